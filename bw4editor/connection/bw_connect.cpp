@@ -117,7 +117,7 @@ bw_connect::bw_connect(QObject *parent, QString record, unsigned short number,
         list_file.load_file(databases_folder + QStringLiteral("db_list.bwc"));
         database_list.text = cipher.decrypt_to_string(list_file.text.toUtf8());
         get_database_path();
-        adopt_legacy_kept_file();
+        adopt_connection_kept_files();
     }
 
     for (const auto &entry : reply_name_table)

@@ -165,6 +165,8 @@ struct s_sent_request
     // The key of its entry in the kept store, which it leaves once the
     // station has answered it; empty for a change the store never held.
     QString kept_key;
+    // Kept: its bytes went to a socket, and no answer has come.
+    bool left = false;
 };
 
 class bw_connect : public QObject
@@ -238,6 +240,9 @@ public:
     // empty when they may. Unset, every kept change goes.
     std::function<QString(const QString &message)> kept_change_refusal;
     QString kept_for_username;
+    // Deleted, the connection leaves its kept changes on disk for the
+    // station and user they were made for; unset, they go with it.
+    bool delete_keeps_changes = false;
     bool upload_cut = false;         // an upload was cut off by a lost connection
     bool upload_parts_held = false;  // and its parts are still in upload_parts
     // Contact with the station was lost (not logged off): the pages stay as
@@ -275,6 +280,9 @@ public:
     // The user logged off after contact was lost: the tables kept open for
     // the pages close; the kept changes wait on disk for the next log-on.
     void end_lost_session();
+    // The changes kept for this connection's user, in the user's words,
+    // one a line; empty when none waits.
+    QStringList kept_changes_in_words();
 
     // Transport
     void create_new_socket();
@@ -323,6 +331,8 @@ signals:
     void data_change_signal(QStringList tables, QStringList records);
     void data_available_signal(QString kind, QString data);
     void upload_change(int value);
+    // A change was kept, or left the store once answered or told.
+    void kept_store_changed();
 
 public slots:
     void send(QString msg, int timeout);
@@ -351,6 +361,7 @@ private:
     QString random_prefix() const;
     void append_request_body(QByteArray &request, const QString &msg, int timeout, qsizetype tail);
     void write_request(const s_sent_request &request);
+    void await_answer(int timeout);
     void write_pending();
     void open_connection();
     bool send_unanswered_again(const s_sent_request *next);
@@ -369,12 +380,25 @@ private:
     // The station answered these, or they were told as unsure: what of them
     // the kept store held leaves it.
     void forget_kept(const QList<s_sent_request> &requests);
+    bool mark_kept_left(const QString &kept_key);
     bool on_its_way(const QString &kept_key) const;
-    QString new_kept_key();
-    quint64 kept_keys_made = 0;
-    void adopt_legacy_kept_file();
-    QString kept_file_prefix() const;
-    QString legacy_kept_file_path(const QString &username) const;
+    static QString new_kept_key();
+    // One file of the store: whose it is, which connection wrote it last,
+    // and its changes in order.
+    struct s_kept_file
+    {
+        QString username;
+        QString kept_by;
+        bool upload_cut = false;
+        QList<s_sent_request> changes;
+    };
+    s_kept_file read_kept_file(const QString &path);
+    bool write_kept_file(const QString &path, const s_kept_file &kept);
+    bool write_kept_changes();
+    void adopt_connection_kept_files();
+    QString connection_kept_file_prefix() const;
+    void refresh_kept_changes();
+    void open_kept_store();
     void forget_kept_changes();
     static bool empty_change(const QString &msg);
     void end_upload();
@@ -384,7 +408,8 @@ private:
     QStringList until_log_on;
     QList<s_sent_request> take_never_left();
     void settle_unanswered();
-    void tell_unsure_changes(const QList<s_sent_request> &requests);
+    void tell_unsure_changes(const QList<s_sent_request> &requests,
+                             const QString &key = QStringLiteral("unsure_change_warning"));
     QString change_in_words(const QString &msg) const;
     void check_kept_changes_user();
     void send_kept_changes();

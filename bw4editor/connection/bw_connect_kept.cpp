@@ -2,19 +2,25 @@
 // this computer when contact was lost, or when the editor ended, waits for the
 // same user's next log-on, so nothing typed is lost with the connection. They
 // are kept on disk in the station's database folder, enciphered and readable
-// by the owner only, one file for each connection and user name, so that
-// neither a restart nor a crash loses them, and neither another user's log-on
-// nor another connection to the same station ever sends them. Deleting the
-// connection deletes them. A change leaves the file only once the station
-// has answered it (or it was told as one that may not have arrived): until
-// then a crash leaves it there for the next log-on.
+// by the owner only, one file for each user name: they belong to the station
+// and the user they were made for, so a connection made again for them (or
+// another one to them) finds them, and neither another user's log-on nor
+// another station ever sends them. The file is the store: every change to it
+// is made on the file as it stands, whichever connection makes it.
+//
+// A change leaves the file only once the station has answered it. Before its
+// bytes are written to the socket it is marked there as having left, on the
+// disk: an editor that ends before the answer leaves it marked, and at the
+// next log-on it is told as one the station may hold, never sent again.
 #include "bw4editor/connection/bw_connect.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 #include <utility>
@@ -38,7 +44,31 @@ const QString kept_connection_tag = QStringLiteral("kept_by");
 const QString kept_change_tag = QStringLiteral("kept_change");
 const QString kept_message_tag = QStringLiteral("message");
 const QString kept_timeout_tag = QStringLiteral("timeout");
+const QString kept_key_tag = QStringLiteral("key");
+const QString kept_left_tag = QStringLiteral("left");
 const QString cut_upload_tag = QStringLiteral("upload_cut_off");
+const QString kept_lock_start = QStringLiteral("kept_lock_");
+
+// Two editors on one station and user share its store: each reading of the
+// file that ends in a writing of it is made under this lock, so that
+// neither writes over what the other changed meanwhile, and a change is
+// marked as gone by one of them only. The lock of an editor that was
+// killed holding it is taken over (its process is gone).
+class kept_store_lock
+{
+public:
+    explicit kept_store_lock(const QString &kept_path)
+        : file(kept_path.isEmpty() ? QString()
+                                   : QFileInfo(kept_path).path() + QLatin1Char('/') + kept_lock_start
+                                         + QFileInfo(kept_path).completeBaseName().mid(kept_file_start.size()))
+    {
+        if (!kept_path.isEmpty())
+            file.lock();
+    }
+
+private:
+    QLockFile file;
+};
 }
 
 bool bw_connect::keeps_when_unsent(const QString &msg)
@@ -66,7 +96,15 @@ QString hex_of(const QString &text, int digits)
 
 // The file names hold no part of the names as typed: only hex digits, so
 // they stay in the folder whatever the names hold.
-QString bw_connect::kept_file_prefix() const
+QString bw_connect::kept_file_path(const QString &username) const
+{
+    if (database_cache.database_folder.isEmpty() || username.isEmpty())
+        return QString();
+    return database_cache.database_folder + kept_file_start + hex_of(username, 32) + kept_file_end;
+}
+
+// Files were once kept for each connection and user name.
+QString bw_connect::connection_kept_file_prefix() const
 {
     const QString id = connection_record.get_string(QStringLiteral("connection_id"));
     if (database_cache.database_folder.isEmpty() || id.isEmpty())
@@ -74,80 +112,16 @@ QString bw_connect::kept_file_prefix() const
     return database_cache.database_folder + kept_file_start + hex_of(id, 16) + QLatin1Char('_');
 }
 
-QString bw_connect::kept_file_path(const QString &username) const
+bw_connect::s_kept_file bw_connect::read_kept_file(const QString &path)
 {
-    const QString prefix = kept_file_prefix();
-    if (prefix.isEmpty() || username.isEmpty())
-        return QString();
-    return prefix + hex_of(username, 32) + kept_file_end;
-}
-
-// Before files were kept per connection they were kept per user name only.
-QString bw_connect::legacy_kept_file_path(const QString &username) const
-{
-    if (database_cache.database_folder.isEmpty() || username.isEmpty())
-        return QString();
-    return database_cache.database_folder + kept_file_start + hex_of(username, 32) + kept_file_end;
-}
-
-void bw_connect::forget_kept_changes()
-{
-    kept_changes.clear();
-    upload_cut = false;
-    upload_parts_held = false;
-    const QString prefix = kept_file_prefix();
-    if (prefix.isEmpty())
-        return;
-    QDir folder(database_cache.database_folder);
-    const QString start = prefix.mid(database_cache.database_folder.size());
-    for (const QString &name : folder.entryList({start + QLatin1Char('*') + kept_file_end}, QDir::Files))
-        folder.remove(name);
-}
-
-// The messages travel as Base64: they are tagged text themselves, and may
-// hold any tag.
-void bw_connect::save_kept_changes()
-{
-    const QString path = kept_file_path(kept_for_username);
-    if (path.isEmpty())
-        return;
-    if (kept_changes.isEmpty() && !upload_cut) {
-        QFile::remove(path);
-        return;
-    }
-    QString text = bw_string::element(kept_user_tag, kept_for_username)
-                   + bw_string::element(kept_connection_tag, connection_record.get_string(QStringLiteral("connection_id")));
-    if (upload_cut)
-        text += bw_string::element(cut_upload_tag, QStringLiteral("1"));
-    for (const s_sent_request &change : std::as_const(kept_changes))
-        text += bw_string::element(kept_change_tag,
-                                   bw_string::element(kept_timeout_tag, QString::number(change.timeout))
-                                       + bw_string::element(kept_message_tag,
-                                                            QString::fromLatin1(change.message.toUtf8().toBase64())));
-    bw_string::make_folder(database_cache.database_folder);
-    if (!bw_string::write_private_file(path, cipher.encrypt_string(text)))
-        connection_record.log_event(ls_warning,
-                                    QStringLiteral("The changes kept for the next log-on could not be written."),
-                                    le_editor);
-}
-
-// The list kept for this user name, from disk: what an earlier run of the
-// editor kept, or what was set aside when another user logged on.
-void bw_connect::load_kept_changes(const QString &username)
-{
-    kept_changes.clear();
-    upload_cut = false;
-    kept_for_username = username;
-    const QString own = kept_file_path(username);
-    QFile file(own);
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
+    s_kept_file kept;
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return kept;
     const bw_string text(cipher.decrypt_to_string(file.readAll()));
-    const QString kept_by = text.get_string(kept_connection_tag);
-    if (text.get_string(kept_user_tag) != username
-        || (!kept_by.isEmpty() && kept_by != connection_record.get_string(QStringLiteral("connection_id"))))
-        return;
-    upload_cut = text.get_int(cut_upload_tag, 0) == 1;
+    kept.username = text.get_string(kept_user_tag);
+    kept.kept_by = text.get_string(kept_connection_tag);
+    kept.upload_cut = text.get_int(cut_upload_tag, 0) == 1;
     long long position = 0;
     for (;;) {
         const bw_string entry(text.get_from_list(position, kept_change_tag));
@@ -156,27 +130,133 @@ void bw_connect::load_kept_changes(const QString &username)
         s_sent_request change;
         change.message = QString::fromUtf8(QByteArray::fromBase64(entry.get_string(kept_message_tag).toLatin1()));
         change.timeout = int(entry.get_int(kept_timeout_tag, 20000));
-        change.kept_key = new_kept_key();
+        change.kept_key = entry.get_string(kept_key_tag);
+        change.left = entry.get_int(kept_left_tag, 0) == 1;
         if (keeps_when_unsent(change.message))
-            kept_changes.append(change);
+            kept.changes.append(change);
+    }
+    return kept;
+}
+
+// The messages travel as Base64: they are tagged text themselves, and may
+// hold any tag.
+bool bw_connect::write_kept_file(const QString &path, const s_kept_file &kept)
+{
+    if (path.isEmpty())
+        return false;
+    if (kept.changes.isEmpty() && !kept.upload_cut)
+        return !QFile::exists(path) || QFile::remove(path);
+    QString text = bw_string::element(kept_user_tag, kept.username) + bw_string::element(kept_connection_tag, kept.kept_by);
+    if (kept.upload_cut)
+        text += bw_string::element(cut_upload_tag, QStringLiteral("1"));
+    for (const s_sent_request &change : kept.changes)
+        text += bw_string::element(kept_change_tag,
+                                   bw_string::element(kept_key_tag, change.kept_key)
+                                       + bw_string::element(kept_timeout_tag, QString::number(change.timeout))
+                                       + (change.left ? bw_string::element(kept_left_tag, QStringLiteral("1")) : QString())
+                                       + bw_string::element(kept_message_tag,
+                                                            QString::fromLatin1(change.message.toUtf8().toBase64())));
+    bw_string::make_folder(database_cache.database_folder);
+    if (bw_string::write_private_file_durably(path, cipher.encrypt_string(text)))
+        return true;
+    connection_record.log_event(ls_warning, QStringLiteral("The changes kept for the next log-on could not be written."),
+                                le_editor);
+    return false;
+}
+
+void bw_connect::forget_kept_changes()
+{
+    QFile::remove(kept_file_path(connection_record.get_string(QStringLiteral("username"))));
+    kept_changes.clear();
+    upload_cut = false;
+    upload_parts_held = false;
+}
+
+// The store as this connection holds it, as its file is written.
+bool bw_connect::write_kept_changes()
+{
+    s_kept_file kept;
+    kept.username = kept_for_username;
+    kept.kept_by = connection_record.get_string(QStringLiteral("connection_id"));
+    kept.upload_cut = upload_cut;
+    kept.changes = kept_changes;
+    return write_kept_file(kept_file_path(kept_for_username), kept);
+}
+
+void bw_connect::save_kept_changes()
+{
+    write_kept_changes();
+    emit kept_store_changed();
+}
+
+// The list kept for this user name, from disk: what an earlier run of the
+// editor kept, another connection to the same station and user, or this one
+// before another user logged on. A change of an older file without a key of
+// its own gets one, written back at once, so that it is the same change at
+// every reading.
+void bw_connect::load_kept_changes(const QString &username)
+{
+    kept_for_username = username;
+    const QString path = kept_file_path(username);
+    s_kept_file kept = read_kept_file(path);
+    if (kept.username != username)
+        kept = s_kept_file();
+    bool keyed = false;
+    for (s_sent_request &change : kept.changes)
+        if (change.kept_key.isEmpty()) {
+            change.kept_key = new_kept_key();
+            keyed = true;
+        }
+    kept_changes = kept.changes;
+    upload_cut = kept.upload_cut;
+    if (keyed)
+        save_kept_changes();
+}
+
+// Unique across connections and runs of the editor: a key names its change
+// in the file whoever reads it.
+QString bw_connect::new_kept_key()
+{
+    return QUuid::createUuid().toString(QUuid::Id128);
+}
+
+// The files this connection kept per connection and user name, from before
+// they were kept per station and user, join the station's files of their users.
+void bw_connect::adopt_connection_kept_files()
+{
+    const QString prefix = connection_kept_file_prefix();
+    if (prefix.isEmpty())
+        return;
+    QDir folder(database_cache.database_folder);
+    const QString start = prefix.mid(database_cache.database_folder.size());
+    for (const QString &name : folder.entryList({start + QLatin1Char('*') + kept_file_end}, QDir::Files)) {
+        const s_kept_file old = read_kept_file(folder.filePath(name));
+        if (!old.username.isEmpty()) {
+            s_kept_file joined = read_kept_file(kept_file_path(old.username));
+            if (joined.username != old.username)
+                joined = s_kept_file();
+            joined.username = old.username;
+            joined.kept_by = old.kept_by;
+            joined.upload_cut = joined.upload_cut || old.upload_cut;
+            for (s_sent_request change : old.changes) {
+                if (change.kept_key.isEmpty())
+                    change.kept_key = new_kept_key();
+                joined.changes.append(change);
+            }
+            if (!write_kept_file(kept_file_path(old.username), joined))
+                continue;
+        }
+        folder.remove(name);
     }
 }
 
-QString bw_connect::new_kept_key()
+// What this connection holds of the store is read again from the file before
+// it is changed: another connection to the same station and user may have
+// sent or kept changes since.
+void bw_connect::refresh_kept_changes()
 {
-    return QStringLiteral("k") + QString::number(++kept_keys_made);
-}
-
-// A file of the user kept before they were kept per connection becomes the
-// connection's that the editor reads first from its stored connections; a
-// connection made later, once the one it was kept by is gone, never takes it.
-void bw_connect::adopt_legacy_kept_file()
-{
-    const QString username = connection_record.get_string(QStringLiteral("username"));
-    const QString own = kept_file_path(username);
-    const QString legacy = legacy_kept_file_path(username);
-    if (!own.isEmpty() && !QFile::exists(own) && QFile::exists(legacy))
-        QFile::rename(legacy, own);
+    if (!kept_for_username.isEmpty())
+        load_kept_changes(kept_for_username);
 }
 
 void bw_connect::keep_change(const s_sent_request &request)
@@ -185,24 +265,64 @@ void bw_connect::keep_change(const s_sent_request &request)
     if (!keeps_when_unsent(request.message) || empty_change(request.message) || state == cs_deleting
         || state == cs_deleted)
         return;
-    // One the store holds already stays there, to go again after the next log-on.
+    const kept_store_lock lock(kept_file_path(session_username.isEmpty() ? kept_for_username : session_username));
+    if (kept_for_username != session_username && !session_username.isEmpty()) {
+        if (upload_cut)
+            upload_parts_held = false;
+        load_kept_changes(session_username);
+    } else {
+        refresh_kept_changes();
+    }
+    // One the store holds already stays there, to go again after the next
+    // log-on: it never left this computer. Its mark as gone is taken back
+    // only where this connection made it (it wrote it): one waiting here
+    // unwritten and marked was sent by another editor on the same store.
     if (!request.kept_key.isEmpty())
-        for (const s_sent_request &kept : std::as_const(kept_changes))
-            if (kept.kept_key == request.kept_key)
+        for (s_sent_request &kept : kept_changes)
+            if (kept.kept_key == request.kept_key) {
+                if (kept.left && request.sends > 0) {
+                    kept.left = false;
+                    save_kept_changes();
+                }
                 return;
-    if (kept_changes.isEmpty() && !upload_cut)
-        kept_for_username = session_username;
+            }
     s_sent_request kept = request;
     kept.sends = 0;
     kept.bytes.clear();
+    kept.left = false;
     if (kept.kept_key.isEmpty())
         kept.kept_key = new_kept_key();
     kept_changes.append(kept);
     save_kept_changes();
 }
 
+// On the disk before its bytes go: an editor that ends before the answer
+// leaves it marked, and it is never sent again.
+bool bw_connect::mark_kept_left(const QString &kept_key)
+{
+    const kept_store_lock lock(kept_file_path(kept_for_username));
+    refresh_kept_changes();
+    for (s_sent_request &kept : kept_changes)
+        if (kept.kept_key == kept_key) {
+            // Another editor on the same store has sent it: it is that one's.
+            if (kept.left)
+                return false;
+            kept.left = true;
+            // Unwritten, it goes all the same: a change is not held back
+            // for a full disk; the log says so.
+            write_kept_changes();
+            return true;
+        }
+    // Gone from the store meanwhile: it is no longer the store's to send.
+    return false;
+}
+
 void bw_connect::forget_kept(const QList<s_sent_request> &requests)
 {
+    if (std::none_of(requests.cbegin(), requests.cend(), [](const s_sent_request &r) { return !r.kept_key.isEmpty(); }))
+        return;
+    const kept_store_lock lock(kept_file_path(kept_for_username));
+    refresh_kept_changes();
     qsizetype removed = 0;
     for (const s_sent_request &request : requests)
         if (!request.kept_key.isEmpty())
@@ -235,8 +355,7 @@ void bw_connect::keep_unsent_changes()
         keep_change(request);
     // An upload cut off goes again from its first part after the next log-on.
     if (contact_lost && upload_part_counter >= 0 && !upload_cut) {
-        if (kept_changes.isEmpty())
-            kept_for_username = session_username;
+        open_kept_store();
         upload_cut = true;
         upload_parts_held = true;
         save_kept_changes();
@@ -263,27 +382,50 @@ void bw_connect::settle_unanswered()
 // whose connection closed before the answer may have been made or not, and
 // sent again it could be made twice. It is not sent again; the user is told
 // which change it was, to look at once the station answers again.
-void bw_connect::tell_unsure_changes(const QList<s_sent_request> &requests)
+void bw_connect::tell_unsure_changes(const QList<s_sent_request> &requests, const QString &key)
 {
     // Told, a kept one is not sent again at the next log-on either.
     forget_kept(requests);
     QStringList changes;
+    QString commands;
     for (const s_sent_request &request : requests)
-        if (!request.repeatable && keeps_when_unsent(request.message))
+        if (!request.repeatable && keeps_when_unsent(request.message)) {
             changes << QStringLiteral("- ") + change_in_words(request.message);
+            commands += bw_string::element(QStringLiteral("cmd"), bw_string(request.message).get_string(QStringLiteral("cmd")));
+        }
     if (changes.isEmpty())
         return;
+    // A page waiting for the answer to its save stops waiting: none will come.
+    emit data_available_signal(QStringLiteral("unsure_changes"), commands);
     connection_record.log_event(ls_warning,
                                 QString::number(changes.size())
                                     + QStringLiteral(" changes went to the station unanswered before the connection "
                                                      "closed; they are not sent again."),
                                 le_editor);
-    emit warning_message(warning_prefix() + label(QStringLiteral("unsure_change_warning")) + QLatin1Char('\n')
-                         + changes.join(QLatin1Char('\n')));
+    emit warning_message(warning_prefix() + label(key) + QLatin1Char('\n') + changes.join(QLatin1Char('\n')));
+}
+
+namespace {
+// A record's name as the pages show it: a person's name, a screen's, or the
+// record's own; its user name where it has no other.
+QString record_name(const bw_string &record)
+{
+    QString name = (record.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
+                    + record.get_string(QStringLiteral("last_name")))
+                       .trimmed();
+    for (const char *tag : {"name", "title", "screen_id", "username"})
+        if (name.isEmpty())
+            name = record.get_string(QLatin1String(tag));
+    return name;
+}
+
+// The blocks of a change that each make a new record.
+const char *const new_record_blocks[] = {"user", "user_group", "account", "new_content", "new_screen_data"};
 }
 
 // What a change is, in the user's words: its kind, and the records it names
-// as the local tables know them.
+// as the local tables know them, or the new records it makes by the names
+// it gives them.
 QString bw_connect::change_in_words(const QString &msg) const
 {
     const bw_string message(msg);
@@ -293,30 +435,32 @@ QString bw_connect::change_in_words(const QString &msg) const
         words = command;
     const int most_names = 10;
     QStringList names;
+    const auto add = [&names](const QString &name) {
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    };
     long long position = 0;
     for (int read = 0; read < 1000 && names.size() <= most_names; ++read) {
         const QString bwid = message.get_from_list(position, QStringLiteral("bwid"));
         if (bwid.isEmpty())
             break;
-        QString name;
         for (bw_table *table : {users.data(), accounts.data(), usergroups.data(), content_records.data(),
                                 content_edit.data()}) {
-            if (!table)
-                continue;
-            const bw_string record(table->get_record(bwid));
-            if (record.is_empty())
-                continue;
-            name = table == users.data()
-                       ? (record.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
-                          + record.get_string(QStringLiteral("last_name")))
-                             .trimmed()
-                       : record.get_string(table == content_edit.data() ? QStringLiteral("title") : QStringLiteral("name"));
-            if (name.isEmpty())
-                name = record.get_string(QStringLiteral("username"));
-            break;
+            const bw_string record(table ? table->get_record(bwid) : QString());
+            if (!record.is_empty()) {
+                add(record_name(record));
+                break;
+            }
         }
-        if (!name.isEmpty() && !names.contains(name))
-            names << name;
+    }
+    for (const char *block : new_record_blocks) {
+        position = 0;
+        for (int read = 0; read < 1000 && names.size() <= most_names; ++read) {
+            const bw_string record(message.get_from_list(position, QLatin1String(block)));
+            if (record.is_empty())
+                break;
+            add(record_name(record));
+        }
     }
     if (names.size() > most_names) {
         names.removeLast();
@@ -362,48 +506,80 @@ QString bw_connect::lost_contact_text(const QString &warning)
 }
 
 // Kept changes belong to the user who made them: another user's log-on
-// leaves them on disk for that user, and takes up its own.
+// leaves them on disk for that user, and takes up its own. The user is told
+// of those this connection kept for another user name.
 void bw_connect::check_kept_changes_user()
 {
     const QString username = connection_record.get_string(QStringLiteral("username"));
-    if (username != kept_for_username) {
-        if (upload_cut)
-            upload_parts_held = false;
-        load_kept_changes(username);
-    }
     session_username = username;
+    open_kept_store();
     const QString own = kept_file_path(username);
     if (own.isEmpty())
         return;
-    const QString start = kept_file_prefix().mid(database_cache.database_folder.size());
-    QStringList others = QDir(database_cache.database_folder)
-                             .entryList({start + QLatin1Char('*') + kept_file_end}, QDir::Files);
-    others.removeAll(QFileInfo(own).fileName());
-    if (!others.isEmpty()) {
+    const QString id = connection_record.get_string(QStringLiteral("connection_id"));
+    const QDir folder(database_cache.database_folder);
+    for (const QString &name : folder.entryList({kept_file_start + QLatin1Char('*') + kept_file_end}, QDir::Files)) {
+        const QString path = folder.filePath(name);
+        if (path == own || read_kept_file(path).kept_by != id)
+            continue;
         connection_record.log_event(ls_warning,
                                     QStringLiteral("Changes kept for another user wait for that user's log-on."),
                                     le_editor);
         emit warning_message(warning_prefix() + label(QStringLiteral("changes_dropped_warning")));
+        return;
     }
 }
 
+// The store of this session's user, as its file holds it now.
+void bw_connect::open_kept_store()
+{
+    if (!session_username.isEmpty() && session_username != kept_for_username) {
+        if (upload_cut)
+            upload_parts_held = false;
+        load_kept_changes(session_username);
+        return;
+    }
+    refresh_kept_changes();
+}
+
+// What the kept changes of this connection's user are, in the user's words,
+// as the file holds them; empty when it holds none.
+QStringList bw_connect::kept_changes_in_words()
+{
+    QStringList words;
+    const QString username = connection_record.get_string(QStringLiteral("username"));
+    const s_kept_file kept = read_kept_file(kept_file_path(username));
+    if (kept.username == username)
+        for (const s_sent_request &change : kept.changes)
+            words << QStringLiteral("- ") + change_in_words(change.message);
+    return words;
+}
+
 // Each kept change goes as any change does, and stays in the store until the
-// station has answered it; one already on its way is not sent twice.
+// station has answered it; one already on its way is not sent twice. One
+// that left when the editor last ran and was never answered is told as one
+// the station may hold, and leaves the store unsent.
 void bw_connect::send_kept_changes()
 {
     if (state != cs_connected || user_type < 1)
         return;
+    open_kept_store();
     resume_cut_upload();
     if (kept_changes.isEmpty())
         return;
     const QList<s_sent_request> changes = kept_changes;
+    QList<s_sent_request> unsure;
+    for (const s_sent_request &change : changes)
+        if (change.left && !on_its_way(change.kept_key))
+            unsure << change;
+    tell_unsure_changes(unsure, QStringLiteral("kept_unsure_warning"));
     // The rights may have changed since the change was kept: one the user
     // may no longer make is not sent, and the user reads which and why.
     QStringList refused;
     QList<s_sent_request> dropped;
     int sent = 0;
     for (const s_sent_request &change : changes) {
-        if (on_its_way(change.kept_key))
+        if (change.left || on_its_way(change.kept_key))
             continue;
         const QString why = kept_change_refusal ? kept_change_refusal(change.message) : QString();
         if (!why.isEmpty()) {

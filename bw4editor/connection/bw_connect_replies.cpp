@@ -98,9 +98,12 @@ void bw_connect::socket_read()
     const s_socket_frame frame(*this);
     if (refuse_on_personal_database("socket_read"))
         return;
-    if (!socket || state == cs_deleted || state == cs_disconnected_for_quit)
-        return;
-    receive(socket->readAll());
+    // Until the socket is empty: a slot under a reply may run an event loop
+    // of its own (a question), in which the socket takes in what comes
+    // without waking this again. The socket may be replaced under it too:
+    // what the new one holds is read as well.
+    while (socket && state != cs_deleted && state != cs_disconnected_for_quit && socket->bytesAvailable() > 0)
+        receive(socket->readAll());
 }
 
 void bw_connect::receive(const QByteArray &bytes)

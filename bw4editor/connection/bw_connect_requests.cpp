@@ -117,10 +117,20 @@ void bw_connect::write_pending()
         if (!pending_requests.first().kept_key.isEmpty() && !unanswered.isEmpty())
             return;
         const s_sent_request request = pending_requests.takeFirst();
+        // Marked on the disk as having left before a byte of it goes.
+        if (!request.kept_key.isEmpty() && !mark_kept_left(request.kept_key))
+            continue;
         socket_carried_requests = true;
         socket->write(request.bytes);
+        // A kept change's bytes go to the system at once: between its mark
+        // and its leaving, nothing else runs.
+        if (!request.kept_key.isEmpty())
+            socket->flush();
         unanswered.append(request);
         ++unanswered.last().sends;
+        // One held back while an answer came (which stops the wait) is
+        // awaited from now.
+        await_answer(request.timeout);
     }
 }
 
@@ -254,9 +264,14 @@ void bw_connect::send_message(const QString &msg, int timeout, const QString &ke
                           && repeatable_commands.contains(bw_string(msg).get_string(QStringLiteral("cmd"))));
     write_request(sent);
 
-    if (reply_timer) {
-        const int interval = timeout == upload_time_out ? upload_part_time_out : timeout;
-        if (interval >= 0)
-            reply_timer->start(interval);
-    }
+    await_answer(timeout);
+}
+
+// The station's silence is counted from the oldest request it has not
+// answered: a later request does not put off the moment it is noticed.
+void bw_connect::await_answer(int timeout)
+{
+    const int interval = timeout == upload_time_out ? upload_part_time_out : timeout;
+    if (reply_timer && interval >= 0 && (!reply_timer->isActive() || reply_timer->remainingTime() > interval))
+        reply_timer->start(interval);
 }

@@ -125,8 +125,10 @@ void bw_connect::change_state(e_cs__status requested)
         break;
     case cs_deleted:
         pending_requests.clear();
-        // What it kept goes with it, on disk too: no other connection sends it.
-        forget_kept_changes();
+        // What it kept goes with it, on disk too, unless the user chose to
+        // keep it for the station and user it was made for.
+        if (!delete_keeps_changes)
+            forget_kept_changes();
         receive_buffer.clear();
         button_enabled = false;
         if (user_type < 1) {

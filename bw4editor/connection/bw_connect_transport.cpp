@@ -360,7 +360,10 @@ void bw_connect::data_sent(qint64)
     const s_socket_frame frame(*this);
     if (refuse_on_personal_database("data_sent"))
         return;
-    if (reply_timer)
+    // An upload's part takes its time to leave: its answer is awaited from
+    // when it has. Other requests are answered within their time from when
+    // they were sent, whatever was written after them.
+    if (reply_timer && upload_part_counter >= 0)
         reply_timer->start();
 }
 

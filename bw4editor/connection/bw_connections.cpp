@@ -533,6 +533,7 @@ void bw_connections::create_new_connection(bool)
     connection_list_widget->setCurrentRow(number);
     connect(connection, &bw_connect::connection_changed, this,
             &bw_connections::update_connection_display);
+    emit connections_edited();
 
     if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("tabs")))
         tabs->setCurrentIndex(0);
@@ -563,8 +564,12 @@ void bw_connections::write_field(const QString &field_tag, const QString &value)
 {
     if (refused(value))
         return;
-    if (bw_connect *connection = shown())
+    if (bw_connect *connection = shown()) {
+        if (connection->connection_record.get_string(field_tag) == value)
+            return;
         connection->connection_record.set(field_tag, value);
+        emit connections_edited();
+    }
 }
 
 void bw_connections::connection_name_change(QString new_value)
@@ -575,6 +580,7 @@ void bw_connections::connection_name_change(QString new_value)
     connection->connection_record.set(tag(bw_record_tag::connection_name), new_value);
     update_connection_display(connection->state, quint16(shown_connection));
     emit new_connection_object(nullptr);
+    emit connections_edited();
 }
 
 void bw_connections::address_change(QString new_value)
@@ -755,17 +761,87 @@ void bw_connections::delete_clicked(bool)
         return;
     const int row = shown_connection;
     const QPointer<bw_connect> asked(connection);
-    if (bw_question::question(this, text(QStringLiteral("application_title")),
-                              text(QStringLiteral("deleting_connection_warning")),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
+    const QStringList kept = connection->kept_changes_in_words();
+    QMessageBox::StandardButton answer;
+    if (kept.isEmpty()) {
+        answer = bw_question::question(this, text(QStringLiteral("application_title")),
+                                       text(QStringLiteral("deleting_connection_warning")),
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            answer = QMessageBox::Discard;
+    } else {
+        bw_question::s_question question;
+        question.parent = this;
+        question.title = text(QStringLiteral("application_title"));
+        question.text = text(QStringLiteral("deleting_connection_kept_question")) + QLatin1Char('\n')
+                        + kept.join(QLatin1Char('\n')) + QStringLiteral("\n\n")
+                        + text(QStringLiteral("deleting_connection_kept_choices"));
+        question.buttons = QMessageBox::Yes | QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+        question.default_button = QMessageBox::Cancel;
+        question.button_texts = {{QMessageBox::Yes, text(QStringLiteral("deleting_connection_send_first"))},
+                                 {QMessageBox::Save, text(QStringLiteral("deleting_connection_keep"))},
+                                 {QMessageBox::Discard, text(QStringLiteral("deleting_connection_drop"))}};
+        answer = static_cast<QMessageBox::StandardButton>(bw_question::put(question));
+    }
     // The answer is for the connection it was asked about.
     if (!asked || shown() != asked || shown_connection != row)
         return;
+    switch (answer) {
+    case QMessageBox::Discard:
+        delete_connection(connection);
+        break;
+    case QMessageBox::Save:
+        connection->delete_keeps_changes = true;
+        delete_connection(connection);
+        break;
+    case QMessageBox::Yes:
+        deleting_after_send = connection;
+        connect(connection, &bw_connect::kept_store_changed, this, &bw_connections::delete_when_sent,
+                Qt::UniqueConnection);
+        connect(connection, &bw_connect::connection_changed, this, &bw_connections::delete_when_sent,
+                Qt::UniqueConnection);
+        if (connection->state == cs_disconnected) {
+            connect_clicked(true);
+            if (connection->state == cs_disconnected) {
+                deleting_after_send = nullptr;
+                emit warning_message(text(QStringLiteral("deleting_connection_not_sent")));
+            }
+        }
+        delete_when_sent();
+        break;
+    default:
+        break;
+    }
+}
+
+// Deleted once logged on, its download done and its kept changes answered;
+// a log-on that fails, or contact lost first, leaves it and them as they are.
+void bw_connections::delete_when_sent()
+{
+    bw_connect *connection = deleting_after_send;
+    if (!connection)
+        return;
+    if (connection->state == cs_disconnected) {
+        deleting_after_send = nullptr;
+        emit warning_message(text(QStringLiteral("deleting_connection_not_sent")));
+        return;
+    }
+    if (connection->state != cs_connected || connection->sync_running || !connection->kept_changes_in_words().isEmpty())
+        return;
+    deleting_after_send = nullptr;
+    delete_connection(connection);
+}
+
+void bw_connections::delete_connection(bw_connect *connection)
+{
+    const int row = int(connections.indexOf(connection));
+    if (row < 0)
+        return;
     connection->change_state(cs_deleted);
     set_row_font(connection_list_widget->item(row), QFont::Normal, true);
-    disable_controls(true, true);
+    if (shown() == connection)
+        disable_controls(true, true);
+    emit connections_edited();
 }
 
 void bw_connections::keyPressEvent(QKeyEvent *event)

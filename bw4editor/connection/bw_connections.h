@@ -76,6 +76,9 @@ signals:
     // end passes, which asks about the edits of the views that show it.
     void log_off_from_dialog(QString connection_id);
     void edit_update_check(int state);
+    // A connection was made, edited or deleted: the stored connections are
+    // written as they now stand.
+    void connections_edited();
 
 public slots:
     void update_connection_display(e_cs_state new_state, quint16 array_position);
@@ -101,6 +104,8 @@ private slots:
     void clear_cache_clicked(bool checked);
     void delete_clicked(bool checked);
     void move_focus();
+    // The connection chosen to be deleted once its kept changes are sent.
+    void delete_when_sent();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -133,6 +138,11 @@ private:
                              const QStringList &option_keys);
     QSpinBox *add_spin_box(QGridLayout *grid, int row, const QString &name,
                            const QString &label_key, const QString &tooltip_key);
+
+    // Deleting: with kept changes, the user chooses whether they are sent
+    // first, kept for the station and user, or dropped.
+    void delete_connection(bw_connect *connection);
+    QPointer<bw_connect> deleting_after_send;
 
     // Cache clearing
     void fill_clear_cache_options(QComboBox *combo);

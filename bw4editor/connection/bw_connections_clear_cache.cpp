@@ -119,7 +119,10 @@ void bw_connections::clear_cache_clicked(bool)
                            || other->state == cs_disconnected_for_quit)
                           && !other->contact_lost;
         if (!idle) {
-            emit warning_message(text(QStringLiteral("clear_cache.logged_on_warning")));
+            emit warning_message(bw_string::filled(
+                text(QStringLiteral("clear_cache.shared_warning")),
+                {{QStringLiteral("__connection__"),
+                  other->connection_record.get_string(QLatin1String(bw_record_tag::connection_name))}}));
             return;
         }
     }

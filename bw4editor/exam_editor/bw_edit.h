@@ -566,7 +566,25 @@ public:
     bw_tree_item *editable_version_item();
     // The record with fresh ids for its objects, and every reference renewed.
     static QString renew_object_ids(const QString &record_text);
-    void send_create_screen(const QString &id, const QString &record_text);
+    void send_create_screen(const QString &id, const QString &record_text,
+                            int timeout_ms = bw_edit_keys::save_timeout_ms);
+    // Screens and templates asked of the station and not yet answered, in the
+    // order asked, and the categories of an older file that name them: the
+    // screen list and the categories name a screen only once the station
+    // holds it, so one it refuses is named in no later message.
+    QStringList creations_awaited;
+    // Screens made here whose records have come back, until a screen list of
+    // the content's names them: a list that does not name them yet (another
+    // author's, or the one before ours) is no deletion of them.
+    QStringList screens_joining;
+    QList<QPair<QString, QStringList> > categories_awaited;
+    bool screen_list_due = false;
+    // The station refused the oldest creations still unanswered (or they
+    // may not have reached it): they are named nowhere.
+    void screen_creation_refused(int count);
+    // Once none is awaited, the list of the screens the station holds, with
+    // the categories, is queued and saved.
+    void settle_awaited_screens();
 
     // ---- Screen copy, paste, import and export (bw_edit_copy.cpp) ----
     void copy_screens(QStringList ids);
@@ -582,8 +600,8 @@ public:
     void export_screens();
     void import_screens();
     void import_v3_screens();
-    // Gives the screens fresh ids, asks the station to create them and queues
-    // the new screen list; older-format screens also bring their categories.
+    // Gives the screens fresh ids, asks the station to create them and, once
+    // it has, queues the new screen list; older-format screens also bring their categories.
     // An empty progress key shows no progress.
     void attach_screens(QStringList screens, bool older_format, const QString &progress_key);
     void merge_older_categories(const QList<QPair<QString, QStringList> > &entries);

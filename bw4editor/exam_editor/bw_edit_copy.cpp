@@ -10,7 +10,6 @@ namespace {
 
 const QString bundle_separator = QStringLiteral("bwscreen75687jj");
 const QString object_prefix = QStringLiteral("bw_object");
-const QString create_command = QStringLiteral("<cmd>editor_c_edit_create_screen</cmd>");
 constexpr int create_timeout_ms = 80000;
 constexpr int most_copied_objects = 20000;
 constexpr int most_pasted_objects = 500;
@@ -168,9 +167,6 @@ void bw_edit::attach_screens(QStringList screens, bool older_format, const QStri
     if (!progress_key.isEmpty())
         emit show_progress(import_progress_total, settings.get_string(progress_key));
 
-    QStringList current;
-    for (int i = 0; i < top->childCount(); ++i)
-        current << static_cast<bw_tree_item *>(top->child(i))->id;
     QStringList names = known_screen_names(QString());
     const QString content_bwid = content_record.get_string(QStringLiteral("bwid"));
     QStringList new_ids;
@@ -194,7 +190,6 @@ void bw_edit::attach_screens(QStringList screens, bool older_format, const QStri
                    + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
         name = unique_screen_name(name, names);
         names << name;
-        screens_awaited.insert(new_id, name);
         record.set(QStringLiteral("screen_id"), name);
         if (older_format) {
             const bw_string listed(record.get_from_list(QStringLiteral("export_categories")));
@@ -216,21 +211,13 @@ void bw_edit::attach_screens(QStringList screens, bool older_format, const QStri
         renew_copied_object_ids(text, most_pasted_objects);
         screens[i] = text;
     }
-    if (next_version()) {
-        for (int i = 0; i < screens.size(); ++i) {
-            current << new_ids.at(i);
-            emit call_to_connection_signal(create_command + QStringLiteral("<bwid>") + new_ids.at(i)
-                                               + QStringLiteral("</bwid><new_screen_data>")
-                                               + screens.at(i)
-                                               + QStringLiteral("</new_screen_data>"),
-                                           create_timeout_ms);
-        }
-    }
+    if (!next_version())
+        return;
+    // The list and the categories name them once their records come back.
     if (older_format)
-        merge_older_categories(categories);
-    emit add_change_to_content_record_queue(content_id, bw_edit_keys::screen_list,
-                                            current.join(QLatin1Char(',')));
-    emit check_for_content_save(false);
+        categories_awaited << categories;
+    for (int i = 0; i < screens.size(); ++i)
+        send_create_screen(new_ids.at(i), screens.at(i), create_timeout_ms);
 }
 
 void bw_edit::merge_older_categories(const QList<QPair<QString, QStringList> > &entries)

@@ -83,15 +83,17 @@ QString bw_edit::renew_object_ids(const QString &record_text)
     return record.text;
 }
 
-void bw_edit::send_create_screen(const QString &id, const QString &record_text)
+void bw_edit::send_create_screen(const QString &id, const QString &record_text, int timeout_ms)
 {
     const bw_string record(record_text);
     if (record.get_string(QStringLiteral("content_id")) != bw_edit_keys::special_template)
         screens_awaited.insert(id, record.get_string(QStringLiteral("screen_id")));
+    // Awaited in the order asked, so that a refusal is matched to the creation it answers.
+    creations_awaited << id;
     emit call_to_connection_signal(QStringLiteral("<cmd>editor_c_edit_create_screen</cmd><bwid>") + id
                                        + QStringLiteral("</bwid><new_screen_data>") + record_text
                                        + QStringLiteral("</new_screen_data>"),
-                                   bw_edit_keys::save_timeout_ms);
+                                   timeout_ms);
 }
 
 void bw_edit::create_screen_menu()
@@ -166,13 +168,39 @@ void bw_edit::create_screen(QString which, int)
     record.set(QStringLiteral("bwid"), id);
     record.remove(QStringLiteral("template_screen_size"));
     record.set(QStringLiteral("screen_id"), get_unique_screen_id(QString(), -1));
-    send_create_screen(id, record.text);
     if (!version_item(tree))
         return;
-    QStringList ids = next_version_screen_ids();
-    if (!ids.contains(id))
-        ids.append(id);
-    emit add_change_to_content_record_queue(content_id, bw_edit_keys::screen_list, ids.join(QLatin1Char(',')));
+    // The list names it once its record comes back (update_data).
+    send_create_screen(id, record.text);
+}
+
+void bw_edit::screen_creation_refused(int count)
+{
+    for (int i = 0; i < count && !creations_awaited.isEmpty(); ++i)
+        screens_awaited.remove(creations_awaited.takeFirst());
+    settle_awaited_screens();
+}
+
+void bw_edit::settle_awaited_screens()
+{
+    if (!creations_awaited.isEmpty())
+        return;
+    const QList<QPair<QString, QStringList> > categories = std::exchange(categories_awaited, {});
+    if (!std::exchange(screen_list_due, false))
+        return;
+    const QStringList held = next_version_screen_ids();
+    QList<QPair<QString, QStringList> > named;
+    for (const auto &entry : categories) {
+        QStringList screens;
+        for (const QString &id : entry.second)
+            if (held.contains(id))
+                screens << id;
+        if (!screens.isEmpty())
+            named.append({entry.first, screens});
+    }
+    if (!named.isEmpty())
+        merge_older_categories(named);
+    emit add_change_to_content_record_queue(content_id, bw_edit_keys::screen_list, held.join(QLatin1Char(',')));
     emit check_for_content_save(false);
 }
 
@@ -292,6 +320,7 @@ void bw_edit::remove_screen(QString id)
         }
     }
     screen_order.removeAll(id);
+    screens_joining.removeAll(id);
     if (s_screen_list *version = find_version(shown_version)) {
         for (int i = 0; i < version->screens.size(); ++i) {
             bw_screen *screen = version->screens.at(i);

@@ -1,5 +1,6 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QFile>
 #include <QSignalBlocker>
@@ -548,6 +549,11 @@ void bw_edit::apply_screen_list()
             collected.append(child);
         }
         screen_order = split_screen_list(content_record.get_string(bw_edit_keys::screen_list));
+        screens_joining.removeIf([this](const QString &id) { return screen_order.contains(id); });
+        // A screen made here that no list names yet keeps its place after them.
+        for (const QString &id : std::as_const(screens_joining))
+            if (std::any_of(collected.cbegin(), collected.cend(), [&id](const bw_tree_item *c) { return c->id == id; }))
+                screen_order << id;
         for (const QString &id : std::as_const(screen_order)) {
             for (int k = 0; k < collected.size(); ++k) {
                 if (collected.at(k)->id == id) {

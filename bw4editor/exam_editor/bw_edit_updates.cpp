@@ -68,12 +68,20 @@ void bw_edit::update_data(QString record_text)
             screens_awaited.remove(new_id);
             if (!content_screens.values(owner).contains(new_id))
                 content_screens.insert(owner, new_id);
+            // What was awaited is answered; the list follows from the event
+            // loop, not from under the notice being applied.
+            const bool awaited = creations_awaited.removeOne(new_id);
+            if (awaited)
+                QMetaObject::invokeMethod(this, &bw_edit::settle_awaited_screens, Qt::QueuedConnection);
             if (owner == bw_edit_keys::special_template) {
                 create_screen_menu();
                 continue;
             }
             if (owner != content_id)
                 continue;
+            screen_list_due = screen_list_due || awaited;
+            if (awaited && !screens_joining.contains(new_id))
+                screens_joining << new_id;
             s_screen_list *next = next_version();
             // A create heard again is still one screen: no second screen,
             // tree item or place in the order.
@@ -122,6 +130,7 @@ void bw_edit::update_data(QString record_text)
             const QStringList owners = content_screens.keys(bwid);
             for (const QString &owner : owners)
                 content_screens.remove(owner, bwid);
+            screens_joining.removeAll(bwid);
             if (!screen)
                 continue;
             screen_deleted(screen);

@@ -32,6 +32,16 @@ inline bool refuses(const QString &type, const QString &data, const QString &com
     return bw_string(data).get_string(QStringLiteral("explanation")).contains(named);
 }
 
+// How many of the changes the connection told as unsure were of the command:
+// sent, and the connection went before their answer, so none will come (the
+// station may hold them or not).
+inline int unsure(const QString &type, const QString &data, const QString &command)
+{
+    if (type != QLatin1String("unsure_changes") || command.isEmpty())
+        return 0;
+    return int(data.count(bw_string::element(QStringLiteral("cmd"), command)));
+}
+
 }  // namespace bw_save_wait
 
 #endif

@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QEvent>
 #include <QList>
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -45,6 +47,9 @@ public:
         QString text;
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         QMessageBox::StandardButton default_button = QMessageBox::NoButton;
+        // Words of the question's own for some of its buttons, where the
+        // standard ones would not say what the choice does.
+        QList<QPair<QMessageBox::StandardButton, QString>> button_texts = {};
     };
     using hook = std::function<int(const s_question &)>;
 
@@ -59,6 +64,9 @@ public:
         box->setTextFormat(Qt::PlainText);
         if (question.default_button != QMessageBox::NoButton)
             box->setDefaultButton(question.default_button);
+        for (const auto &[button, words] : question.button_texts)
+            if (QAbstractButton *shown = box->button(button))
+                shown->setText(words);
         const int answer = box->exec();
         if (!box)
             return QMessageBox::NoButton;
@@ -144,7 +152,7 @@ public:
                                                 QMessageBox::StandardButton default_button)
     {
         return static_cast<QMessageBox::StandardButton>(
-            put({parent, QMessageBox::Question, title, text, buttons, default_button}));
+            put({parent, QMessageBox::Question, title, text, buttons, default_button, {}}));
     }
 
     // The question before a page's queue of changes is saved: whether to send
@@ -191,7 +199,7 @@ public:
     static void message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                         const QString &text)
     {
-        put({parent, icon, title, text, QMessageBox::Ok, QMessageBox::Ok});
+        put({parent, icon, title, text, QMessageBox::Ok, QMessageBox::Ok, {}});
     }
 
 private:

@@ -94,7 +94,9 @@ public:
     bw_dock *dock_on_view() const;
     // The stored connections as the configuration keeps them, passwords
     // moved to the keyring or dropped.
-    QString connections_for_configuration();
+    QString connections_for_configuration(bool to_keyring = true);
+    // The stored connections written as they stand, the keyring untouched.
+    void store_connections();
     void move_passwords_to_keyring();
     static bw_string without_secrets(bw_string record);
     // Why no password can be kept for the next start in this run, in the

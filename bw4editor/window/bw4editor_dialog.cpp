@@ -18,6 +18,7 @@ void bw4editor::display_connections()
     connect(connections_dialog, &bw_connections::connection_from_dialog, this,
             &bw4editor::connection_from_dialog_slot);
     connect(connections_dialog, &bw_connections::log_off_from_dialog, this, &bw4editor::log_off_from_dialog_slot);
+    connect(connections_dialog, &bw_connections::connections_edited, this, &bw4editor::store_connections);
     connections_dialog->move(x() + (width() - connections_dialog->width()) / 2,
                              y() + (height() - connections_dialog->height()) / 2);
     connections_dialog->show();

@@ -95,18 +95,25 @@ void bw4editor::closeEvent(QCloseEvent *event)
 }
 
 // The passwords go to the keyring, or nowhere when they must not be kept; the
-// configuration never holds them, nor the proxy's log-in.
-QString bw4editor::connections_for_configuration()
+// configuration never holds them, nor the proxy's log-in. Written as the
+// connections are edited, the keyring is left for the close: a password is
+// typed a letter at a time, and the keyring may take seconds to answer.
+QString bw4editor::connections_for_configuration(bool to_keyring)
 {
     QString stored = QStringLiteral("\n");
     for (bw_connect *connection : std::as_const(connections)) {
-        if (connection->state == cs_deleted || connection->database_cache.personal_database)
+        if (connection->state == cs_deleted || connection->state == cs_deleting
+            || connection->database_cache.personal_database)
             continue;
         bw_string &record = connection->connection_record;
         // The station's ban holds for every user name.
         if (connection->database_cache.database_settings.get_int(QStringLiteral("editor_do_not_save_password")) == 1)
             record.set(QStringLiteral("remember_password"), QStringLiteral("1"));
         const QString id = record.get_string(QStringLiteral("connection_id"));
+        if (!to_keyring) {
+            stored += QStringLiteral("<connection>") + without_secrets(record).text + QStringLiteral("</connection>\n");
+            continue;
+        }
         if (record.get_string(QStringLiteral("remember_password")) == QLatin1String("1")) {
             record.set(QStringLiteral("password"), QString());
             record.remove(QLatin1String(bw_record_tag::password_not_kept));

@@ -75,6 +75,14 @@ QStringList bw4editor::stored_connection_records()
     return records;
 }
 
+// What the user set in the Connections window is on disk as soon as it is
+// set, whole and at once: a killed editor loses none of it.
+void bw4editor::store_connections()
+{
+    configuration.set(QStringLiteral("db_connections"), connections_for_configuration(false));
+    save_configuration();
+}
+
 bool bw4editor::save_configuration()
 {
     // Only the owner may read it: it says where the user connects and as whom.

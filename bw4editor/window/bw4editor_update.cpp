@@ -79,4 +79,5 @@ void bw4editor::update_message(QByteArray msg)
 void bw4editor::edit_update_slot(int state)
 {
     configuration.set(u::switched_off, state == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
+    save_configuration();
 }

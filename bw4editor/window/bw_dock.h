@@ -54,6 +54,7 @@ public:
 
     QString current_connection_id;
     QString shown_log_on;  // what the pages were last given; the same again is not handed out again
+    QString shown_session;  // the same, but for the settings
     bool pages_kept_after_loss = false;  // the pages stay as they were since contact was lost
     QPushButton *connection_button;
     QPointer<bw_page_content> content_page;

@@ -176,6 +176,12 @@ void bw_dock::get_connection_state()
                                static_cast<const void *>(c->content_edit.data())})
         given << QString::number(quintptr(object));
     const QString log_on = given.join(QLatin1Char('\n'));
+    // The same session with other settings (the user's own save among them)
+    // keeps the page in view, and the keyboard where it was.
+    QStringList session = given;
+    session.removeAt(3);
+    const bool same_session = !shown_log_on.isEmpty() && session.join(QLatin1Char('\n')) == shown_session;
+    shown_session = session.join(QLatin1Char('\n'));
     if (log_on == shown_log_on && view_list->count() > 0 && !rebuild_owed) {
         if (home_page) {
             home_page->update_log_on_info();
@@ -191,6 +197,7 @@ void bw_dock::get_connection_state()
     // not given the change now, and the rest is done again once the edit is
     // saved or dropped.
     QWidget *held = connected || c->state == cs_checking ? page_holding_an_edit() : nullptr;
+    const QString in_view = same_session && page_stack->currentWidget() ? page_stack->currentWidget()->objectName() : QString();
     // One no longer offered cannot stay in view: its edit is asked about.
     if (held && !names.contains(held->objectName())) {
         ask_about_the_edit_of(held);
@@ -249,7 +256,7 @@ void bw_dock::get_connection_state()
             break;
         }
     }
-    const int kept_in_view = held ? view_list->findData(held->objectName()) : -1;
+    const int kept_in_view = view_list->findData(held ? held->objectName() : in_view);
     if (kept_in_view >= 0) {
         view_list->setCurrentIndex(kept_in_view);
     } else {
@@ -509,6 +516,7 @@ void bw_dock::closeEvent(QCloseEvent *event)
 void bw_dock::clear_pages()
 {
     shown_log_on.clear();
+    shown_session.clear();
     pages_kept_after_loss = false;
     if (own_rights)
         own_rights->clear();

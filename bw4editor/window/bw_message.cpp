@@ -4,12 +4,15 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 bw_message::bw_message(QWidget *parent, QString title, QString button_text)
-    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint)
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
+                          | Qt::WindowDoesNotAcceptFocus)
 {
+    // A note, never asked for at the moment it comes: the keys typed meanwhile
+    // (a shortcut, the rest of a word) stay with the window they were typed in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     resize(400, 150);
     setWindowTitle(title);
     setModal(false);
@@ -62,15 +65,8 @@ void bw_message::show_text(const QString &text)
     }
     setMinimumWidth(label->sizeHint().width());
     setMinimumHeight(label->sizeHint().height() + 80);
+    // On top, for the eye; the keyboard stays where it was.
     show();
-    activateWindow();
-    // Something else may take the focus right after the message: come back once more.
-    QTimer::singleShot(reactivate_delay, this, &bw_message::make_active);
-}
-
-void bw_message::make_active()
-{
-    activateWindow();
 }
 
 void bw_message::take_back(const QStringList &texts)

@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-// A window of one text and one button that stays on top and is not modal.
+// A window of one text and one button that stays on top and is not modal,
+// and never takes the keyboard: it is clicked away.
 // A text that comes while a question is open waits for it to close (it would
 // cover the question, and could not be clicked under it); the texts that
 // waited are shown together.
@@ -15,8 +16,6 @@ class bw_message : public QDialog
     Q_OBJECT
 
 public:
-    static const int reactivate_delay = 500;
-
     QLabel *label;
 
     bw_message(QWidget *parent, QString title, QString button_text);
@@ -25,9 +24,6 @@ public:
     // window closes when nothing is left of what it shows.
     void take_back(const QStringList &texts);
     const QStringList &waiting_texts() const { return waiting; }
-
-public slots:
-    void make_active();
 
 private:
     QStringList waiting;

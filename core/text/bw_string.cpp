@@ -524,7 +524,8 @@ namespace {
 // folder is held open while the file is written and renamed in it: in the
 // per-user data folder it is reached through no link and is the user's own
 // (bw_private_folder), so no other user can put a folder in its place.
-bw_string::s_written write_beside(const QString &path, const std::function<bool(QIODevice &)> &write, bool owner_only)
+bw_string::s_written write_beside(const QString &path, const std::function<bool(QIODevice &)> &write, bool owner_only,
+                                  bool durable = false)
 {
     bw_string::s_written result;
     const auto system = [&result](const QString &words) {
@@ -586,6 +587,8 @@ bw_string::s_written write_beside(const QString &path, const std::function<bool(
         return dropped(file.errorString());
     if (::fchmod(file.handle(), mode) != 0)
         return dropped(errno_words());
+    if (durable && ::fsync(file.handle()) != 0)
+        return dropped(errno_words());
     file.close();
     // A link planted at the name meanwhile is replaced by the rename, never followed.
     if (::renameat(at, temporary.constData(), at, name.constData()) != 0) {
@@ -593,6 +596,9 @@ bw_string::s_written write_beside(const QString &path, const std::function<bool(
         ::unlinkat(at, temporary.constData(), 0);
         return system(words);
     }
+    // The new name is the folder's: it reaches the disk with the folder.
+    if (durable && ::fsync(at) != 0)
+        return system(errno_words());
     return result;
 }
 
@@ -703,6 +709,11 @@ bool bw_string::write_file_atomically(const QString &path, const QByteArray &byt
 bool bw_string::write_private_file(const QString &path, const QByteArray &bytes)
 {
     return write_beside(path, whole(bytes), true).ok();
+}
+
+bool bw_string::write_private_file_durably(const QString &path, const QByteArray &bytes)
+{
+    return write_beside(path, whole(bytes), true, true).ok();
 }
 
 bool bw_string::write_private_file(const QString &path, const std::function<bool(QIODevice &)> &write)

@@ -187,6 +187,9 @@ public:
     static bool write_file_atomically(const QString &path, const QByteArray &bytes);
     // The same, for a file that must be readable by its owner only.
     static bool write_private_file(const QString &path, const QByteArray &bytes);
+    // The same, on the disk before it returns: what it says holds after a
+    // crash of the whole machine, not only of the program.
+    static bool write_private_file_durably(const QString &path, const QByteArray &bytes);
     // The same, for a file too long to hold at once: write puts its bytes in
     // the temporary file, and a false from it leaves the old file as it was.
     static bool write_private_file(const QString &path, const std::function<bool(QIODevice &)> &write);

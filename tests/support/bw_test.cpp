@@ -231,26 +231,37 @@ end_with_test::~end_with_test()
     }
 }
 
-child_result run_child(const QString &mode, int timeout_ms, const QStringList &extra)
+running_child::running_child(const QString &mode, const QStringList &extra)
 {
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("BW_TEST_CHILD"), mode);
     // A child that dies on purpose never removes its temporary folders: give
     // it a temporary folder of its own, which goes when the child is done.
-    QTemporaryDir child_temp;
     if (child_temp.isValid())
         environment.insert(QStringLiteral("TMPDIR"), child_temp.path());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
     // In a folder's shared executable the child names its test as the parent was started.
     QStringList arguments;
     if (!qEnvironmentVariableIsEmpty("BW_TEST_NAME"))
         arguments << qEnvironmentVariable("BW_TEST_NAME");
     arguments << extra;
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    child.waitForFinished(timeout_ms);
-    return child_result{child.exitStatus(), child.exitCode(), child.readAll()};
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+}
+
+running_child::~running_child()
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.kill();
+    process.waitForFinished(30000);
+}
+
+child_result run_child(const QString &mode, int timeout_ms, const QStringList &extra)
+{
+    running_child child(mode, extra);
+    child.process.waitForFinished(timeout_ms);
+    return child_result{child.process.exitStatus(), child.process.exitCode(), child.process.readAll()};
 }
 
 QString child_mode()

@@ -98,6 +98,18 @@ struct child_result
 // runs alone in the child.
 child_result run_child(const QString &mode, int timeout_ms = 60000, const QStringList &arguments = QStringList());
 QString child_mode();
+// The same child, run beside the test, which ends it when it chooses (a
+// kill at a moment the test watches for); killed with the object if still running.
+class running_child
+{
+public:
+    explicit running_child(const QString &mode, const QStringList &arguments = QStringList());
+    ~running_child();
+    QProcess process;
+
+private:
+    QTemporaryDir child_temp;
+};
 // In a child: when the program stops, print the day log of the kind from the
 // folder ("logged: " and its text) and the fatal message, for the parent to read.
 void print_day_log_on_fatal(const program_folder &program, const QString &tag);

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <csignal>
+
 #include "bw_test.h"
 
 namespace bw_test {
@@ -163,6 +165,12 @@ QStringList station::lines()
 {
     read_output();
     return output;
+}
+
+bool station::freeze(bool frozen)
+{
+    const qint64 pid = process.processId();
+    return pid > 0 && ::kill(pid_t(pid), frozen ? SIGSTOP : SIGCONT) == 0;
 }
 
 void station::write_profile(const QString &program_folder, const QString &data_folder, const QString &username) const

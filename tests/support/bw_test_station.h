@@ -28,6 +28,10 @@ public:
     bool create(const QString &table, const QString &record);
     bool amend(const QString &table, const QString &bwid, const QString &tag, const QString &value);
     bool remove(const QString &table, const QString &bwid);
+    // Frozen as a machine that stops answering is: it takes connections and
+    // bytes, and answers nothing, until it is thawed. No command is answered
+    // meanwhile either.
+    bool freeze(bool frozen);
 
     // Free ports for the program, and a profile whose one connection,
     // "Stand-in" (id-st, admin or the user named), leads to this station and

@@ -15,9 +15,15 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
 #include <QtTest>
 
 #include "bw_test.h"
+#include "bw_test_wait.h"
 
 namespace bw_test {
 
@@ -218,6 +224,84 @@ private:
 
     QSize screen_size;
 };
+
+// In a child on X: an X tool, on the child's display; its output.
+inline QByteArray x_tool(const QString &program, const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(20000)) {
+        tool.kill();
+        tool.waitForFinished();
+    }
+    return tool.readAllStandardOutput();
+}
+
+inline void xdotool(const QStringList &arguments)
+{
+    x_tool(QStringLiteral("xdotool"), arguments);
+}
+
+// The window manager's frame that holds a program's window (the child of the
+// root window above it): the X server names it as the window under the pointer.
+inline quint64 frame_of(quint64 window)
+{
+    for (int depth = 0; depth < 10; ++depth) {
+        const QByteArray tree = x_tool(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), QString::number(window)});
+        const qsizetype at = tree.indexOf("Parent window id: ");
+        if (at < 0)
+            return 0;
+        const QByteArray parent = tree.mid(at + 18).split('\n').first();
+        if (parent.contains("(the root window)"))
+            return window;
+        bool read = false;
+        window = parent.split(' ').first().toULongLong(&read, 16);
+        if (!read)
+            return 0;
+    }
+    return 0;
+}
+
+// A click as a person makes it, on what the screen shows: the window a
+// widget was just shown in is mapped by the window manager, and takes a new
+// size, a while after the program asks, and on a busy machine a click sent at
+// once lands on whatever lay there before. So the click waits until the X
+// server shows the window where this process laid it out, and the pointer is
+// over it. Whether it clicked.
+inline bool click_on(QWidget *widget, int limit_ms = 30000)
+{
+    QWidget *window = widget->window();
+    const QString id = QString::number(window->winId());
+    const auto under_the_pointer = [&] {
+        if (!window->windowHandle() || !window->windowHandle()->isExposed())
+            return false;
+        const bw_test::s_x_window shown = read_x_window(x_tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}));
+        if (!shown.viewable || shown.inside != QRect(window->mapToGlobal(QPoint()), window->size()))
+            return false;
+        // A synchronous move to where the pointer already is waits for a
+        // motion that never comes: the pointer first steps beside the place.
+        const QPoint at = widget->mapToGlobal(widget->rect().center());
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x() + 1), QString::number(at.y() + 1),
+                 QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
+        const QList<QByteArray> pointer =
+            x_tool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).split('\n');
+        return pointer.contains("WINDOW=" + id.toLatin1())
+               || pointer.contains("WINDOW=" + QByteArray::number(frame_of(window->winId())));
+    };
+    if (!wait_until(under_the_pointer, limit_ms))
+        return false;
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    return true;
+}
+
+// In a child on X, with BW_ROAD_PNG_DIR set: the whole screen as it stands,
+// for a look, as <name>.png.
+inline void screen_picture(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
+    if (!folder.isEmpty() && QGuiApplication::primaryScreen())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
 
 // Runs the test's case <mode> again in a child of the test (run_child) on an
 // X server of its own with a window manager, the child on xcb: what the

@@ -82,6 +82,7 @@ inline const QString sort_by_course = QStringLiteral("sort_by_course");
 inline const QString screens_tab = QStringLiteral("screens_tab");
 inline const QString change_command = QStringLiteral("editor_content_change");
 inline const QString new_content_command = QStringLiteral("editor_new_content");
+inline const QString create_screen_command = QStringLiteral("editor_c_edit_create_screen");
 inline const QString new_content_feedback = QStringLiteral("new_content_feedback");
 // A refusal of the station's: its "explanation" names the refused command first.
 inline const QString station_error = QStringLiteral("station_error");

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "bw4editor/pages/bw_refusals_kept.h"
+#include "bw4editor/pages/bw_save_wait.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -639,7 +640,15 @@ void bw_page_content::data_available_slot(QString type, QString data)
         // when it arrives.
         awaited_new_content = find_record(bwid) < 0 ? bwid : QString();
         find_new_content(name);
-    } else if (type == k::station_error) {
+    } else if (type == k::station_error || type == QLatin1String("unsure_changes")) {
+        // A screen the station refused to create, or that may not have
+        // reached it, is named in no screen list.
+        const int not_made = bw_save_wait::unsure(type, data, k::create_screen_command)
+                             + (bw_save_wait::refuses(type, data, k::create_screen_command) ? 1 : 0);
+        if (editor && not_made > 0)
+            editor->screen_creation_refused(not_made);
+        if (type != k::station_error)
+            return;
         // A refused save of the screens waits to be saved again.
         if (editor)
             editor->save_refused(bw_string(data).get_string(QStringLiteral("explanation")));

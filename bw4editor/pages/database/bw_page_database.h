@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QString>
@@ -59,6 +60,12 @@ public:
     // What the save waiting for its answer sent, by setting, as the form
     // holds it: the station's settings confirm the save once they hold it.
     QHash<QString, QString> sent_values;
+    // The save waiting went on a connection that closed before the answer:
+    // none will come, and the station may hold it or not.
+    bool save_unsure = false;
+    // Under the save button: the save waiting, or lost.
+    QPointer<QLabel> save_status;
+    void show_save_state();
     // The style sets the connection has applied from the station's settings,
     // as the dock hands them on with the settings, and their count when a
     // save sent the style set: the station's settings carrying a style set

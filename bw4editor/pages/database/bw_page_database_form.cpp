@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/database/bw_colour_square.h"
@@ -160,6 +161,7 @@ void bw_page_database::show_settings(const QString &settings, bool super, bool k
         if (edits.value(sent.key()) == sent.value())
             sent_edits = edits.remove(sent.key()) > 0 || sent_edits;
     sent_values.clear();
+    save_unsure = false;
     if (sent_edits)
         draw_form(edits);
     enable_form();
@@ -317,7 +319,18 @@ void bw_page_database::build_form()
             save_button->setFocusPolicy(Qt::NoFocus);
             connect(save_button, &QPushButton::clicked, this, &bw_page_database::save_button_slot);
             save_button->setEnabled(!read_only);
-            grid->addWidget(save_button, row, 0, Qt::AlignTop);
+            // Under the button, what became of the last save it sent.
+            save_status = new QLabel(form);
+            save_status->setObjectName(QStringLiteral("save_status"));
+            save_status->setTextFormat(Qt::PlainText);
+            save_status->setWordWrap(true);
+            auto *place_of_save = new QWidget(form);
+            auto *column = new QVBoxLayout(place_of_save);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addWidget(save_button);
+            column->addWidget(save_status);
+            grid->addWidget(place_of_save, row, 0, Qt::AlignTop);
+            show_save_state();
         }
 
         auto *help = new QLabel(control.get_string(QStringLiteral("description")), form);
@@ -515,12 +528,30 @@ void bw_page_database::enable_form()
             if (input)
                 input->setEnabled(enable);
     }
-    // A save waiting for its answer keeps the button down.
+    // A save waiting for its answer keeps the button down; one that will
+    // get none gives it back, to be sent again when the user asks.
     if (save_button)
-        save_button->setEnabled(enable && !save_waiting());
+        save_button->setEnabled(enable && (!save_waiting() || save_unsure));
+    show_save_state();
 }
 
 void bw_page_database::save_button_slot()
 {
+    // Sent again only because the user asks: the station may hold it.
+    if (save_unsure) {
+        save_unsure = false;
+        sent_values.clear();
+    }
     check_for_save(false);
+}
+
+void bw_page_database::show_save_state()
+{
+    if (!save_status)
+        return;
+    const QString key = !save_waiting() ? QString()
+                        : save_unsure   ? QStringLiteral("db_settings_save_lost")
+                                        : QStringLiteral("db_settings_save_waiting");
+    save_status->setText(key.isEmpty() ? QString() : spec.get_string(key));
+    save_status->setVisible(!key.isEmpty());
 }

@@ -234,6 +234,8 @@ bool bw_page_database::check_for_save(bool ask)
         connect(save_wait_timer, &QTimer::timeout, this, &bw_page_database::save_wait_slot);
     }
     save_wait_timer->start(bw_save_wait::wait_time(save_time_out));
+    save_unsure = false;
+    show_save_state();
     emit call_to_connection_signal(QStringLiteral("<cmd>db_settings_change</cmd><change_data>") + change_data.text
                                        + QStringLiteral("</change_data><change_list>") + change_list
                                        + QStringLiteral("</change_list>"),
@@ -253,6 +255,8 @@ void bw_page_database::save_not_confirmed()
     if (!save_waiting())
         return;
     sent_values.clear();
+    save_unsure = false;
+    show_save_state();
     if (read_only)
         return;
     if (save_button)
@@ -265,6 +269,16 @@ void bw_page_database::data_available_slot(QString type, QString data)
 {
     if (save_waiting() && bw_save_wait::refuses(type, data, QStringLiteral("db_settings_change")))
         save_not_confirmed();
+    // The connection went before the station answered: no answer will come.
+    // The edits stay, told as ones the station may hold, and go again only
+    // when the user saves; settings the station sends that hold them still
+    // confirm them.
+    if (save_waiting() && !save_unsure && bw_save_wait::unsure(type, data, QStringLiteral("db_settings_change")) > 0) {
+        save_unsure = true;
+        if (save_wait_timer)
+            save_wait_timer->stop();
+        enable_form();
+    }
 }
 
 // The edits a save waiting for its answer sent: they stay on the form until it is answered.

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <functional>
+
 #include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/bw_save_wait.h"
@@ -373,6 +375,31 @@ public:
     // record as the station will hold it, under the pending changes.
     QList<s_change> awaiting;
     void confirm_sent(const QString &bwid, const bw_string &held, const QString &notice_tag);
+    // An action that tells what the station holds of a user (the e-mail of
+    // the details, a template made of them) waits for the answer to a save
+    // of that user: it runs once the station holds what was sent, and not at
+    // all when the save is refused or never answered, which the user reads.
+    struct s_after_save
+    {
+        QString bwid;
+        const char *not_done_key = nullptr;
+        std::function<void()> action;
+    };
+    QList<s_after_save> after_save;
+    bool user_awaited(const QString &bwid) const;
+    void after_user_saved(const QString &bwid, const char *not_done_key, std::function<void()> action);
+    // The answer to a save: confirmed runs the actions whose user the
+    // station now holds as sent; not confirmed drops them all.
+    void settle_after_save(bool confirmed);
+    // What an action that follows a save first asks: the shown user's edits
+    // not yet saved are saved (the user agreeing); false when they stay.
+    bool saved_first(const QString &bwid, const char *question_key, const char *not_saved_key);
+    // The shown user's edits saved first, then the act once the station
+    // holds them.
+    void act_on_saved_user(const char *question_key, const char *not_saved_key,
+                           void (bw_page_users::*act)(const QString &bwid));
+    void email_details_of(const QString &bwid);
+    void save_template_of(const QString &bwid);
     bw_string user_base(const QString &bwid) const;
     void show_user(const QString &bwid);
     void draw_row(const QString &bwid, const bw_string &view);

@@ -175,6 +175,7 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
     // The buttons come back; the wait goes on while a change sent is unanswered.
     if (save_wait_timer && awaiting.isEmpty())
         save_wait_timer->stop();
+    settle_after_save(true);
     enable_save_buttons();
     block_edits = was_blocked;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <QRegularExpression>
 
+#include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
@@ -336,13 +337,81 @@ bool bw_page_users::may_act_on_shown_user() const
     return !read_only && field_open(shown_user, QString());
 }
 
+bool bw_page_users::saved_first(const QString &bwid, const char *question_key, const char *not_saved_key)
+{
+    const auto waiting = [this, &bwid] {
+        return std::any_of(change_queue.cbegin(), change_queue.cend(),
+                           [&bwid](const s_change &change) { return change.bwid == bwid; });
+    };
+    if (!waiting())
+        return true;
+    if (!ask(text(question_key)))
+        return false;
+    check_for_save(false);
+    if (shown_user.get_string(QStringLiteral("bwid")) != bwid || waiting()) {
+        emit msg_display(text(not_saved_key));
+        return false;
+    }
+    return true;
+}
+
+bool bw_page_users::user_awaited(const QString &bwid) const
+{
+    return std::any_of(awaiting.cbegin(), awaiting.cend(), [&bwid](const s_change &sent) { return sent.bwid == bwid; });
+}
+
+void bw_page_users::after_user_saved(const QString &bwid, const char *not_done_key, std::function<void()> action)
+{
+    if (!user_awaited(bwid)) {
+        action();
+        return;
+    }
+    after_save.append({bwid, not_done_key, std::move(action)});
+}
+
+// Run from the event loop, once no question is open: the answer comes in a
+// notice, under which nothing is asked.
+void bw_page_users::settle_after_save(bool confirmed)
+{
+    QList<s_after_save> due;
+    for (qsizetype i = after_save.size() - 1; i >= 0; --i)
+        if (!confirmed || !user_awaited(after_save.at(i).bwid))
+            due.prepend(after_save.takeAt(i));
+    for (const s_after_save &settled : std::as_const(due)) {
+        if (!confirmed) {
+            emit msg_display(text(settled.not_done_key));
+            continue;
+        }
+        const std::function<void()> action = settled.action;
+        QMetaObject::invokeMethod(
+            this, [this, action] { bw_question::when_free(this, action); }, Qt::QueuedConnection);
+    }
+}
+
+void bw_page_users::act_on_saved_user(const char *question_key, const char *not_saved_key,
+                                      void (bw_page_users::*act)(const QString &bwid))
+{
+    const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
+    if (!saved_first(bwid, question_key, not_saved_key))
+        return;
+    after_user_saved(bwid, not_saved_key, [this, bwid, act] { (this->*act)(bwid); });
+}
+
+// The template is made of the details the station holds.
 void bw_page_users::save_as_template_slot()
 {
     if (shown_user.is_empty()) {
         emit msg_display(text("no_selected_user_warning"));
         return;
     }
-    const int type = int(user_in_view(shown_user.get_string(QStringLiteral("bwid"))).get_int(QStringLiteral("user_type"), 0));
+    act_on_saved_user("template_save_first", "template_not_saved", &bw_page_users::save_template_of);
+}
+
+void bw_page_users::save_template_of(const QString &bwid)
+{
+    if (shown_user.get_string(QStringLiteral("bwid")) != bwid)
+        return;
+    const int type = int(user_in_view(bwid).get_int(QStringLiteral("user_type"), 0));
     if (type < ut_candidate || type > ut_database_manager) {
         // Only candidates to database managers have a template.
         emit msg_display(text("template_type_warning"));
@@ -364,8 +433,8 @@ void bw_page_users::save_as_template_slot()
     const auto line = [](const QString &tag, const QString &value) {
         return QStringLiteral("\t") + bw_string::element(tag, value) + QLatin1Char('\n');
     };
-    // What the panel shows, its pending ticks and fields included.
-    const bw_string view = user_in_view(shown_user.get_string(QStringLiteral("bwid")));
+    // What the station holds of the user, the save before this answered.
+    const bw_string view = user_in_view(bwid);
     const auto field = [&view](const char *tag) { return view.get_string(QLatin1String(tag)); };
     // The values go into the station's settings as they are: each must be of
     // the form its tag holds, so no value can carry settings of its own.
@@ -409,27 +478,16 @@ void bw_page_users::email_details_slot()
         emit msg_display(words);
         return;
     }
+    // The e-mail tells the details the station holds.
+    act_on_saved_user("individual_email_save_first", "individual_email_not_saved", &bw_page_users::email_details_of);
+}
+
+void bw_page_users::email_details_of(const QString &bwid)
+{
+    if (shown_user.get_string(QStringLiteral("bwid")) != bwid)
+        return;
     const char *const tags[] = {"user_email_address", "username", "password", "last_name", "first_name",
                                 "user_type"};
-    // The e-mail tells the details the station holds: new ones waiting in the
-    // panel are saved first, or nothing is sent.
-    const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
-    const auto waiting = [this, &bwid, &tags] {
-        QString value;
-        for (const char *tag : tags)
-            if (bw_change_queue::queued_value(change_queue, bwid, QLatin1String(tag), value))
-                return true;
-        return false;
-    };
-    if (waiting()) {
-        if (!ask(text("individual_email_save_first")))
-            return;
-        check_for_save(false);
-        if (shown_user.get_string(QStringLiteral("bwid")) != bwid || waiting()) {
-            emit msg_display(text("individual_email_not_saved"));
-            return;
-        }
-    }
     const bw_string view = user_in_view(bwid);
     const auto looks_like_address = [](const QString &text) {
         return text.contains(QLatin1Char('@')) && text.contains(QLatin1Char('.'));

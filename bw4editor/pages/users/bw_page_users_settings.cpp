@@ -587,6 +587,7 @@ void bw_page_users::clear()
     change_queue.clear();
     list_edits.clear();
     awaiting.clear();
+    after_save.clear();
     list_rows_cache.clear();
     refused_cell_id.clear();
     refused_cell_column = -1;

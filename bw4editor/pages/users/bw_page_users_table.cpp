@@ -683,6 +683,7 @@ void bw_page_users::save_not_confirmed()
     if (save_wait_timer)
         save_wait_timer->stop();
     enable_save_buttons();
+    settle_after_save(false);
     if (awaiting.isEmpty())
         return;
     const QList<s_change> unanswered = std::exchange(awaiting, {});

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include "bw_test_main.h"
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -72,6 +73,42 @@ bool answered_after_all(bw_test::station *station, bw_connect *target)
     });
 }
 
+// A change of each kind the kept store holds, as the pages send them.
+const struct
+{
+    const char *name;
+    const char *message;
+} kept_kinds[] = {
+    {"a user's change",
+     "<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid><change_list><tag>last_name</tag></change_list>"
+     "<change_data><last_name>Once</last_name></change_data></user0>"},
+    {"new users",
+     "<cmd>editor_new_users</cmd><user><username>once</username><password>secret</password><first_name>Una"
+     "</first_name><last_name>Once</last_name><account_id>ac-1</account_id><user_type>1</user_type>"
+     "<status>1</status></user>"},
+    {"new content",
+     "<cmd>editor_new_content</cmd><new_content><name>Once only</name><c_type>1</c_type><account_id><a>ac-1</a>"
+     "</account_id><status>1</status></new_content>"},
+    {"a new screen",
+     "<cmd>editor_c_edit_create_screen</cmd><bwid>screen-once</bwid><new_screen_data><bwid>screen-once</bwid>"
+     "<content_id>c-1</content_id><screen_id>once</screen_id></new_screen_data>"},
+    {"a result amended",
+     "<cmd>amend_result</cmd><user_id>u-000001</user_id><ruid>r-1</ruid><amender_explanation>Marked again by hand"
+     "</amender_explanation><percent_int_manual>50</percent_int_manual>"},
+    {"a setting",
+     "<cmd>db_settings_change</cmd><change_list><tag>organisation</tag></change_list><change_data><organisation>"
+     "Once college</organisation></change_data>"},
+};
+
+const QString users_change = QStringLiteral(
+    "<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid><change_list><tag>last_name</tag></change_list>"
+    "<change_data><last_name>Survivor</last_name></change_data></user0>");
+
+QStringList kept_files(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files);
+}
+
 quint16 closed_port()
 {
     QTcpServer probe;
@@ -90,6 +127,8 @@ private slots:
     void cleanup();
     void log_on_downloads_the_whole_database();
     void later_syncs_bring_changes_in_parallel_lists();
+    void the_station_creates_screens_data();
+    void the_station_creates_screens();
     void log_on_refusals_data();
     void log_on_refusals();
     void editor_too_old_is_logged_off();
@@ -111,7 +150,8 @@ private slots:
     void a_save_waiting_for_the_socket_is_kept_at_quit();
     void a_change_unanswered_when_the_connection_goes_data();
     void a_change_unanswered_when_the_connection_goes();
-    void kept_changes_belong_to_their_connection();
+    void kept_changes_belong_to_their_station_and_user();
+    void two_editors_on_one_store_send_a_kept_change_once();
     void station_closing_after_a_reply_data();
     void station_closing_after_a_reply();
     void content_download_stays_in_own_folder();
@@ -125,7 +165,10 @@ private slots:
     void a_kept_change_outlives_an_editor_killed_after_connect_data();
     void a_kept_change_outlives_an_editor_killed_after_connect();
     void a_change_kept_for_one_station_never_reaches_another();
-    void an_old_kept_file_goes_with_its_deleted_connection();
+    void a_deleted_connection_keeps_or_drops_its_changes_data();
+    void a_deleted_connection_keeps_or_drops_its_changes();
+    void the_reader_empties_the_socket_under_a_nested_loop();
+    void silence_is_counted_from_the_oldest_request();
 
 private:
     QString labels;
@@ -135,8 +178,23 @@ private:
     void start(const QStringList &arguments = QStringList());
     bw_connect *make(const QString &text);
     bool log_on_and_download(bw_connect *target);
+    // The station started, the connection logged on, the station stopped
+    // under it and a users change kept; the station started again.
+    bool users_change_kept();
     QString label(const QString &key) const { return bw_string(labels).get_string(key); }
 };
+
+bool test_bw_connect_station::users_change_kept()
+{
+    start();
+    connection = make(record(station->port()));
+    if (!log_on_and_download(connection) || !station->command(QStringLiteral("<cmd>stop</cmd>"))
+        || !bw_test::wait_until([this] { return connection->state == cs_disconnected; }))
+        return false;
+    connection->send(users_change, 20000);
+    return kept_files(connection->database_cache.database_folder).size() == 1
+           && station->command(QStringLiteral("<cmd>start</cmd>"));
+}
 
 void test_bw_connect_station::initTestCase()
 {
@@ -248,6 +306,65 @@ void test_bw_connect_station::log_on_downloads_the_whole_database()
         kinds << signal.at(0).toString();
     QCOMPARE(kinds, QStringList({"live_result_info", "status_information"}));
     QCOMPARE(available.first().at(1).toString(), QStringLiteral("<lrs><live>2</live></lrs><prs><paused>1</paused></prs>"));
+}
+
+void test_bw_connect_station::the_station_creates_screens_data()
+{
+    QTest::addColumn<QString>("bwid");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("refused_by_the_test");
+    QTest::addColumn<bool>("created");
+    QTest::newRow("a new screen of a content") << "screen-made" << "c-1" << false << true;
+    QTest::newRow("a template") << "Two columns" << "bw_special_template" << false << true;
+    QTest::newRow("an id the station holds") << "screen-2" << "c-1" << false << false;
+    QTest::newRow("a screen of no content") << "screen-stray" << "c-none" << false << false;
+    QTest::newRow("refused as the test asks") << "screen-made" << "c-1" << true << false;
+}
+
+// A new screen comes back as the station's change of its screens, as every
+// change does; what the station refuses comes back as its error, naming the
+// command, and nothing is made.
+void test_bw_connect_station::the_station_creates_screens()
+{
+    QFETCH(QString, bwid);
+    QFETCH(QString, owner);
+    QFETCH(bool, refused_by_the_test);
+    QFETCH(bool, created);
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    if (refused_by_the_test)
+        QVERIFY(station->misbehave(QStringLiteral("refuse"), QStringLiteral("editor_c_edit_create_screen")));
+    const QString before = station->record(QStringLiteral("content_edit"), bwid);
+    QSignalSpy changes(connection, &bw_connect::data_change_signal);
+    QSignalSpy available(connection, &bw_connect::data_available_signal);
+    connection->send(QStringLiteral("<cmd>editor_c_edit_create_screen</cmd><bwid>%1</bwid><new_screen_data><bwid>%1"
+                                    "</bwid><content_id>%2</content_id><screen_id>made</screen_id></new_screen_data>")
+                         .arg(bwid, owner),
+                     20000);
+    QVERIFY(answered_after_all(station, connection));
+    const bw_string stored(station->record(QStringLiteral("content_edit"), bwid));
+    const bw_string local(connection->content_edit->get_record(bwid));
+    bool refusal = false;
+    for (const QList<QVariant> &signal : std::as_const(available))
+        refusal = refusal
+                  || (signal.at(0).toString() == QLatin1String("station_error")
+                      && bw_string(signal.at(1).toString())
+                             .get_string(QStringLiteral("explanation"))
+                             .contains(QStringLiteral("editor_c_edit_create_screen")));
+    QCOMPARE(refusal, !created);
+    if (created) {
+        QCOMPARE(stored.get_string(QStringLiteral("screen_id")), QStringLiteral("made"));
+        QCOMPARE(local.get_string(QStringLiteral("content_id")), owner);
+        bool told = false;
+        for (const QList<QVariant> &signal : std::as_const(changes))
+            told = told || (signal.at(0).toStringList().contains(QStringLiteral("content_edit"))
+                            && signal.at(1).toStringList().join(QString()).contains(QStringLiteral("<tag>create</tag>")));
+        QVERIFY(told);
+    } else {
+        QCOMPARE(stored.text, before);
+        QVERIFY(local.get_string(QStringLiteral("screen_id")) != QLatin1String("made"));
+    }
 }
 
 void test_bw_connect_station::later_syncs_bring_changes_in_parallel_lists()
@@ -906,64 +1023,104 @@ void test_bw_connect_station::a_change_unanswered_when_the_connection_goes()
     QCOMPARE(texts.count(told), 1);
 }
 
-// Kept changes go only with the connection that kept them: another
-// connection to the same station and user never sends them, and deleting the
-// connection deletes them from the disk. What was kept per user before
-// connections had their own files becomes the first such connection's. An
-// empty change is never sent.
-void test_bw_connect_station::kept_changes_belong_to_their_connection()
+// Kept changes belong to the station and user they were made for: another
+// connection to them sends them, once, and the connection that kept them
+// sends nothing of them again; the store is read afresh from the disk before
+// each change to it. A file an older editor kept for one connection joins its
+// user's when that connection is read. An empty change is never sent.
+void test_bw_connect_station::kept_changes_belong_to_their_station_and_user()
 {
-    start();
-    connection = make(record(station->port()));
-    QVERIFY(log_on_and_download(connection));
-    QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
-    QTRY_COMPARE(connection->state, cs_disconnected);
-    connection->send(QStringLiteral("<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid><change_list><tag>"
-                                    "last_name</tag></change_list><change_data><last_name>Mine</last_name>"
-                                    "</change_data></user0>"),
-                     20000);
+    QVERIFY(users_change_kept());
     const QString folder = connection->database_cache.database_folder;
-    const QStringList kept = QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files);
-    QCOMPARE(kept.size(), 1);
-    QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
 
     std::unique_ptr<bw_connect> other(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c2"))));
     QCOMPARE(other->database_cache.database_folder, folder);
     QVERIFY(log_on_and_download(other.get()));
+    QTRY_COMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+    QTRY_COMPARE(kept_files(folder), QStringList());
     // An empty change goes nowhere, whatever sends it.
     other->send(QStringLiteral("<cmd>editor_users_change</cmd>"), 20000);
     QVERIFY(answered_after_all(station, other.get()));
-    QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 0);
     QVERIFY(home->read_editor_log().contains(QStringLiteral("An empty change was not sent: editor_users_change")));
     other->change_state(cs_disconnected);
     QTRY_COMPARE(other->state, cs_disconnected);
 
-    // Deleted, the connection takes what it kept with it.
-    connection->change_state(cs_deleted);
-    QCOMPARE(connection->state, cs_deleted);
-    QVERIFY(QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
-    QVERIFY(log_on_and_download(other.get()));
-    QVERIFY(answered_after_all(station, other.get()));
-    QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 0);
-    other->change_state(cs_disconnected);
-    QTRY_COMPARE(other->state, cs_disconnected);
+    // The connection that kept it holds it no more.
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(answered_after_all(station, connection));
+    QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+    connection->change_state(cs_disconnected);
+    QTRY_COMPARE(connection->state, cs_disconnected);
 
-    // A file kept per user name only, as before.
-    const QString legacy = folder + QStringLiteral("kept_changes_")
-                           + QString::fromLatin1(QCryptographicHash::hash("admin", QCryptographicHash::Sha256).toHex().left(32))
-                           + QStringLiteral(".bwc");
+    // A file kept for one connection and user name, as an older editor kept them.
+    const auto hex = [](const char *text, int digits) {
+        return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(digits));
+    };
+    const QString older = folder + QStringLiteral("kept_changes_") + hex("c3", 16) + QLatin1Char('_') + hex("admin", 32)
+                          + QStringLiteral(".bwc");
     QVERIFY(bw_test::write_file(
-        legacy, bw_test::encipher(QStringLiteral("<kept_for>admin</kept_for><kept_change><timeout>20000</timeout><message>")
-                                  + QString::fromLatin1(QByteArray("<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid>"
-                                                                   "<change_list><tag>last_name</tag></change_list><change_data>"
-                                                                   "<last_name>Older</last_name></change_data></user0>")
-                                                            .toBase64())
-                                  + QStringLiteral("</message></kept_change>"))));
+        older, bw_test::encipher(QStringLiteral("<kept_for>admin</kept_for><kept_by>c3</kept_by><kept_change><timeout>20000"
+                                                "</timeout><message>")
+                                 + QString::fromLatin1(QByteArray("<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid>"
+                                                                  "<change_list><tag>last_name</tag></change_list><change_data>"
+                                                                  "<last_name>Older</last_name></change_data></user0>")
+                                                           .toBase64())
+                                 + QStringLiteral("</message></kept_change>"))));
     other.reset(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c3"))));
+    QVERIFY(!QFile::exists(older));
+    QCOMPARE(kept_files(folder).size(), 1);
     QVERIFY(log_on_and_download(other.get()));
-    QTRY_COMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+    QTRY_COMPARE(station->received().count(QStringLiteral("editor_users_change")), 2);
     // The file lets a change go once the station has answered it.
-    QTRY_VERIFY(QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files).isEmpty());
+    QTRY_VERIFY(kept_files(folder).isEmpty());
+}
+
+// Two editors on one station and user share the kept store. One holds the
+// kept change unwritten behind a request not yet answered while the other
+// sends it, which the station applies and has not answered; the first then
+// ends its session. The change stays marked as gone: the next log-on tells
+// it, and the station has it once.
+void test_bw_connect_station::two_editors_on_one_store_send_a_kept_change_once()
+{
+    QVERIFY(users_change_kept());
+    const QString folder = connection->database_cache.database_folder;
+    std::unique_ptr<bw_connect> holding(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c2"))));
+
+    // Held: behind the status it asked for, which the station leaves unanswered.
+    QVERIFY(station->misbehave(QStringLiteral("silent"), QStringLiteral("send_status_info")));
+    holding->change_state(cs_connected);
+    QVERIFY(bw_test::wait_until([&] {
+        return std::any_of(holding->pending_requests.cbegin(), holding->pending_requests.cend(),
+                           [](const s_sent_request &r) { return !r.kept_key.isEmpty(); });
+    }));
+    // Sent by the other, applied, unanswered.
+    QVERIFY(station->misbehave(QStringLiteral("silent"), QStringLiteral("editor_users_change")));
+    connection->change_state(cs_connected);
+    QVERIFY(bw_test::wait_until([&] { return station->received().count(QStringLiteral("editor_users_change")) == 1; }));
+    QVERIFY(bw_test::wait_until([&] { return connection->socket && connection->socket->bytesToWrite() == 0; }));
+    // Its session ends: the status's answer is given up as late, and what
+    // it held goes, or is kept, by the road every end takes.
+    holding->change_state(cs_disconnected);
+    QVERIFY(QMetaObject::invokeMethod(holding.get(), "call_timer_slot"));
+    holding->visible_timer->stop();
+    for (int tick = 0; tick < bw_connect::visible_ticks_limit && holding->state != cs_disconnected; ++tick)
+        QMetaObject::invokeMethod(holding.get(), "visible_timer_slot");
+    QVERIFY2(bw_test::wait_until([&] { return holding->state == cs_disconnected; }), qPrintable(QString::number(holding->state)));
+    QVERIFY2(bw_test::decipher([&] {
+                 QFile file(folder + kept_files(folder).value(0));
+                 return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+             }()).contains(QStringLiteral("<left>1</left>")),
+             "the mark of the change sent is taken back");
+
+    // The next start, while the sender's answer never came.
+    std::unique_ptr<bw_connect> next(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c3"))));
+    QSignalSpy told(next.get(), &bw_connect::warning_message);
+    QVERIFY(log_on_and_download(next.get()));
+    QVERIFY(answered_after_all(station, next.get()));
+    QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+    QVERIFY(std::any_of(told.cbegin(), told.cend(), [&](const QList<QVariant> &words) {
+        return words.at(0).toString().contains(label(QStringLiteral("kept_unsure_warning")));
+    }));
 }
 
 void test_bw_connect_station::station_closing_after_a_reply_data()
@@ -1117,43 +1274,6 @@ void test_bw_connect_station::a_user_logged_on_twice_is_one_user()
     QCOMPARE(warnings.first().at(0).toString(), name + QStringLiteral(" - ") + label(QStringLiteral("log_on_too_many_users_warning")) + address);
 }
 
-namespace {
-// A change of each kind the kept store holds, as the pages send them.
-const struct
-{
-    const char *name;
-    const char *message;
-} kept_kinds[] = {
-    {"a user's change",
-     "<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid><change_list><tag>last_name</tag></change_list>"
-     "<change_data><last_name>Once</last_name></change_data></user0>"},
-    {"new users",
-     "<cmd>editor_new_users</cmd><user><username>once</username><password>secret</password><first_name>Una"
-     "</first_name><last_name>Once</last_name><account_id>ac-1</account_id><user_type>1</user_type>"
-     "<status>1</status></user>"},
-    {"new content",
-     "<cmd>editor_new_content</cmd><new_content><name>Once only</name><c_type>1</c_type><account_id><a>ac-1</a>"
-     "</account_id><status>1</status></new_content>"},
-    {"a new screen",
-     "<cmd>editor_c_edit_create_screen</cmd><bwid>screen-once</bwid><new_screen_data><bwid>screen-once</bwid>"
-     "<content_id>c-1</content_id><screen_id>once</screen_id></new_screen_data>"},
-    {"a result amended",
-     "<cmd>amend_result</cmd><user_id>u-000001</user_id><ruid>r-1</ruid><amender_explanation>Marked again by hand"
-     "</amender_explanation><percent_int_manual>50</percent_int_manual>"},
-    {"a setting",
-     "<cmd>db_settings_change</cmd><change_list><tag>organisation</tag></change_list><change_data><organisation>"
-     "Once college</organisation></change_data>"},
-};
-
-const QString users_change = QStringLiteral(
-    "<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid><change_list><tag>last_name</tag></change_list>"
-    "<change_data><last_name>Survivor</last_name></change_data></user0>");
-
-QStringList kept_files(const QString &folder)
-{
-    return QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files);
-}
-}
 
 void test_bw_connect_station::a_change_on_the_wire_goes_once_when_the_session_ends_data()
 {
@@ -1263,18 +1383,18 @@ void test_bw_connect_station::a_log_off_whose_socket_closes_ends_the_session()
 void test_bw_connect_station::a_kept_change_outlives_an_editor_killed_after_connect_data()
 {
     QTest::addColumn<QString>("moment");
-    QTest::addColumn<bool>("exactly_once");
     // Right after Connect, a while later as a busy machine may run it.
-    QTest::newRow("killed right after Connect") << QStringLiteral("connect") << false;
-    QTest::newRow("killed as the kept change goes") << QStringLiteral("sending") << true;
-    QTest::newRow("killed once the station has answered it") << QStringLiteral("answered") << true;
+    QTest::newRow("killed right after Connect") << QStringLiteral("connect");
+    QTest::newRow("killed as the kept change goes") << QStringLiteral("sending");
+    QTest::newRow("killed once the station has answered it") << QStringLiteral("answered");
 }
 
 // A change kept on disk, the editor started again and Connect pressed: the
-// editor is killed as the log-on runs. The kept file still holds the change
-// until the station has answered it, so the next log-on sends it: none is
-// lost. Killed before its bytes left, or after its answer came, the station
-// has it exactly once.
+// editor is killed as the log-on runs. The kept file holds the change until
+// the station has answered it, marked as having left once its bytes went:
+// the next log-on sends one that never left, and tells one that left
+// unanswered as one the station may hold, never sending it again. The
+// station has it once; none is lost without a word.
 void test_bw_connect_station::a_kept_change_outlives_an_editor_killed_after_connect()
 {
     const QStringList child = bw_test::child_mode().split(QLatin1Char('|'));
@@ -1304,7 +1424,6 @@ void test_bw_connect_station::a_kept_change_outlives_an_editor_killed_after_conn
         die();
     }
     QFETCH(QString, moment);
-    QFETCH(bool, exactly_once);
     start();
     connection = make(record(station->port()));
     QVERIFY(log_on_and_download(connection));
@@ -1321,25 +1440,33 @@ void test_bw_connect_station::a_kept_change_outlives_an_editor_killed_after_conn
         QStringLiteral("kill|%1|%2|%3").arg(moment).arg(station->port()).arg(home->data_folder()), 60000,
         {QStringLiteral("a_kept_change_outlives_an_editor_killed_after_connect:") + QString::fromLatin1(QTest::currentDataTag())});
     QVERIFY2(killed.status == QProcess::CrashExit, killed.output.constData());
-    // A command's answer comes after every line the station wrote before it.
-    QVERIFY(station->option(QStringLiteral("unused"), QString()));
-    const qsizetype arrived = station->received().count(QStringLiteral("editor_users_change"));
-    // Until it is answered it stays on disk.
-    if (moment == QLatin1String("sending")) {
-        QCOMPARE(arrived, 0);
-        QCOMPARE(kept_files(folder).size(), 1);
-    } else if (moment == QLatin1String("answered")) {
-        QCOMPARE(arrived, 1);
-        QCOMPARE(kept_files(folder).size(), 0);
-    }
+    // Until it is answered it stays on disk; gone to the socket, it is marked so.
+    const QStringList files = kept_files(folder);
+    const bool marked = !files.isEmpty() && read_enciphered(folder + files.first()).contains(QStringLiteral("<left>1</left>"));
+    if (moment == QLatin1String("sending"))
+        QCOMPARE(files.size(), 1);
+    else if (moment == QLatin1String("answered"))
+        QCOMPARE(files.size(), 0);
 
     connection = make(record(station->port()));
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
     QVERIFY(log_on_and_download(connection));
-    QTRY_VERIFY(station->received().count(QStringLiteral("editor_users_change")) >= 1);
     QVERIFY(answered_after_all(station, connection));
-    if (exactly_once || arrived == 0)
-        QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+    const qsizetype arrived = station->received().count(QStringLiteral("editor_users_change"));
     QTRY_COMPARE(kept_files(folder), QStringList());
+    bool told = false;
+    for (const QList<QVariant> &warning : std::as_const(warnings))
+        told = told
+               || (warning.at(0).toString().contains(label(QStringLiteral("kept_unsure_warning")))
+                   && warning.at(0).toString().contains(label(QStringLiteral("sent_editor_users_change"))));
+    QCOMPARE(told, marked);
+    QVERIFY(arrived <= 1);
+    if (moment != QLatin1String("connect"))
+        QCOMPARE(arrived, 1);
+    if (arrived == 0) {
+        QVERIFY(told);
+        return;
+    }
     connection->activity_timer_slot();
     QTRY_COMPARE(bw_string(connection->users->get_record(QStringLiteral("u-manager"))).get_string(QStringLiteral("last_name")),
                  QStringLiteral("Survivor"));
@@ -1383,35 +1510,91 @@ void test_bw_connect_station::a_change_kept_for_one_station_never_reaches_anothe
     QCOMPARE(other_station.received().count(QStringLiteral("editor_users_change")), 0);
 }
 
-// A file kept per user name only, by an older editor, belongs to a stored
-// connection of that user: deleted, the connection takes it with it, and a
-// connection made afterwards for the same station and user never sends it.
-void test_bw_connect_station::an_old_kept_file_goes_with_its_deleted_connection()
+void test_bw_connect_station::a_deleted_connection_keeps_or_drops_its_changes_data()
 {
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("kept for the station and user") << true;
+    QTest::newRow("dropped") << false;
+}
+
+// Deleted with its changes kept, a connection leaves them for the station and
+// user they were made for: a connection made again for them sends them once.
+// Dropped, they go with it.
+void test_bw_connect_station::a_deleted_connection_keeps_or_drops_its_changes()
+{
+    QFETCH(bool, kept);
     start();
     connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
+    QTRY_COMPARE(connection->state, cs_disconnected);
+    connection->send(users_change, 20000);
     const QString folder = connection->database_cache.database_folder;
-    QVERIFY(!folder.isEmpty());
-    delete connection;
-    const QString legacy = folder + QStringLiteral("kept_changes_")
-                           + QString::fromLatin1(QCryptographicHash::hash("admin", QCryptographicHash::Sha256).toHex().left(32))
-                           + QStringLiteral(".bwc");
-    QVERIFY(bw_test::write_file(
-        legacy, bw_test::encipher(QStringLiteral("<kept_for>admin</kept_for><kept_change><timeout>20000</timeout><message>")
-                                  + QString::fromLatin1(users_change.toUtf8().toBase64())
-                                  + QStringLiteral("</message></kept_change>"))));
-    // The stored connection, read at the start, and deleted unused.
-    connection = make(record(station->port()));
+    QVERIFY(connection->kept_changes_in_words().join(QString()).contains(label(QStringLiteral("sent_editor_users_change"))));
+    QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
+    connection->delete_keeps_changes = kept;
     connection->change_state(cs_deleted);
     QCOMPARE(connection->state, cs_deleted);
-    QCOMPARE(kept_files(folder), QStringList());
+    QCOMPARE(kept_files(folder).size(), kept ? 1 : 0);
     delete connection;
 
     // A new connection of the same station and user.
     connection = make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c-new")));
     QVERIFY(log_on_and_download(connection));
     QVERIFY(answered_after_all(station, connection));
-    QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 0);
+    QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), kept ? 1 : 0);
+    QTRY_COMPARE(kept_files(folder), QStringList());
+}
+
+// A slot under a notice runs an event loop of its own (as a question does),
+// in which the station sends more: once it returns, what came meanwhile is
+// read and acted on, though no byte comes after it.
+void test_bw_connect_station::the_reader_empties_the_socket_under_a_nested_loop()
+{
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    const int more = 3;
+    const auto notice = [](int n) {
+        return QStringLiteral("<cmd>db_user_log_on</cmd><bwid>u-%1</bwid>").arg(n, 6, 10, QLatin1Char('0'));
+    };
+    QStringList handled;
+    bool nested = false;
+    connect(connection, &bw_connect::data_available_signal, connection, [&](const QString &kind, const QString &data) {
+        if (kind != QLatin1String("db_user_log_on"))
+            return;
+        handled << bw_string(data).get_string(QStringLiteral("bwid"));
+        if (std::exchange(nested, true))
+            return;
+        for (int n = 1; n <= more; ++n)
+            QVERIFY(station->push(notice(n)));
+        // Until the socket holds every one of them, unread.
+        QVERIFY(bw_test::wait_until([&] {
+            return connection->socket
+                   && connection->socket->peek(connection->socket->bytesAvailable()).count("<bw_ed_end>") == more;
+        }));
+    });
+    QVERIFY(station->push(notice(0)));
+    QTRY_COMPARE(handled.size(), more + 1);
+}
+
+// The station freezes with a save on its way: a request sent after it, with
+// a longer time of its own, does not put off the moment its silence is noticed.
+void test_bw_connect_station::silence_is_counted_from_the_oldest_request()
+{
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(station->freeze(true));
+    connection->send(users_change, 20000);
+    QVERIFY(connection->reply_timer->isActive());
+    QCOMPARE(connection->reply_timer->interval(), 20000);
+    connection->send(QStringLiteral("<cmd>send_change_history</cmd><type>users</type><bwid>u-manager</bwid>"), 40000);
+    QVERIFY(bw_test::wait_until([&] { return connection->unanswered.size() == 2; }));
+    QCOMPARE(connection->reply_timer->interval(), 20000);
+    // A coarse timer may wake a little late, never by the later request's time.
+    QVERIFY(connection->reply_timer->remainingTime() < 25000);
+    QVERIFY(station->freeze(false));
 }
 
 BW_TEST_MAIN(test_bw_connect_station)

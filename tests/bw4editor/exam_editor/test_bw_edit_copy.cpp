@@ -42,6 +42,16 @@ QList<std::pair<QString, bw_string> > creates(const QSignalSpy &spy)
     return sent;
 }
 
+// The station makes the screens asked for, and its records of them come back.
+void made_by_the_station(bw_edit *editor, const QList<std::pair<QString, bw_string> > &made)
+{
+    for (const auto &m : made)
+        editor->update_data(QStringLiteral("<bwid>%1</bwid><tags_changed><tag>create</tag></tags_changed>"
+                                           "<data_changed>%2</data_changed>")
+                                .arg(m.first, m.second.text));
+    QCoreApplication::processEvents();
+}
+
 QStringList ids_in(const QString &text)
 {
     QStringList ids;
@@ -177,13 +187,15 @@ void test_bw_edit_copy::pasting_twice_gives_fresh_ids_and_kept_references()
         QVERIFY(first.text.contains("<text_link>" + linked + "</text_link>"));
         QCOMPARE(first.get_string("next"), made.at(p + 1).first);
     }
-    QCOMPARE(queued_lists(queued),
-             QStringList({"screen-a,screen-b," + screen_ids[0] + "," + screen_ids[1],
-                          "screen-a,screen-b," + screen_ids[2] + "," + screen_ids[3]}));
-    QCOMPARE(saves.size(), 2);
-    QCOMPARE(saves.first().first().toBool(), false);
     QVERIFY(editor->import_progress_active);
     QCOMPARE(editor->import_progress_total, 2);
+    // One list, once the station has made them all.
+    QCOMPARE(queued_lists(queued), QStringList());
+    QCOMPARE(saves.size(), 0);
+    made_by_the_station(editor, made);
+    QCOMPARE(queued_lists(queued), QStringList({"screen-a,screen-b," + screen_ids.join(QLatin1Char(','))}));
+    QVERIFY(!saves.isEmpty());
+    QCOMPARE(saves.last().first().toBool(), false);
 }
 
 void test_bw_edit_copy::copy_file_is_private_and_copying_nothing_keeps_it()
@@ -229,6 +241,7 @@ void test_bw_edit_copy::empty_and_idless_records_are_dropped()
     const auto made = creates(sent);
     QCOMPARE(made.size(), 1);
     QCOMPARE(made.first().second.get_string("screen_id"), QStringLiteral("Zed"));
+    made_by_the_station(editor, made);
     QCOMPARE(queued_lists(queued), QStringList({"screen-a," + made.first().first}));
     QCOMPARE(progress.size(), 1);
     QCOMPARE(progress.first().first().toInt(), 1);
@@ -433,6 +446,7 @@ void test_bw_edit_copy::older_format_import_with_categories()
     QCOMPARE(made.at(1).second.get_string("screen_id"), QStringLiteral("Two"));
     QVERIFY(!made.at(0).second.text.contains("export_categories"));
     QVERIFY(!made.at(0).second.text.contains("bw_object-o1"));
+    made_by_the_station(editor, made);
 
     QHash<QString, QString> changes;
     QStringList order;

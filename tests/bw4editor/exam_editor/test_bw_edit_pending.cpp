@@ -42,6 +42,7 @@ private slots:
     void the_station_answers_a_save_by_its_notice_or_a_refusal();
     void a_screen_deleted_under_an_edit_is_told_data();
     void a_screen_deleted_under_an_edit_is_told();
+    void a_screen_made_here_is_no_deletion_before_a_list_names_it();
     void screen_names_are_unique_among_every_name_known_data();
     void screen_names_are_unique_among_every_name_known();
     void content_that_may_not_be_changed_is_read_only_in_every_control();
@@ -544,6 +545,47 @@ void test_bw_edit_pending::a_screen_deleted_under_an_edit_is_told()
     QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
     QVERIFY(!editor->check_for_save(false));
     QVERIFY(sent.isEmpty());
+}
+
+// A screen made here joins the content's list once the station has made it;
+// until a list names it, a list that does not (another author's, or the one
+// before ours) leaves it and the author's edit of it as they are. Once
+// named, a list that leaves it out deletes it, as any screen.
+void test_bw_edit_pending::a_screen_made_here_is_no_deletion_before_a_list_names_it()
+{
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QSignalSpy listed(editor, &bw_edit::add_change_to_content_record_queue);
+    QVERIFY(QMetaObject::invokeMethod(editor, "create_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
+    QCOMPARE(sent.size(), 1);
+    const bw_string asked(sent.takeFirst().first().toString());
+    const QString made = asked.get_string(QStringLiteral("bwid"));
+    editor->update_data(QStringLiteral("<bwid>%1</bwid><tags_changed><tag>create</tag></tags_changed>"
+                                       "<data_changed>%2</data_changed>")
+                            .arg(made, asked.get_string(QStringLiteral("new_screen_data"))));
+    QVERIFY(bw_test::wait_until([&] { return !listed.isEmpty(); }));
+    const QStringList ours{QStringLiteral("s1"), QStringLiteral("s2"), made};
+    QCOMPARE(listed.last().at(2).toString(), ours.join(QLatin1Char(',')));
+    QVERIFY(choose(made));
+    editor->min_score_spin->setValue(4);
+    QCOMPARE(queued(*editor, made, QStringLiteral("min_score_limit")), QStringLiteral("4.00"));
+
+    QSignalSpy told(editor, &bw_edit::msg_display);
+    editor->content_record.set(bw_edit_keys::screen_list, QStringLiteral("s2,s1"));
+    editor->apply_screen_list();
+    QVERIFY(screen(made));
+    QCOMPARE(editor->next_version_screen_ids(), (QStringList{QStringLiteral("s2"), QStringLiteral("s1"), made}));
+    QCOMPARE(queued(*editor, made, QStringLiteral("min_score_limit")), QStringLiteral("4.00"));
+    QVERIFY(told.isEmpty());
+
+    editor->content_record.set(bw_edit_keys::screen_list, ours.join(QLatin1Char(',')));
+    editor->apply_screen_list();
+    QCOMPARE(editor->next_version_screen_ids(), ours);
+    editor->content_record.set(bw_edit_keys::screen_list, QStringLiteral("s1,s2"));
+    editor->apply_screen_list();
+    QVERIFY(!screen(made));
+    QCOMPARE(editor->next_version_screen_ids(), (QStringList{QStringLiteral("s1"), QStringLiteral("s2")}));
+    QCOMPARE(queued(*editor, made, QStringLiteral("min_score_limit")), QStringLiteral("(none)"));
+    QCOMPARE(told.size(), 1);
 }
 
 void test_bw_edit_pending::screen_names_are_unique_among_every_name_known_data()

@@ -54,6 +54,8 @@ private slots:
     void screen_menu();
     void save_template_entry_by_user_type();
     void create_from_a_template();
+    void a_screen_not_made_is_named_in_no_list_data();
+    void a_screen_not_made_is_named_in_no_list();
     void a_template_is_known_by_its_own_id();
     void delete_keeps_one_screen();
     void renew_stops_at_an_empty_object();
@@ -186,11 +188,68 @@ void test_bw_edit_screens::create_from_a_template()
     bw_string(lines.at(1)).get_string_part_tag(second);
     QCOMPARE(record.get_string(QStringLiteral("groups_list")), first + QLatin1Char(',') + second);
     QCOMPARE(bw_string(lines.at(1)).get_string(second + QStringLiteral(".otype")), QStringLiteral("2"));
-    QCOMPARE(queued.size(), 1);
+    // The list names the screen once the station has made it, and its record is back.
+    QCoreApplication::processEvents();
+    QCOMPARE(queued.size(), 0);
+    QCOMPARE(saves.size(), 0);
+    editor->update_data(QStringLiteral("<bwid>%1</bwid><tags_changed><tag>create</tag></tags_changed><data_changed>%2"
+                                       "</data_changed>")
+                            .arg(id, record.text));
+    // The new screen shown asks its own saves; the list's follows, not asked.
+    const qsizetype shown_saves = saves.size();
+    QTRY_COMPARE(queued.size(), 1);
     QCOMPARE(queued.at(0).at(1).toString(), QStringLiteral("screen_list"));
     QCOMPARE(queued.at(0).at(2).toString(), "s1,s2," + id);
-    QCOMPARE(saves.size(), 1);
-    QCOMPARE(saves.at(0).at(0).toBool(), false);
+    QCOMPARE(saves.size(), shown_saves + 1);
+    QCOMPARE(saves.last().at(0).toBool(), false);
+}
+
+void test_bw_edit_screens::a_screen_not_made_is_named_in_no_list_data()
+{
+    QTest::addColumn<int>("made");
+    QTest::addColumn<int>("refused");
+    QTest::addColumn<QString>("listed");
+    QTest::newRow("the one asked for, refused") << 0 << 1 << "";
+    QTest::newRow("the first of two refused, the second made") << 1 << 1 << "s1,second";
+    QTest::newRow("both made") << 2 << 0 << "s1,first,second";
+}
+
+// Two blank screens asked for: the station answers in order, refusing the
+// oldest unanswered ones. The list waits for every answer, and names only
+// the screens whose records came back.
+void test_bw_edit_screens::a_screen_not_made_is_named_in_no_list()
+{
+    QFETCH(int, made);
+    QFETCH(int, refused);
+    QFETCH(QString, listed);
+    show({screen("s1", "c1", "001")}, content("c1", "s1"));
+    editor->create_screen_menu();
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QSignalSpy queued(editor, &bw_edit::add_change_to_content_record_queue);
+    const int asked = made + refused;
+    for (int i = 0; i < asked; ++i)
+        editor->screen_button->menu()->actions().at(0)->trigger();
+    QCOMPARE(sent.size(), asked);
+    QStringList ids;
+    for (const QList<QVariant> &message : std::as_const(sent))
+        ids << bw_string(message.at(0).toString()).get_string(QStringLiteral("bwid"));
+    editor->screen_creation_refused(refused);
+    for (int i = refused; i < asked; ++i)
+        editor->update_data(QStringLiteral("<bwid>%1</bwid><tags_changed><tag>create</tag></tags_changed><data_changed>"
+                                           "%2</data_changed>")
+                                .arg(ids.at(i), bw_string(sent.at(i).at(0).toString()).get_string(QStringLiteral("new_screen_data"))));
+    QTRY_VERIFY(editor->creations_awaited.isEmpty());
+    // A refused screen's name is free again.
+    QVERIFY(editor->screens_awaited.isEmpty());
+    QCoreApplication::processEvents();
+    QStringList expected = listed.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    expected.replaceInStrings(QStringLiteral("first"), ids.value(0)).replaceInStrings(QStringLiteral("second"), ids.value(1));
+    if (expected.isEmpty()) {
+        QCOMPARE(queued.size(), 0);
+        return;
+    }
+    QCOMPARE(queued.size(), 1);
+    QCOMPARE(queued.at(0).at(2).toString(), expected.join(QLatin1Char(',')));
 }
 
 void test_bw_edit_screens::delete_keeps_one_screen()

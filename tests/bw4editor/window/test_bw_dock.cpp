@@ -463,7 +463,8 @@ void test_bw_dock::data_changes_reach_their_pages()
 // A station closing its end after a reply makes the socket reconnect, and a
 // slow reply passes through "checking": the connection says so, but nothing
 // the pages were given has changed, so the page in view and what it holds
-// stay. A change of the log-on, or a log-on after a log-off, hands out again.
+// stay. A change of the settings hands them out again, the page in view
+// staying; a log-on after a log-off hands out everything again.
 void test_bw_dock::a_reconnect_leaves_the_pages_as_they_are()
 {
     bw_connect *a = super_user_station(QStringLiteral("a"));
@@ -483,11 +484,14 @@ void test_bw_dock::a_reconnect_leaves_the_pages_as_they_are()
     QCOMPARE(dock.page_stack->currentWidget(), dock.users_page.data());
     QCOMPARE(dock.view_list->currentData().toString(), QStringLiteral("page_users"));
 
+    // The station's settings change (the user's own save among them): the
+    // pages are given them, and the page in view stays in view.
     a->database_cache.database_settings.set(QStringLiteral("organisation"), QStringLiteral("Renamed college"));
     emit a->connection_update();
     QCoreApplication::processEvents();
     QCOMPARE(calls, QStringList{QStringLiteral("database:settings")});
-    QCOMPARE(dock.page_stack->currentIndex(), 0);
+    QCOMPARE(dock.page_stack->currentWidget(), dock.users_page.data());
+    QCOMPARE(dock.view_list->currentData().toString(), QStringLiteral("page_users"));
 
     a->state = cs_disconnected;
     emit a->connection_update();

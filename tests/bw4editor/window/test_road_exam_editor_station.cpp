@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -32,6 +32,7 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
+#include "bw_test_x.h"
 
 // The exam editor of the real main window against the stand-in station: an
 // edit of each kind of field, with a notice, a change of rights, an undo or
@@ -48,6 +49,8 @@ private slots:
     void cleanupTestCase();
     void what_the_editor_shows_is_what_the_station_holds_data();
     void what_the_editor_shows_is_what_the_station_holds();
+    void a_screen_the_station_refuses_is_named_in_no_list_data();
+    void a_screen_the_station_refuses_is_named_in_no_list();
     void a_waiting_edit_meets_the_station_data();
     void a_waiting_edit_meets_the_station();
 
@@ -648,6 +651,63 @@ void test_road_exam_editor_station::what_the_editor_shows_is_what_the_station_ho
                  qPrintable(QStringLiteral("%1: shown %2, held %3").arg(field, shown(field), held(field))));
 }
 
+void test_road_exam_editor_station::a_screen_the_station_refuses_is_named_in_no_list_data()
+{
+    QTest::addColumn<bool>("duplicate");
+    QTest::newRow("a new blank screen") << false;
+    QTest::newRow("a duplicate of a screen") << true;
+}
+
+// The station refuses to make a screen: no screen list the editor sends names
+// it, then or after; the next screen it makes is listed with those it holds.
+void test_road_exam_editor_station::a_screen_the_station_refuses_is_named_in_no_list()
+{
+    QFETCH(bool, duplicate);
+    QVERIFY(reset());
+    QVERIFY(choose(second_screen));
+    QSignalSpy sent(editor(), &bw_edit::call_to_connection_signal);
+    const auto created_ids = [&sent] {
+        QStringList ids;
+        for (const QList<QVariant> &message : std::as_const(sent))
+            if (bw_string(message.at(0).toString()).get_string(QStringLiteral("cmd")) == QLatin1String("editor_c_edit_create_screen"))
+                ids << bw_string(message.at(0).toString()).get_string(QStringLiteral("bwid"));
+        return ids;
+    };
+    QVERIFY(station->misbehave(QStringLiteral("refuse"), QStringLiteral("editor_c_edit_create_screen")));
+    if (duplicate)
+        QVERIFY(QMetaObject::invokeMethod(editor(), "duplicate_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
+    else
+        QVERIFY(QMetaObject::invokeMethod(editor(), "create_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
+    QCOMPARE(created_ids().size(), 1);
+    const QString refused = created_ids().first();
+    QVERIFY(synced_until([&] { return !station->lines().filter(QStringLiteral("refused editor_c_edit_create_screen")).isEmpty(); }));
+    // The next one the station makes.
+    QVERIFY(QMetaObject::invokeMethod(editor(), "create_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
+    QCOMPARE(created_ids().size(), 2);
+    const QString made = created_ids().last();
+    QVERIFY(synced_until([&] {
+        return bw_string(station->record(QStringLiteral("content_records"), exam)).get_string(QStringLiteral("screen_list")).contains(made);
+    }));
+    const QStringList listed = bw_string(station->record(QStringLiteral("content_records"), exam))
+                                   .get_string(QStringLiteral("screen_list"))
+                                   .split(QLatin1Char(','));
+    QVERIFY2(!listed.contains(refused), qPrintable(listed.join(QLatin1Char(','))));
+    for (const QString &id : listed)
+        QVERIFY2(!station->record(QStringLiteral("content_edit"), id).isEmpty(), qPrintable(id));
+    // No save the station took named it.
+    for (const QString &line : station->lines().filter(QStringLiteral("content_change ")))
+        QVERIFY(!QString::fromUtf8(QByteArray::fromBase64(line.mid(15).toLatin1())).contains(refused));
+    // Gone again, for the cases after.
+    QVERIFY(choose(made));
+    bw_test::question_answerer yes(QMessageBox::Yes);
+    QVERIFY(QMetaObject::invokeMethod(editor(), "delete_screen"));
+    QVERIFY(save());
+    QVERIFY(synced_until([&] {
+        return bw_string(station->record(QStringLiteral("content_records"), exam)).get_string(QStringLiteral("screen_list"))
+               == first_screen + QLatin1Char(',') + second_screen;
+    }));
+}
+
 // An edit waiting to be saved meets what comes between it and the save: the
 // rename of a screen, and a refused text being corrected in an answer row
 // and in a shape's name. What the editor shows is drawn from the stored
@@ -680,10 +740,7 @@ const QList<s_waiting> &waiting_kinds()
 // With BW_ROAD_PNG_DIR set, the whole screen as it stands, for a look (on X).
 void picture(const QString &name)
 {
-    const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
-    if (!folder.isEmpty())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/exam_editor_") + name
-                                                             + QStringLiteral(".png"));
+    bw_test::screen_picture(QStringLiteral("exam_editor_") + name);
 }
 
 enum e_meets { em_undo_other, em_notice_same, em_notice_other, em_notice_type, em_deleted, em_save_refused };

@@ -34,75 +34,6 @@ const QSize screen_size(1600, 1000);
 const int wait_ms = 30000;
 const QString child_name = QStringLiteral("on_x");
 
-// An X tool of the child, on the child's display; its output.
-QByteArray x_tool(const QString &program, const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(20000)) {
-        tool.kill();
-        tool.waitForFinished();
-    }
-    return tool.readAllStandardOutput();
-}
-
-void xdotool(const QStringList &arguments)
-{
-    x_tool(QStringLiteral("xdotool"), arguments);
-}
-
-// The window manager's frame that holds a program's window (the child of the
-// root window above it): the X server names it as the window under the pointer.
-quint64 frame_of(quint64 window)
-{
-    for (int depth = 0; depth < 10; ++depth) {
-        const QByteArray tree = x_tool(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), QString::number(window)});
-        const qsizetype at = tree.indexOf("Parent window id: ");
-        if (at < 0)
-            return 0;
-        const QByteArray parent = tree.mid(at + 18).split('\n').first();
-        if (parent.contains("(the root window)"))
-            return window;
-        bool read = false;
-        window = parent.split(' ').first().toULongLong(&read, 16);
-        if (!read)
-            return 0;
-    }
-    return 0;
-}
-
-// A click as a person makes it, on what the screen shows: the window a
-// widget was just shown in is mapped by the window manager, and takes a new
-// size, a while after the program asks, and on a busy machine a click sent at
-// once lands on whatever lay there before. So the click waits until the X
-// server shows the window where this process laid it out, and the pointer is
-// over it. Whether it clicked.
-bool click_on(QWidget *widget)
-{
-    QWidget *window = widget->window();
-    const QString id = QString::number(window->winId());
-    const auto under_the_pointer = [&] {
-        if (!window->windowHandle() || !window->windowHandle()->isExposed())
-            return false;
-        const bw_test::s_x_window shown = bw_test::read_x_window(x_tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}));
-        if (!shown.viewable || shown.inside != QRect(window->mapToGlobal(QPoint()), window->size()))
-            return false;
-        // A synchronous move to where the pointer already is waits for a
-        // motion that never comes: the pointer first steps beside the place.
-        const QPoint at = widget->mapToGlobal(widget->rect().center());
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x() + 1), QString::number(at.y() + 1),
-                 QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
-        const QList<QByteArray> pointer =
-            x_tool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")}).split('\n');
-        return pointer.contains("WINDOW=" + id.toLatin1())
-               || pointer.contains("WINDOW=" + QByteArray::number(frame_of(window->winId())));
-    };
-    if (!bw_test::wait_until(under_the_pointer, wait_ms))
-        return false;
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    return true;
-}
-
 // With BW_ROAD_PNG_DIR set, the whole screen as it stands, for a look.
 void picture(const QString &name)
 {
@@ -189,7 +120,7 @@ void test_road_question_on_x::on_x()
                                                              .arg(dock->page_stack->currentWidget()->objectName())),
                                   wait_ms);
         QCOMPARE(connection->kept_changes.size(), 1);
-        QVERIFY2(click_on(window.message_window->findChild<QPushButton *>()),
+        QVERIFY2(bw_test::click_on(window.message_window->findChild<QPushButton *>()),
                  "the message never showed on the screen where it is laid out");
         QTRY_VERIFY_WITH_TIMEOUT(!window.message_window->isVisible(), wait_ms);
         QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
@@ -265,7 +196,7 @@ void test_road_question_on_x::on_x()
             && box->windowHandle() && box->windowHandle()->isExposed()) {
             phase = 2;
             picture(QStringLiteral("lost_under_the_question"));
-            xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(box->winId()),
+            bw_test::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(box->winId()),
                      QStringLiteral("key"), QStringLiteral("Return")});
         }
     });

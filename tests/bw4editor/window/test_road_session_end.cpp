@@ -326,7 +326,7 @@ void test_road_session_end::connections_of_one_name_are_told_apart()
 
 // Two connections to one station share its folder: clearing the cache of
 // the one logged off, beside the other's live session, clears nothing and
-// says why; the live session's tables and files stay whole.
+// says why, naming the other; the live session's tables and files stay whole.
 void test_road_session_end::the_cache_of_a_live_session_is_never_cleared()
 {
     bw_test::station station;
@@ -350,8 +350,10 @@ void test_road_session_end::the_cache_of_a_live_session_is_never_cleared()
     QVERIFY(combo && clear && clear->isEnabled());
     combo->setCurrentIndex(combo->findData(QStringLiteral("opt_all")));
     clear->click();
-    const QString refused = dialog->dialog_texts.get_string(QStringLiteral("clear_cache.logged_on_warning"));
-    QVERIFY(!refused.isEmpty());
+    // Told why: the other connection, named, is logged on.
+    const QString refused = bw_string::filled(dialog->dialog_texts.get_string(QStringLiteral("clear_cache.shared_warning")),
+                                              {{QStringLiteral("__connection__"), QStringLiteral("Live")}});
+    QVERIFY(refused.contains(QStringLiteral("Live")));
     QTRY_COMPARE(session.shown_message(), refused);
     QCOMPARE(QDir(folder + QStringLiteral("users")).entryList(QDir::Files), user_files);
     QVERIFY(QFile::exists(folder + QStringLiteral("db.bweset")));

@@ -110,6 +110,24 @@ public:
         return ids;
     }
 
+    // The station's notices of every field the saves sent, as it applies them.
+    void saves_applied()
+    {
+        const QStringList saves = sent.filter(QStringLiteral("editor_users_change"));
+        for (const QString &message : saves)
+            for (int n = 0;; ++n) {
+                const bw_string block(bw_string(message).get_string(QStringLiteral("user") + QString::number(n)));
+                if (block.is_empty())
+                    break;
+                const bw_string data(block.get_string(QStringLiteral("change_data")));
+                for (const QString &tag : bw_change_queue::listed_tags(block.get_string(QStringLiteral("change_list")), 500)) {
+                    bw_string one;
+                    one.set(tag, data.get_string(tag));
+                    station(block.get_string(QStringLiteral("bwid")), tag, one.text);
+                }
+            }
+    }
+
     // The user's record as the station holds it once the save is applied,
     // block by block and tag by tag, as the stand-in station applies it.
     bw_string received(const bw_string &before) const
@@ -437,8 +455,9 @@ void test_bw_page_users_pending::a_cell_typed_back_is_no_change()
     QVERIFY(w.sent.filter(QStringLiteral("editor_users_change")).isEmpty());
 }
 
-// "Save as template" keeps the groups and privileges the panel shows, its
-// ticks not yet saved among them, and the group the list does not show.
+// "Save as template" keeps the groups and privileges the panel shows, and
+// the group the list does not show: its ticks not yet saved are saved first,
+// and the template waits for the station to hold them.
 void test_bw_page_users_pending::a_template_takes_what_the_panel_shows()
 {
     world w;
@@ -453,8 +472,13 @@ void test_bw_page_users_pending::a_template_takes_what_the_panel_shows()
     w.tick(k_privilege, QStringLiteral("read_only"))->setCheckState(Qt::Checked);
     bw_test::question_answerer yes(QMessageBox::Yes);
     p.save_as_template_slot();
+    QCOMPARE(yes.asked.size(), 1);
+    QCOMPARE(yes.asked.first().text, w.text("template_save_first"));
+    QCOMPARE(w.sent.filter(QStringLiteral("editor_users_change")).size(), 1);
+    QCOMPARE(w.sent.filter(QStringLiteral("db_settings_change")).size(), 0);
+    w.saves_applied();
+    QTRY_COMPARE(w.sent.filter(QStringLiteral("db_settings_change")).size(), 1);
     const QStringList saved = w.sent.filter(QStringLiteral("db_settings_change"));
-    QCOMPARE(saved.size(), 1);
     const bw_string kept(bw_string(saved.first()).get_string(QStringLiteral("change_data.tutor_template")));
     QCOMPARE(kept.get_string(QStringLiteral("user_groups")), QStringLiteral("<g>g-2</g><g>g-1</g>"));
     QCOMPARE(kept.get_string(QStringLiteral("edit_rs.read_only")), QStringLiteral("1"));
@@ -463,23 +487,29 @@ void test_bw_page_users_pending::a_template_takes_what_the_panel_shows()
 
 void test_bw_page_users_pending::e_mailed_details_are_those_the_station_holds_data()
 {
-    QTest::addColumn<bool>("typed");                            // a new password and address wait in the panel
+    QTest::addColumn<bool>("typed");  // a new password and address wait in the panel
     QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
-    QTest::addColumn<QString>("mailed");                        // the password e-mailed; empty: nothing
-    QTest::newRow("nothing waits") << false << QList<QMessageBox::StandardButton>{QMessageBox::Yes} << "oldpass";
-    QTest::newRow("saved first") << true
-                                 << QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Yes}
-                                 << "newpass1";
-    QTest::newRow("not saved") << true << QList<QMessageBox::StandardButton>{QMessageBox::No} << "";
+    QTest::addColumn<QString>("station");  // what the station does with the save: holds, refuses or nothing
+    QTest::addColumn<QString>("mailed");   // the password e-mailed; empty: nothing
+    QTest::newRow("nothing waits") << false << QList<QMessageBox::StandardButton>{QMessageBox::Yes} << "" << "oldpass";
+    QTest::newRow("saved first, the station holds it")
+        << true << QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Yes} << "holds" << "newpass1";
+    QTest::newRow("saved first, the station refuses it")
+        << true << QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Yes} << "refuses" << "";
+    QTest::newRow("saved first, never answered")
+        << true << QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Yes} << "silent" << "";
+    QTest::newRow("not saved") << true << QList<QMessageBox::StandardButton>{QMessageBox::No} << "" << "";
 }
 
 // "E-mail details" sends what the station holds, once asked: new details
-// waiting in the panel are saved first, or nothing is sent and nothing said
-// to have been.
+// waiting in the panel are saved first, and the e-mail waits for the
+// station's answer to that save; refused or never answered, nothing is sent,
+// and the user reads so.
 void test_bw_page_users_pending::e_mailed_details_are_those_the_station_holds()
 {
     QFETCH(bool, typed);
     QFETCH(QList<QMessageBox::StandardButton>, answers);
+    QFETCH(QString, station);
     QFETCH(QString, mailed);
     world w;
     bw_string record(w.users->get_record(target));
@@ -499,19 +529,33 @@ void test_bw_page_users_pending::e_mailed_details_are_those_the_station_holds()
     w.messages.clear();
     bw_test::question_answerer asked(answers);
     p.email_details_slot();
-    QCOMPARE(asked.asked.size(), answers.size());
-    const QStringList mail = w.sent.filter(QStringLiteral("email_user_details"));
-    QCOMPARE(mail.size(), mailed.isEmpty() ? 0 : 1);
+    const auto mail = [&w] { return w.sent.filter(QStringLiteral("email_user_details")); };
+    if (!station.isEmpty()) {
+        // Saved, and nothing mailed before the station's answer.
+        QCOMPARE(w.sent.filter(QStringLiteral("editor_users_change")).size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(mail().size(), 0);
+        if (station == QLatin1String("holds"))
+            w.saves_applied();
+        else if (station == QLatin1String("refuses"))
+            p.data_available_slot(QStringLiteral("station_error"),
+                                  QStringLiteral("<explanation>editor_users_change: not allowed</explanation>"));
+        else
+            p.save_not_confirmed();
+    }
+    if (!mailed.isEmpty())
+        QTRY_COMPARE(mail().size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(mail().size(), mailed.isEmpty() ? 0 : 1);
+    QCOMPARE(asked.asked.size(), mailed.isEmpty() && !station.isEmpty() ? 1 : answers.size());
     QCOMPARE(w.messages.contains(w.text("individual_email_success")), !mailed.isEmpty());
+    QCOMPARE(w.messages.contains(w.text("individual_email_not_saved")), mailed.isEmpty() && !station.isEmpty());
     if (mailed.isEmpty())
         return;
-    const bw_string request(mail.first());
+    const bw_string request(mail().first());
     QCOMPARE(request.get_string(QStringLiteral("user.password")), mailed);
     QCOMPARE(request.get_string(QStringLiteral("user.user_email_address")),
              typed ? QStringLiteral("new@school.org") : QStringLiteral("old@school.org"));
-    // Saved before it was mailed.
-    if (typed)
-        QVERIFY(w.sent.indexOf(w.sent.filter(QStringLiteral("editor_users_change")).value(0)) < w.sent.indexOf(mail.first()));
 }
 
 // The station raises the user being edited to the editor's own rank: the

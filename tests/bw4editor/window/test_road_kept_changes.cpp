@@ -1,0 +1,589 @@
+// Changes kept on this computer for a station, on the real main window
+// against the stand-in station, which counts what it receives:
+// - a kept change, and a kept new record, sent after the next log-on: the
+//   editor killed a few milliseconds after the station applied it, started
+//   again and logged on: the station has it once, and the user reads of the
+//   one it may hold;
+// - a connection made, or edited, and the editor killed: it is there at the
+//   next start, and a change kept on it goes at the next log-on;
+// - deleting a connection with kept changes asks about them by name;
+// - a save under a station that freezes shows it waits, then that it is
+//   lost, and reaches the station once.
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QThread>
+#include "bw_test_main.h"
+
+#include <functional>
+#include <cstdio>
+#include <memory>
+
+#include "bw4editor/connection/bw_connections.h"
+#include "bw4editor/pages/database/bw_page_database.h"
+#include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw4editor/window/bw_message.h"
+#include "bw_test.h"
+#include "bw_test_station.h"
+
+namespace {
+
+const QString child_prefix = QStringLiteral("kept_road|");
+
+// The real main window on the test's HOME, its questions answered as the
+// road asks and kept.
+class window_road
+{
+public:
+    bw_test::program_folder program;
+    std::unique_ptr<bw4editor> window;
+    bw_dock *dock = nullptr;
+    QList<bw_question::s_question> asked;
+    std::function<int(const bw_question::s_question &)> answer = [](const bw_question::s_question &) {
+        return int(QMessageBox::Yes);
+    };
+    // What the connections told, from the window's first moment.
+    QStringList told;
+    int quits = 0;
+
+    window_road() : previous_hook(bw_question::ask)
+    {
+        bw_question::ask = [this](const bw_question::s_question &question) {
+            asked << question;
+            return answer(question);
+        };
+    }
+    ~window_road()
+    {
+        bw_question::ask = previous_hook;
+        if (window)
+            window->quit_application = [] {};
+    }
+
+    // The window opened on the profile written for the station; logged on
+    // to it at the start when the profile says so.
+    bool open(const QString &data_folder)
+    {
+        window.reset(new bw4editor(nullptr, Qt::Window, data_folder, QRect(0, 0, 1600, 1000)));
+        window->quit_application = [this] { ++quits; };
+        for (bw_connect *c : std::as_const(window->connections))
+            QObject::connect(c, &bw_connect::warning_message, c, [this](const QString &text) { told << text; });
+        window->resize(1400, 940);
+        window->show();
+        dock = window->docks.value(0);
+        return dock != nullptr;
+    }
+
+    // On a profile of the station, which logs on at the start: logged on and synced.
+    bool open_logged_on(const bw_test::station &station, const QString &data_folder)
+    {
+        station.write_profile(program.path(), data_folder);
+        return open(data_folder) && bw_test::wait_until([this] { return synced(); });
+    }
+
+    bw_connect *connection(const QString &name = QStringLiteral("Stand-in")) const
+    {
+        for (bw_connect *c : std::as_const(window->connections))
+            if (c->connection_record.get_string(QStringLiteral("connection_name")) == name)
+                return c;
+        return nullptr;
+    }
+
+    bool synced(const QString &name = QStringLiteral("Stand-in")) const
+    {
+        bw_connect *c = connection(name);
+        return c && c->state == cs_connected && !c->sync_running && c->users && c->pending_requests.isEmpty()
+               && c->unanswered.isEmpty() && dock->offered_pages().contains(QStringLiteral("page_users"));
+    }
+
+    bool choose(const QString &name)
+    {
+        const int entry = dock->view_list->findData(name);
+        if (entry < 0)
+            return false;
+        dock->view_list->setCurrentIndex(entry);
+        return dock->page_stack->currentWidget() && dock->page_stack->currentWidget()->objectName() == name;
+    }
+
+    bw_connections *connections_window()
+    {
+        QMetaObject::invokeMethod(window.get(), "display_connections");
+        return window->connections_dialog;
+    }
+
+    // Whether the connections told a text holding every part.
+    bool was_told(const QStringList &parts) const
+    {
+        for (const QString &text : told) {
+            bool all = true;
+            for (const QString &part : parts)
+                all = all && text.contains(part);
+            if (all)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    bw_question::hook previous_hook;
+};
+
+QStringList kept_files(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files);
+}
+
+// The kept changes of a folder, deciphered, joined.
+QString kept_text(const QString &folder)
+{
+    QString text;
+    for (const QString &name : kept_files(folder)) {
+        QFile file(folder + name);
+        if (file.open(QIODevice::ReadOnly))
+            text += bw_test::decipher(file.readAll());
+    }
+    return text;
+}
+
+void write_ports(const bw_test::program_folder &program)
+{
+    bw_test::write_file(program.path() + QStringLiteral("/ports.txt"),
+                        QStringLiteral("<local_server_port>%1</local_server_port><local_preview_port>%2"
+                                       "</local_preview_port>")
+                            .arg(bw_test::free_port())
+                            .arg(bw_test::free_port())
+                            .toUtf8());
+}
+
+// The connection shown in the Connections window typed in, to lead to the
+// station as its administrator, and Connect pressed.
+bool fill_in(bw_connections *dialog, quint16 port, const QString &name)
+{
+    for (const auto &[field, text] :
+         {std::pair{"connection_name", name}, std::pair{"address", QStringLiteral("127.0.0.1")},
+          std::pair{"username", QStringLiteral("admin")}, std::pair{"password", QStringLiteral("secret")}}) {
+        auto *edit = dialog->findChild<QLineEdit *>(QLatin1String(field));
+        if (!edit)
+            return false;
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    auto *port_box = dialog->findChild<QSpinBox *>(QStringLiteral("port"));
+    auto *connect = dialog->findChild<QPushButton *>(QStringLiteral("connect_button"));
+    if (!port_box || !connect)
+        return false;
+    port_box->setValue(port);
+    connect->click();
+    return true;
+}
+
+// The kinds of kept change: one of a stored record, and a new record.
+enum e_kind { kk_user_change, kk_new_user };
+
+// The change of the kind made on the users page as the user makes it,
+// saved while the station is away: it is kept.
+bool make_kept_change(window_road &road, e_kind kind)
+{
+    bw_page_users *users = road.dock->users_page;
+    if (!road.choose(QStringLiteral("page_users")) || !users)
+        return false;
+    if (kind == kk_user_change) {
+        users->add_change_to_queue(QStringLiteral("u-manager"), QStringLiteral("last_name"), QStringLiteral("Once"));
+        return users->check_for_save(false);
+    }
+    users->users_tabs->setCurrentIndex(2);
+    QTableWidget *table = users->create_table;
+    const QStringList row{QStringLiteral("Ada"), QStringLiteral("Once"), QStringLiteral("ada.once"), QStringLiteral("engine")};
+    table->setRowCount(1);
+    for (int i = 0; i < row.size(); ++i)
+        table->setItem(0, 2 + i, new QTableWidgetItem(row.at(i)));
+    QComboBox *account = users->create_account_menu.combo_box;
+    account->setCurrentIndex(account->findData(QStringLiteral("ac-1")));
+    if (account->currentIndex() < 0)
+        return false;
+    users->create_button->click();
+    return true;
+}
+
+// The station's own line once it has applied the change of the kind.
+QString applied_line(e_kind kind)
+{
+    return kind == kk_user_change ? QStringLiteral("users_change u-manager") : QStringLiteral("new_users created 1 ");
+}
+
+qsizetype applied(bw_test::station &station, e_kind kind)
+{
+    return station.lines().filter(applied_line(kind)).size();
+}
+
+// What the user reads of the change of the kind.
+QString change_words(window_road &road, e_kind kind)
+{
+    return road.connection()->label(kind == kk_user_change ? QStringLiteral("sent_editor_users_change")
+                                                           : QStringLiteral("sent_editor_new_users"));
+}
+
+// Every answer on its way has come: a stay-alive sent now is answered last.
+bool caught_up(bw_test::station &station, bw_connect *connection)
+{
+    const qsizetype before = station.received().count(QStringLiteral("stay_alive"));
+    connection->activity_timer_slot();
+    return bw_test::wait_until([&] {
+        return station.received().count(QStringLiteral("stay_alive")) > before && connection->unanswered.isEmpty()
+               && connection->pending_requests.isEmpty();
+    });
+}
+
+}  // namespace
+
+class test_road_kept_changes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void a_kept_change_reaches_the_station_once_however_the_editor_ends_data();
+    void a_kept_change_reaches_the_station_once_however_the_editor_ends();
+    void a_connection_outlives_a_killed_editor_data();
+    void a_connection_outlives_a_killed_editor();
+    void deleting_a_connection_asks_about_its_kept_changes_data();
+    void deleting_a_connection_asks_about_its_kept_changes();
+    void a_save_under_a_frozen_station_waits_then_is_lost();
+};
+
+void test_road_kept_changes::a_kept_change_reaches_the_station_once_however_the_editor_ends_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("delay");
+    for (const auto &[kind, name] : {std::pair{kk_user_change, "a user's change"}, std::pair{kk_new_user, "a new user"}})
+        for (const int delay : {0, 1, 2, 5, 50})
+            QTest::addRow("%s, killed %d ms after the station applied it", name, delay) << int(kind) << delay;
+}
+
+// A change kept while the station was away goes after the next log-on; the
+// editor is killed a moment after the station applied it, before or after
+// it read the answer. Started again and logged on, the station has it once:
+// a change answered left the store; one on its way unanswered is told as one
+// the station may hold, and not sent again.
+void test_road_kept_changes::a_kept_change_reaches_the_station_once_however_the_editor_ends()
+{
+    if (bw_test::child_mode().startsWith(child_prefix)) {
+        // The editor that is killed: the window on the parent's HOME, which
+        // logs on at the start and sends what was kept.
+        window_road road;
+        write_ports(road.program);
+        QVERIFY(road.open(bw_test::child_mode().mid(child_prefix.size())));
+        bw_test::wait_until([] { return false; }, 600000);
+        QFAIL("not killed");
+    }
+    QFETCH(int, kind);
+    QFETCH(int, delay);
+    bw_test::station station;
+    QVERIFY(station.started());
+    bw_test::fresh_home home;
+    QString folder;
+    {
+        window_road road;
+        QVERIFY(road.open_logged_on(station, home.data_folder()));
+        folder = road.connection()->database_cache.database_folder;
+        QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
+        QVERIFY(bw_test::wait_until([&] { return road.connection()->state == cs_disconnected; }));
+        QVERIFY(make_kept_change(road, e_kind(kind)));
+        QVERIFY(bw_test::wait_until([&] { return kept_files(folder).size() == 1; }));
+    }
+    QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
+
+    // Started again: the profile gives the password (no keyring here).
+    {
+        bw_test::program_folder unused;
+        station.write_profile(unused.path(), home.data_folder());
+    }
+    bw_test::running_child child(child_prefix + home.data_folder(),
+                                 {QStringLiteral("a_kept_change_reaches_the_station_once_however_the_editor_ends:")
+                                  + QString::fromLatin1(QTest::currentDataTag())});
+    // Watched closely: the moment the station has applied it.
+    QDeadlineTimer deadline(120000);
+    while (applied(station, e_kind(kind)) == 0 && child.process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::usleep(200);
+    }
+    QVERIFY2(applied(station, e_kind(kind)) == 1, child.process.readAll().constData());
+    if (delay > 0)
+        QThread::msleep(ulong(delay));
+    child.process.kill();
+    QVERIFY(child.process.waitForFinished(30000));
+    QCOMPARE(applied(station, e_kind(kind)), 1);
+    // Still in the store only when its answer was not read: marked as gone.
+    const QString left = kept_text(folder);
+    QVERIFY2(left.isEmpty() || left.contains(QStringLiteral("<left>1</left>")), qPrintable(left));
+
+    window_road road;
+    QVERIFY(road.open_logged_on(station, home.data_folder()));
+    QVERIFY(caught_up(station, road.connection()));
+    QCOMPARE(applied(station, e_kind(kind)), 1);
+    QCOMPARE(kept_files(folder), QStringList());
+    QCOMPARE(road.was_told({road.connection()->label(QStringLiteral("kept_unsure_warning")), change_words(road, e_kind(kind))}),
+             !left.isEmpty());
+}
+
+void test_road_kept_changes::a_connection_outlives_a_killed_editor_data()
+{
+    QTest::addColumn<bool>("made");
+    QTest::newRow("made in the Connections window") << true;
+    QTest::newRow("edited to lead to the station") << false;
+}
+
+// A connection made in the Connections window, or one edited there to lead
+// to the station, logs on; the station goes, a change is kept on it, and the
+// editor is killed. At the next start the connection is there as it was
+// left, and the change goes at its next log-on, once.
+void test_road_kept_changes::a_connection_outlives_a_killed_editor()
+{
+    const QStringList child_mode = bw_test::child_mode().split(QLatin1Char('|'));
+    if (child_mode.size() == 4 && child_mode.first() == QLatin1String("made_road")) {
+        const bool made = child_mode.at(1) == QLatin1String("1");
+        window_road road;
+        write_ports(road.program);
+        QVERIFY(road.open(child_mode.at(3)));
+        bw_connections *dialog = road.connections_window();
+        QVERIFY(dialog);
+        if (made)
+            dialog->create_new_connection(false);
+        else
+            dialog->connection_list_widget->setCurrentRow(1);
+        QVERIFY(fill_in(dialog, quint16(child_mode.at(2).toUInt()), QStringLiteral("Made here")));
+        QVERIFY(bw_test::wait_until([&] { return road.synced(QStringLiteral("Made here")); }, 120000));
+        // The parent stops the station once it has heard the log-on's download.
+        QVERIFY(bw_test::wait_until([&] { return road.connection(QStringLiteral("Made here"))->state == cs_disconnected; },
+                                    120000));
+        QVERIFY(make_kept_change(road, kk_user_change));
+        QVERIFY(bw_test::wait_until(
+            [&] { return !road.connection(QStringLiteral("Made here"))->kept_changes.isEmpty(); }));
+        std::printf("kept\n");
+        std::fflush(stdout);
+        bw_test::wait_until([] { return false; }, 600000);
+        QFAIL("not killed");
+    }
+    QFETCH(bool, made);
+    bw_test::station station;
+    QVERIFY(station.started());
+    bw_test::fresh_home home;
+    {
+        bw_test::program_folder unused;
+        station.write_profile(unused.path(), home.data_folder());
+    }
+    if (made) {
+        // Only the personal database, and no question about a first connection.
+        QVERIFY(bw_test::write_file(home.data_folder() + QStringLiteral("configuration.bwc"),
+                                    bw_test::encipher(QStringLiteral("<db_connections>\n</db_connections>"
+                                                                     "<ignore_connection_size>1</ignore_connection_size>"
+                                                                     "<do_not_check_for_updates>1</do_not_check_for_updates>"))));
+    } else {
+        // One to another port, left to be edited.
+        QVERIFY(bw_test::write_file(home.data_folder() + QStringLiteral("configuration.bwc"),
+                                    bw_test::encipher(QStringLiteral("<db_connections>\n<connection><connection_id>id-edited"
+                                                                     "</connection_id><connection_name>Elsewhere"
+                                                                     "</connection_name><auto_log_on>1</auto_log_on>"
+                                                                     "<address>127.0.0.2</address><port>%1</port>"
+                                                                     "<username>nobody</username></connection>\n"
+                                                                     "</db_connections><do_not_check_for_updates>1"
+                                                                     "</do_not_check_for_updates>")
+                                                          .arg(bw_test::free_port()))));
+    }
+    bw_test::running_child child(QStringLiteral("made_road|%1|%2|%3").arg(made ? 1 : 0).arg(station.port()).arg(home.data_folder()),
+                                 {QStringLiteral("a_connection_outlives_a_killed_editor:")
+                                  + QString::fromLatin1(QTest::currentDataTag())});
+    QByteArray said;
+    QVERIFY2(bw_test::wait_until(
+                 [&] {
+                     said += child.process.readAll();
+                     return station.received().contains(QStringLiteral("send_status_info"))
+                            || child.process.state() == QProcess::NotRunning;
+                 },
+                 120000)
+                 && child.process.state() != QProcess::NotRunning,
+             said.constData());
+    QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
+    QVERIFY2(bw_test::wait_until(
+                 [&] {
+                     said += child.process.readAll();
+                     return said.contains("kept\n") || child.process.state() == QProcess::NotRunning;
+                 },
+                 120000)
+                 && said.contains("kept\n"),
+             said.constData());
+    child.process.kill();
+    QVERIFY(child.process.waitForFinished(30000));
+    QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
+    QCOMPARE(station.received().count(QStringLiteral("editor_users_change")), 0);
+
+    window_road road;
+    write_ports(road.program);
+    QVERIFY(road.open(home.data_folder()));
+    bw_connect *connection = road.connection(QStringLiteral("Made here"));
+    QVERIFY(connection);
+    QCOMPARE(int(connection->connection_record.get_int(QStringLiteral("port"))), int(station.port()));
+    if (!made)
+        QCOMPARE(connection->connection_record.get_string(QStringLiteral("connection_id")), QStringLiteral("id-edited"));
+    // No keyring here: the password is typed again, and Connect pressed.
+    bw_connections *dialog = road.connections_window();
+    QVERIFY(dialog);
+    dialog->connection_list_widget->setCurrentRow(int(dialog->connections.indexOf(connection)));
+    QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("password")), QStringLiteral("secret"));
+    dialog->findChild<QPushButton *>(QStringLiteral("connect_button"))->click();
+    QVERIFY(bw_test::wait_until([&] { return road.synced(QStringLiteral("Made here")); }, 120000));
+    QVERIFY(caught_up(station, connection));
+    QCOMPARE(station.received().count(QStringLiteral("editor_users_change")), 1);
+    QCOMPARE(bw_string(station.record(QStringLiteral("users"), QStringLiteral("u-manager"))).get_string(QStringLiteral("last_name")),
+             QStringLiteral("Once"));
+}
+
+void test_road_kept_changes::deleting_a_connection_asks_about_its_kept_changes_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::newRow("sent first") << int(QMessageBox::Yes);
+    QTest::newRow("kept for the station and user") << int(QMessageBox::Save);
+    QTest::newRow("dropped") << int(QMessageBox::Discard);
+    QTest::newRow("not deleted") << int(QMessageBox::Cancel);
+}
+
+// A connection whose kept change waits is deleted in the Connections
+// window: the question names the change, and the choice holds. Kept, the
+// change goes when a connection made again for the station and user logs on.
+void test_road_kept_changes::deleting_a_connection_asks_about_its_kept_changes()
+{
+    QFETCH(int, choice);
+    bw_test::station station;
+    QVERIFY(station.started());
+    bw_test::fresh_home home;
+    window_road road;
+    QVERIFY(road.open_logged_on(station, home.data_folder()));
+    bw_connect *connection = road.connection();
+    const QString folder = connection->database_cache.database_folder;
+    QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
+    QVERIFY(bw_test::wait_until([&] { return connection->state == cs_disconnected; }));
+    QVERIFY(make_kept_change(road, kk_user_change));
+    QVERIFY(bw_test::wait_until([&] { return kept_files(folder).size() == 1; }));
+    QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
+
+    bw_connections *dialog = road.connections_window();
+    QVERIFY(dialog);
+    dialog->connection_list_widget->setCurrentRow(int(dialog->connections.indexOf(connection)));
+    road.asked.clear();
+    road.answer = [choice](const bw_question::s_question &) { return choice; };
+    // Named: its kind, and the user it changes.
+    const bw_string manager(connection->users->get_record(QStringLiteral("u-manager")));
+    auto *remove = dialog->findChild<QPushButton *>(QStringLiteral("delete_button"));
+    QVERIFY(remove);
+    remove->click();
+    QCOMPARE(road.asked.size(), 1);
+    const QString question = road.asked.first().text;
+    QVERIFY2(question.contains(dialog->dialog_texts.get_string(QStringLiteral("deleting_connection_kept_question")))
+                 && question.contains(connection->label(QStringLiteral("sent_editor_users_change")) + QStringLiteral(": ")
+                                      + manager.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
+                                      + manager.get_string(QStringLiteral("last_name"))),
+             qPrintable(question));
+    QVERIFY(road.asked.first().buttons.testFlag(QMessageBox::Save));
+
+    const auto stored = [&] {
+        return bw_test::decipher([&] {
+                   QFile file(home.data_folder() + QStringLiteral("configuration.bwc"));
+                   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+               }())
+            .contains(QStringLiteral("<connection_id>id-st</connection_id>"));
+    };
+    switch (QMessageBox::StandardButton(choice)) {
+    case QMessageBox::Yes:
+        QVERIFY(bw_test::wait_until([&] { return connection->state == cs_deleted || connection->state == cs_deleting; }));
+        QCOMPARE(station.received().count(QStringLiteral("editor_users_change")), 1);
+        QCOMPARE(kept_files(folder), QStringList());
+        QVERIFY(bw_test::wait_until([&] { return !stored(); }));
+        return;
+    case QMessageBox::Cancel:
+        QCOMPARE(connection->state, cs_disconnected);
+        QCOMPARE(kept_files(folder).size(), 1);
+        QVERIFY(stored());
+        return;
+    default:
+        break;
+    }
+    QCOMPARE(connection->state, cs_deleted);
+    QVERIFY(!stored());
+    const bool kept = choice == QMessageBox::Save;
+    QCOMPARE(kept_files(folder).size(), kept ? 1 : 0);
+    // The same station and user made again.
+    dialog->create_new_connection(false);
+    QVERIFY(fill_in(dialog, station.port(), QStringLiteral("Again")));
+    QVERIFY(bw_test::wait_until([&] { return road.synced(QStringLiteral("Again")); }));
+    QVERIFY(caught_up(station, road.connection(QStringLiteral("Again"))));
+    QCOMPARE(station.received().count(QStringLiteral("editor_users_change")), kept ? 1 : 0);
+    QCOMPARE(kept_files(folder), QStringList());
+}
+
+// A database settings save, and the station freezes under it: the page says
+// the save waits; the station silent past the connection's limit is lost, the
+// page says the save is not confirmed and keeps the edit; thawed and logged on
+// again, the station has the save once, and the page shows it.
+void test_road_kept_changes::a_save_under_a_frozen_station_waits_then_is_lost()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    bw_test::fresh_home home;
+    window_road road;
+    QVERIFY(road.open_logged_on(station, home.data_folder()));
+    bw_connect *connection = road.connection();
+    QVERIFY(road.choose(QStringLiteral("page_database")));
+    bw_page_database *page = road.dock->database_page;
+    auto *organisation = page->findChild<QLineEdit *>(QStringLiteral("organisation"));
+    auto *status = page->findChild<QLabel *>(QStringLiteral("save_status"));
+    QVERIFY(organisation && status && page->save_button);
+    QVERIFY(status->isHidden());
+
+    QVERIFY(station.freeze(true));
+    organisation->setText(QStringLiteral("The frozen college"));
+    page->save_button->click();
+    // The save shows where it was made: it waits.
+    QCOMPARE(status->text(), page->spec.get_string(QStringLiteral("db_settings_save_waiting")));
+    QVERIFY(status->isVisibleTo(page));
+    QVERIFY(!page->save_button->isEnabled());
+    // The station's silence runs past the answer's time, then the check's.
+    // Its bytes have left for the station, which holds them unread.
+    QVERIFY(bw_test::wait_until(
+        [&] { return connection->unanswered.size() == 1 && connection->socket->bytesToWrite() == 0; }));
+    QVERIFY(connection->reply_timer->isActive());
+    QMetaObject::invokeMethod(connection, "call_timer_slot");
+    QCOMPARE(connection->state, cs_checking);
+    connection->visible_timer->stop();
+    for (int tick = 0; tick < bw_connect::visible_ticks_limit; ++tick)
+        QMetaObject::invokeMethod(connection, "visible_timer_slot");
+    QCOMPARE(connection->state, cs_disconnected);
+    // Lost: the save is not confirmed, the edit stays, and it goes nowhere by itself.
+    QVERIFY2(bw_test::wait_until(
+        [&] { return status->text() == page->spec.get_string(QStringLiteral("db_settings_save_lost")); }),
+             qPrintable(status->text()));
+    QCOMPARE(organisation->text(), QStringLiteral("The frozen college"));
+    QVERIFY(road.was_told({connection->label(QStringLiteral("unsure_change_warning")),
+                           connection->label(QStringLiteral("sent_db_settings_change"))}));
+    QCOMPARE(kept_files(connection->database_cache.database_folder), QStringList());
+
+    QVERIFY(station.freeze(false));
+    QVERIFY(bw_test::wait_until([&] { return !station.lines().filter(QStringLiteral("settings changed")).isEmpty(); }));
+    road.dock->connection_button->click();
+    QVERIFY(bw_test::wait_until([&] { return road.synced(); }));
+    QVERIFY(caught_up(station, connection));
+    QCOMPARE(station.received().count(QStringLiteral("db_settings_change")), 1);
+    QCOMPARE(connection->database_cache.database_settings.get_string(QStringLiteral("organisation")),
+             QStringLiteral("The frozen college"));
+}
+
+BW_TEST_MAIN(test_road_kept_changes)
+#include "test_road_kept_changes.moc"
