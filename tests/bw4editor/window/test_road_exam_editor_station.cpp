@@ -702,10 +702,15 @@ void test_road_exam_editor_station::a_screen_the_station_refuses_is_named_in_no_
     bw_test::question_answerer yes(QMessageBox::Yes);
     QVERIFY(QMetaObject::invokeMethod(editor(), "delete_screen"));
     QVERIFY(save());
-    QVERIFY(synced_until([&] {
-        return bw_string(station->record(QStringLiteral("content_records"), exam)).get_string(QStringLiteral("screen_list"))
-               == first_screen + QLatin1Char(',') + second_screen;
-    }));
+    const auto held_list = [&] {
+        return bw_string(station->record(QStringLiteral("content_records"), exam)).get_string(QStringLiteral("screen_list"));
+    };
+    QVERIFY2(synced_until([&] { return held_list() == first_screen + QLatin1Char(',') + second_screen; }),
+             qPrintable(QStringLiteral("station holds %1; %2 screens in the editor, %3 changes waiting, %4 on the content page")
+                            .arg(held_list())
+                            .arg(editor()->next_version() ? editor()->next_version()->screens.size() : -1)
+                            .arg(editor()->change_queue.size())
+                            .arg(dock->content_page->change_queue.size())));
 }
 
 // An edit waiting to be saved meets what comes between it and the save: the
