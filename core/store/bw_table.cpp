@@ -22,6 +22,7 @@ const char *const bw_table::hash_file = "dbhash";
 const char *const bw_table::unused_file = "dbunused";
 const char *const bw_table::journal_file = "dbjournal";
 const char *const bw_table::redo_file = "dbredo";
+const qsizetype bw_table::kept_bytes_limit = 4 * 1024 * 1024;
 void (*bw_table::file_step_hook)(const char *step, const QString &path) = nullptr;
 
 namespace {
@@ -93,6 +94,7 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
     else
         rebuild_index(blocks);
     replay_journal();
+    let_go_of_large_buffers();
 }
 
 bw_table::~bw_table()
@@ -506,6 +508,13 @@ bool bw_table::read_line(qint64 block, qint64 k, QByteArray &line)
     return true;
 }
 
+bool bw_table::large_block(qint64 block) const
+{
+    const auto spans = known_spans.constFind(block);
+    return spans != known_spans.constEnd() && !spans->isEmpty()
+           && spans->last().first + spans->last().second > kept_bytes_limit;
+}
+
 void bw_table::drop_block()
 {
     current_block = -1;
@@ -710,9 +719,12 @@ QString bw_table::get_record_at(qint64 row)
     const bool next_row = row == last_row_read + 1;
     last_row_read = row;
     // A record at random is read alone; rows read one after the other read
-    // their block once.
-    if (block != current_block && !next_row && read_line(block, k, line_read))
-        return decrypt(line_read);
+    // their block once, unless it is too large to keep.
+    if (block != current_block && (!next_row || large_block(block)) && read_line(block, k, line_read)) {
+        const QString record = decrypt(line_read);
+        let_go_of_large_buffers();
+        return record;
+    }
     read_block(block);
     if (k >= line_count()) {
         log_critical(QStringLiteral("Table asked for a record beyond the number of lines in the "
@@ -720,7 +732,9 @@ QString bw_table::get_record_at(qint64 row)
                      + table_path + QStringLiteral(" Line number: ") + QString::number(k));
         return QString();
     }
-    return decrypt(line_at(k));
+    const QString record = decrypt(line_at(k));
+    let_go_of_large_buffers();
+    return record;
 }
 
 QString bw_table::get_record(QString bwid)
@@ -793,6 +807,7 @@ bool bw_table::delete_record(qint64 row, QString bwid)
     unused_rows.append(row);
     index_current = false;
     changed();
+    let_go_of_large_buffers();
     return true;
 }
 
@@ -904,5 +919,6 @@ QString bw_table::amend_record(QString record)
         index_current = false;
     }
     changed();
+    let_go_of_large_buffers();
     return bwid;
 }

@@ -152,6 +152,7 @@ private:
         bool append(QByteArrayView bytes);  // false without memory
         char *extend(qsizetype n);          // n bytes more, left as they are; null without memory
         bool room_for(qsizetype n);
+        void release();                     // its memory let go; only while it holds nothing
     };
     s_page_bytes redo_body;
     QList<qint64> redo_blocks;
@@ -169,6 +170,12 @@ private:
     bool line_is_empty(QByteArrayView line);
     void read_block(qint64 block);
     bool read_line(qint64 block, qint64 k, QByteArray &line);
+    // A block of more bytes than this is not kept between reads: its lines
+    // are read alone from then on (a screen of pictures is megabytes, and a
+    // block holds a hundred of them). Nor is a buffer kept that grew past it.
+    static const qsizetype kept_bytes_limit;
+    bool large_block(qint64 block) const;
+    void let_go_of_large_buffers();
     qsizetype line_count() const;
     QByteArrayView line_at(qsizetype k) const;
     void drop_block();
