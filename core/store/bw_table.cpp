@@ -18,6 +18,7 @@
 
 const char *const bw_table::block_separator = "bwv66qk\n\n";
 const char *const bw_table::cipher_marker = "bw8e334bjn";
+const char *const bw_table::cipher_once_marker = "bw9e334bjn";
 const char *const bw_table::hash_file = "dbhash";
 const char *const bw_table::unused_file = "dbunused";
 const char *const bw_table::journal_file = "dbjournal";
@@ -376,9 +377,10 @@ QByteArray bw_table::encrypt(const QString &record)
     case et_plain:
         return record.toUtf8();
     case et_encrypted: {
-        // The marker and the cipher's text made in one buffer.
-        QByteArray line(cipher_marker);
-        cipher.append_encrypted(line, record.toUtf8());
+        // The marker and the cipher's text made once, in one buffer: a record
+        // holding pictures' Base64 is not coded into Base64 twice more.
+        QByteArray line(cipher_once_marker);
+        cipher.append_enciphered_once(line, record.toUtf8());
         return line;
     }
     default:
@@ -388,6 +390,9 @@ QByteArray bw_table::encrypt(const QString &record)
 
 QString bw_table::decrypt(QByteArrayView line)
 {
+    const QByteArrayView once(cipher_once_marker);
+    if (line.startsWith(once))
+        return bw_string::from_utf8_to_zero(cipher.decipher_once(line.sliced(once.size())));
     if (line.indexOf(QByteArrayView(cipher_marker)) >= 0)
         return cipher.decrypt_to_string(line.sliced(10).toByteArray());
     if (line.indexOf(QByteArrayView("<bwid>")) < 0)

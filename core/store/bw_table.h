@@ -18,12 +18,14 @@
 #include "core/crypto/bw_encrypt.h"
 #include "core/text/bw_string.h"
 
-// How amend_record writes a record's line. Readers tell the three forms by
-// content alone, whatever the table's own type.
+// How amend_record writes a record's line. Readers tell the forms by content
+// alone, whatever the table's own type.
 enum e_encryption_type : int {
     et_plain = 0,
     et_base64 = 1,
-    et_encrypted = 2  // "bw8e334bjn" followed by the cipher's text
+    // "bw9e334bjn" and the cipher's text made once (lines a station sends, and
+    // those written before, are "bw8e334bjn" and the cipher's text)
+    et_encrypted = 2
 };
 
 // One table of records kept in numbered block files, with an id index
@@ -49,6 +51,7 @@ class bw_table : public QObject
 public:
     static const char *const block_separator;  // "bwv66qk\n\n"
     static const char *const cipher_marker;    // "bw8e334bjn"
+    static const char *const cipher_once_marker;  // "bw9e334bjn"
     static const char *const hash_file;        // "dbhash"
     static const char *const unused_file;      // "dbunused"
     static const char *const journal_file;     // "dbjournal"

@@ -183,7 +183,7 @@ void test_bw_table::blocks_and_ids()
     QVERIFY(!QFile::exists(file(QStringLiteral("dbjournal"))));
     // The first record: one line, no separator, enciphered with its marker.
     const QByteArray block_0 = read_all(file(QStringLiteral("0.bwdb")));
-    QVERIFY(block_0.startsWith("bw8e334bjn"));
+    QVERIFY(block_0.startsWith("bw9e334bjn"));
     QVERIFY(!block_0.contains("bwv66qk"));
 
     for (int i = 1; i <= 3; ++i)
@@ -309,8 +309,9 @@ void test_bw_table::mixed_line_forms()
         QCOMPARE(bw_string(table.get_record(QStringLiteral("e"))).get_string(QStringLiteral("name")), QStringLiteral("enciphered \u00e9"));
     }
 
-    // Each type writes its own form.
-    const QString new_record = record(QStringLiteral("n"), QString());
+    // Each type writes its own form; enciphered, the record's text is coded
+    // into Base64 once, as lines of the older form are read still.
+    const QString new_record = record(QStringLiteral("n"), QString(3000, QLatin1Char('p')));
     for (e_encryption_type type : {et_plain, et_base64, et_encrypted}) {
         bw_table table(nullptr, folder, 100, QStringLiteral("user"), type);
         table.amend_record(new_record);
@@ -318,8 +319,12 @@ void test_bw_table::mixed_line_forms()
         const QString line = QString::fromUtf8(read_all(file(QStringLiteral("0.bwdb")))).split(sep).at(table.find_row_number(QStringLiteral("n")));
         const QString expected = type == et_plain ? new_record
                                  : type == et_base64 ? QString::fromLatin1(new_record.toUtf8().toBase64())
-                                                     : QStringLiteral("bw8e334bjn");
+                                                     : QStringLiteral("bw9e334bjn");
         QVERIFY2(line.startsWith(expected), qPrintable(line));
+        if (type == et_encrypted) {
+            QCOMPARE(line.size(), 10 + QString::fromLatin1(new_record.toUtf8().toBase64()).size());
+            QVERIFY(!line.contains(QLatin1String("pppp")));
+        }
         QCOMPARE(table.get_record(QStringLiteral("n")), new_record);
         table.delete_record(QStringLiteral("n"));
     }
@@ -623,6 +628,7 @@ void test_bw_table::row_that_reads_as_nothing_data()
 {
     QTest::addColumn<QString>("line");
     QTest::newRow("the marker alone") << QStringLiteral("bw8e334bjn");
+    QTest::newRow("the marker of the cipher made once alone") << QStringLiteral("bw9e334bjn");
     QTest::newRow("an enciphered empty record")
         << QStringLiteral("bw8e334bjn") + QString::fromLatin1(bw_test::encipher(QString()));
     QTest::newRow("base64 of nothing") << QStringLiteral("==");
