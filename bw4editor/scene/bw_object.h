@@ -40,6 +40,7 @@ class bw_graphics_field_item;
 class bw_graphics_drag_item;
 class bw_graphics_feedback_item;
 class bw_graphics_start_button_item;
+class bw_picture_store;
 
 // The marking of an object's preview answer, in hundredths; percent in
 // hundredths of a percent.
@@ -103,6 +104,9 @@ public:
     QPointer<QTimer> display_again_timer;
     bw_string settings;
     int drag_mark;
+    // The editor's pictures, which the record names by key; null where the
+    // record carries its pictures' Base64 itself.
+    bw_picture_store *pictures = nullptr;
 
     bw_object(QObject *parent, QString id, QString record_text, QString settings_text,
               QGraphicsScene *layout_scene, QGraphicsScene *preview_scene, bool read_only);
@@ -165,6 +169,8 @@ public:
     QString get_picture_image();
     QString get_drag_image();
     void edit_change(QString value);
+    // A new image value (a picture's Base64, or a button's faces) into the
+    // record, taken in by the editor's pictures.
     void check_new_image(QString data);
     void end_editing(bool deselect);
     void select_items(QStringList ids);
