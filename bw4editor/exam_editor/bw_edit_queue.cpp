@@ -122,8 +122,7 @@ bool bw_edit::check_for_save(bool ask)
             return false;
     }
 
-    emit call_to_connection_signal(
-        bw_change_queue::message(change_queue, bw_change_queue::exam_editor), save_timeout);
+    send_to_connection(bw_change_queue::message(change_queue, bw_change_queue::exam_editor), save_timeout);
     change_queue.clear();
     return true;
 }

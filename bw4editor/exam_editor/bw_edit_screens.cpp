@@ -85,10 +85,10 @@ QString bw_edit::renew_object_ids(const QString &record_text)
 
 void bw_edit::send_create_screen(const QString &id, const QString &record_text)
 {
-    emit call_to_connection_signal(QStringLiteral("<cmd>editor_c_edit_create_screen</cmd><bwid>") + id
-                                       + QStringLiteral("</bwid><new_screen_data>") + record_text
-                                       + QStringLiteral("</new_screen_data>"),
-                                   bw_edit_keys::save_timeout_ms);
+    send_to_connection(QStringLiteral("<cmd>editor_c_edit_create_screen</cmd><bwid>") + id
+                           + QStringLiteral("</bwid><new_screen_data>") + record_text
+                           + QStringLiteral("</new_screen_data>"),
+                       bw_edit_keys::save_timeout_ms);
 }
 
 void bw_edit::create_screen_menu()
@@ -115,7 +115,7 @@ void bw_edit::create_screen_menu()
         const bw_string record(content_edit_table->get_record(id));
         if (record.is_empty() || record.get_int(QStringLiteral("status")) == -1)
             continue;
-        screen_templates.append(record.get_string(QStringLiteral("bwid")) + break_point + record.text);
+        screen_templates.append(record.get_string(QStringLiteral("bwid")) + break_point + pictures.take_in(record.text));
     }
     std::sort(screen_templates.begin(), screen_templates.end());
     QList<bw_action *> other_sizes;
@@ -171,21 +171,6 @@ void bw_edit::create_screen(QString which, int)
         ids.append(id);
     emit add_change_to_content_record_queue(content_id, bw_edit_keys::screen_list, ids.join(QLatin1Char(',')));
     emit check_for_content_save(false);
-}
-
-void bw_edit::duplicate_screen(QString, int)
-{
-    bw_tree_item *top = editable_version_item();
-    if (!top)
-        return;
-    QStringList ids;
-    for (int i = 0; i < top->childCount(); ++i) {
-        auto *child = dynamic_cast<bw_tree_item *>(top->child(i));
-        if (child && child->isSelected())
-            ids.append(child->id);
-    }
-    copy_screens(ids);
-    paste_screens(false);
 }
 
 void bw_edit::save_as_template()

@@ -249,7 +249,13 @@ child_result run_child(const QString &mode, int timeout_ms, const QStringList &e
         arguments << qEnvironmentVariable("BW_TEST_NAME");
     arguments << extra;
     child.start(QCoreApplication::applicationFilePath(), arguments);
-    child.waitForFinished(timeout_ms);
+    // A child still running at the end of its time has not passed.
+    if (!child.waitForFinished(timeout_ms) && child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished();
+        return child_result{QProcess::CrashExit, -1,
+                            child.readAll() + "\nThe child did not end within " + QByteArray::number(timeout_ms) + " ms.\n"};
+    }
     return child_result{child.exitStatus(), child.exitCode(), child.readAll()};
 }
 
