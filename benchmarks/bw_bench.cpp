@@ -1,5 +1,6 @@
 #include "bw_bench.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -341,6 +342,24 @@ int figures(const std::vector<bw_ratio> &ratios)
     return 0;
 }
 }  // namespace
+
+double bw_bench_status_kb(const QString &pid, const char *name)
+{
+    QFile status(QStringLiteral("/proc/") + pid + QStringLiteral("/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(qsizetype(std::strlen(name))).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+
+void bw_bench_reset_peak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
 
 QString bw_bench_data_folder()
 {

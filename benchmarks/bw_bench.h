@@ -45,6 +45,12 @@ struct bw_ratio
 };
 int bw_run_benchmarks(int argc, char **argv, const std::vector<bw_ratio> &ratios);
 
+// A figure of a process's status ("self" or its number), in kB: "VmRSS:",
+// "VmHWM:"; 0 where it cannot be read.
+double bw_bench_status_kb(const QString &pid, const char *name);
+// The peak resident memory of this process starts again from what is resident now.
+void bw_bench_reset_peak();
+
 // The folder a benchmark makes its data in: a new temporary one, removed at
 // exit, or in a first-round process the one its first process made.
 QString bw_bench_data_folder();
