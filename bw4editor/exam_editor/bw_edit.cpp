@@ -328,8 +328,9 @@ void bw_edit::send_to_connection(const QString &message, int timeout_ms)
 void bw_edit::drop_unnamed_pictures()
 {
     pictures.keep_only([this](const bw_picture_store::text_visitor &named) {
-        for (const s_change &change : std::as_const(change_queue))
-            named(change.change_data.text);
+        for (const QList<s_change> *changes : {&change_queue, &awaiting_answer})
+            for (const s_change &change : *changes)
+                named(change.change_data.text);
         for (const QString &entry : std::as_const(screen_templates))
             named(entry);
         for (const s_screen_list &version : std::as_const(versions))

@@ -215,13 +215,8 @@ void bw_edit::attach_screens(QStringList screens, bool older_format, const QStri
     copy.new_ids.clear();
     copy.sent.clear();
     copy.categories.clear();
-    copy.names.clear();
-    if (const s_screen_list *next = next_version()) {
-        for (const QPointer<bw_screen> &s : next->screens) {
-            if (s)
-                copy.names << s->saved_record.get_string(QStringLiteral("screen_id"));
-        }
-    }
+    // The names of the screens, and of those asked for and not yet heard of.
+    copy.names = known_screen_names(QString());
     // Every id the copy brings, and its fresh one: one map for one pass over each screen.
     const bw_string maker;
     for (const QString &screen : std::as_const(screens)) {
@@ -264,6 +259,7 @@ void bw_edit::copy_next_screen()
                    + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
         name = unique_screen_name(name, copy.names);
         copy.names << name;
+        screens_awaited.insert(new_id, name);
         record.set(QStringLiteral("screen_id"), name);
         if (copy.older_format) {
             const bw_string listed(record.get_from_list(QStringLiteral("export_categories")));
