@@ -63,6 +63,10 @@ void test_bw_picture_store::a_record_comes_back_as_it_was_taken_in_data()
     // Base64 that would not come back the same as its bytes' is left as it is.
     QTest::newRow("lines in the Base64") << "<image>" + one.left(300) + "\n" + one.mid(300) + "</image>" << 0;
     QTest::newRow("no padding") << "<image>" + one.chopped(one.endsWith("==") ? 2 : 0) + "A</image>" << 0;
+    // "eB==" decodes as "eA==" does: its last bits, which the padding drops, are not zero.
+    QString dropped_bits = b64(QByteArray(301, 'x'));
+    dropped_bits[dropped_bits.size() - 3] = QLatin1Char('B');
+    QTest::newRow("padding over bits that are not zero") << "<image>" + dropped_bits + "</image>" << 0;
     QTest::newRow("not Base64") << "<image>" + QString(300, QLatin1Char('*')) + "</image>" << 0;
     QTest::newRow("a short picture") << "<image>" + b64(image_fixtures::png(2, 2)) + "</image>" << 0;
     QTest::newRow("no image element") << "<bwml>" + one + "</bwml>" << 0;
