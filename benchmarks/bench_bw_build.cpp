@@ -48,20 +48,6 @@ public slots:
     void open(const QUrl &) {}
 };
 
-template <typename F> bool wait_for(F done, int limit_ms, const std::function<void()> &meanwhile = {})
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit_ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (meanwhile)
-            meanwhile();
-    }
-    return true;
-}
-
 QString object_id(int screen)
 {
     return QStringLiteral("bw_object-%1-2222-3333-4444-555555555555").arg(screen, 8, 10, QLatin1Char('0'));
@@ -136,8 +122,8 @@ void measure(benchmark::State &state, e_pub type, const std::function<bool()> &d
     QElapsedTimer clock;
     clock.start();
     editor->publish(type, exam->first_screen, QString());
-    if (!wait_for(done, build_wait_ms, watch)
-        || !wait_for([&] { return !editor->build_state.build_process; }, build_wait_ms, watch)) {
+    if (!bw_bench_wait_for(done, build_wait_ms, watch)
+        || !bw_bench_wait_for([&] { return !editor->build_state.build_process; }, build_wait_ms, watch)) {
         state.SkipWithError("the build did not finish");
         return;
     }
@@ -198,7 +184,7 @@ void publication(benchmark::State &state)
         ready = ready || kind == QLatin1String("status_information");
     });
     connection.change_state(cs_connected);
-    if (!wait_for([&] { return ready && !connection.sync_running; }, 60000)) {
+    if (!bw_bench_wait_for([&] { return ready && !connection.sync_running; }, 60000)) {
         state.SkipWithError("the station was not logged on");
         return;
     }

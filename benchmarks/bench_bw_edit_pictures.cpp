@@ -56,18 +56,6 @@ double status_bytes(const char *name)
     return bw_bench_status_kb(QStringLiteral("self"), name) * 1024;
 }
 
-template <typename F> bool wait_for(F done, int limit_ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit_ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 qint64 folder_bytes(const QString &path)
 {
     qint64 bytes = 0;
@@ -226,7 +214,7 @@ struct s_open_exam
         const int wanted = 2 * data.screens;
         QMetaObject::invokeMethod(editor.get(), "duplicate_screen", Q_ARG(QString, QString()), Q_ARG(int, 0));
         // The copies written into the table's files now, not a moment later.
-        return wait_for([&] { return screens_in_tree() >= wanted; }, 30 * 60 * 1000) && connection->content_edit->flush();
+        return bw_bench_wait_for([&] { return screens_in_tree() >= wanted; }, 30 * 60 * 1000) && connection->content_edit->flush();
     }
 };
 

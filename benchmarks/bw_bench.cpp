@@ -1,5 +1,7 @@
 #include "bw_bench.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -342,6 +344,20 @@ int figures(const std::vector<bw_ratio> &ratios)
     return 0;
 }
 }  // namespace
+
+bool bw_bench_wait_for(const std::function<bool()> &done, int limit_ms, const std::function<void()> &meanwhile)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limit_ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (meanwhile)
+            meanwhile();
+    }
+    return true;
+}
 
 double bw_bench_status_kb(const QString &pid, const char *name)
 {

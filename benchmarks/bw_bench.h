@@ -4,6 +4,7 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct bw_ratio
 };
 int bw_run_benchmarks(int argc, char **argv, const std::vector<bw_ratio> &ratios);
 
+// Turns the event loop until done() holds, meanwhile() called after each
+// turn; false when the limit passed first.
+bool bw_bench_wait_for(const std::function<bool()> &done, int limit_ms, const std::function<void()> &meanwhile = {});
 // A figure of a process's status ("self" or its number), in kB: "VmRSS:",
 // "VmHWM:"; 0 where it cannot be read.
 double bw_bench_status_kb(const QString &pid, const char *name);
