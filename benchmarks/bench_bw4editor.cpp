@@ -76,18 +76,6 @@ void turn_events(int ms)
     loop.exec();
 }
 
-template <typename F> bool wait_for(F done, int limit_ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit_ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 // Resident memory of the process, in KiB.
 double resident_kib()
 {
@@ -212,7 +200,7 @@ public:
         server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                              QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
                                              QStringLiteral("tcp")});
-        if (!wait_for([&] { return server.canReadLine() || server.state() == QProcess::NotRunning; }, 20000)
+        if (!bw_bench_wait_for([&] { return server.canReadLine() || server.state() == QProcess::NotRunning; }, 20000)
             || !server.canReadLine())
             return false;
         display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
@@ -560,9 +548,9 @@ void preview_build(benchmark::State &state)
         // All screens, in the default browser, as the publish menu asks.
         QMetaObject::invokeMethod(editor, "publish_slot", Q_ARG(QString, QString()), Q_ARG(int, 3));
         // When the pages arrive, and when the build program has ended.
-        if (!wait_for([&] { return !editor->build_state.file_names.isEmpty(); }, 120000)
+        if (!bw_bench_wait_for([&] { return !editor->build_state.file_names.isEmpty(); }, 120000)
             || (pages_ms = double(clock.elapsed()), false)
-            || !wait_for([&] { return !editor->build_state.build_process; }, 120000)) {
+            || !bw_bench_wait_for([&] { return !editor->build_state.build_process; }, 120000)) {
             state.SkipWithError("the build did not finish");
             break;
         }
@@ -624,7 +612,7 @@ void idle_cpu(benchmark::State &state)
     for (bw_connect *c : window->connections)
         if (!c->database_cache.personal_database)
             connection = c;
-    if (!connection || !wait_for([&] { return connection->state == cs_connected && !connection->sync_running; }, 30000)) {
+    if (!connection || !bw_bench_wait_for([&] { return connection->state == cs_connected && !connection->sync_running; }, 30000)) {
         state.SkipWithError("the station was not logged on");
         return;
     }

@@ -12,13 +12,10 @@
 // largest one. ctest runs it small; the full size by hand:
 //   build/bin/bench_bw_build --screens=100 --picture-kb=3000
 #include <QApplication>
-#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -31,6 +28,7 @@
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_bench.h"
 #include "bw_test.h"
+#include "bw_test_pictures.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
 #include "edit_fixture.h"
@@ -49,55 +47,6 @@ class url_sink : public QObject
 public slots:
     void open(const QUrl &) {}
 };
-
-template <typename F> bool wait_for(F done, int limit_ms, const std::function<void()> &meanwhile = {})
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit_ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (meanwhile)
-            meanwhile();
-    }
-    return true;
-}
-
-// A figure of a process's status, in kB: VmRSS, VmHWM.
-double status_kb(const QString &pid, const char *name)
-{
-    QFile status(QStringLiteral("/proc/") + pid + QStringLiteral("/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(name))
-            return line.mid(qstrlen(name)).trimmed().split(' ').value(0).toDouble();
-    return 0;
-}
-
-// The peak resident memory starts again from what is resident now.
-void reset_peak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-// A picture of noise of about the size: a PNG that keeps every byte.
-QByteArray noise_picture(int kb, quint32 seed)
-{
-    const int side = std::max(8, int(std::sqrt(kb * 1000.0 / 3.0)));
-    QImage image(side, side, QImage::Format_RGB888);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < side; ++y)
-        random.fillRange(reinterpret_cast<quint32 *>(image.scanLine(y)), image.bytesPerLine() / 4);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG", 0);
-    return png;
-}
 
 QString object_id(int screen)
 {
@@ -128,7 +77,7 @@ struct s_exam
         QStringList ids;
         QList<QByteArray> pictures;
         for (int k = 0; k < 4; ++k)
-            pictures << noise_picture(picture_kb, quint32(k + 1));
+            pictures << bw_test::noise_png(bw_test::noise_side(picture_kb), quint32(k + 1));
         for (int n = 0; n < screen_count; ++n) {
             const QByteArray &picture = pictures.at(n % pictures.size());
             picture_bytes += picture.size();
@@ -160,27 +109,27 @@ void measure(benchmark::State &state, e_pub type, const std::function<bool()> &d
 {
     bw_edit *editor = exam->editor.get();
     QCoreApplication::processEvents();
-    const double before_kb = status_kb(QStringLiteral("self"), "VmRSS:");
-    reset_peak();
+    const double before_kb = bw_bench_status_kb(QStringLiteral("self"), "VmRSS:");
+    bw_bench_reset_peak();
     double build_peak_kb = 0;
     QString pid;
     const auto watch = [&] {
         if (editor->build_state.build_process && editor->build_state.build_process->processId() > 0)
             pid = QString::number(editor->build_state.build_process->processId());
         if (!pid.isEmpty())
-            build_peak_kb = std::max(build_peak_kb, status_kb(pid, "VmHWM:"));
+            build_peak_kb = std::max(build_peak_kb, bw_bench_status_kb(pid, "VmHWM:"));
     };
     QElapsedTimer clock;
     clock.start();
     editor->publish(type, exam->first_screen, QString());
-    if (!wait_for(done, build_wait_ms, watch)
-        || !wait_for([&] { return !editor->build_state.build_process; }, build_wait_ms, watch)) {
+    if (!bw_bench_wait_for(done, build_wait_ms, watch)
+        || !bw_bench_wait_for([&] { return !editor->build_state.build_process; }, build_wait_ms, watch)) {
         state.SkipWithError("the build did not finish");
         return;
     }
-    const double editor_peak_kb = status_kb(QStringLiteral("self"), "VmHWM:");
+    const double editor_peak_kb = bw_bench_status_kb(QStringLiteral("self"), "VmHWM:");
     QCoreApplication::processEvents();
-    const double after_kb = status_kb(QStringLiteral("self"), "VmRSS:");
+    const double after_kb = bw_bench_status_kb(QStringLiteral("self"), "VmRSS:");
     state.SetIterationTime(double(clock.elapsed()) / 1000);
     state.counters["exam_pictures_mb"] = double(exam->picture_bytes) / mb;
     state.counters["largest_picture_mb"] = double(exam->largest) / mb;
@@ -235,7 +184,7 @@ void publication(benchmark::State &state)
         ready = ready || kind == QLatin1String("status_information");
     });
     connection.change_state(cs_connected);
-    if (!wait_for([&] { return ready && !connection.sync_running; }, 60000)) {
+    if (!bw_bench_wait_for([&] { return ready && !connection.sync_running; }, 60000)) {
         state.SkipWithError("the station was not logged on");
         return;
     }

@@ -1,6 +1,8 @@
 #include "bw_bench.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -449,6 +451,38 @@ int figures(const std::vector<bw_ratio> &ratios, const std::vector<bw_count> &co
     return 0;
 }
 }  // namespace
+
+bool bw_bench_wait_for(const std::function<bool()> &done, int limit_ms, const std::function<void()> &meanwhile)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limit_ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (meanwhile)
+            meanwhile();
+    }
+    return true;
+}
+
+double bw_bench_status_kb(const QString &pid, const char *name)
+{
+    QFile status(QStringLiteral("/proc/") + pid + QStringLiteral("/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(qsizetype(std::strlen(name))).trimmed().split(' ').value(0).toDouble();
+    return 0;
+}
+
+void bw_bench_reset_peak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
 
 QString bw_bench_data_folder()
 {

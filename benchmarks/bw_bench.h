@@ -4,6 +4,7 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,15 @@ extern const char bw_bytes_kept_per_record[];     // "bytes_kept_per_record"
 extern const char bw_touched_pages_per_record[];  // "first_touched_pages_per_record"
 // The meter's two counts per record as the benchmark's counters.
 void bw_count_memory(benchmark::State &state, const bw_memory_meter &meter, double records);
+
+// Turns the event loop until done() holds, meanwhile() called after each
+// turn; false when the limit passed first.
+bool bw_bench_wait_for(const std::function<bool()> &done, int limit_ms, const std::function<void()> &meanwhile = {});
+// A figure of a process's status ("self" or its number), in kB: "VmRSS:",
+// "VmHWM:"; 0 where it cannot be read.
+double bw_bench_status_kb(const QString &pid, const char *name);
+// The peak resident memory of this process starts again from what is resident now.
+void bw_bench_reset_peak();
 
 // The folder a benchmark makes its data in: a new temporary one, removed at
 // exit, or in a first-round process the one its first process made.

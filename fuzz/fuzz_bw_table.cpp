@@ -185,7 +185,8 @@ QString storable(QString text)
 {
     text.remove(QLatin1Char('\r'));
     text.remove(QChar(0));
-    for (const QLatin1String mark : {QLatin1String(bw_table::block_separator), QLatin1String(bw_table::cipher_marker)})
+    for (const QLatin1String mark : {QLatin1String(bw_table::block_separator), QLatin1String(bw_table::cipher_marker),
+                                     QLatin1String(bw_table::cipher_once_marker)})
         while (text.contains(mark))
             text.remove(mark);
     return text;

@@ -68,6 +68,9 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
 {
     cipher.initialize();
     setObjectName(QStringLiteral("edit_class"));
+    screen_copy.step.setSingleShot(true);
+    screen_copy.step.setInterval(0);
+    connect(&screen_copy.step, &QTimer::timeout, this, &bw_edit::copy_next_screen);
 
     build_state.save_asked = false;
     build_state.publish_pending = false;
@@ -315,4 +318,38 @@ bw_screen *bw_edit::shown_screen()
             return s;
     }
     return nullptr;
+}
+
+void bw_edit::send_to_connection(const QString &message, int timeout_ms)
+{
+    emit call_to_connection_signal(pictures.put_back(message), timeout_ms);
+}
+
+void bw_edit::drop_unnamed_pictures()
+{
+    pictures.keep_only([this](const bw_picture_store::text_visitor &named) {
+        for (const QList<s_change> *changes : {&change_queue, &awaiting_answer})
+            for (const s_change &change : *changes)
+                named(change.change_data.text);
+        for (const QString &entry : std::as_const(screen_templates))
+            named(entry);
+        for (const s_screen_list &version : std::as_const(versions))
+            for (const QPointer<bw_screen> &screen : version.screens) {
+                if (!screen)
+                    continue;
+                named(screen->saved_record.text);
+                named(screen->live_record.text);
+                for (const s_undo_change &step : std::as_const(screen->undo_list)) {
+                    named(step.data);
+                    named(step.undo_data);
+                }
+                for (const QPointer<bw_object> &object : screen->objects)
+                    if (object) {
+                        named(object->record.text);
+                        named(object->saved_record.text);
+                    }
+            }
+        for (const QString &record : std::as_const(screen_copy.screens))
+            named(record);
+    });
 }

@@ -140,6 +140,26 @@ struct s_build
     QString program_folder;       // where bw4build lies; empty: beside the editor
 };
 
+// A copy of screens under way (a duplicate, a paste, an import): the screens
+// go to the station one at a time, each on a turn of the event loop of its
+// own, so that the window stays drawn and the author can stop the copy.
+// Every id of the copied screens and of their objects has its fresh id from
+// the start, so a screen that names another of the copy names its copy.
+struct s_screen_copy
+{
+    bool running = false;
+    QString content_id;             // the exam the copies go into
+    QStringList screens;            // the records as they came, in order
+    qsizetype next = 0;             // the first not yet sent
+    QHash<QString, QString> fresh;  // every old id of the copy and its fresh one
+    QStringList new_ids;            // the screens' fresh ids, in order
+    QStringList sent;               // those sent so far
+    QStringList names;              // the screen names in use
+    bool older_format = false;
+    QList<QPair<QString, QStringList> > categories;  // an older file's, with the copies' ids
+    QTimer step;
+};
+
 // A field of a screen whose stored value the station changed while the
 // author's own edit of it waited: the screen, the field's tag, and for an
 // answer list the row (else -1). Its two values are the stored record's and
@@ -305,6 +325,10 @@ public:
     int import_progress_total;
     int import_progress_count;
     bool import_progress_active;
+    s_screen_copy screen_copy;
+    // The pictures of the screens the editor holds, each once; the records
+    // name them by key, and whatever leaves the editor carries them whole.
+    bw_picture_store pictures;
     bw_table_edit_combo rule_type_combo;
     bw_table_edit_combo rule_category_combo;
     bw_table_edit_combo rule_comparison_combo;
@@ -370,6 +394,10 @@ public:
     s_screen_list *find_version(int number);
     // The shown screen: the selected screen of the shown version; null when none.
     bw_screen *shown_screen();
+    // The message to the connection, with the pictures its records name put back.
+    void send_to_connection(const QString &message, int timeout_ms);
+    // Lets go of the pictures that nothing the editor holds names any more.
+    void drop_unnamed_pictures();
 
     // ---- Settings and advanced tabs (bw_edit_settings_tabs.cpp) ----
     // Reads the settings splitter's sizes from the preferences.
@@ -600,10 +628,16 @@ public:
     void export_screens();
     void import_screens();
     void import_v3_screens();
-    // Gives the screens fresh ids, asks the station to create them and, once
-    // it has, queues the new screen list; older-format screens also bring their categories.
-    // An empty progress key shows no progress.
+    // Starts a copy of the screens: gives them and their objects fresh ids and
+    // asks the station to create them, one on each turn of the event loop;
+    // each joins the screen list (and older-format screens bring their
+    // categories) once its record comes back. An empty progress key shows no
+    // progress. None starts while another copy runs.
     void attach_screens(QStringList screens, bool older_format, const QString &progress_key);
+    // The next screen of the copy under way goes to the station.
+    void copy_next_screen();
+    // The copy ends: the screens sent so far are listed, the others are not sent.
+    void end_screen_copy();
     void merge_older_categories(const QList<QPair<QString, QStringList> > &entries);
 
     // ---- Content report (bw_edit_report.cpp) ----
@@ -711,6 +745,8 @@ signals:
     void move_progress(int);
 
 public slots:
+    // The author stops the copy under way: the screens not yet sent are not made.
+    void stop_screen_copy();
     void remove_all_cell_widgets();
     void add_change_to_queue(QString bwid, QString tag, QString data, QString undo_tag,
                              QString undo_data);

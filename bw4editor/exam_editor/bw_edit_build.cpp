@@ -203,7 +203,7 @@ QString start_message(bw_edit &editor)
         screen->select(false);
         const QString pictures = screen->get_resized_images();
         const QString path = b.work_folder + input_folder + QStringLiteral("screen_") + QString::number(b.screens_left);
-        if (!bw_string::write_private_file(path, (screen->live_record.text + pictures + drags).toUtf8())) {
+        if (!bw_string::write_private_file(path, editor.pictures.put_back_utf8(screen->live_record.text + pictures + drags))) {
             b.refusal = text_of(editor, QStringLiteral("publish.build_not_kept"),
                                 {{QStringLiteral("__reason__"), QFileInfo(path).absoluteFilePath()}});
             return QString();

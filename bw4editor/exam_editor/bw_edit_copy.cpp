@@ -4,6 +4,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <limits>
+#include <utility>
+
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 
 namespace {
@@ -18,7 +21,20 @@ constexpr int most_category_screens = 1000;
 // The older format shifted every character down by this much.
 constexpr int older_format_offset = 7;
 
-// The full tags of the object elements from the start of the text.
+// A record id is spliced into tagged text and into the screen list.
+bool well_formed_id(const QString &id)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    return plain.match(id).hasMatch();
+}
+
+bool id_character(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '-';
+}
+
+// The ids of the object elements of a record, from its start, at most most.
 QStringList object_ids(const QString &text, int most)
 {
     const bw_string record(text);
@@ -35,28 +51,53 @@ QStringList object_ids(const QString &text, int most)
     return ids;
 }
 
-// Whole ids only: an old id can be the start of a fresh one ("screen-b" of
-// "screen-b2f..."), which a plain replacement would then break.
-void replace_id(QString &text, const QString &old_id, const QString &new_id)
+// The text with every id of the map renewed, in one pass over it. Ids are
+// whole runs of id characters: an old id can be the start of a fresh one
+// ("screen-b" of "screen-b2f..."), or of another old one, and neither is
+// touched; a fresh id put in is never looked at again.
+QString renewed(const QString &text, const QHash<QString, QString> &fresh)
 {
-    static const QString edge = QStringLiteral("[A-Za-z0-9_-]");
-    text.replace(QRegularExpression(QStringLiteral("(?<!") + edge + QLatin1Char(')')
-                                    + QRegularExpression::escape(old_id)
-                                    + QStringLiteral("(?!") + edge + QLatin1Char(')')),
-                 new_id);
+    if (fresh.isEmpty())
+        return text;
+    qsizetype shortest = std::numeric_limits<qsizetype>::max();
+    qsizetype longest = 0;
+    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
+        shortest = std::min(shortest, it.key().size());
+        longest = std::max(longest, it.key().size());
+    }
+    QString out;
+    qsizetype done = 0;
+    const QChar *const characters = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        if (!id_character(characters[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < size && id_character(characters[end]))
+            ++end;
+        if (end - i >= shortest && end - i <= longest) {
+            const auto found = fresh.constFind(QString(characters + i, end - i));
+            if (found != fresh.constEnd()) {
+                out += QStringView(characters + done, i - done);
+                out += found.value();
+                done = end;
+            }
+        }
+        i = end;
+    }
+    if (done == 0)
+        return text;
+    out += QStringView(characters + done, size - done);
+    return out;
 }
 
-void renew_copied_object_ids(QString &text, int most)
-{
-    const bw_string maker;
-    for (const QString &id : object_ids(text, most))
-        replace_id(text, id, maker.generate_unique_id(object_prefix));
-}
-
-// A screen from outside (a file, the paste file) as typing would make it:
-// no name holding an angle bracket (empty then), each object taken as a
-// pasted one is, and none holding an object of its own. Empty when the
-// record would close the element of the message that carries it.
+// A screen from outside (a file, the paste file, another screen) as typing
+// would make it: no name holding an angle bracket (empty then), each object
+// taken as a pasted one is, and none holding an object of its own or an id
+// that is not one. Empty when the record would close the element of the
+// message that carries it.
 QString taken_screen(const QString &text)
 {
     if (text.contains(QStringLiteral("new_screen_data>")))
@@ -73,20 +114,13 @@ QString taken_screen(const QString &text)
         const QString content = list.get_string_part_tag(position, id);
         if (position == before)
             break;
-        const QString taken = bw_object::taken_record(content);
+        const QString taken = well_formed_id(id) ? bw_object::taken_record(content) : QString();
         if (!taken.isEmpty())
             kept += bw_string::element(id, taken) + QLatin1Char('\n');
     }
     if (!list.text.isEmpty())
         record.set(QStringLiteral("object_list"), kept);
     return record.text;
-}
-
-// A record id is spliced into tagged text and into the screen list.
-bool well_formed_id(const QString &id)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    return plain.match(id).hasMatch();
 }
 
 // The live records of the listed screens (all when none is listed), in screen order.
@@ -129,11 +163,16 @@ void bw_edit::copy_screens(QStringList ids)
     const QStringList records = live_records(next_version(), screen_order, ids);
     if (records.isEmpty())
         return;
-    QString bundle = records.join(bundle_separator);
-    renew_copied_object_ids(bundle, most_copied_objects);
+    // The copy carries fresh object ids of its own.
+    const bw_string maker;
+    QHash<QString, QString> fresh;
+    for (const QString &record : records)
+        for (const QString &id : object_ids(record, int(most_copied_objects - fresh.size())))
+            fresh.insert(id, maker.generate_unique_id(object_prefix));
     const QString path = paste_file_path();
     if (!path.isEmpty())
-        bw_string::write_private_file(path, cipher.encrypt_string(bundle));
+        bw_string::write_private_file(
+            path, cipher.encrypt_array(pictures.put_back_utf8(renewed(records.join(bundle_separator), fresh))));
 }
 
 void bw_edit::paste_screens(bool show)
@@ -151,73 +190,145 @@ void bw_edit::paste_screens(bool show)
 
 void bw_edit::attach_screens(QStringList screens, bool older_format, const QString &progress_key)
 {
-    // Empty parts and records without a usable id would put empty or stray
-    // ids into the screen list and, as an empty old id, into every text.
+    s_screen_copy &copy = screen_copy;
+    if (copy.running) {
+        settings.log_event(ls_warning, QStringLiteral("Screens were not copied: another copy is under way"), le_editor);
+        return;
+    }
+    // Records without a usable id would put empty or stray ids into the
+    // screen list and, as an empty old id, into every text.
     for (int i = int(screens.size()) - 1; i >= 0; --i) {
-        screens[i] = taken_screen(screens.at(i));
-        if (!well_formed_id(bw_string(screens.at(i)).get_string(QStringLiteral("bwid"))))
+        if (screens.at(i).contains(QStringLiteral("new_screen_data>"))
+            || !well_formed_id(bw_string(screens.at(i)).get_string(QStringLiteral("bwid"))))
             screens.removeAt(i);
     }
     auto *top = tree ? dynamic_cast<bw_tree_item *>(tree->topLevelItem(0)) : nullptr;
     if (screens.isEmpty() || !top || top->kind != ti_current_version)
         return;
+    copy.running = true;
+    copy.content_id = content_id;
+    copy.screens = screens;
+    copy.next = 0;
+    copy.older_format = older_format;
+    copy.fresh.clear();
+    copy.new_ids.clear();
+    copy.sent.clear();
+    copy.categories.clear();
+    // The names of the screens, and of those asked for and not yet heard of.
+    copy.names = known_screen_names(QString());
+    // Every id the copy brings, and its fresh one: one map for one pass over each screen.
+    const bw_string maker;
+    for (const QString &screen : std::as_const(screens)) {
+        const QString new_id = maker.generate_unique_id(QStringLiteral("screen"));
+        copy.fresh.insert(bw_string(screen).get_string(QStringLiteral("bwid")), new_id);
+        copy.new_ids << new_id;
+        for (const QString &id : object_ids(screen, most_pasted_objects))
+            copy.fresh.insert(id, maker.generate_unique_id(object_prefix));
+    }
     import_progress_active = true;
     import_progress_count = 0;
     import_progress_total = int(screens.size());
     if (!progress_key.isEmpty())
         emit show_progress(import_progress_total, settings.get_string(progress_key));
+    copy.step.start();
+}
 
-    QStringList names = known_screen_names(QString());
-    const QString content_bwid = content_record.get_string(QStringLiteral("bwid"));
-    QStringList new_ids;
-    QList<QPair<QString, QStringList> > categories;
-    for (int i = 0; i < screens.size(); ++i) {
-        bw_string record(screens.at(i));
-        const QString old_id = record.get_string(QStringLiteral("bwid"));
-        const QString new_id = record.generate_unique_id(QStringLiteral("screen"));
+void bw_edit::copy_next_screen()
+{
+    s_screen_copy &copy = screen_copy;
+    if (!copy.running)
+        return;
+    // The exam the copy goes into is no longer the one shown.
+    if (copy.content_id != content_id || !next_version()) {
+        stop_screen_copy();
+        return;
+    }
+    const qsizetype i = copy.next++;
+    const QString new_id = copy.new_ids.at(i);
+    bw_string record(renewed(taken_screen(copy.screens.at(i)), copy.fresh));
+    copy.screens[i].clear();
+    if (!record.is_empty()) {
         record.set(QStringLiteral("bwid"), new_id);
-        new_ids << new_id;
-        for (int j = 0; j < screens.size(); ++j) {
-            if (j != i)
-                replace_id(screens[j], old_id, new_id);
-        }
-        record.set(QStringLiteral("content_id"), content_bwid);
+        record.set(QStringLiteral("content_id"), content_id);
         // A screen keeps its name where no other screen has it; a duplicate
         // of "Intro" is "Intro Copy", as a screen renamed to a taken name is.
         QString name = record.get_string(QStringLiteral("screen_id"));
         if (name.isEmpty())
-            name = (older_format ? QStringLiteral("Import ") : QStringLiteral("import "))
+            name = (copy.older_format ? QStringLiteral("Import ") : QStringLiteral("import "))
                    + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
-        name = unique_screen_name(name, names);
-        names << name;
+        name = unique_screen_name(name, copy.names);
+        copy.names << name;
         record.set(QStringLiteral("screen_id"), name);
-        if (older_format) {
+        if (copy.older_format) {
             const bw_string listed(record.get_from_list(QStringLiteral("export_categories")));
             long long position = 0;
             for (int c = 0; c < most_older_categories; ++c) {
-                const QString name = listed.get_from_list(position, QStringLiteral("cat"));
-                if (name.isEmpty())
+                const QString category = listed.get_from_list(position, QStringLiteral("cat"));
+                if (category.isEmpty())
                     break;
-                const QString entry = QStringLiteral("<cat>") + name + QStringLiteral("</cat>");
-                auto found = std::find_if(categories.begin(), categories.end(),
+                const QString entry = QStringLiteral("<cat>") + category + QStringLiteral("</cat>");
+                auto found = std::find_if(copy.categories.begin(), copy.categories.end(),
                                           [&](const auto &e) { return e.first == entry; });
-                if (found != categories.end())
+                if (found != copy.categories.end())
                     found->second << new_id;
                 else
-                    categories.append({entry, {new_id}});
+                    copy.categories.append({entry, {new_id}});
             }
         }
-        QString text = record.text;
-        renew_copied_object_ids(text, most_pasted_objects);
-        screens[i] = text;
+        copy.sent << new_id;
+        send_create_screen(new_id, record.text, create_timeout_ms);
     }
-    if (!next_version())
+    if (!copy.running)
+        return;
+    if (copy.next < copy.screens.size())
+        copy.step.start();
+    else
+        end_screen_copy();
+}
+
+void bw_edit::stop_screen_copy()
+{
+    if (screen_copy.running)
+        end_screen_copy();
+    // What was not sent is never made: the window waits for nothing more.
+    if (import_progress_active) {
+        import_progress_active = false;
+        emit move_progress(-1);
+    }
+}
+
+void bw_edit::end_screen_copy()
+{
+    s_screen_copy &copy = screen_copy;
+    copy.running = false;
+    copy.step.stop();
+    copy.screens.clear();
+    copy.fresh.clear();
+    const QStringList sent = std::exchange(copy.sent, QStringList());
+    const QList<QPair<QString, QStringList> > categories = std::exchange(copy.categories, {});
+    if (sent.isEmpty() || copy.content_id != content_id)
         return;
     // The list and the categories name them once their records come back.
-    if (older_format)
+    if (copy.older_format)
         categories_awaited << categories;
-    for (int i = 0; i < screens.size(); ++i)
-        send_create_screen(new_ids.at(i), screens.at(i), create_timeout_ms);
+}
+
+void bw_edit::duplicate_screen(QString, int)
+{
+    bw_tree_item *top = editable_version_item();
+    if (!top)
+        return;
+    QStringList ids;
+    for (int i = 0; i < top->childCount(); ++i) {
+        auto *child = dynamic_cast<bw_tree_item *>(top->child(i));
+        if (child && child->isSelected())
+            ids.append(child->id);
+    }
+    // The copies are made from the screens as they are shown, not through
+    // the paste file; more than one shows its progress.
+    const QStringList records = live_records(next_version(), screen_order, ids);
+    attach_screens(records, false,
+                   records.size() > 1 ? QStringLiteral("ob_screen.duplicate_progress") : QString());
 }
 
 void bw_edit::merge_older_categories(const QList<QPair<QString, QStringList> > &entries)
@@ -293,8 +404,8 @@ void bw_edit::export_screens()
         return;
     const QStringList records = live_records(next_version(), screen_order, QStringList());
     if (!records.isEmpty())
-        bw_string::write_file_atomically(path,
-                                         cipher.encrypt_string(records.join(bundle_separator)));
+        bw_string::write_file_atomically(
+            path, cipher.encrypt_array(pictures.put_back_utf8(records.join(bundle_separator))));
 }
 
 void bw_edit::import_screens()

@@ -15,6 +15,7 @@ const int build_end_wait_ms = 3000;
 
 void bw_edit::clear(bool full)
 {
+    stop_screen_copy();
     screen_tab = 0;
     if (full) {
         user_record = bw_string();

@@ -106,8 +106,8 @@ QString bw_edit::display_in_tree(int version_number, bw_tree_item *item)
     version.version_record.text = content.get_string(QStringLiteral("content_record"));
     for (const QString &part :
          content.get_string(QStringLiteral("screen_list_data")).split(screen_separator, Qt::SkipEmptyParts)) {
-        auto *screen = new bw_screen(this, part, settings.text, user_record.text, layout_scene,
-                                     preview_scene, QString(), true);
+        auto *screen = new bw_screen(this, pictures.take_in(part), settings.text, user_record.text, layout_scene,
+                                     preview_scene, QString(), true, &pictures);
         screen->update_style(folder, style_settings.text);
         version.screens.append(screen);
     }

@@ -137,7 +137,7 @@ bool bw_edit::check_for_save(bool ask)
     const QString message = bw_change_queue::message(change_queue, bw_change_queue::exam_editor);
     // What is sent is answered by the station's notices of it, or refused.
     awaiting_answer = std::exchange(change_queue, {});
-    emit call_to_connection_signal(message, save_timeout);
+    send_to_connection(message, save_timeout);
     return true;
 }
 

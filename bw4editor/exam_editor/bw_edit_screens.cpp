@@ -90,10 +90,10 @@ void bw_edit::send_create_screen(const QString &id, const QString &record_text, 
         screens_awaited.insert(id, record.get_string(QStringLiteral("screen_id")));
     // Awaited in the order asked, so that a refusal is matched to the creation it answers.
     creations_awaited << id;
-    emit call_to_connection_signal(QStringLiteral("<cmd>editor_c_edit_create_screen</cmd><bwid>") + id
-                                       + QStringLiteral("</bwid><new_screen_data>") + record_text
-                                       + QStringLiteral("</new_screen_data>"),
-                                   timeout_ms);
+    send_to_connection(QStringLiteral("<cmd>editor_c_edit_create_screen</cmd><bwid>") + id
+                           + QStringLiteral("</bwid><new_screen_data>") + record_text
+                           + QStringLiteral("</new_screen_data>"),
+                       timeout_ms);
 }
 
 void bw_edit::create_screen_menu()
@@ -120,7 +120,7 @@ void bw_edit::create_screen_menu()
         const bw_string record(content_edit_table->get_record(id));
         if (record.is_empty() || record.get_int(QStringLiteral("status")) == -1)
             continue;
-        screen_templates.append(record.get_string(QStringLiteral("bwid")) + break_point + record.text);
+        screen_templates.append(record.get_string(QStringLiteral("bwid")) + break_point + pictures.take_in(record.text));
     }
     std::sort(screen_templates.begin(), screen_templates.end());
     QList<bw_action *> other_sizes;
@@ -202,21 +202,6 @@ void bw_edit::settle_awaited_screens()
         merge_older_categories(named);
     emit add_change_to_content_record_queue(content_id, bw_edit_keys::screen_list, held.join(QLatin1Char(',')));
     emit check_for_content_save(false);
-}
-
-void bw_edit::duplicate_screen(QString, int)
-{
-    bw_tree_item *top = editable_version_item();
-    if (!top)
-        return;
-    QStringList ids;
-    for (int i = 0; i < top->childCount(); ++i) {
-        auto *child = dynamic_cast<bw_tree_item *>(top->child(i));
-        if (child && child->isSelected())
-            ids.append(child->id);
-    }
-    copy_screens(ids);
-    paste_screens(false);
 }
 
 void bw_edit::save_as_template()

@@ -44,8 +44,8 @@ QStringList bw_edit::split_screen_list(const QString &list)
 bw_screen *bw_edit::make_next_version_screen(const QString &record_text)
 {
     // The caption comes with the screen's place in the tree (caption_screens).
-    auto *screen = new bw_screen(this, record_text, settings.text, user_record.text, layout_scene,
-                                 preview_scene, QString(), read_only);
+    auto *screen = new bw_screen(this, pictures.take_in(record_text), settings.text, user_record.text, layout_scene,
+                                 preview_scene, QString(), read_only, &pictures);
     screen->update_style(style.folder, style.record.text);
     connect(screen, &bw_screen::add_change_to_queue, this, &bw_edit::add_change_to_queue);
     connect(screen, &bw_screen::set_undo_and_redo, this, &bw_edit::set_undo_and_redo);
@@ -102,6 +102,8 @@ void bw_edit::display_versions_and_questions(QString record_text)
     }
     shown_version = -2;
     current_version = 0;
+    // A copy under way goes into the exam that was shown: it ends here.
+    stop_screen_copy();
     {
         // The old items are going: choosing one of them now means nothing.
         const QSignalBlocker quiet(tree);
@@ -235,6 +237,8 @@ void bw_edit::display_versions_and_questions(QString record_text)
     old_version_shown = read_only;
     filling = read_only;
     check_for_duplicate_objects_across_screens();
+    // The screens of the exam shown before are gone, and their pictures with them.
+    drop_unnamed_pictures();
 }
 
 void bw_edit::forget_unread_version(bw_tree_item *item)

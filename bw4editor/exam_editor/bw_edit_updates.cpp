@@ -151,7 +151,7 @@ void bw_edit::update_data(QString record_text)
                 break;
             const bool blocked = screen->is_blocked;
             screen->is_blocked = true;
-            const QString value = data.get_string(tag);
+            const QString value = pictures.take_in_field(tag, data.get_string(tag));
             if (!notice_under_pending(screen, tag, value))
                 screen->update_data(tag, value, true);
             refresh_after_update(screen, tag, value);

@@ -23,6 +23,7 @@
 
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_picture_store.h"
 #include "bw4editor/scene/bw_placeholder.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_question.h"
@@ -247,7 +248,7 @@ template <typename T> void change_image(T *item, const QString &data, const s_fa
     for (int k = 0; k < face.images; ++k) {
         const QString tag = QStringLiteral("cf") + QString::number(face.first_tag + k);
         QPixmap image;
-        if (!image.loadFromData(QByteArray::fromBase64(stored.get_string(tag).toLatin1())))
+        if (!image.loadFromData(bw_picture_store::bytes(item->owner ? item->owner->pictures : nullptr, stored.get_string(tag))))
             image.load(bw_string::program_folder() + QStringLiteral("/resources/empty_picture.png"));
         face.apply(k + 1, image);
     }

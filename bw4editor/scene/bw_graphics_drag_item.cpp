@@ -21,6 +21,7 @@
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_picture_store.h"
 #include "bw4editor/widgets/bw_check_box.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_double_spin.h"
@@ -347,7 +348,7 @@ void bw_graphics_drag_item::change_image(QString data)
     bool shown = false;
     if (!data.isEmpty()) {
         QPixmap image;
-        if (image.loadFromData(QByteArray::fromBase64(data.toUtf8()))) {
+        if (image.loadFromData(bw_picture_store::bytes(owner ? owner->pictures : nullptr, data))) {
             image_pixmap = image;
             if (!drag_image)
                 drag_image = new bw_drag_image(this, image, read_only);

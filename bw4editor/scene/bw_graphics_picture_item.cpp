@@ -20,6 +20,7 @@
 #include "bw4editor/scene/bw_media_events.h"
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_picture_store.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_question.h"
 
@@ -129,7 +130,7 @@ void bw_graphics_picture_item::change_image(QString data)
 {
     if (!data.isEmpty()) {
         QPixmap image;
-        if (image.loadFromData(QByteArray::fromBase64(data.toUtf8()))) {
+        if (image.loadFromData(bw_picture_store::bytes(owner ? owner->pictures : nullptr, data))) {
             source_image = image;
             set_pix();
             position_edit_controls();

@@ -41,6 +41,7 @@ class bw_graphics_field_item;
 class bw_graphics_drag_item;
 class bw_graphics_feedback_item;
 class bw_graphics_start_button_item;
+class bw_picture_store;
 
 // The marking of an object's preview answer, in hundredths; percent in
 // hundredths of a percent.
@@ -104,6 +105,9 @@ public:
     QPointer<QTimer> display_again_timer;
     bw_string settings;
     int drag_mark;
+    // The editor's pictures, which the record names by key; null where the
+    // record carries its pictures' Base64 itself.
+    bw_picture_store *pictures = nullptr;
     // The author's typed texts that no save may send yet, each holding an
     // angle bracket: the shape's name (refused_name) or an answer row's
     // answer (its row). Each is the author's latest edit of its field, drawn
@@ -178,6 +182,8 @@ public:
     QString get_picture_image();
     QString get_drag_image();
     void edit_change(QString value);
+    // A new image value (a picture's Base64, or a button's faces) into the
+    // record, taken in by the editor's pictures.
     void check_new_image(QString data);
     void end_editing(bool deselect);
     void select_items(QStringList ids);

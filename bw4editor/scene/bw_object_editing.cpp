@@ -5,6 +5,7 @@
 #include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_graphics_picture_item.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
+#include "bw4editor/scene/bw_picture_store.h"
 
 namespace {
 const char *const obid = "__obid__";
@@ -87,6 +88,8 @@ void bw_object::check_new_image(QString data)
 {
     if (blocked)
         return;
+    if (pictures)
+        data = pictures->take_in_value(data);
     if (record.text.contains(QStringLiteral("<image>") + data + QStringLiteral("</image>")))
         return;
     report_change(QStringLiteral("image"), data);

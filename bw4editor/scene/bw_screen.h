@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_picture_store.h"
 #include "bw4editor/scene/bw_scene_types.h"
 #include "core/crypto/bw_encrypt.h"
 #include "core/text/bw_string.h"
@@ -110,6 +111,9 @@ public:
     bool read_only;
     QList<QGraphicsItem *> items_to_remove;
     bw_encrypt clipboard_cipher;
+    // The editor's pictures, which the screen's records name by key; null
+    // where the records carry their pictures' Base64 themselves.
+    bw_picture_store *pictures;
 
     static constexpr int most_objects = 500;
     // The characters of a screen's name in the publish warnings.
@@ -119,7 +123,7 @@ public:
 
     bw_screen(QObject *parent, QString record_text, QString settings_text, QString user_text,
               QGraphicsScene *layout_scene, QGraphicsScene *preview_scene, QString label,
-              bool read_only);
+              bool read_only, bw_picture_store *pictures = nullptr);
     ~bw_screen() override;
 
     // Record, objects and scene

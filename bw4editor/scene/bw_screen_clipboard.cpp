@@ -86,6 +86,9 @@ void bw_screen::copy_or_cut_object(bool cut)
         text.remove(key);
     for (int n = 0; n < kept_ids.size(); ++n)
         text.replace(kept_ids.at(n), placeholder(n));
+    // Another editor reads the clipboard: the pictures go as themselves.
+    if (pictures)
+        text = pictures->put_back(text);
     // The cipher with the default keys only hides the text from casual reading;
     // every copy of the editor holds these keys, so it protects nothing.
     if (clipboard_cipher.not_initialized)
@@ -113,6 +116,8 @@ void bw_screen::paste_object()
     QString text = clipboard_cipher.decrypt_to_string(clipboard_text.toUtf8());
     if (!text.contains(object_mark))
         return;
+    if (pictures)
+        text = pictures->take_in(text);
     // The ids of this paste, made here: each pasted object takes one of
     // them, once. An id the clipboard brings of its own (empty, repeated, or
     // holding markup that would become a tag of the screen's object list)

@@ -28,13 +28,14 @@ QRectF background_area(const QRectF &scene_rect)
 
 bw_screen::bw_screen(QObject *parent, QString record_text, QString settings_text,
                      QString user_text, QGraphicsScene *layout_scene,
-                     QGraphicsScene *preview_scene, QString label, bool read_only)
+                     QGraphicsScene *preview_scene, QString label, bool read_only,
+                     bw_picture_store *pictures)
     : QObject(parent),
       saved_record(record_text), live_record(record_text), file_type(0), is_selected(false),
       is_blocked(true), layout_scene(layout_scene), undo_position(0), screen_type(0),
       screen_label(label), settings_record(settings_text), user_record(user_text),
       preview_scene(preview_scene), layout_background(nullptr), preview_background(nullptr),
-      overall_score(nullptr), cover(nullptr), grid_size(0), read_only(read_only)
+      overall_score(nullptr), cover(nullptr), grid_size(0), read_only(read_only), pictures(pictures)
 {
     screen_bwid = live_record.get_string(QStringLiteral("bwid"));
     file_type = int(live_record.get_int(QStringLiteral("file_type"), 0));
@@ -80,6 +81,7 @@ QList<bw_object *> bw_screen::live_objects() const
 
 void bw_screen::wire_object(bw_object *object)
 {
+    object->pictures = pictures;
     connect(object, &bw_object::add_to_change_queue, this, &bw_screen::object_change);
     connect(object, &bw_object::forbid_hide, this, &bw_screen::forbid_hide_slot);
     connect(object, &bw_object::tab_to_next_control, this, &bw_screen::tab_to_next_control_slot);

@@ -133,7 +133,12 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
             connections.first()->connection_record.get_string(QStringLiteral("connection_id"));
     update_connections_menu();
     connection_menu_change(current_connection_id);
-    progress_window = new bw_progress_window(this);
+    progress_window = new bw_progress_window(this, spec("progress_stop_button"));
+    // Only the content page's screen copies show the window.
+    connect(progress_window, &bw_progress_window::stop_signal, this, [this] {
+        if (content_page)
+            content_page->stop_progress();
+    });
 }
 
 

@@ -1,14 +1,22 @@
 #include "bw4editor/window/bw_progress_window.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
-bw_progress_window::bw_progress_window(QWidget *parent) : QDialog(parent)
+bw_progress_window::bw_progress_window(QWidget *parent, const QString &stop_text) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint);
-    resize(250, 40);
+    resize(300, 40);
     bar = new QProgressBar(this);
-    QVBoxLayout *layout = new QVBoxLayout(this);
+    stop_button = new QPushButton(stop_text, this);
+    stop_button->setAutoDefault(false);
+    connect(stop_button, &QPushButton::clicked, this, &bw_progress_window::reject);
+    auto *layout = new QVBoxLayout(this);
     layout->addWidget(bar);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(stop_button);
+    layout->addLayout(buttons);
 }
 
 void bw_progress_window::set_range_and_title(int range, QString title)
@@ -21,6 +29,12 @@ void bw_progress_window::set_range_and_title(int range, QString title)
     setWindowTitle(parts.first());
     bar->setFormat(parts.size() == 1 ? QStringLiteral(" %p%") : QLatin1Char(' ') + parts.at(1));
     show();
+}
+
+void bw_progress_window::reject()
+{
+    hide();
+    emit stop_signal();
 }
 
 void bw_progress_window::set_position(int position)

@@ -455,6 +455,38 @@ void bw_encrypt::append_encrypted(QByteArray &out, QByteArrayView data, QList<un
     }
 }
 
+void bw_encrypt::append_enciphered_once(QByteArray &out, QByteArrayView data)
+{
+    if (not_initialized) {
+        log.log_event(ls_critical, QStringLiteral("Encrypt called before initialize."), le_shared_classes);
+        return;
+    }
+    // A piece at a time, each a whole number of Base64's groups.
+    constexpr qsizetype piece = 3 * 16 * 1024;
+    unsigned char bytes[piece];
+    qsizetype at = out.size();
+    out.resize(at + base64_size(data.size()));
+    for (qsizetype from = 0; from < data.size(); from += piece) {
+        const qsizetype n = std::min(piece, data.size() - from);
+        std::memcpy(bytes, data.data() + from, size_t(n));
+        shift_into(bytes, 0, n, table, default_key_1, default_key_2, 1, from);
+        to_base64(bytes, n, out.data() + at);
+        at += base64_size(n);
+    }
+}
+
+QByteArray bw_encrypt::decipher_once(QByteArrayView text)
+{
+    if (not_initialized) {
+        log.log_event(ls_critical, QStringLiteral("Encrypt called before initialize."), le_shared_classes);
+        return QByteArray();
+    }
+    QByteArray data;
+    from_base64(text, data);
+    shift(reinterpret_cast<unsigned char *>(data.data()), data.size(), default_key_1, default_key_2, -1);
+    return data;
+}
+
 QByteArray bw_encrypt::encrypt_part(QByteArrayView part, qsizetype &at)
 {
     if (not_initialized) {

@@ -70,6 +70,12 @@ public:
                           QList<unsigned char> key_2);
     // The length of what encrypt gives for data of n bytes.
     static qsizetype encrypted_size(qsizetype n);
+    // The data's own bytes shifted by the default keys, as encrypt shifts the
+    // Base64 text of the data, written as Base64 once, appended to out: a
+    // third shorter than encrypt's text, and made without a copy of the
+    // data's size. decipher_once gives the data back.
+    void append_enciphered_once(QByteArray &out, QByteArrayView data);
+    QByteArray decipher_once(QByteArrayView text);
     // out becomes what QByteArray::fromBase64 gives for the text (characters
     // outside Base64 passed over); the text may lie in out itself.
     static void from_base64(QByteArrayView text, QByteArray &out);

@@ -18,10 +18,12 @@
 
 const char *const bw_table::block_separator = "bwv66qk\n\n";
 const char *const bw_table::cipher_marker = "bw8e334bjn";
+const char *const bw_table::cipher_once_marker = "bw9e334bjn";
 const char *const bw_table::hash_file = "dbhash";
 const char *const bw_table::unused_file = "dbunused";
 const char *const bw_table::journal_file = "dbjournal";
 const char *const bw_table::redo_file = "dbredo";
+const qsizetype bw_table::kept_bytes_limit = 4 * 1024 * 1024;
 void (*bw_table::file_step_hook)(const char *step, const QString &path) = nullptr;
 
 namespace {
@@ -93,6 +95,7 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
     else
         rebuild_index(blocks);
     replay_journal();
+    let_go_of_large_buffers();
 }
 
 bw_table::~bw_table()
@@ -374,9 +377,10 @@ QByteArray bw_table::encrypt(const QString &record)
     case et_plain:
         return record.toUtf8();
     case et_encrypted: {
-        // The marker and the cipher's text made in one buffer.
-        QByteArray line(cipher_marker);
-        cipher.append_encrypted(line, record.toUtf8());
+        // The marker and the cipher's text made once, in one buffer: a record
+        // holding pictures' Base64 is not coded into Base64 twice more.
+        QByteArray line(cipher_once_marker);
+        cipher.append_enciphered_once(line, record.toUtf8());
         return line;
     }
     default:
@@ -386,6 +390,9 @@ QByteArray bw_table::encrypt(const QString &record)
 
 QString bw_table::decrypt(QByteArrayView line)
 {
+    const QByteArrayView once(cipher_once_marker);
+    if (line.startsWith(once))
+        return bw_string::from_utf8_to_zero(cipher.decipher_once(line.sliced(once.size())));
     if (line.indexOf(QByteArrayView(cipher_marker)) >= 0)
         return cipher.decrypt_to_string(line.sliced(10).toByteArray());
     if (line.indexOf(QByteArrayView("<bwid>")) < 0)
@@ -395,7 +402,10 @@ QString bw_table::decrypt(QByteArrayView line)
 
 void bw_table::decrypt_bytes(QByteArrayView line, QByteArray &bytes)
 {
-    if (line.indexOf(QByteArrayView(cipher_marker)) >= 0) {
+    const QByteArrayView once(cipher_once_marker);
+    if (line.startsWith(once)) {
+        bytes = cipher.decipher_once(line.sliced(once.size()));
+    } else if (line.indexOf(QByteArrayView(cipher_marker)) >= 0) {
         cipher.decrypt_into(line.sliced(10), bytes);
     } else if (line.indexOf(QByteArrayView("<bwid>")) < 0) {
         bw_encrypt::from_base64(line, bytes);
@@ -523,6 +533,13 @@ bool bw_table::read_line(qint64 block, qint64 k, QByteArray &line)
     line.truncate(before + length);
     line.remove(0, before);
     return true;
+}
+
+bool bw_table::large_block(qint64 block) const
+{
+    const auto spans = known_spans.constFind(block);
+    return spans != known_spans.constEnd() && !spans->isEmpty()
+           && spans->last().first + spans->last().second > kept_bytes_limit;
 }
 
 void bw_table::drop_block()
@@ -731,8 +748,8 @@ bool bw_table::line_of_row(qint64 row, QByteArrayView &line)
     const bool next_row = row == last_row_read + 1;
     last_row_read = row;
     // A record at random is read alone; rows read one after the other read
-    // their block once.
-    if (block != current_block && !next_row && read_line(block, k, line_read)) {
+    // their block once, unless it is too large to keep.
+    if (block != current_block && (!next_row || large_block(block)) && read_line(block, k, line_read)) {
         line = line_read;
         return true;
     }
@@ -750,7 +767,9 @@ bool bw_table::line_of_row(qint64 row, QByteArrayView &line)
 QString bw_table::get_record_at(qint64 row)
 {
     QByteArrayView line;
-    return line_of_row(row, line) ? decrypt(line) : QString();
+    const QString record = line_of_row(row, line) ? decrypt(line) : QString();
+    let_go_of_large_buffers();
+    return record;
 }
 
 void bw_table::get_record_bytes_at(qint64 row, QByteArray &bytes)
@@ -760,6 +779,7 @@ void bw_table::get_record_bytes_at(qint64 row, QByteArray &bytes)
         decrypt_bytes(line, bytes);
     else
         bytes.truncate(0);
+    let_go_of_large_buffers();
 }
 
 QString bw_table::get_record(QString bwid)
@@ -841,6 +861,7 @@ bool bw_table::delete_record(qint64 row, QString bwid)
     unused_rows.append(row);
     index_current = false;
     changed();
+    let_go_of_large_buffers();
     return true;
 }
 
@@ -952,5 +973,6 @@ QString bw_table::amend_record(QString record)
         index_current = false;
     }
     changed();
+    let_go_of_large_buffers();
     return bwid;
 }

@@ -18,12 +18,14 @@
 #include "core/crypto/bw_encrypt.h"
 #include "core/text/bw_string.h"
 
-// How amend_record writes a record's line. Readers tell the three forms by
-// content alone, whatever the table's own type.
+// How amend_record writes a record's line. Readers tell the forms by content
+// alone, whatever the table's own type.
 enum e_encryption_type : int {
     et_plain = 0,
     et_base64 = 1,
-    et_encrypted = 2  // "bw8e334bjn" followed by the cipher's text
+    // "bw9e334bjn" and the cipher's text made once (lines a station sends, and
+    // those written before, are "bw8e334bjn" and the cipher's text)
+    et_encrypted = 2
 };
 
 // One table of records kept in numbered block files, with an id index
@@ -49,6 +51,7 @@ class bw_table : public QObject
 public:
     static const char *const block_separator;  // "bwv66qk\n\n"
     static const char *const cipher_marker;    // "bw8e334bjn"
+    static const char *const cipher_once_marker;  // "bw9e334bjn"
     static const char *const hash_file;        // "dbhash"
     static const char *const unused_file;      // "dbunused"
     static const char *const journal_file;     // "dbjournal"
@@ -158,6 +161,7 @@ private:
         bool append(QByteArrayView bytes);  // false without memory
         char *extend(qsizetype n);          // n bytes more, left as they are; null without memory
         bool room_for(qsizetype n);
+        void release();                     // its memory let go; only while it holds nothing
     };
     s_page_bytes redo_body;
     QList<qint64> redo_blocks;
@@ -179,6 +183,12 @@ private:
     bool line_is_empty(QByteArrayView line);
     void read_block(qint64 block);
     bool read_line(qint64 block, qint64 k, QByteArray &line);
+    // A block of more bytes than this is not kept between reads: its lines
+    // are read alone from then on (a screen of pictures is megabytes, and a
+    // block holds a hundred of them). Nor is a buffer kept that grew past it.
+    static const qsizetype kept_bytes_limit;
+    bool large_block(qint64 block) const;
+    void let_go_of_large_buffers();
     qsizetype line_count() const;
     QByteArrayView line_at(qsizetype k) const;
     void drop_block();

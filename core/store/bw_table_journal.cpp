@@ -20,6 +20,7 @@
 #include "core/store/bw_table.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -307,6 +308,7 @@ void bw_table::replay_journal()
 bool bw_table::apply_changes(bool with_index, bool one_group)
 {
     idle_flush.stop();
+    const auto let_go = qScopeGuard([this] { let_go_of_large_buffers(); });
     bool result = true;
     if (!write_waiting_entries()) {
         batch_failed = true;
@@ -614,6 +616,29 @@ bool bw_table::stage_known_block(qint64 block, const QList<std::pair<qsizetype, 
     if (current_block == block)
         drop_block();
     return true;
+}
+
+// The places of a large block's lines stay known, so that each is read alone
+// (into the one line's buffer kept from read to read: fresh memory for each
+// line would cost a page fault every few kilobytes). The redo body is kept
+// at the size a group of changes needs, not at that of the largest block it
+// ever held.
+void bw_table::let_go_of_large_buffers()
+{
+    if (block_bytes.capacity() > kept_bytes_limit) {
+        drop_block();
+        block_bytes = QByteArray();
+    }
+    if (sink.capacity() > kept_bytes_limit)
+        sink = QByteArray();
+    if (redo_body.size == 0 && redo_body.capacity > redo_group_limit + 2 * kept_bytes_limit)
+        redo_body.release();
+}
+
+void bw_table::s_page_bytes::release()
+{
+    data.reset();
+    capacity = 0;
 }
 
 bool bw_table::s_page_bytes::room_for(qsizetype n)

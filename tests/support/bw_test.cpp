@@ -260,7 +260,14 @@ running_child::~running_child()
 child_result run_child(const QString &mode, int timeout_ms, const QStringList &extra)
 {
     running_child child(mode, extra);
-    child.process.waitForFinished(timeout_ms);
+    // A child still running at the end of its time has not passed.
+    if (!child.process.waitForFinished(timeout_ms) && child.process.state() != QProcess::NotRunning) {
+        child.process.kill();
+        child.process.waitForFinished();
+        return child_result{QProcess::CrashExit, -1,
+                            child.process.readAll() + "\nThe child did not end within "
+                                + QByteArray::number(timeout_ms) + " ms.\n"};
+    }
     return child_result{child.process.exitStatus(), child.process.exitCode(), child.process.readAll()};
 }
 

@@ -41,6 +41,7 @@ bw_page_content::bw_page_content(QWidget *parent, QString spec_text, QString lev
     connect(editor, &bw_edit::msg_display, this, &bw_page_content::msg_display);
     connect(editor, &bw_edit::show_progress, this, &bw_page_content::show_progress);
     connect(editor, &bw_edit::move_progress, this, &bw_page_content::move_progress);
+    connect(this, &bw_page_content::stop_progress, editor, &bw_edit::stop_screen_copy);
 
     build_results_tab();
 

@@ -666,6 +666,8 @@ signals:
     void msg_display(QString msg);
     void show_progress(int range, QString title);
     void move_progress(int position);
+    // The author stopped what the progress window showed.
+    void stop_progress();
 
 private:
     bool redisplaying = false;  // a data change shows the record again; the editor keeps its state

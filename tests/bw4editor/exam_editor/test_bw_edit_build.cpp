@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextEdit>
@@ -190,6 +191,7 @@ private slots:
     void the_start_message_data();
     void the_start_message();
     void progress_and_finished_in_one_write();
+    void a_screen_left_for_the_build_carries_its_pictures_whole();
     void a_publication_goes_to_the_station();
     void only_the_build_is_heard();
     void an_export_stays_in_its_folder();
@@ -231,7 +233,8 @@ private:
     QTemporaryDir stand_in;
     quint16 port = 0;
     int saves_asked = 0;
-    void show(const QString &more = QString(), const QString &second_id = QStringLiteral("s2"));
+    void show(const QString &more = QString(), const QString &second_id = QStringLiteral("s2"),
+              const QString &first_objects = QString());
     void stand_in_program(const QByteArray &script);
     void start_with_stand_in(e_pub type);
     void export_files(const QString &folder, const QList<std::pair<QString, QByteArray>> &files);
@@ -268,9 +271,9 @@ void test_bw_edit_build::cleanup()
     delete home;
 }
 
-void test_bw_edit_build::show(const QString &more, const QString &second_id)
+void test_bw_edit_build::show(const QString &more, const QString &second_id, const QString &first_objects)
 {
-    table = new edit_fixture::table({screen("s1", "c1", "One"), screen(second_id, "c1", "Two")});
+    table = new edit_fixture::table({screen("s1", "c1", "One", QString(), first_objects), screen(second_id, "c1", "Two")});
     editor = new bw_edit(nullptr,
                          QString(edit_fixture::spec).replace(QStringLiteral("</publish>"), publish_texts + QStringLiteral("</publish>"))
                              + QStringLiteral("<publish_stopped_warning>Stopped</publish_stopped_warning>")
@@ -610,6 +613,43 @@ void test_bw_edit_build::the_start_message()
              QStringLiteral(".gif"));
     QCOMPARE(editor->content_record.text, record);
     QCOMPARE(editor->build_state.progress_dialog->value(), 6);
+}
+
+// The editor holds a picture once, named by a key in its records; the
+// screen left for the build carries the picture itself, as it was given.
+void test_bw_edit_build::a_screen_left_for_the_build_carries_its_pictures_whole()
+{
+    QImage noise(60, 60, QImage::Format_RGB888);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 7 + y * 53) % 256, (x * y) % 256));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG", 0);
+    const QString base64 = QString::fromLatin1(png.toBase64());
+    const QString picture = QStringLiteral("<otype>3</otype><style>0</style><position><left>5</left><top>5</top>"
+                                           "<width>60</width><height>60</height></position><image>")
+                            + base64 + QStringLiteral("</image>");
+    show(QString(), QStringLiteral("s2"), "<bw_object-p1>" + picture + "</bw_object-p1><bw_object-p2>" + picture + "</bw_object-p2>");
+    QCOMPARE(editor->pictures.count(), 1);
+    start_with_stand_in(ep_all_screens);
+    fake_build build(port);
+    QVERIFY(build.socket.waitForConnected());
+    build.send(editor->build_state.build_token, {QStringLiteral("<cmd>build_ready</cmd>")});
+    QTRY_COMPARE(build.bodies(editor->build_state.build_token).size(), 1);
+    const bw_string message(build.bodies(editor->build_state.build_token).first());
+    const QString left_in = bw_edit::builds_folder() + message.get_string(QStringLiteral("bw_input_folder")) + QStringLiteral("/in/");
+    QString left;
+    for (const QString &name : QDir(left_in).entryList(QDir::Files)) {
+        bw_string file;
+        QVERIFY(file.load_file(left_in + name));
+        if (bw_ids::of_record(file.text) == QLatin1String("s1"))
+            left = file.text;
+    }
+    QVERIFY(!left.isEmpty());
+    QCOMPARE(left.count(QStringLiteral("<image>") + base64 + QStringLiteral("</image>")), 2);
+    QCOMPARE(left.count(QStringLiteral("<image>")), 2);
 }
 
 void test_bw_edit_build::progress_and_finished_in_one_write()

@@ -104,6 +104,10 @@ private slots:
     void the_tree_menu_copies_the_selected_screens();
     void pasted_screens_keep_their_names_made_unique_data();
     void pasted_screens_keep_their_names_made_unique();
+    void duplicating_copies_the_chosen_screens_as_they_are_shown_data();
+    void duplicating_copies_the_chosen_screens_as_they_are_shown();
+    void a_copy_stops_between_screens();
+    void a_copy_ends_with_the_exam_it_goes_into();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -112,6 +116,11 @@ private:
     edit_fixture::table *table = nullptr;
     bw_edit *editor = nullptr;
     void show(const QStringList &rows, const QString &record, int type = ut_super_user);
+    // The copy under way has sent its last screen.
+    bool copied() const
+    {
+        return QTest::qWaitFor([this] { return !editor->screen_copy.running; });
+    }
 };
 
 void test_bw_edit_copy::init()
@@ -163,7 +172,9 @@ void test_bw_edit_copy::pasting_twice_gives_fresh_ids_and_kept_references()
     QSignalSpy queued(editor, &bw_edit::add_change_to_content_record_queue);
     QSignalSpy saves(editor, &bw_edit::check_for_content_save);
     editor->paste_screens(false);
+    QVERIFY(copied());
     editor->paste_screens(false);
+    QVERIFY(copied());
 
     const auto made = creates(sent);
     QCOMPARE(made.size(), 4);
@@ -238,6 +249,7 @@ void test_bw_edit_copy::empty_and_idless_records_are_dropped()
     QSignalSpy queued(editor, &bw_edit::add_change_to_content_record_queue);
     QSignalSpy progress(editor, &bw_edit::show_progress);
     editor->paste_screens(true);
+    QVERIFY(copied());
     const auto made = creates(sent);
     QCOMPARE(made.size(), 1);
     QCOMPARE(made.first().second.get_string("screen_id"), QStringLiteral("Zed"));
@@ -256,6 +268,7 @@ void test_bw_edit_copy::an_id_inside_another_is_left_alone()
                                           editor->cipher.encrypt_string(bundle)));
     QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
     editor->paste_screens(false);
+    QVERIFY(copied());
     const auto made = creates(sent);
     QCOMPARE(made.size(), 2);
     QCOMPARE(made.at(0).second.get_string("next"), made.at(1).first);
@@ -325,6 +338,7 @@ void test_bw_edit_copy::export_then_import_renews_object_ids()
                                       const QString &, bool) { return QStringList{exported}; };
     QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
     editor->import_screens();
+    QVERIFY(copied());
     const auto made = creates(sent);
     QCOMPARE(made.size(), 1);
     const QStringList ids = ids_in(made.first().second.text);
@@ -371,6 +385,7 @@ void test_bw_edit_copy::imported_texts_are_taken_as_typed()
     };
     QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
     editor->import_screens();
+    QVERIFY(copied());
     const auto made = creates(sent);
     if (key.isEmpty()) {
         QCOMPARE(made.size(), 0);
@@ -412,6 +427,7 @@ void test_bw_edit_copy::pasted_screens_keep_their_names_made_unique()
     QVERIFY(bw_test::write_file(bw_edit::paste_file_path(), editor->cipher.encrypt_string(bundle.join(separator))));
     QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
     editor->paste_screens(false);
+    QVERIFY(copied());
     QStringList names;
     for (const auto &made : creates(sent))
         names << made.second.get_string("screen_id");
@@ -437,6 +453,7 @@ void test_bw_edit_copy::older_format_import_with_categories()
     QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
     QSignalSpy queued(editor, &bw_edit::add_change_to_content_record_queue);
     editor->import_v3_screens();
+    QVERIFY(copied());
 
     const auto made = creates(sent);
     QCOMPARE(made.size(), 2);
@@ -514,6 +531,140 @@ void test_bw_edit_copy::the_tree_menu_copies_the_selected_screens()
     QCOMPARE(plain.count("<bwid>"), 2);
     QVERIFY(plain.indexOf("One") < plain.indexOf("Three"));
     QVERIFY(!plain.contains("Two"));
+}
+
+void test_bw_edit_copy::duplicating_copies_the_chosen_screens_as_they_are_shown_data()
+{
+    QTest::addColumn<bool>("copied_before");
+    QTest::newRow("no screens copied") << false;
+    QTest::newRow("other screens copied") << true;
+}
+
+// A duplicate takes the screens as they are shown, unsaved edits and all,
+// straight from the editor: the paste file, another copy's, is neither read
+// nor written. The copies name one another as the screens did.
+void test_bw_edit_copy::duplicating_copies_the_chosen_screens_as_they_are_shown()
+{
+    QFETCH(bool, copied_before);
+    show({screen_with("screen-a", "One", shape("bw_object-a1", "<text_link>bw_object-a2</text_link>") + shape("bw_object-a2"),
+                      "<next>screen-c</next>"),
+          screen_with("screen-b", "Two", shape("bw_object-b1")),
+          screen_with("screen-c", "Three", shape("bw_object-c1"), "<next>screen-a</next>")},
+         content("c1", "screen-a,screen-b,screen-c"));
+    QByteArray paste_file;
+    if (copied_before) {
+        editor->copy_screens({"screen-b"});
+        QFile file(bw_edit::paste_file_path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        paste_file = file.readAll();
+    }
+    // An edit not yet saved goes with the copy.
+    for (const QPointer<bw_screen> &screen : editor->versions[0].screens)
+        if (screen->screen_bwid == "screen-c")
+            screen->live_record.set("screen_type", 2);
+    QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+    top->child(0)->setSelected(true);
+    top->child(2)->setSelected(true);
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QSignalSpy queued(editor, &bw_edit::add_change_to_content_record_queue);
+    QSignalSpy progress(editor, &bw_edit::show_progress);
+    QVERIFY(QMetaObject::invokeMethod(editor, "duplicate_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
+    QVERIFY(copied());
+
+    const auto made = creates(sent);
+    QCOMPARE(made.size(), 2);
+    QCOMPARE(made.at(0).second.get_string("screen_id"), QStringLiteral("One copy"));
+    QCOMPARE(made.at(1).second.get_string("screen_id"), QStringLiteral("Three copy"));
+    QCOMPARE(made.at(1).second.get_int("screen_type"), 2);
+    QCOMPARE(made.at(0).second.get_string("next"), made.at(1).first);
+    QCOMPARE(made.at(1).second.get_string("next"), made.at(0).first);
+    const QStringList ids = ids_in(made.at(0).second.text);
+    QCOMPARE(ids.size(), 2);
+    QVERIFY(!ids.contains("bw_object-a1") && !ids.contains("bw_object-a2"));
+    QVERIFY(made.at(0).second.text.contains("<text_link>" + ids.at(1) + "</text_link>"));
+    // Listed once the station has made them.
+    QCOMPARE(queued_lists(queued), QStringList());
+    made_by_the_station(editor, made);
+    QCOMPARE(queued_lists(queued), QStringList({"screen-a,screen-b,screen-c," + made.at(0).first + "," + made.at(1).first}));
+    QCOMPARE(progress.size(), 1);
+    QCOMPARE(progress.first().first().toInt(), 2);
+    if (copied_before) {
+        QFile file(bw_edit::paste_file_path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), paste_file);
+    } else {
+        QVERIFY(!QFile::exists(bw_edit::paste_file_path()));
+    }
+}
+
+// Each screen of a copy goes on a turn of its own: stopped, the screens not
+// sent are never made, and the screen list names those that were.
+void test_bw_edit_copy::a_copy_stops_between_screens()
+{
+    show({screen_with("screen-a", "One", shape("bw_object-a1")), screen_with("screen-b", "Two", shape("bw_object-b1")),
+          screen_with("screen-c", "Three", shape("bw_object-c1"))},
+         content("c1", "screen-a,screen-b,screen-c"));
+    QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+    for (int i = 0; i < top->childCount(); ++i)
+        top->child(i)->setSelected(true);
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QSignalSpy queued(editor, &bw_edit::add_change_to_content_record_queue);
+    QSignalSpy saves(editor, &bw_edit::check_for_content_save);
+    QSignalSpy moved(editor, &bw_edit::move_progress);
+    QVERIFY(QMetaObject::invokeMethod(editor, "duplicate_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
+    QVERIFY(editor->screen_copy.running);
+    QCOMPARE(creates(sent).size(), 0);
+    // The first screen's turn, then the author stops the copy.
+    editor->copy_next_screen();
+    QCOMPARE(creates(sent).size(), 1);
+    editor->stop_screen_copy();
+    QVERIFY(!editor->screen_copy.running);
+    QVERIFY(!editor->screen_copy.step.isActive());
+    QCoreApplication::processEvents();
+    const auto made = creates(sent);
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(made.first().second.get_string("screen_id"), QStringLiteral("One copy"));
+    QCOMPARE(queued_lists(queued), QStringList());
+    made_by_the_station(editor, made);
+    QCOMPARE(queued_lists(queued), QStringList({"screen-a,screen-b,screen-c," + made.first().first}));
+    QVERIFY(!saves.isEmpty());
+    QCOMPARE(saves.last().first().toBool(), false);
+    QVERIFY(!moved.isEmpty());
+    QCOMPARE(moved.last().first().toInt(), -1);
+    QVERIFY(!editor->import_progress_active);
+    // Stopped again, or with no copy under way, nothing more is sent.
+    editor->stop_screen_copy();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(queued.size(), 1);
+}
+
+// The copies go into the exam they were made for: when another exam is shown
+// meanwhile, the copy ends there, and the exam shown lists none of them.
+void test_bw_edit_copy::a_copy_ends_with_the_exam_it_goes_into()
+{
+    table = new edit_fixture::table({screen_with("screen-a", "One", shape("bw_object-a1")),
+                                     screen_with("screen-b", "Two", shape("bw_object-b1")),
+                                     screen_with("screen-x", "Other", shape("bw_object-x1")).replace("<content_id>c1", "<content_id>c2")});
+    editor = new bw_edit(nullptr, edit_fixture::spec, QString());
+    editor->data_path = table->dir.path() + QStringLiteral("/");
+    edit_fixture::load(*editor, table->store, {QStringLiteral("c1"), QStringLiteral("c2")});
+    editor->display_versions_and_questions(content("c1", "screen-a,screen-b"));
+    QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+    top->child(0)->setSelected(true);
+    top->child(1)->setSelected(true);
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QSignalSpy queued(editor, &bw_edit::add_change_to_content_record_queue);
+    QVERIFY(QMetaObject::invokeMethod(editor, "duplicate_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
+    editor->copy_next_screen();
+    editor->display_versions_and_questions(content("c2", "screen-x"));
+    QVERIFY(!editor->screen_copy.running);
+    QCoreApplication::processEvents();
+    const auto made = creates(sent);
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(made.first().second.get_string("content_id"), QStringLiteral("c1"));
+    made_by_the_station(editor, made);
+    for (const QList<QVariant> &call : std::as_const(queued))
+        QVERIFY2(!call.at(2).toString().contains(made.first().first), qPrintable(call.at(0).toString()));
 }
 
 BW_TEST_MAIN(test_bw_edit_copy)

@@ -1,11 +1,17 @@
 #include <QSignalSpy>
+#include <QTreeWidget>
 #include "bw_test_main.h"
 
 #include <memory>
 
 #include "bw4editor/connection/bw_connect.h"
+#include "bw4editor/scene/bw_graphics_picture_item.h"
 #include "bw_test.h"
+#include "bw_test_pictures.h"
 #include "edit_fixture.h"
+
+using bw_test::images_in;
+using bw_test::noise_png;
 
 // A content made in the personal database opens in the exam editor, as the
 // content page will open it there.
@@ -16,6 +22,7 @@ class test_bw_edit_personal : public QObject
 private slots:
     void a_new_content_opens_in_the_editor();
     void objects_added_and_saved_are_there_when_opened_again();
+    void an_exam_holds_each_picture_once_and_gives_it_whole();
 };
 
 void test_bw_edit_personal::a_new_content_opens_in_the_editor()
@@ -138,6 +145,106 @@ void test_bw_edit_personal::objects_added_and_saved_are_there_when_opened_again(
     bw_screen *screen = again->shown_screen();
     QVERIFY(screen);
     QCOMPARE(object_kinds(screen), QList<int>({1, 4}));
+}
+
+namespace {
+QString picture_object(const QString &id, int left, const QByteArray &png)
+{
+    return QStringLiteral("<%1><otype>3</otype><style>0</style><position><left>%2</left><top>10</top><width>50</width>"
+                          "<height>50</height></position><image>%3</image></%1>")
+        .arg(id)
+        .arg(left)
+        .arg(QString::fromLatin1(png.toBase64()));
+}
+
+}  // namespace
+
+// An exam of pictures: the editor holds each picture once, as its bytes,
+// however many screens and objects show it; whatever it sends to the
+// database carries each picture whole, as it came.
+void test_bw_edit_personal::an_exam_holds_each_picture_once_and_gives_it_whole()
+{
+    bw_test::fresh_home home;
+    bw_connect connection(nullptr, QStringLiteral("<connection_id>local_id</connection_id>"), 0,
+                          home.data_folder(), QString());
+    QString content_id;
+    connect(&connection, &bw_connect::data_change_signal, this, [&](QStringList tables, QStringList records) {
+        if (content_id.isEmpty() && tables.value(0) == QLatin1String("content_records"))
+            content_id = bw_string(records.first()).get_string(QStringLiteral("bwid"));
+    });
+    connection.send(QStringLiteral("<cmd>editor_new_content</cmd><new_content><name>Quiz</name><cuid>Q1</cuid>"
+                                   "<first_bw_screen><screen_id>Start</screen_id></first_bw_screen></new_content>"),
+                    20000);
+    QVERIFY(!content_id.isEmpty());
+    // One picture shown twice, another once.
+    const QByteArray first = noise_png(80, 1), second = noise_png(60, 2);
+    const QString screen_id = bw_string(connection.content_records->get_record(content_id)).get_string("screen_list");
+    bw_string screen(connection.content_edit->get_record(screen_id));
+    screen.set(QStringLiteral("object_list"), picture_object("bw_object-p1", 10, first)
+                                                  + picture_object("bw_object-p2", 100, second)
+                                                  + picture_object("bw_object-p3", 200, first));
+    QVERIFY(!connection.content_edit->amend_record(screen.text).isEmpty());
+    const QStringList stored = images_in(screen.text);
+
+    std::unique_ptr<bw_edit> editor = open_content(connection, content_id);
+    bw_screen *shown = editor->shown_screen();
+    QVERIFY(shown);
+    QCOMPARE(editor->pictures.count(), 2);
+    QCOMPARE(editor->pictures.held_bytes(), qint64(first.size() + second.size()));
+    // No record holds a picture's Base64: each names its picture, held once.
+    for (const QString &text : {shown->saved_record.text, shown->live_record.text})
+        QVERIFY(!text.contains(stored.first()) && !text.contains(stored.at(1)));
+    QCOMPARE(shown->objects.size(), 3);
+    for (const QPointer<bw_object> &object : shown->objects) {
+        QVERIFY(object->record.text.size() < 1000);
+        QVERIFY(object->edit_picture_item);
+        QCOMPARE(object->edit_picture_item->source_image.width(), object->object_id == "bw_object-p2" ? 60 : 80);
+    }
+    QCOMPARE(bw_picture_store::bytes(&editor->pictures, shown->objects.at(0)->record.get_string("image")).constData(),
+             bw_picture_store::bytes(&editor->pictures, shown->objects.at(2)->record.get_string("image")).constData());
+
+    // A station's notice of a picture of this exam is held as the others; one
+    // of another exam's screen is no picture of the editor's.
+    const QByteArray third = noise_png(70, 3);
+    editor->update_data(QStringLiteral("<bwid>%1</bwid><tags_changed><tag>bw_object-p2.image</tag></tags_changed>"
+                                       "<data_changed><bw_object-p2><image>%2</image></bw_object-p2></data_changed>")
+                            .arg(screen_id, QString::fromLatin1(third.toBase64())));
+    editor->update_data(QStringLiteral("<bwid>screen-elsewhere</bwid><tags_changed><tag>object_list</tag></tags_changed>"
+                                       "<data_changed><object_list>%1</object_list></data_changed>")
+                            .arg(picture_object("bw_object-e1", 10, noise_png(50, 4))));
+    QCOMPARE(editor->pictures.count(), 3);
+    QCOMPARE(shown->objects.at(1)->edit_picture_item->source_image.width(), 70);
+    QVERIFY(shown->saved_record.text.size() < 2000);
+    editor->update_data(QStringLiteral("<bwid>%1</bwid><tags_changed><tag>bw_object-p2.image</tag></tags_changed>"
+                                       "<data_changed><bw_object-p2><image>%2</image></bw_object-p2></data_changed>")
+                            .arg(screen_id, stored.at(1)));
+    QCOMPARE(shown->objects.at(1)->edit_picture_item->source_image.width(), 60);
+
+    // A save of the screen's objects, and a duplicate of the screen: the
+    // database gets every picture as it came.
+    QSignalSpy sent(editor.get(), &bw_edit::call_to_connection_signal);
+    QVERIFY(QMetaObject::invokeMethod(editor.get(), "create_text_area"));
+    QVERIFY(editor->check_for_save(false));
+    editor->tree->topLevelItem(0)->child(0)->setSelected(true);
+    QVERIFY(QMetaObject::invokeMethod(editor.get(), "duplicate_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
+    QTRY_COMPARE(editor->tree->topLevelItem(0)->childCount(), 2);
+    QCOMPARE(sent.size(), 2);
+    for (const QList<QVariant> &message : sent)
+        QCOMPARE(images_in(message.at(0).toString()), stored);
+    const auto *copy = static_cast<bw_tree_item *>(editor->tree->topLevelItem(0)->child(1));
+    const bw_string copied(connection.content_edit->get_record(copy->id));
+    QCOMPARE(images_in(copied.text), stored);
+    QCOMPARE(images_in(connection.content_edit->get_record(screen_id)), stored);
+    QVERIFY(!copied.text.contains(QStringLiteral("bw_object-p1")));
+    // The copy's pictures are the ones held.
+    QCOMPARE(editor->pictures.count(), 3);
+
+    // Opened again, the exam shows its pictures from what the database kept.
+    editor.reset();
+    std::unique_ptr<bw_edit> again = open_content(connection, content_id);
+    QVERIFY(again->shown_screen());
+    QCOMPARE(again->pictures.count(), 2);
+    QCOMPARE(again->shown_screen()->objects.at(1)->edit_picture_item->source_image.width(), 60);
 }
 
 BW_TEST_MAIN(test_bw_edit_personal)

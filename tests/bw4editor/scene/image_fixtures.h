@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QString>
 
+#include "bw_test_pictures.h"
+
 // Small images made in the tests, as files of a style folder or as record data.
 namespace image_fixtures {
 
@@ -21,6 +23,8 @@ inline QByteArray png(int width, int height, QColor colour = Qt::red)
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+using bw_test::noise_png;
 
 inline QString base64_png(int width, int height, QColor colour = Qt::red)
 {

@@ -678,7 +678,8 @@ void test_road_exam_editor_station::a_screen_the_station_refuses_is_named_in_no_
         QVERIFY(QMetaObject::invokeMethod(editor(), "duplicate_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
     else
         QVERIFY(QMetaObject::invokeMethod(editor(), "create_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
-    QCOMPARE(created_ids().size(), 1);
+    // A duplicate sends its screens from the event loop.
+    QTRY_COMPARE_WITH_TIMEOUT(created_ids().size(), 1, wait_ms);
     const QString refused = created_ids().first();
     QVERIFY(synced_until([&] { return !station->lines().filter(QStringLiteral("refused editor_c_edit_create_screen")).isEmpty(); }));
     // The next one the station makes.

@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "bw_test.h"
@@ -64,6 +65,13 @@ qint64 bytes_read()
     return -1;
 }
 
+// The bytes the heap holds now, in every arena and in mapped blocks.
+qint64 heap_bytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
 QList<qint64> read_unused(const QString &path)
 {
     QFile file(path);
@@ -117,6 +125,7 @@ private slots:
     void random_get_reads_its_record_alone();
     void record_read_alone_from_a_changed_file();
     void batch_reads_what_follows_its_first_change();
+    void a_block_of_large_records_is_not_kept();
     void rebuild_goes_on_after_a_failed_write();
     void index_saved_when_idle();
     void a_long_run_of_changes_writes_the_index_only_when_it_changed_data();
@@ -175,7 +184,7 @@ void test_bw_table::blocks_and_ids()
     QVERIFY(!QFile::exists(file(QStringLiteral("dbjournal"))));
     // The first record: one line, no separator, enciphered with its marker.
     const QByteArray block_0 = read_all(file(QStringLiteral("0.bwdb")));
-    QVERIFY(block_0.startsWith("bw8e334bjn"));
+    QVERIFY(block_0.startsWith("bw9e334bjn"));
     QVERIFY(!block_0.contains("bwv66qk"));
 
     for (int i = 1; i <= 3; ++i)
@@ -301,8 +310,9 @@ void test_bw_table::mixed_line_forms()
         QCOMPARE(bw_string(table.get_record(QStringLiteral("e"))).get_string(QStringLiteral("name")), QStringLiteral("enciphered \u00e9"));
     }
 
-    // Each type writes its own form.
-    const QString new_record = record(QStringLiteral("n"), QString());
+    // Each type writes its own form; enciphered, the record's text is coded
+    // into Base64 once, as lines of the older form are read still.
+    const QString new_record = record(QStringLiteral("n"), QString(3000, QLatin1Char('p')));
     for (e_encryption_type type : {et_plain, et_base64, et_encrypted}) {
         bw_table table(nullptr, folder, 100, QStringLiteral("user"), type);
         table.amend_record(new_record);
@@ -310,8 +320,12 @@ void test_bw_table::mixed_line_forms()
         const QString line = QString::fromUtf8(read_all(file(QStringLiteral("0.bwdb")))).split(sep).at(table.find_row_number(QStringLiteral("n")));
         const QString expected = type == et_plain ? new_record
                                  : type == et_base64 ? QString::fromLatin1(new_record.toUtf8().toBase64())
-                                                     : QStringLiteral("bw8e334bjn");
+                                                     : QStringLiteral("bw9e334bjn");
         QVERIFY2(line.startsWith(expected), qPrintable(line));
+        if (type == et_encrypted) {
+            QCOMPARE(line.size(), 10 + QString::fromLatin1(new_record.toUtf8().toBase64()).size());
+            QVERIFY(!line.contains(QLatin1String("pppp")));
+        }
         QCOMPARE(table.get_record(QStringLiteral("n")), new_record);
         table.delete_record(QStringLiteral("n"));
     }
@@ -647,6 +661,7 @@ void test_bw_table::row_that_reads_as_nothing_data()
 {
     QTest::addColumn<QString>("line");
     QTest::newRow("the marker alone") << QStringLiteral("bw8e334bjn");
+    QTest::newRow("the marker of the cipher made once alone") << QStringLiteral("bw9e334bjn");
     QTest::newRow("an enciphered empty record")
         << QStringLiteral("bw8e334bjn") + QString::fromLatin1(bw_test::encipher(QString()));
     QTest::newRow("base64 of nothing") << QStringLiteral("==");
@@ -1050,6 +1065,57 @@ void test_bw_table::batch_reads_what_follows_its_first_change()
         QCOMPARE(name_at(reopened, row), row == 47   ? QStringLiteral("short")
                                          : row == 48 ? QStringLiteral("longer ") + padding
                                                      : QStringLiteral("n%1 ").arg(row) + padding);
+    QCOMPARE(day_log(), QString());
+}
+
+// Records of pictures are megabytes each: a block of them is read a line at
+// a time, and neither the table nor its writes keep a whole block or a
+// buffer of its size.
+void test_bw_table::a_block_of_large_records_is_not_kept()
+{
+    const int count = 8;
+    const qsizetype record_size = 3 * 1024 * 1024;
+    const auto large = [&](int i, QChar fill) {
+        return record(QStringLiteral("r%1").arg(i), QStringLiteral("n%1 ").arg(i) + QString(record_size, fill));
+    };
+    {
+        bw_table table(nullptr, folder, 100, QStringLiteral("screen"), et_encrypted);
+        for (int i = 0; i < count; ++i)
+            table.amend_record(large(i, QLatin1Char('x')));
+        QVERIFY(table.flush());
+    }
+    const qint64 block_size = QFileInfo(file(QStringLiteral("0.bwdb"))).size();
+    // What the table may hold at most, far from the block: the buffer of one
+    // line read alone, and of one group of changes written.
+    const qint64 line_size = block_size / count;
+    QVERIFY(line_size > record_size);
+    const qint64 most = block_size / 2;
+    malloc_trim(0);
+    const qint64 before = heap_bytes();
+    const auto held = [&] { return QStringLiteral("%1 bytes held, a line %2").arg(heap_bytes() - before).arg(line_size); };
+    {
+        bw_table table(nullptr, folder, 100, QStringLiteral("screen"), et_encrypted);
+        QVERIFY2(heap_bytes() - before < most, qPrintable(held()));
+        // Rows one after the other, as the editor reads them when it opens.
+        for (qint64 row = 0; row < count; ++row) {
+            const qint64 read_before = bytes_read();
+            QVERIFY(name_at(table, row).startsWith(QStringLiteral("n%1 x").arg(row)));
+            QVERIFY2(bytes_read() - read_before < 2 * line_size, qPrintable(QString::number(bytes_read() - read_before)));
+            QVERIFY2(heap_bytes() - before < most, qPrintable(held()));
+        }
+        // A record changed in the block's middle, then one added: written,
+        // the table keeps no buffer of the block's size, only its group of changes.
+        table.amend_record(large(1, QLatin1Char('y')));
+        table.amend_record(large(count, QLatin1Char('z')));
+        QVERIFY(table.flush());
+        QVERIFY2(heap_bytes() - before < most, qPrintable(held()));
+        QVERIFY(name_at(table, 1).startsWith(QStringLiteral("n1 y")));
+        QVERIFY(name_at(table, 2).startsWith(QStringLiteral("n2 x")));
+    }
+    bw_table reopened(nullptr, folder, 100, QStringLiteral("screen"), et_encrypted);
+    QCOMPARE(reopened.max_records, qint64(count + 1));
+    for (qint64 row = 0; row <= count; ++row)
+        QVERIFY(name_at(reopened, row).startsWith(QStringLiteral("n%1 %2").arg(row).arg(row == 1 ? 'y' : row == count ? 'z' : 'x')));
     QCOMPARE(day_log(), QString());
 }
 
