@@ -94,6 +94,11 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 s_content_record_details &record = content_records[index];
                 const bw_string before = edits_wait ? record.record : bw_string();
                 record.record.set(tag, data.get_string(tag));
+                // The station holding what a save sent answers it; another
+                // value under a pending change is a conflict, told.
+                if (!save_answer->held(bwid, data, tag) && edits_wait
+                    && before.get_string(tag) != record.record.get_string(tag))
+                    follow_pending(bwid, tag, record.record.get_string(tag));
                 if (edits_wait)
                     rebase_list_edits(bwid, tag, before, record.record);
                 // The editor shows the stored record with the edits still
@@ -160,6 +165,8 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
             }
             if (create_at >= 0) {
                 const s_content_record_details fresh = cached(data);
+                // Its name is the record's from now on, renamed with it.
+                names_created.removeAll(fresh.name_lower);
                 // The reply that the record was created came first: its
                 // find found nothing, and finds again now it is here, if
                 // the find tab is still the one in sight.
@@ -244,6 +251,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
     filling_widgets = true;
     if (groups_changed && linked_user_groups_list && linked_user_groups_list->isVisible())
         fill_linked_user_groups();
+    draw_conflicts();
     enable_edit_buttons();
     filling_widgets = was_filling;
     if (bw_question::busy()) {
@@ -508,6 +516,7 @@ bw_string bw_page_content::record_as_edited(int index) const
         return bw_string();
     bw_string record = content_records.at(index).record;
     const QString &bwid = content_records.at(index).bwid;
+    save_answer->lay_over(record, bwid);
     for (const s_change &change : std::as_const(change_queue))
         if (change.bwid == bwid)
             for (const QString &tag : listed_tags(change.change_list))
@@ -623,11 +632,16 @@ void bw_page_content::data_available_slot(QString type, QString data)
         // when it arrives.
         awaited_new_content = find_record(bwid) < 0 ? bwid : QString();
         find_new_content(name);
+    } else if (save_answer->refused(type, data)) {
+        // The record's save refused: its changes are pending again (save_answered).
     } else if (type == k::station_error) {
         // The station refused the new content (the connection tells why):
         // the buttons are there to try again.
         if (create_waiting && bw_string(data).get_string(QStringLiteral("explanation")).startsWith(k::new_content_command)) {
             create_waiting = false;
+            // Not made: its name is not the station's.
+            if (!names_created.isEmpty())
+                names_created.removeLast();
             enable_create_buttons();
         }
     } else if (type == QLatin1String("change_history_data")) {
