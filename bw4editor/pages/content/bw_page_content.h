@@ -499,7 +499,7 @@ public:
     // Whether the station holds, or will once the queue is saved, content of
     // the name (whatever its case) other than the record of the id: the
     // records the page holds, those created in this session, and the names
-    // the queue gives other records.
+    // the queue, or a save not yet answered, gives other records.
     bool name_known(const QString &name, const QString &except_bwid);
 
 public slots:

@@ -49,11 +49,14 @@ bool bw_page_content::name_known(const QString &name, const QString &except_bwid
     for (const s_content_record_details &record : std::as_const(content_records))
         if (record.name_lower == lower && record.bwid != except_bwid)
             return true;
+    // A rename waiting to be saved, or saved and not yet answered, is the
+    // station's name of that record next.
     QString renamed;
-    for (const s_change &change : std::as_const(change_queue))
-        if (change.bwid != except_bwid && bw_change_queue::queued_value(change_queue, change.bwid, ck::name, renamed)
-            && renamed.toLower() == lower)
-            return true;
+    for (const QList<s_change> *queue : {&change_queue, &save_answer->sent})
+        for (const s_change &change : *queue)
+            if (change.bwid != except_bwid && bw_change_queue::queued_value(*queue, change.bwid, ck::name, renamed)
+                && renamed.toLower() == lower)
+                return true;
     return false;
 }
 
