@@ -339,6 +339,24 @@ void bw_refusal::bring_into_view(QWidget *field)
             scroll->ensureWidgetVisible(field);
 }
 
+void bw_refusal::tell(QWidget *field, const QString &message)
+{
+    if (!field)
+        return;
+    bw_refusal *refusal = message.isEmpty() ? of(field) : made_for(field);
+    if (!refusal || refusal->told_text == message)
+        return;
+    refusal->told_text = message;
+    refusal->update_note();
+}
+
+QLabel *bw_refusal::told_note(const QWidget *field)
+{
+    const bw_refusal *refusal = field ? of(field) : nullptr;
+    return refusal && !refusal->told_text.isEmpty() && !refusal->refused && !refusal->at_limit ? refusal->label.data()
+                                                                                               : nullptr;
+}
+
 void bw_refusal::tell_limit(QLineEdit *field, const QString &message)
 {
     if (!field || (message.isEmpty() && limit_message.isEmpty()))
@@ -366,7 +384,7 @@ bw_refusal::bw_refusal(QWidget *field_) : QObject(field_), field(field_)
     if (auto *view = qobject_cast<QAbstractItemView *>(field_)) {
         for (QScrollBar *bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
             connect(bar, &QScrollBar::valueChanged, this, [this] {
-                if (refused || at_limit)
+                if (noted())
                     place();
             });
     }
@@ -401,6 +419,8 @@ void bw_refusal::update_note()
     else if (at_limit)
         show_note(QString(limit_message).replace(QStringLiteral("__count__"),
                                                  QString::number(qobject_cast<QLineEdit *>(field.data())->maxLength())));
+    else if (!told_text.isEmpty())
+        show_note(told_text);
     else
         hide_note();
 }
@@ -453,7 +473,7 @@ void bw_refusal::place()
 {
     if (!label || !field)
         return;
-    const bool shown = refused || at_limit;
+    const bool shown = noted();
     QWidget *window = field->window();
     if (scene_note) {
         // On a scene the note moves with the item the field belongs to, and
@@ -523,12 +543,12 @@ QString bw_refusal::field_text() const
 void bw_refusal::field_text_changed()
 {
     const QString text = field_text();
-    const bool was_shown = refused || at_limit;
+    const bool was_refused = refused || at_limit;
     if (!holds_angle_bracket(text))
         set_refused(false);
     if (auto *line = qobject_cast<QLineEdit *>(field.data()); line && text.size() < line->maxLength())
         at_limit = false;
-    if (was_shown)
+    if (was_refused)
         update_note();
 }
 
@@ -570,7 +590,7 @@ bool bw_refusal::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::ParentChange:
-        if (refused || at_limit)
+        if (noted())
             place();
         break;
     default:

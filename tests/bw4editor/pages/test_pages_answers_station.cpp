@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "bw4editor/pages/database/bw_page_database.h"
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 #include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_table_rules.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
@@ -66,6 +68,17 @@ const char *const where_names[] = {"group name in the view", "group description 
 QString element(const QString &tag, const QString &value)
 {
     return bw_string::element(tag, value);
+}
+
+// With BW_TEST_PICTURES set to a folder, the window as it stands is kept there.
+void keep_picture(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_TEST_PICTURES");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QTest::qWait(100);  // laid-out widgets show from the event loop
+    window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 QString table_of(e_where where)
@@ -338,6 +351,8 @@ void test_pages_answers_station::open(e_where where, const QString &bwid)
         QVERIFY(page);
         const QString name = page->content_records.value(page->find_record(bwid)).name;
         QVERIFY(content_window::show_found(page, name, name));
+        // The record opens at the tab used last: the name is on its details.
+        page->content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
         return;
     }
     case w_settings:
@@ -349,7 +364,7 @@ void test_pages_answers_station::open(e_where where, const QString &bwid)
 void test_pages_answers_station::type(e_where where, const QString &bwid, const QString &value)
 {
     const auto keys = [&value](QLineEdit *field) {
-        QVERIFY(field && field->isEnabled());
+        QVERIFY(field && field->isEnabled() && field->isVisible());
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, value);
@@ -408,16 +423,25 @@ QString test_pages_answers_station::shown(e_where where, const QString &bwid)
     return QString();
 }
 
+namespace {
+// The note standing under a control, as the user reads it.
+QString note_under(const QWidget *control)
+{
+    const QLabel *note = bw_refusal::told_note(control);
+    return note && note->isVisible() ? note->text() : QString();
+}
+}  // namespace
+
 QString test_pages_answers_station::mark(e_where where, const QString &bwid)
 {
     switch (where) {
-    case w_groups_view: return bw_page_conflicts::mark_of(dock->user_groups_page->individual_name.line_edit);
-    case w_accounts_view: return bw_page_conflicts::mark_of(dock->accounts_page->individual_name.line_edit);
-    case w_accounts_number: return bw_page_conflicts::mark_of(dock->accounts_page->individual_max_users.spin_box);
-    case w_users_panel: return bw_page_conflicts::mark_of(dock->users_page->individual_last_name.line_edit);
-    case w_content_view: return bw_page_conflicts::mark_of(editor->content_page()->individual_name.line_edit);
+    case w_groups_view: return note_under(dock->user_groups_page->individual_name.line_edit);
+    case w_accounts_view: return note_under(dock->accounts_page->individual_name.line_edit);
+    case w_accounts_number: return note_under(dock->accounts_page->individual_max_users.spin_box);
+    case w_users_panel: return note_under(dock->users_page->individual_last_name.line_edit);
+    case w_content_view: return note_under(editor->content_page()->individual_name.line_edit);
     case w_settings:
-        return bw_page_conflicts::mark_of(dock->database_page->widget()->findChild<QLineEdit *>(tag_of(where)));
+        return note_under(dock->database_page->widget()->findChild<QLineEdit *>(tag_of(where)));
     case w_groups_cell: {
         bw_table_widget *table = dock->user_groups_page->found_table;
         return bw_page_conflicts::mark_of(table->item(table->row_of_id(bwid), bw_page_user_groups::col_description));
@@ -558,6 +582,7 @@ void test_pages_answers_station::another_editors_save_under_an_edit_is_asked_abo
              qPrintable(mark(w, bwid)));
     const QString words = told.join(QLatin1Char('\n'));
     QVERIFY2(words.contains(theirs) && words.contains(mine), qPrintable(words));
+    keep_picture(editor->window.get(), QStringLiteral("conflict_") + QString::number(where));
 
     // The save asks, once, naming both.
     const qsizetype sent_before = station->received().count(command_of(w));

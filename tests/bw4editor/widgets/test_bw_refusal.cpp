@@ -31,6 +31,7 @@ private slots:
     void the_rule_data();
     void the_rule();
     void the_note_stands_beside_the_field_and_takes_no_keys();
+    void a_note_that_refuses_nothing_stands_until_taken_away();
     void a_save_is_withheld_and_the_field_brought_back();
     void a_field_on_a_scene_gets_its_note_on_the_scene();
     void a_limit_is_told_as_it_is_met();
@@ -123,6 +124,41 @@ void test_bw_refusal::the_note_stands_beside_the_field_and_takes_no_keys()
     QCOMPARE(bw_refusal::refused_field(&window), description);
     QVERIFY(!bw_refusal::check(description, QStringLiteral("a is more than b"), message));
     QCOMPARE(bw_refusal::refused_field(&window), nullptr);
+}
+
+// A field told something of itself (another editor's value under the
+// user's) shows it the same way, under the field, and holds no save back;
+// a refusal while it stands is told first, and the told note comes back
+// when the text is clean; an empty message takes it away.
+void test_bw_refusal::a_note_that_refuses_nothing_stands_until_taken_away()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *name = new QLineEdit(&window);
+    layout->addWidget(name);
+    layout->addStretch();
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, bw_test::wait_ms));
+    const QString told = QStringLiteral("The station holds \"Theirs\", yours is \"Mine\".");
+    bw_refusal::tell(name, told);
+    const QLabel *note = bw_refusal::told_note(name);
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(), told);
+    QCOMPARE(note->mapTo(&window, QPoint()), name->mapTo(&window, QPoint(0, name->height())));
+    QVERIFY(!bw_refusal::note(name));
+    QVERIFY(!bw_refusal::withhold(&window));
+    // A refusal while it stands is told first; a clean text brings the told note back.
+    name->setText(QStringLiteral("x<"));
+    QVERIFY(bw_refusal::check(name, name->text(), QStringLiteral("No brackets.")));
+    QCOMPARE(bw_refusal::note(name)->text(), QStringLiteral("No brackets."));
+    QVERIFY(!bw_refusal::told_note(name));
+    name->setText(QStringLiteral("Mine"));
+    QVERIFY(bw_refusal::told_note(name) && bw_refusal::told_note(name)->isVisible());
+    QCOMPARE(bw_refusal::told_note(name)->text(), told);
+    bw_refusal::tell(name, QString());
+    QVERIFY(!bw_refusal::told_note(name));
+    QVERIFY(!note->isVisible());
 }
 
 // The check every road into a save asks: the field holding a refused text
