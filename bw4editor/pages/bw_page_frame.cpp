@@ -1337,6 +1337,15 @@ void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
         }
         const bool open = !bwid.isEmpty() && bwid == shown_id();
         for (const QString &tag : bw_change_queue::listed_tags(tags.text, max_tags_read)) {
+            if (tag == k::delete_record) {
+                // No save reaches a record the station deleted: what waited
+                // for it goes, told which and why.
+                set_aside(bw_page_rules::drop_refused(change_queue, [&bwid](const QString &id, const QString &,
+                                                                            const QString &) {
+                    return id == bwid ? QStringLiteral("no_record") : QString();
+                }));
+                break;
+            }
             if (tag == k::create) {
                 if (open)
                     shown_record()->set(tag, changed.get_string(tag));

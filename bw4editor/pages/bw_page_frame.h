@@ -37,6 +37,7 @@ inline const QString status = QStringLiteral("status");
 inline const QString special = QStringLiteral("special");
 inline const QString account_id = QStringLiteral("account_id");
 inline const QString create = QStringLiteral("create");
+inline const QString delete_record = QStringLiteral("delete_record");
 inline const QString tags_changed = QStringLiteral("tags_changed");
 inline const QString data_changed = QStringLiteral("data_changed");
 inline const QString find_level = QStringLiteral("find_advanced_detail");

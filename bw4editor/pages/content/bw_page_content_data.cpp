@@ -90,6 +90,14 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
             bool edits_wait = false;
             for (const s_change &change : std::as_const(change_queue))
                 edits_wait = edits_wait || change.bwid == bwid;
+            // No save reaches a record the station deleted: what waited for
+            // it goes, told which and why.
+            if (edits_wait && changed.contains(QStringLiteral("delete_record")))
+                bw_page_rules::tell_refused(*this, bw_page_rules::drop_refused(change_queue, [&bwid](const QString &id,
+                                                                                                     const QString &,
+                                                                                                     const QString &) {
+                    return id == bwid ? QStringLiteral("no_record") : QString();
+                }));
             for (const QString &tag : index >= 0 ? applied : QStringList()) {
                 s_content_record_details &record = content_records[index];
                 const bw_string before = edits_wait ? record.record : bw_string();

@@ -13,6 +13,7 @@
 #include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 #include "bw4editor/pages/bw_page_conflicts.h"
+#include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/pages/database/bw_page_database.h"
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
@@ -131,6 +132,8 @@ private slots:
     void cleanup();
     void another_editors_save_under_an_edit_is_asked_about_data();
     void another_editors_save_under_an_edit_is_asked_about();
+    void a_deletion_under_an_edit_is_told_data();
+    void a_deletion_under_an_edit_is_told();
     void a_refused_save_is_a_pending_change_again_data();
     void a_refused_save_is_a_pending_change_again();
     void a_sort_orders_the_whole_find_data();
@@ -621,6 +624,44 @@ void test_pages_answers_station::another_editors_save_under_an_edit_is_asked_abo
         QCOMPARE(shown(w, bwid), theirs);
     }
     QVERIFY(start != theirs);
+}
+
+void test_pages_answers_station::a_deletion_under_an_edit_is_told_data()
+{
+    QTest::addColumn<int>("where");
+    for (int where : {w_groups_view, w_accounts_cell, w_users_panel, w_content_view})
+        QTest::newRow(where_names[where]) << where;
+}
+
+// The station deletes a record the user has changed and not saved: no save
+// can reach it, so the change is set aside at once, and the user reads
+// which change went and why; nothing is sent.
+void test_pages_answers_station::a_deletion_under_an_edit_is_told()
+{
+    QFETCH(int, where);
+    const e_where w = e_where(where);
+    const int n = ++made;
+    const QString bwid = make_and_open(w, n);
+    QVERIFY(!bwid.isEmpty());
+    if (QTest::currentTestFailed())
+        return;
+    const QString mine = value_of(w, QStringLiteral("Mine"), n);
+    type(w, bwid, mine);
+    QVERIFY(pending(w, bwid, mine));
+    told.clear();
+    QVERIFY(station->remove(table_of(w), bwid));
+    const QString lead = bw_string(dock->users_page->spec.get_string(bw_page_rules::refusals_element))
+                             .get_string(QStringLiteral("no_record"));
+    QVERIFY(!lead.isEmpty());
+    QVERIFY2(synced_until([&] { return told.join(QLatin1Char('\n')).contains(lead); }),
+             qPrintable(told.join(QLatin1Char('\n'))));
+    QVERIFY(!pending(w, bwid, mine));
+    const qsizetype sent_before = station->received().count(command_of(w));
+    save_button(w)->click();
+    editor->connection->activity_timer_slot();
+    QVERIFY(bw_test::wait_until([&] { return !editor->connection->sync_running; }));
+    QCOMPARE(station->received().count(command_of(w)), sent_before);
+    QVERIFY(station->record(table_of(w), bwid).isEmpty());
 }
 
 void test_pages_answers_station::a_refused_save_is_a_pending_change_again_data()
