@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "bw4editor/widgets/bw_question.h"
-#include "bw4editor/widgets/bw_refusal.h"
+#include "bw4editor/widgets/bw_conflict_note.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 
 namespace {
@@ -111,7 +111,10 @@ void bw_page_conflicts::mark(QWidget *control, const QString &note)
     if (!control)
         return;
     // Read without a pointer's stop over the field: the note stands under it.
-    bw_refusal::tell(control, note);
+    if (note.isEmpty())
+        bw_conflict_note::clear(control);
+    else
+        bw_conflict_note::show(control, note);
     const bool marked = control->property(note_property).isValid();
     if (note.isEmpty()) {
         if (!marked)

@@ -193,6 +193,14 @@ QString bw_page_frame::shown_value(const QString &bwid, const QString &tag) cons
     return stored_value(bwid, tag);
 }
 
+QString bw_page_frame::shown_value(const QString &bwid, const QString &tag, const QString &stored) const
+{
+    QString queued;
+    if (bw_change_queue::queued_value(change_queue, bwid, tag, queued) || save_answer->sent_value(bwid, tag, queued))
+        return queued;
+    return stored;
+}
+
 int bw_page_frame::found_column(const QString &tag) const
 {
     return tag == k::name ? col_name : -1;

@@ -164,6 +164,9 @@ public:
     // a save sent and the station has not answered, and the user's own
     // pending change, laid over it.
     QString shown_value(const QString &bwid, const QString &tag) const;
+    // The same over a stored value the caller holds already (a sort of the
+    // whole find reads every record once, not by looking each one up).
+    QString shown_value(const QString &bwid, const QString &tag, const QString &stored) const;
     // The field as the page's copy of the station holds it.
     virtual QString stored_value(const QString &bwid, const QString &tag) const;
     // Draws the field wherever the page shows it, as shown_value gives it:

@@ -335,24 +335,6 @@ void bw_refusal::bring_into_view(QWidget *field)
             scroll->ensureWidgetVisible(field);
 }
 
-void bw_refusal::tell(QWidget *field, const QString &message)
-{
-    if (!field)
-        return;
-    bw_refusal *refusal = message.isEmpty() ? of(field) : made_for(field);
-    if (!refusal || refusal->told_text == message)
-        return;
-    refusal->told_text = message;
-    refusal->update_note();
-}
-
-QLabel *bw_refusal::told_note(const QWidget *field)
-{
-    const bw_refusal *refusal = field ? of(field) : nullptr;
-    return refusal && !refusal->told_text.isEmpty() && !refusal->refused && !refusal->at_limit ? refusal->label.data()
-                                                                                               : nullptr;
-}
-
 void bw_refusal::tell_limit(QLineEdit *field, const QString &message)
 {
     if (!field || (message.isEmpty() && limit_message.isEmpty()))
@@ -380,7 +362,7 @@ bw_refusal::bw_refusal(QWidget *field_) : QObject(field_), field(field_)
     if (auto *view = qobject_cast<QAbstractItemView *>(field_)) {
         for (QScrollBar *bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
             connect(bar, &QScrollBar::valueChanged, this, [this] {
-                if (noted())
+                if (refused || at_limit)
                     place();
             });
     }
@@ -415,8 +397,6 @@ void bw_refusal::update_note()
     else if (at_limit)
         show_note(QString(limit_message).replace(QStringLiteral("__count__"),
                                                  QString::number(qobject_cast<QLineEdit *>(field.data())->maxLength())));
-    else if (!told_text.isEmpty())
-        show_note(told_text);
     else
         hide_note();
 }
@@ -451,7 +431,7 @@ void bw_refusal::place()
 {
     if (!label || !field)
         return;
-    const bool shown = noted();
+    const bool shown = refused || at_limit;
     QWidget *window = field->window();
     if (scene_note) {
         // On a scene the note moves with the item the field belongs to, and
@@ -515,12 +495,12 @@ QString bw_refusal::field_text() const
 void bw_refusal::field_text_changed()
 {
     const QString text = field_text();
-    const bool was_refused = refused || at_limit;
+    const bool was_shown = refused || at_limit;
     if (!holds_angle_bracket(text))
         set_refused(false);
     if (auto *line = qobject_cast<QLineEdit *>(field.data()); line && text.size() < line->maxLength())
         at_limit = false;
-    if (was_refused)
+    if (was_shown)
         update_note();
 }
 
@@ -562,7 +542,7 @@ bool bw_refusal::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::ParentChange:
-        if (noted())
+        if (refused || at_limit)
             place();
         break;
     default:

@@ -21,9 +21,7 @@ class QLineEdit;
 // scene gets its note on the scene, under it.
 //
 // A field with a limit says so the same way, as the key or the paste that
-// goes past it is turned away, and while the text stays at the limit. And a
-// field may be told something of itself that refuses nothing (another
-// editor's value of it, under the user's): the same note, until taken away.
+// goes past it is turned away, and while the text stays at the limit.
 class bw_refusal : public QObject
 {
     Q_OBJECT
@@ -71,11 +69,6 @@ public:
     static void bring_into_view(QWidget *field);
     // The limit note standing beside the field, or nullptr.
     static QLabel *limit_note(const QWidget *field);
-    // A note that refuses nothing stands beside the field while the message
-    // is not empty; a refusal or a limit, while they stand, is told first.
-    static void tell(QWidget *field, const QString &message);
-    // That note, standing beside the field, or nullptr.
-    static QLabel *told_note(const QWidget *field);
 
     ~bw_refusal() override;
 
@@ -88,7 +81,6 @@ private:
     QPointer<QGraphicsProxyWidget> scene_note;
     bool refused = false;
     bool at_limit = false;
-    QString told_text;  // a note that refuses nothing; empty while none stands
     QString limit_text;  // the note of a limit the program told; empty: the field's own
     QString refusal_message;
     QString cell_message;  // what the view's cell editors say as they refuse
@@ -106,8 +98,6 @@ private:
     void hide_note();
     void update_note();
     void place();
-    // Whether a note of any kind stands.
-    bool noted() const { return refused || at_limit || !told_text.isEmpty(); }
     QString field_text() const;
     void field_text_changed();
     void input_rejected();

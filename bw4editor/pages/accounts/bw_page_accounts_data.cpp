@@ -115,11 +115,12 @@ QString bw_page_accounts::found_sort_text(int at, int column) const
     const s_account_details &account = account_list.at(at);
     switch (column) {
     case col_bwid: return account.bwid;
-    case col_name: return shown_value(account.bwid, k::name);
+    case col_name: return shown_value(account.bwid, k::name, account.record.get_string(k::name));
     case col_users: return QString::number(account.number_of_users);
     case col_results: return QString::number(account.number_of_results);
-    case col_id_number: return shown_value(account.bwid, k::id_number);
-    case col_expiry: return expiry_text(shown_value(account.bwid, k::expiry).toLongLong());
+    case col_id_number: return shown_value(account.bwid, k::id_number, account.record.get_string(k::id_number));
+    case col_expiry:
+        return expiry_text(shown_value(account.bwid, k::expiry, account.record.get_string(k::expiry)).toLongLong());
     default: return QString();
     }
 }

@@ -18,6 +18,7 @@
 #include "bw4editor/pages/database/bw_page_database.h"
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 #include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/widgets/bw_conflict_note.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_table_rules.h"
 #include "bw4editor/window/bw4editor.h"
@@ -430,7 +431,7 @@ namespace {
 // The note standing under a control, as the user reads it.
 QString note_under(const QWidget *control)
 {
-    const QLabel *note = bw_refusal::told_note(control);
+    const QLabel *note = bw_conflict_note::note(control);
     return note && note->isVisible() ? note->text() : QString();
 }
 }  // namespace

@@ -18,6 +18,7 @@
 #include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_conflict_note.h"
 #include "bw4editor/widgets/bw_refusal.h"
 
 // The one rule for typed text that goes into tagged messages, and the note a
@@ -128,8 +129,9 @@ void test_bw_refusal::the_note_stands_beside_the_field_and_takes_no_keys()
 
 // A field told something of itself (another editor's value under the
 // user's) shows it the same way, under the field, and holds no save back;
-// a refusal while it stands is told first, and the told note comes back
-// when the text is clean; an empty message takes it away.
+// a refusal coming while it stands takes the place under the field and the
+// told note stands below it, back under the field when the text is clean;
+// taken away, it goes.
 void test_bw_refusal::a_note_that_refuses_nothing_stands_until_taken_away()
 {
     QWidget window;
@@ -141,24 +143,27 @@ void test_bw_refusal::a_note_that_refuses_nothing_stands_until_taken_away()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, bw_test::wait_ms));
     const QString told = QStringLiteral("The station holds \"Theirs\", yours is \"Mine\".");
-    bw_refusal::tell(name, told);
-    const QLabel *note = bw_refusal::told_note(name);
+    bw_conflict_note::show(name, told);
+    const QLabel *note = bw_conflict_note::note(name);
     QVERIFY(note && note->isVisible());
     QCOMPARE(note->text(), told);
-    QCOMPARE(note->mapTo(&window, QPoint()), name->mapTo(&window, QPoint(0, name->height())));
+    const QPoint under = name->mapTo(&window, QPoint(0, name->height()));
+    QCOMPARE(note->pos(), under);
     QVERIFY(!bw_refusal::note(name));
     QVERIFY(!bw_refusal::withhold(&window));
-    // A refusal while it stands is told first; a clean text brings the told note back.
     name->setText(QStringLiteral("x<"));
     QVERIFY(bw_refusal::check(name, name->text(), QStringLiteral("No brackets.")));
-    QCOMPARE(bw_refusal::note(name)->text(), QStringLiteral("No brackets."));
-    QVERIFY(!bw_refusal::told_note(name));
+    const QLabel *refusal = bw_refusal::note(name);
+    QVERIFY(refusal && refusal->isVisible());
+    QCOMPARE(refusal->text(), QStringLiteral("No brackets."));
+    QVERIFY(bw_test::wait_until([&] { return note->pos().y() >= refusal->geometry().bottom(); }));
+    QVERIFY(note->isVisible());
     name->setText(QStringLiteral("Mine"));
-    QVERIFY(bw_refusal::told_note(name) && bw_refusal::told_note(name)->isVisible());
-    QCOMPARE(bw_refusal::told_note(name)->text(), told);
-    bw_refusal::tell(name, QString());
-    QVERIFY(!bw_refusal::told_note(name));
-    QVERIFY(!note->isVisible());
+    QVERIFY(!bw_refusal::note(name));
+    QVERIFY(bw_test::wait_until([&] { return note->pos() == under; }));
+    QVERIFY(note->isVisible());
+    bw_conflict_note::clear(name);
+    QVERIFY(!bw_conflict_note::note(name));
 }
 
 // The check every road into a save asks: the field holding a refused text
