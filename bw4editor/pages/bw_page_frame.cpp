@@ -142,12 +142,15 @@ QString bw_page_frame::field_before(const QString &bwid, const QString &tag) con
     QString queued;
     if (bw_change_queue::queued_value(change_queue, bwid, tag, queued))
         return edit_bases.value({bwid, tag}, stored_value(bwid, tag));
-    // A text being typed into its cell stands over the value the cell was drawn with.
-    const int row = found_table->row_of_id(bwid);
-    const int column = found_column(tag);
-    if (!bw_page_conflicts::typing(found_table, row, column).isNull())
-        if (const QTableWidgetItem *cell = found_table->item(row, column))
-            return cell->text();
+    // A text being typed into its cell stands over the value the cell was
+    // drawn with (the rows are looked through only while a cell is edited).
+    if (found_table->editing()) {
+        const int row = found_table->row_of_id(bwid);
+        const int column = found_column(tag);
+        if (!bw_page_conflicts::typing(found_table, row, column).isNull())
+            if (const QTableWidgetItem *cell = found_table->item(row, column))
+                return cell->text();
+    }
     return stored_value(bwid, tag);
 }
 
