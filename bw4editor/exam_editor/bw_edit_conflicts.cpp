@@ -3,7 +3,7 @@
 // typed text no save may send holds every save until it is corrected.
 #include "bw4editor/exam_editor/bw_edit.h"
 
-#include "bw4editor/scene/bw_conflict_note.h"
+#include "bw4editor/widgets/bw_conflict_note.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"

@@ -5,9 +5,15 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QIcon>
+#include <QScopedValueRollback>
 #include <QSpacerItem>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 #include "bw4editor/pages/bw_import_file.h"
+#include "bw4editor/pages/bw_save_wait.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_font.h"
 #include "bw4editor/widgets/bw_name_label.h"
@@ -48,6 +54,11 @@ bw_page_frame::bw_page_frame(QWidget *parent, const QString &spec_text, const QS
     individual_display_level = int(levels.get_int(k::view_level, 0));
     last_import_directory = bw_string().find_folder(ft_desktop);
     page_layout = new QVBoxLayout(this);
+    // The station names the command it refuses: the queue's, without its tags.
+    QString command = names.queue ? QLatin1String(names.queue->command) : QString();
+    command.remove(QStringLiteral("<cmd>")).remove(QStringLiteral("</cmd>"));
+    save_answer = new bw_save_answer(this, command, change_time_out);
+    connect(save_answer, &bw_save_answer::answered_signal, this, &bw_page_frame::save_answered);
 }
 
 bw_page_frame::~bw_page_frame()
@@ -116,8 +127,31 @@ bool bw_page_frame::queue_change(const QString &bwid, const QString &tag, const 
     if (same_value(tag, value, stored_value(bwid, tag)))
         withdraw_change(bwid, tag);
     else
-        bw_change_queue::add(change_queue, bwid, tag, value);
+        queue_field(bwid, tag, value);
     return true;
+}
+
+void bw_page_frame::queue_field(const QString &bwid, const QString &tag, const QString &value)
+{
+    bw_change_queue::add(change_queue, bwid, tag, value);
+    edit_bases.insert({bwid, tag}, stored_value(bwid, tag));
+}
+
+QString bw_page_frame::field_before(const QString &bwid, const QString &tag) const
+{
+    QString queued;
+    if (bw_change_queue::queued_value(change_queue, bwid, tag, queued))
+        return edit_bases.value({bwid, tag}, stored_value(bwid, tag));
+    // A text being typed into its cell stands over the value the cell was
+    // drawn with (the rows are looked through only while a cell is edited).
+    if (found_table->editing()) {
+        const int row = found_table->row_of_id(bwid);
+        const int column = found_column(tag);
+        if (!bw_page_conflicts::typing(found_table, row, column).isNull())
+            if (const QTableWidgetItem *cell = found_table->item(row, column))
+                return cell->text();
+    }
+    return stored_value(bwid, tag);
 }
 
 // The field as stored again, the pending change gone (bw_page_rules::tell_refused).
@@ -177,9 +211,37 @@ QString bw_page_frame::list_element(const QString &) const
 QString bw_page_frame::shown_value(const QString &bwid, const QString &tag) const
 {
     QString queued;
-    if (bw_change_queue::queued_value(change_queue, bwid, tag, queued))
+    if (bw_change_queue::queued_value(change_queue, bwid, tag, queued) || save_answer->sent_value(bwid, tag, queued))
         return queued;
     return stored_value(bwid, tag);
+}
+
+QString bw_page_frame::shown_value(const QString &bwid, const QString &tag, const QString &stored) const
+{
+    QString queued;
+    if (bw_change_queue::queued_value(change_queue, bwid, tag, queued) || save_answer->sent_value(bwid, tag, queued))
+        return queued;
+    return stored;
+}
+
+int bw_page_frame::found_column(const QString &tag) const
+{
+    return tag == k::name ? col_name : -1;
+}
+
+QString bw_page_frame::value_words(const QString &tag, const QString &value) const
+{
+    // A status by the words its menu shows.
+    if (tag == k::status && individual_status.combo_box)
+        if (const int entry = individual_status.combo_box->findData(value); entry >= 0)
+            return individual_status.combo_box->itemText(entry);
+    return value;
+}
+
+QString bw_page_frame::record_words(const QString &bwid) const
+{
+    const QString name = current_record(bwid).get_string(k::name);
+    return name.isEmpty() ? bwid : name;
 }
 
 bool bw_page_frame::same_value(const QString &tag, const QString &a, const QString &b) const
@@ -202,8 +264,26 @@ void bw_page_frame::draw_field(const QString &bwid, const QString &tag, bool vie
         return;
     const bool was_filling = filling;
     filling = true;
-    show_field(bwid, tag, shown_value(bwid, tag), view && bwid == shown_id());
+    const bool open = view && bwid == shown_id();
+    show_field(bwid, tag, shown_value(bwid, tag), open);
+    draw_conflict(bwid, tag, open);
     filling = was_filling;
+}
+
+void bw_page_frame::draw_conflict(const QString &bwid, const QString &tag, bool view)
+{
+    const s_conflict *conflict = conflicts.find(bwid, tag);
+    const QString note = conflict ? bw_page_conflicts::note(spec, *conflict, value_words(tag, stored_value(bwid, tag)),
+                                                            value_words(tag, shown_value(bwid, tag)))
+                                  : QString();
+    // A cell being typed in is left alone: a change of its item would put
+    // the stored text back into its editor.
+    if (const int column = found_column(tag); column >= 0)
+        if (const int row = found_table->row_of_id(bwid);
+            row >= 0 && bw_page_conflicts::typing(found_table, row, column).isNull())
+            bw_page_conflicts::mark(found_table->item(row, column), note);
+    if (view)
+        bw_page_conflicts::mark(view_control(tag), note);
 }
 
 void bw_page_frame::draw_record(const QString &bwid)
@@ -240,21 +320,42 @@ bool bw_page_frame::edit_list(const QString &bwid, const QString &tag, const QSt
     return taken;
 }
 
-void bw_page_frame::follow_station(const QString &bwid, const QString &tag, const QString &before)
+void bw_page_frame::follow_station(const QString &bwid, const QString &tag, const QString &before, bool own)
 {
-    QString queued;
-    if (!bw_change_queue::queued_value(change_queue, bwid, tag, queued))
-        return;
     const QString now = stored_value(bwid, tag);
-    if (const QString element = list_element(tag); !element.isEmpty()) {
+    const auto same = [this, &tag](const QString &a, const QString &b) { return same_value(tag, a, b); };
+    // The station's value of a field under the user's, not the answer to the
+    // user's save, is a conflict, told; a notice that leaves the field as it
+    // was changes nothing under the user.
+    const auto conflict = [&](const QString &mine) {
+        if (!own && !same_value(tag, before, now) && conflicts.follow(bwid, tag, now, mine, same))
+            emit msg_display(bw_page_conflicts::told(spec, *conflicts.find(bwid, tag), record_words(bwid),
+                                                     individual_change_history.tag_names.value(tag, tag),
+                                                     value_words(tag, now), value_words(tag, mine)));
+    };
+    QString queued;
+    if (!bw_change_queue::queued_value(change_queue, bwid, tag, queued)) {
+        // A text still being typed into its cell is an edit under way.
+        const QString typed = bw_page_conflicts::typing(found_table, found_table->row_of_id(bwid), found_column(tag));
+        if (!typed.isNull())
+            conflict(typed.simplified());
+        return;
+    }
+    const QString element = list_element(tag);
+    if (!element.isEmpty()) {
+        // A list edit is what the user added and took out: it stands over
+        // the station's new list, whatever else that holds.
         const QStringList was = list_ids(before, element);
         const QStringList wanted = list_ids(queued, element);
         queued = laid_list(now, ids_missing(wanted, was), ids_missing(was, wanted), element);
     }
-    if (same_value(tag, queued, now))
+    if (same_value(tag, queued, now)) {
         withdraw_change(bwid, tag);
-    else
-        bw_change_queue::add(change_queue, bwid, tag, queued);
+        return;
+    }
+    queue_field(bwid, tag, queued);
+    if (element.isEmpty())
+        conflict(queued);
 }
 
 void bw_page_frame::set_aside(const QList<bw_page_rules::s_refused> &refused)
@@ -455,6 +556,8 @@ QWidget *bw_page_frame::finish_find_tab(QGridLayout *grid, const QStringList &he
     found_table = new_record_table(header_keys, kind, widths_key);
     QWidget *find_frame = grid->parentWidget();
     connect(found_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &bw_page_frame::header_clicked);
+    connect(found_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            &bw_page_frame::found_order_changed);
     connect(found_table, &QTableWidget::cellClicked, this, &bw_page_frame::user_cell_clicked);
     // A row's view button is made when the row comes into sight; its id waits in the row.
     found_table->widgets_in_sight(found_table->columnCount() - 1, [this](int row) -> QWidget * {
@@ -696,6 +799,10 @@ void bw_page_frame::clear()
         row->clear();
     accounts_table = nullptr;
     change_queue.clear();
+    save_answer->clear();
+    conflicts.clear();
+    edit_bases.clear();
+    found_records.clear();
     show_title(QString());
     previous_button->setEnabled(false);
     next_button->setEnabled(false);
@@ -852,11 +959,59 @@ void bw_page_frame::find_records()
     check_for_save(true);
     if (!keeping_view)
         close_view();
-    const QList<int> found = matching_records();
-    const int limit = bw_page_rules::found_at_most(database_settings);
-    const int rows = int(qMin<qsizetype>(found.size(), limit));
-    found_number_label->setText(bw_page_rules::found_words(spec, found.size(), rows));
+    found_records = matching_records();
+    // In the order the table shows: the rows listed are the first of the whole find.
+    const QHeaderView *header = found_table->horizontalHeader();
+    if (found_table->isSortingEnabled() && header->sortIndicatorSection() >= 0)
+        sort_found_records(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    list_found_records();
+    filling = false;
+}
 
+void bw_page_frame::sort_found_records(int column, Qt::SortOrder order)
+{
+    // Each text once, not once for every comparison.
+    std::vector<QString> texts(size_t(found_records.size()));
+    for (qsizetype i = 0; i < found_records.size(); ++i)
+        texts[size_t(i)] = found_sort_text(found_records.at(i), column);
+    QList<qsizetype> places(found_records.size());
+    std::iota(places.begin(), places.end(), 0);
+    std::stable_sort(places.begin(), places.end(), [&](qsizetype a, qsizetype b) {
+        const int compared = bw_table_rules::compare_texts(texts[size_t(a)], texts[size_t(b)]);
+        return order == Qt::AscendingOrder ? compared < 0 : compared > 0;
+    });
+    QList<int> sorted;
+    sorted.reserve(found_records.size());
+    for (qsizetype place : std::as_const(places))
+        sorted.append(found_records.at(place));
+    found_records = sorted;
+}
+
+void bw_page_frame::found_order_changed(int column, Qt::SortOrder order)
+{
+    // All that was found is listed: the table's own sort has them all.
+    if (listing || found_records.size() <= found_table->rowCount())
+        return;
+    const bool was_filling = filling;
+    filling = true;
+    sort_found_records(column, order);
+    list_found_records();
+    filling = was_filling;
+}
+
+void bw_page_frame::list_found_records()
+{
+    const QScopedValueRollback<bool> listed(listing, true);
+    const int limit = bw_page_rules::found_at_most(database_settings);
+    const int rows = int(qMin<qsizetype>(found_records.size(), limit));
+    found_number_label->setText(bw_page_rules::found_words(spec, found_records.size(), rows));
+
+    // Ticks stay with their records when the rows are listed anew.
+    QStringList ticked;
+    for (int row = 0; row < found_table->rowCount(); ++row)
+        if (const QTableWidgetItem *tick = found_table->item(row, col_select), *id = found_table->item(row, col_bwid);
+            tick && id && tick->checkState() == Qt::Checked)
+            ticked << id->text();
     disconnect(found_table, &QTableWidget::cellChanged, this, &bw_page_frame::user_cell_changed);
     remove_all_cell_widgets();
     // The rows found anew hold no refused text.
@@ -865,13 +1020,16 @@ void bw_page_frame::find_records()
     found_table->setSortingEnabled(false);
     found_table->setRowCount(rows);
     found_table->scrollToTop();
-    fill_found_rows(found, rows);
+    fill_found_rows(found_records, rows);
+    for (int row = 0; row < rows && !ticked.isEmpty(); ++row)
+        if (const QTableWidgetItem *id = found_table->item(row, col_bwid); id && ticked.contains(id->text()))
+            if (QTableWidgetItem *tick = found_table->item(row, col_select))
+                tick->setCheckState(Qt::Checked);
     // The rows found show the stored records with the user's pending changes over them.
     draw_pending();
     found_table->setSortingEnabled(true);
     found_table->make_widgets_in_sight();
     connect(found_table, &QTableWidget::cellChanged, this, &bw_page_frame::user_cell_changed);
-    filling = false;
 }
 
 // The id, tick and name of a found row; the page adds the rest.
@@ -1002,6 +1160,8 @@ void bw_page_frame::step_view(int step)
 void bw_page_frame::withdraw_change(const QString &bwid, const QString &tag)
 {
     bw_change_queue::withdraw(change_queue, bwid, tag);
+    edit_bases.remove({bwid, tag});
+    conflicts.forget(bwid, tag);
 }
 
 void bw_page_frame::individual_text_change(QString tag, QString value)
@@ -1058,18 +1218,91 @@ bool bw_page_frame::check_for_save(bool ask)
         return false;
     if (ask) {
         emit msg_display(QString());
+        QList<std::pair<QString, QString>> asked_for;
+        for (const s_change &entry : std::as_const(change_queue))
+            for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, max_tags_read))
+                asked_for.append({entry.bwid, tag});
+        // No takes the changes back: what they were drawn over shows again.
         if (!bw_question::save_asked(this, question_title(), text(QStringLiteral("details_have_changed_warning")),
-                                     change_queue))
+                                     change_queue, [this, asked_for] {
+                                         conflicts.clear();
+                                         for (const auto &[bwid, tag] : asked_for)
+                                             draw_field(bwid, tag);
+                                     }))
             return false;
     }
+    // A field the station changed under the user's edit is asked about.
+    if (!settle_conflicts() || change_queue.isEmpty())
+        return false;
     save_button->setEnabled(false);
     individual_save_button->setEnabled(false);
     // The queue is emptied before the message goes: sending can bring the page
-    // back here (a reconnecting socket redisplays the dock), which must find nothing to send.
+    // back here (a reconnecting socket redisplays the dock), which must find
+    // nothing to send. What goes shows until the station answers it.
     const QString message = bw_change_queue::message(change_queue, *names.queue);
+    save_answer->start(change_queue);
     change_queue.clear();
+    edit_bases.clear();
     emit call_to_connection_signal(message, change_time_out);
     return true;
+}
+
+bool bw_page_frame::settle_conflicts()
+{
+    const auto words = [this](const s_conflict &conflict) {
+        QString mine;
+        bw_change_queue::queued_value(change_queue, conflict.bwid, conflict.tag, mine);
+        return bw_page_conflicts::line(spec, conflict, record_words(conflict.bwid),
+                                       individual_change_history.tag_names.value(conflict.tag, conflict.tag),
+                                       value_words(conflict.tag, stored_value(conflict.bwid, conflict.tag)),
+                                       value_words(conflict.tag, mine));
+    };
+    // The user's value dropped: the station's shows where it stood.
+    const auto drop = [this](const s_conflict &conflict) {
+        withdraw_change(conflict.bwid, conflict.tag);
+        draw_field(conflict.bwid, conflict.tag);
+    };
+    // Only what is still to go is asked about.
+    conflicts.held.removeIf([this](const s_conflict &conflict) {
+        QString queued;
+        return !bw_change_queue::queued_value(change_queue, conflict.bwid, conflict.tag, queued);
+    });
+    const QList<s_conflict> asked = conflicts.held;
+    if (!conflicts.settle(this, question_title(), spec, words, drop))
+        return false;
+    // Saved over the station's: nothing marks them now.
+    for (const s_conflict &conflict : asked)
+        draw_field(conflict.bwid, conflict.tag);
+    return true;
+}
+
+void bw_page_frame::save_answered(bool confirmed, const QList<s_change> &unanswered, const QString &why)
+{
+    set_save_buttons();
+    if (confirmed)
+        return;
+    // Each field as the user left it: a field changed again since keeps that
+    // change; one the station holds after all is saved.
+    const bool was_filling = filling;
+    filling = true;
+    QList<std::pair<QString, QString>> fields;
+    for (const s_change &change : unanswered)
+        for (const QString &tag : bw_change_queue::listed_tags(change.change_list, max_tags_read)) {
+            fields.append({change.bwid, tag});
+            QString queued;
+            const QString value = change.change_data.get_string(tag);
+            if (!bw_change_queue::queued_value(change_queue, change.bwid, tag, queued)
+                && !bw_save_wait::holds_sent(stored_value(change.bwid, tag), value))
+                queue_field(change.bwid, tag, value);
+        }
+    for (const auto &[bwid, tag] : std::as_const(fields))
+        draw_field(bwid, tag);
+    filling = was_filling;
+    // Asked of the gate again: the rights may have changed meanwhile.
+    set_aside_refused();
+    const bw_string own(spec.get_string(QStringLiteral("page_conflicts")));
+    emit msg_display(why.isEmpty() ? own.get_string(QStringLiteral("save_not_confirmed"))
+                                   : own.get_string(QStringLiteral("save_refused")).replace(QStringLiteral("__why__"), why));
 }
 
 // The change history and the station's replies.
@@ -1093,6 +1326,9 @@ void bw_page_frame::show_change_history_slot()
 
 void bw_page_frame::data_available_slot(QString type, QString data)
 {
+    // A save the station refused is the user's pending change again.
+    if (save_answer->refused(type, data))
+        return;
     if (type == k::history_data) {
         const QString bwid = shown_id();
         if (bwid.isEmpty() || !bw_page_rules::holds_id(data, k::bwid, bwid))
@@ -1128,6 +1364,15 @@ void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
         }
         const bool open = !bwid.isEmpty() && bwid == shown_id();
         for (const QString &tag : bw_change_queue::listed_tags(tags.text, max_tags_read)) {
+            if (tag == k::delete_record) {
+                // No save reaches a record the station deleted: what waited
+                // for it goes, told which and why.
+                set_aside(bw_page_rules::drop_refused(change_queue, [&bwid](const QString &id, const QString &,
+                                                                            const QString &) {
+                    return id == bwid ? QStringLiteral("no_record") : QString();
+                }));
+                break;
+            }
             if (tag == k::create) {
                 record_created(changed);
                 break;
@@ -1136,9 +1381,12 @@ void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
             // of the field stays over it (a list's as what the user added and
             // took out), and the field is drawn as every road draws it: what
             // the page shows is what a save sends.
-            const QString before = stored_value(bwid, tag);
+            const QString before = field_before(bwid, tag);
             record_changed(bwid, tag, changed, open);
-            follow_station(bwid, tag, before);
+            // The station holding what a save sent answers it; another
+            // value under a pending change is a conflict.
+            const bool own = save_answer->held(bwid, changed, tag);
+            follow_station(bwid, tag, before, own);
             draw_field(bwid, tag);
         }
     }

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
@@ -19,7 +20,9 @@
 #include <utility>
 
 #include "bw4editor/pages/bw_own_rights.h"
+#include "bw4editor/pages/bw_page_conflicts.h"
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/pages/bw_save_answer.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/bw_widget.h"
 #include "bw4editor/widgets/e_user_type.h"
@@ -35,6 +38,7 @@ inline const QString status = QStringLiteral("status");
 inline const QString special = QStringLiteral("special");
 inline const QString account_id = QStringLiteral("account_id");
 inline const QString create = QStringLiteral("create");
+inline const QString delete_record = QStringLiteral("delete_record");
 inline const QString tags_changed = QStringLiteral("tags_changed");
 inline const QString data_changed = QStringLiteral("data_changed");
 inline const QString find_level = QStringLiteral("find_advanced_detail");
@@ -130,6 +134,22 @@ public:
     bool global_edit_connected = false;
     // True while the log-on's search runs: the record on view stays open.
     bool keeping_view = false;
+    // The last find, as the page's places of its records, in the found
+    // table's order: the first of them are listed, so a sort orders them all.
+    QList<int> found_records;
+    // The save waiting for its answer: what it sent shows until the station
+    // holds it; refused or unanswered, it is the user's pending change again.
+    bw_save_answer *save_answer = nullptr;
+    // The fields the station changed under the user's pending changes.
+    bw_page_conflicts conflicts;
+    // Each pending field as stored when it was edited or last laid over a
+    // notice: the "before" of the next notice, which the local table holds
+    // already when the page is told. Only the fields edited, never a record.
+    QMap<std::pair<QString, QString>, QString> edit_bases;
+    // A field's change queued: its base is the field as stored now.
+    void queue_field(const QString &bwid, const QString &tag, const QString &value);
+    // The field as it stood before the notice that is being read.
+    QString field_before(const QString &bwid, const QString &tag) const;
 
     bw_page_frame(QWidget *parent, const QString &spec, const QString &levels, const s_page_frame_names &names);
     ~bw_page_frame() override;
@@ -149,9 +169,13 @@ public:
     bool may_queue(const QString &bwid, const QString &tag, const QString &value) const;
     // Why the gate refuses the change now, logged; empty when it allows.
     QString queue_refusal(const QString &bwid, const QString &tag, const QString &value) const;
-    // What the page shows of a field of a record: the stored value with the
-    // user's own pending change laid over it.
+    // What the page shows of a field of a record: the stored value with what
+    // a save sent and the station has not answered, and the user's own
+    // pending change, laid over it.
     QString shown_value(const QString &bwid, const QString &tag) const;
+    // The same over a stored value the caller holds already (a sort of the
+    // whole find reads every record once, not by looking each one up).
+    QString shown_value(const QString &bwid, const QString &tag, const QString &stored) const;
     // The field as the page's copy of the station holds it.
     virtual QString stored_value(const QString &bwid, const QString &tag) const;
     // Draws the field wherever the page shows it, as shown_value gives it:
@@ -194,6 +218,9 @@ protected slots:
     void find_button_slot(bool clicked);
     virtual void user_cell_clicked(int row, int column) = 0;
     virtual void header_clicked(int index);
+    // A sort of the found table orders the whole find, the rows listed
+    // being the first of it.
+    void found_order_changed(int column, Qt::SortOrder order);
     void user_cell_changed(int row, int column);
     void remove_all_cell_widgets();
     void show_change_history_slot();
@@ -212,6 +239,9 @@ protected slots:
     // The own rights changed: the controls follow them at once, and what the
     // queue holds that they now refuse goes.
     void own_rights_changed();
+    // The save's answer: refused or never answered, what it sent is the
+    // user's pending change again, drawn and told.
+    void save_answered(bool confirmed, const QList<s_change> &unanswered, const QString &why);
 
 protected:
     const s_page_frame_names names;
@@ -229,6 +259,8 @@ protected:
     // What the page adds to the frame.
     virtual QList<int> matching_records() = 0;
     virtual void fill_found_rows(const QList<int> &found, int rows) = 0;
+    // What a found record's cell of the column shows, as the table sorts it.
+    virtual QString found_sort_text(int at, int column) const = 0;
     // The view's record forgotten, once its rows are empty.
     virtual void forget_shown() = 0;
     virtual void display_individual(QString bwid) = 0;
@@ -248,6 +280,12 @@ protected:
     virtual void show_field(const QString &bwid, const QString &tag, const QString &value, bool open) = 0;
     // The fields the page draws of a record.
     virtual QStringList drawn_tags() const = 0;
+    // Where a field stands: the view's control of it, and its found table's
+    // column (-1 when none).
+    virtual QWidget *view_control(const QString &tag) = 0;
+    virtual int found_column(const QString &tag) const;
+    // A field's value as the user reads it.
+    virtual QString value_words(const QString &tag, const QString &value) const;
     // The element of a field whose value is a list of ids ("<a>ac-1</a>"); empty for other fields.
     virtual QString list_element(const QString &tag) const;
     // Notices of the other tables the page lists.
@@ -270,6 +308,10 @@ protected:
     virtual void notices_read() {}
 
     void find_records();
+    // The first rows of the find listed, the pending changes drawn over them.
+    void list_found_records();
+    void sort_found_records(int column, Qt::SortOrder order);
+    bool listing = false;
     // The view emptied and closed, no record on it.
     void close_view();
     void adjust_find_display();
@@ -283,9 +325,17 @@ protected:
     // changed from `before`: a list keeps what the user added and removed
     // over the station's new list; a change that is the station's value now
     // is no change.
-    void follow_station(const QString &bwid, const QString &tag, const QString &before);
+    // A change the station made under a pending one that is not the user's
+    // is a conflict (unless `own`: the answer to the user's save), marked and told.
+    void follow_station(const QString &bwid, const QString &tag, const QString &before, bool own);
     // The pending changes drawn over what the page shows of the stored records.
     void draw_pending();
+    // The field's conflict marked where it stands, or its mark taken away.
+    void draw_conflict(const QString &bwid, const QString &tag, bool view);
+    // The record as the user reads it, for what a conflict says.
+    QString record_words(const QString &bwid) const;
+    // The conflicts among what is to be saved asked about; false when nothing is to go now.
+    bool settle_conflicts();
     // Builders of the frame's controls, for the page's constructor.
     void place(bw_widget &row, QGridLayout *grid, QWidget *control, int grid_row, int column, int span);
     QWidget *add_row(bw_widget &row, e_bww kind, QGridLayout *grid, const QString &spec_text,

@@ -220,6 +220,7 @@ void bw_dock::get_connection_state()
             details.account_id = c->user_details.get_string(QStringLiteral("account_id"));
             details.bwid = c->user_details.get_string(QStringLiteral("bwid"));
             details.read_only = c->user_details.get_int(QStringLiteral("edit_rs.read_only")) == 1;
+            home_page->station_users = c->users;
             home_page->station_address = c->connection_record.get_string(QStringLiteral("address"));
             home_page->update_db_settings(settings.text);
             details.db_name = c->database_cache.database_name;

@@ -166,6 +166,10 @@ private:
     // Users: creating, changing, e-mailing details, histories (bw_station_users.cpp)
     void new_users(s_station_request &request);
     void users_change(s_station_request &request);
+    // A value as the station stores it: as sent, or in a form of its own
+    // (option "stored_form": "capitals", "spaces", or "dashed_dates" for a
+    // date of eight digits).
+    QString stored_form(const QString &tag, const QString &value) const;
     void email_user_details(s_station_request &request);
     void send_user_activity(s_station_request &request);
     static QList<std::pair<QString, handler>> users_commands();

@@ -185,13 +185,13 @@ QString bw_station::status_information_reply()
     const s_station_table *accounts_table = table(QStringLiteral("accounts"));
     QString users_text;
     int live = 0;
+    // A station names a session by its user's first and last name alone,
+    // empty where the user has none: no username.
     const auto user = [&](const QString &bwid, const QString &first, const QString &last, const QString &type,
                           const QString &account_id, const QString &exam, int inactivity) {
         users_text += element(
             QStringLiteral("user"),
             element(QStringLiteral("bwid"), bwid)
-                + element(QStringLiteral("username"),
-                          bw_string(users->records.value(bwid)).get_string(QStringLiteral("username")))
                 + element(QStringLiteral("first_name"), first)
                 + element(QStringLiteral("last_name"), last) + element(QStringLiteral("user_type"), type)
                 + element(QStringLiteral("account_id"), account_id)

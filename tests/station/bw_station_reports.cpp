@@ -100,13 +100,18 @@ void bw_station::db_settings_change(s_station_request &request)
                                                  + element(QStringLiteral("change_data"), data.text));
     long long position = 0;
     QStringList changed;
+    bw_string values;
     for (;;) {
         const QString tag = list.get_from_list(position, QStringLiteral("tag"));
         if (tag.isEmpty())
             break;
         settings.set(tag, data.get_string(tag));
+        values.set(tag, data.get_string(tag));
         changed << tag;
     }
+    // The other editors hear of it in their next sync, as a station tells them.
+    if (!changed.isEmpty())
+        add_log(settings_logs, settings_logs.name, list.text, values.text);
     whole_database.clear();
     whole_database_no_edits.clear();
     print(QStringLiteral("settings changed ") + changed.join(QLatin1Char(' ')));

@@ -3,6 +3,8 @@
 // sync logs, as a station's do.
 #include "bw_station.h"
 
+#include <QRegularExpression>
+
 namespace {
 QString element(const QString &tag, const QString &value)
 {
@@ -76,17 +78,36 @@ void bw_station::users_change(s_station_request &request)
         const QString tags = block.get_string(QStringLiteral("change_list"));
         const bw_string data(block.get_string(QStringLiteral("change_data")));
         bw_string record(users->records.value(bwid));
+        // What the station holds, in its own form where the test asks for one.
+        bw_string stored;
         long long position = 0;
         for (;;) {
             const QString tag = bw_string(tags).get_from_list(position, QStringLiteral("tag"));
             if (tag.isEmpty())
                 break;
-            record.set(tag, data.get_string(tag));
+            const QString value = stored_form(tag, data.get_string(tag));
+            record.set(tag, value);
+            stored.set(tag, value);
         }
         users->records.insert(bwid, record.text);
-        add_log(*users, bwid, tags, data.text);
+        add_log(*users, bwid, tags, stored.text);
         print(QStringLiteral("users_change ") + bwid);
     }
+}
+
+QString bw_station::stored_form(const QString &tag, const QString &value) const
+{
+    const QString form = options.value(QStringLiteral("stored_form"));
+    if (value.contains(QLatin1Char('<')) || tag == QLatin1String("password"))
+        return value;
+    if (form == QLatin1String("capitals"))
+        return value.toUpper();
+    if (form == QLatin1String("spaces"))
+        return QLatin1Char(' ') + QString(value).replace(QLatin1Char(' '), QStringLiteral("  ")) + QLatin1Char(' ');
+    static const QRegularExpression date(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    if (form == QLatin1String("dashed_dates") && date.match(value).hasMatch())
+        return value.left(4) + QLatin1Char('-') + value.mid(4, 2) + QLatin1Char('-') + value.mid(6, 2);
+    return value;
 }
 
 void bw_station::email_user_details(s_station_request &request)

@@ -132,6 +132,7 @@ protected:
     void header_clicked(int index) override;
     QList<int> matching_records() override;
     void fill_found_rows(const QList<int> &found, int rows) override;
+    QString found_sort_text(int at, int column) const override;
     void forget_shown() override;
     void found_text_edited(const QString &bwid, int column, QString value, int row) override;
     void write_found_cell(int row, int column, QTableWidgetItem *cell, const QString &value) override;
@@ -142,6 +143,8 @@ protected:
     void record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool open) override;
     void show_field(const QString &bwid, const QString &tag, const QString &value, bool open) override;
     QStringList drawn_tags() const override;
+    QWidget *view_control(const QString &tag) override;
+    int found_column(const QString &tag) const override;
     void notices_read() override;
     bool global_edit_takes(int row, const QString &bwid) const override;
     int queue_global_edit(const QString &change, const QStringList &collected) override;

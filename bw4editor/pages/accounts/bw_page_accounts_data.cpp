@@ -83,6 +83,48 @@ QStringList bw_page_accounts::drawn_tags() const
 }
 
 // Every control of an account's field: its found row and, when open, the view.
+QWidget *bw_page_accounts::view_control(const QString &tag)
+{
+    const QList<std::pair<QString, QWidget *>> controls = {
+        {k::name, individual_name.line_edit},
+        {k::status, individual_status.combo_box},
+        {k::id_number, individual_id_number.line_edit},
+        {k::expiry, individual_expiry.date_edit},
+        {k::maximum_users, individual_max_users.spin_box},
+        {k::maximum_logged_on_users, individual_max_logged_on_users.spin_box},
+        {k::maximum_results, individual_max_results.spin_box},
+        {k::service_display_name, individual_service_display_name.line_edit}};
+    for (const auto &[field, control] : controls)
+        if (field == tag)
+            return control;
+    return nullptr;
+}
+
+int bw_page_accounts::found_column(const QString &tag) const
+{
+    if (tag == k::id_number)
+        return col_id_number;
+    if (tag == k::expiry)
+        return col_expiry;
+    return bw_page_frame::found_column(tag);
+}
+
+// What a found account's cell shows, its pending changes laid over it.
+QString bw_page_accounts::found_sort_text(int at, int column) const
+{
+    const s_account_details &account = account_list.at(at);
+    switch (column) {
+    case col_bwid: return account.bwid;
+    case col_name: return shown_value(account.bwid, k::name, account.name);
+    case col_users: return QString::number(account.number_of_users);
+    case col_results: return QString::number(account.number_of_results);
+    case col_id_number: return shown_value(account.bwid, k::id_number, account.id_number);
+    case col_expiry:
+        return expiry_text(shown_value(account.bwid, k::expiry, QString::number(account.expiry)).toLongLong());
+    default: return QString();
+    }
+}
+
 void bw_page_accounts::show_field(const QString &bwid, const QString &tag, const QString &value, bool open)
 {
     if (tag == k::status) {

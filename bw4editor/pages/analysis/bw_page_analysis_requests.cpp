@@ -104,7 +104,8 @@ void bw_page_analysis::update_db_settings(QString settings, QString user, e_user
 }
 
 // A content renamed, added or closed shows in the menus at once. The choices
-// and the reports shown stay as they are.
+// and the reports shown stay as they are, but for a content the menu no
+// longer offers: what was shown of it goes with it, and the user is told.
 void bw_page_analysis::update_data(QStringList data_types, QStringList)
 {
     if (requests_blocked || !content_table || !data_types.contains(QStringLiteral("content_records")))
@@ -117,11 +118,25 @@ void bw_page_analysis::update_data(QStringList data_types, QStringList)
     const bool panels_shown = results_browser.package_0_0.panel && !results_browser.package_0_0.panel->isHidden();
     update_db_settings(db_settings.text, user_record.text, user_type, content_table);
     requests_blocked = true;
-    for (int i = 0; i < menus.size(); ++i)
-        if (menus.at(i) && !chosen.at(i).isEmpty())
-            menus.at(i)->setCurrentIndex(qMax(0, menus.at(i)->findData(chosen.at(i))));
+    QList<QComboBox *> left;
+    for (int i = 0; i < menus.size(); ++i) {
+        if (!menus.at(i) || chosen.at(i).isEmpty())
+            continue;
+        const int at = menus.at(i)->findData(chosen.at(i));
+        menus.at(i)->setCurrentIndex(qMax(0, at));
+        if (at < 0 && chosen.at(i) != none_value)
+            left << menus.at(i);
+    }
     show_results_splitters(panels_shown);
     requests_blocked = false;
+    // The report of a content that left the menu is drawn as the menu now
+    // stands: none chosen.
+    if (left.contains(results_browser.report_menu))
+        results_report_select(0);
+    if (left.contains(qa_browser.report_menu))
+        qa_report_select(0);
+    if (!left.isEmpty())
+        emit msg_display(page_spec.get_string(QStringLiteral("report_content_gone")));
 }
 
 // The rights are checked again where a request is made, not only by the tabs
@@ -172,7 +187,12 @@ void bw_page_analysis::results_report_select(int selection)
         rb.analysed_line->clear();
     if (rb.excluded_line)
         rb.excluded_line->clear();
+    // The result sets' lists were the content shown before.
+    for (int i = 0; i < s_results_browser::package_count; ++i)
+        if (QLabel *status = rb.package(i)->status)
+            status->clear();
     if (id == none_value) {
+        rb.content_id.clear();
         if (rb.title)
             rb.title->clear();
     } else if (bw_page_rules::is_id(id)) {
@@ -251,8 +271,11 @@ void bw_page_analysis::database_report_select(int selection)
 
 void bw_page_analysis::individual_results(QString selection, int)
 {
+    // Only for the content the menu shows chosen: one it no longer offers has no lists to ask for.
     const QString &id = results_browser.content_id;
-    if (requests_blocked || id.isEmpty() || !bw_rights::granted(may(e_report_right::individual_links)))
+    const QComboBox *menu = results_browser.report_menu;
+    if (requests_blocked || id.isEmpty() || !menu || menu->currentData().toString() != id
+        || !bw_rights::granted(may(e_report_right::individual_links)))
         return;
     if (!bw_page_rules::is_id(id) || !bw_page_rules::is_id(selection))
         return;

@@ -10,6 +10,11 @@ bw_page_content::bw_page_content(QWidget *parent, QString spec_text, QString lev
     : QWidget(parent), spec(spec_text), own_rights(bw_own_rights::of(this, parent))
 {
     connect(own_rights, &bw_own_rights::changed_signal, this, &bw_page_content::own_rights_changed);
+    save_answer = new bw_save_answer(this, QString::fromLatin1(bw_change_queue::content_page.command)
+                                               .remove(QStringLiteral("<cmd>"))
+                                               .remove(QStringLiteral("</cmd>")),
+                                     k::save_timeout_ms);
+    connect(save_answer, &bw_save_answer::answered_signal, this, &bw_page_content::save_answered);
     display_levels = bw_string(bw_string(levels).get_string(k::content_dl));
     user_type = ut_guest;
     filling_widgets = true;

@@ -28,7 +28,9 @@
 
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/pages/bw_own_rights.h"
+#include "bw4editor/pages/bw_page_conflicts.h"
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/pages/bw_save_answer.h"
 #include "bw4editor/pages/bw_record_details.h"
 #include "bw4editor/pages/bw_report_browsers.h"
 #include "bw4editor/pages/content/bw_content_found_model.h"
@@ -458,13 +460,16 @@ public:
     // of a list under it keeps the user's ticks and unticks, laid over the
     // list as it is now; one that comes to the stored list leaves the queue.
     void rebase_list_edits(const QString &bwid, const QString &tag, const bw_string &before, const bw_string &after);
-    // The stored lists under the user's waiting list edits, by record, as
-    // they were when last edited or laid over a notice: the "before" of the
-    // next notice, which the local table holds already when it is told. Of
-    // a record only the lists edited, never the record.
-    QHash<QString, bw_string> list_bases;
-    // The list fields of a record that wait in the queue.
-    QStringList waiting_list_tags(const QString &bwid) const;
+    // The stored fields under the user's waiting edits, by record, as they
+    // were when last edited or laid over a notice: the "before" of the next
+    // notice, which the local table holds already when it is told (a list's
+    // ticks are laid over it; another field changed under an edit is a
+    // conflict). Of a record only the fields edited, never the record.
+    QHash<QString, bw_string> edit_bases;
+    // The fields of a record that wait in the queue.
+    QStringList waiting_tags_of(const QString &bwid) const;
+    // The field's base is the field as stored now.
+    void keep_edit_base(const QString &bwid, const QString &tag);
     // Takes a queued change of one record's tag back out of the queue; the
     // data left is made afresh from the tags still listed.
     void withdraw_change(const QString &bwid, const QString &tag);
@@ -473,6 +478,19 @@ public:
     bool check_name(const QString &bwid, const QString &name, int row);
     // The queue as one message for the station.
     QString change_message() const;
+    // The record's save waiting for its answer: what it sent shows until the
+    // station holds it; refused or unanswered, it is the user's pending
+    // change again.
+    bw_save_answer *save_answer = nullptr;
+    void save_answered(bool confirmed, const QList<s_change> &unanswered, const QString &why);
+    // The fields the station changed under the user's pending changes, marked
+    // where the view shows them, and asked about at the save.
+    bw_page_conflicts conflicts;
+    void follow_pending(const QString &bwid, const QString &tag, const QString &now);
+    void draw_conflicts();
+    bool settle_conflicts();
+    // The view's control of a field a conflict is marked on; null for none.
+    QWidget *conflict_control(const QString &tag) const;
 
     // ---- Shown record (bw_page_content_view.cpp) ----
     void display_individual_content(QString bwid);
@@ -484,8 +502,17 @@ public:
     // Six characters of the id alphabet, each drawn on its own.
     static QString new_cuid();
     // The name for new content: the kind's own, or with the first number
-    // from 2 on that makes it a name no cached record has.
+    // from 2 on that makes it a name the editor knows of no record.
     QString free_content_name(const QString &name);
+    // The names of the content created in this session, in lower case: the
+    // station holds them from its answer on, whether or not its record has
+    // reached the page yet.
+    QStringList names_created;
+    // Whether the station holds, or will once the queue is saved, content of
+    // the name (whatever its case) other than the record of the id: the
+    // records the page holds, those created in this session, and the names
+    // the queue, or a save not yet answered, gives other records.
+    bool name_known(const QString &name, const QString &except_bwid);
 
 public slots:
     // The own rights changed: the controls follow them at once, and what the

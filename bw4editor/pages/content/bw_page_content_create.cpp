@@ -39,23 +39,36 @@ QString bw_page_content::new_cuid()
     return cuid;
 }
 
-QString bw_page_content::free_content_name(const QString &name)
+bool bw_page_content::name_known(const QString &name, const QString &except_bwid)
 {
+    const QString lower = name.toLower();
+    if (names_created.contains(lower))
+        return true;
     // The records' lower-case names are made at the first need of them.
     lower_names();
-    const auto taken = [this](const QString &candidate) {
-        const QString lower = candidate.toLower();
-        for (const s_content_record_details &record : content_records)
-            if (record.name_lower == lower)
+    for (const s_content_record_details &record : std::as_const(content_records))
+        if (record.name_lower == lower && record.bwid != except_bwid)
+            return true;
+    // A rename waiting to be saved, or saved and not yet answered, is the
+    // station's name of that record next.
+    QString renamed;
+    for (const QList<s_change> *queue : {&change_queue, &save_answer->sent})
+        for (const s_change &change : *queue)
+            if (change.bwid != except_bwid && bw_change_queue::queued_value(*queue, change.bwid, ck::name, renamed)
+                && renamed.toLower() == lower)
                 return true;
-        return false;
-    };
-    if (!taken(name))
+    return false;
+}
+
+QString bw_page_content::free_content_name(const QString &name)
+{
+    if (!name_known(name, QString()))
         return name;
-    // One more number than there are records always holds a free one.
-    for (qsizetype number = 2; number <= content_records.size() + 1; ++number) {
+    // One more number than there are names known always holds a free one.
+    const qsizetype known = content_records.size() + names_created.size() + change_queue.size();
+    for (qsizetype number = 2; number <= known + 1; ++number) {
         const QString candidate = name + QLatin1Char(' ') + QString::number(number);
-        if (!taken(candidate))
+        if (!name_known(candidate, QString()))
             return candidate;
     }
     return name;
@@ -118,6 +131,9 @@ void bw_page_content::create_content(QString which, int)
         if (button)
             button->setEnabled(false);
     create_waiting = true;
+    // Known from now on: the station's answer may come before the record,
+    // and the buttons with it.
+    names_created << record.get_string(ck::name).toLower();
     if (screens) {
         bw_string screen(spec.get_string(QStringLiteral("blank_screen_template")));
         screen.set(QStringLiteral("screen_id"), QStringLiteral("001"));

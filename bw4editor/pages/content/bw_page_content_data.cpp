@@ -90,13 +90,26 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
             bool edits_wait = false;
             for (const s_change &change : std::as_const(change_queue))
                 edits_wait = edits_wait || change.bwid == bwid;
+            // No save reaches a record the station deleted: what waited for
+            // it goes, told which and why.
+            if (edits_wait && changed.contains(QStringLiteral("delete_record")))
+                bw_page_rules::tell_refused(*this, bw_page_rules::drop_refused(change_queue, [&bwid](const QString &id,
+                                                                                                     const QString &,
+                                                                                                     const QString &) {
+                    return id == bwid ? QStringLiteral("no_record") : QString();
+                }));
             // The record as the local table holds it, the notice stored
             // there already; what the page keeps of it takes the notice's values.
             const bw_string stored = index >= 0 && !applied.isEmpty() ? current_record(bwid) : bw_string();
-            // The lists the user's waiting edits change, as stored before the notice.
-            const bw_string bases = edits_wait ? list_bases.value(bwid) : bw_string();
+            // The fields the user's waiting edits change, as stored before the notice.
+            const bw_string bases = edits_wait ? edit_bases.value(bwid) : bw_string();
             for (const QString &tag : index >= 0 ? applied : QStringList()) {
                 s_content_record_details &record = content_records[index];
+                // The station holding what a save sent answers it; another
+                // value under a pending change is a conflict, told.
+                if (!save_answer->held(bwid, data, tag) && edits_wait
+                    && bases.get_string(tag) != stored.get_string(tag))
+                    follow_pending(bwid, tag, stored.get_string(tag));
                 if (edits_wait)
                     rebase_list_edits(bwid, tag, bases, stored);
                 // The editor shows the stored record with the edits still
@@ -162,16 +175,19 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     }
                 }
             }
-            // The bases of the lists still edited are the lists as now stored.
-            if (edits_wait && index >= 0) {
-                bw_string &kept = list_bases[bwid];
-                for (const QString &waiting : waiting_list_tags(bwid))
-                    kept.set(waiting, stored.get_string(waiting));
+            // The bases of the fields still edited are the fields as now stored.
+            const QStringList still_waiting = edits_wait && index >= 0 ? waiting_tags_of(bwid) : QStringList();
+            if (still_waiting.isEmpty()) {
+                edit_bases.remove(bwid);
             } else {
-                list_bases.remove(bwid);
+                bw_string &kept = edit_bases[bwid];
+                for (const QString &waiting : still_waiting)
+                    kept.set(waiting, stored.get_string(waiting));
             }
             if (create_at >= 0) {
                 const s_content_record_details fresh = cached(data);
+                // Its name is the record's from now on, renamed with it.
+                names_created.removeAll(fresh.name_lower);
                 // The reply that the record was created came first: its
                 // find found nothing, and finds again now it is here, if
                 // the find tab is still the one in sight.
@@ -256,6 +272,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
     filling_widgets = true;
     if (groups_changed && linked_user_groups_list && linked_user_groups_list->isVisible())
         fill_linked_user_groups();
+    draw_conflicts();
     enable_edit_buttons();
     filling_widgets = was_filling;
     if (bw_question::busy()) {
@@ -520,6 +537,7 @@ bw_string bw_page_content::record_as_edited(int index) const
         return bw_string();
     const QString &bwid = content_records.at(index).bwid;
     bw_string record = current_record(bwid);
+    save_answer->lay_over(record, bwid);
     for (const s_change &change : std::as_const(change_queue))
         if (change.bwid == bwid)
             for (const QString &tag : listed_tags(change.change_list))
@@ -556,15 +574,18 @@ void bw_page_content::rebase_list_edits(const QString &bwid, const QString &tag,
         withdraw_change(bwid, waiting);
 }
 
-QStringList bw_page_content::waiting_list_tags(const QString &bwid) const
+QStringList bw_page_content::waiting_tags_of(const QString &bwid) const
 {
-    QStringList lists;
+    QStringList tags;
     for (const s_change &change : std::as_const(change_queue))
         if (change.bwid == bwid)
-            for (const QString &tag : listed_tags(change.change_list))
-                if (!ck::list_run(tag).isEmpty())
-                    lists << tag;
-    return lists;
+            tags << listed_tags(change.change_list);
+    return tags;
+}
+
+void bw_page_content::keep_edit_base(const QString &bwid, const QString &tag)
+{
+    edit_bases[bwid].set(tag, current_record(bwid).get_string(tag));
 }
 
 bw_string bw_page_content::shown_as_edited() const
@@ -640,6 +661,8 @@ void bw_page_content::data_available_slot(QString type, QString data)
         // when it arrives.
         awaited_new_content = find_record(bwid) < 0 ? bwid : QString();
         find_new_content(name);
+    } else if (save_answer->refused(type, data)) {
+        // The record's save refused: its changes are pending again (save_answered).
     } else if (type == k::station_error || type == QLatin1String("unsure_changes")) {
         // A screen the station refused to create, or that may not have
         // reached it, is named in no screen list.
@@ -656,6 +679,9 @@ void bw_page_content::data_available_slot(QString type, QString data)
         // the buttons are there to try again.
         if (create_waiting && bw_string(data).get_string(QStringLiteral("explanation")).startsWith(k::new_content_command)) {
             create_waiting = false;
+            // Not made: its name is not the station's.
+            if (!names_created.isEmpty())
+                names_created.removeLast();
             enable_create_buttons();
         }
     } else if (type == QLatin1String("change_history_data")) {

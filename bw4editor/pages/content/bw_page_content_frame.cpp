@@ -147,6 +147,9 @@ void bw_page_content::clear()
     user_type = ut_guest;
     read_only = true;
     create_waiting = false;
+    names_created.clear();
+    save_answer->clear();
+    conflicts.clear();
     filling_widgets = true;
     select_all_state = 0;
     found_indexes.clear();

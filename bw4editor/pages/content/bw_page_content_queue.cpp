@@ -35,10 +35,10 @@ void bw_page_content::add_change_to_queue(QString bwid, QString tag, QString dat
         return;
     }
     bw_change_queue::add(change_queue, bwid, tag, data);
-    // A list's edit is laid over the list as stored now: the station's next
-    // change of the list keeps the user's ticks and unticks over its own.
-    if (!bw_content_keys::list_run(tag).isEmpty())
-        list_bases[bwid].set(tag, current_record(bwid).get_string(tag));
+    // An edit is laid over the field as stored now: the station's next
+    // change of a list keeps the user's ticks and unticks over its own, and
+    // of another field is a conflict.
+    keep_edit_base(bwid, tag);
     // Settings the record borrows are its lender's: the change goes again,
     // told, and so do its waiting edits of settings it borrows from now on.
     if (touches_borrowing(tag))
@@ -68,6 +68,9 @@ void bw_page_content::queue_field(const QString &bwid, const QString &tag, const
         withdraw_change(bwid, tag);
     else
         add_change_to_queue(bwid, tag, value);
+    // Typed back to the station's value, a conflict is over.
+    if (conflicts.find(bwid, tag))
+        draw_conflicts();
 }
 
 // As a notice of the stored value shows it: the found row and the view.
@@ -119,6 +122,7 @@ void bw_page_content::withdraw_change(const QString &bwid, const QString &tag)
 
 void bw_page_content::take_out_change(const QString &bwid, const QString &tag)
 {
+    conflicts.forget(bwid, tag);
     for (int i = 0; i < change_queue.size(); ++i) {
         s_change &entry = change_queue[i];
         if (entry.bwid != bwid)
@@ -144,16 +148,9 @@ bool bw_page_content::check_name(const QString &bwid, const QString &name, int r
         const QString kept = index >= 0 ? content_records.at(index).name : bwid;
         emit msg_display(spec.get_string(QStringLiteral("name_length_warning")).replace(QStringLiteral("__name__"), kept));
         taken = true;
-    } else {
-        const QString lower = name.toLower();
-        lower_names();
-        for (const s_content_record_details &record : std::as_const(content_records)) {
-            if (record.name_lower == lower && record.bwid != bwid) {
-                emit msg_display(spec.get_string(QStringLiteral("name_not_unique_warning")));
-                taken = true;
-                break;
-            }
-        }
+    } else if (name_known(name, bwid)) {
+        emit msg_display(spec.get_string(QStringLiteral("name_not_unique_warning")));
+        taken = true;
     }
     if (!taken)
         return true;
@@ -254,6 +251,9 @@ bool bw_page_content::check_for_save(bool ask)
             if (send)
                 ask = false;
         }
+        // A field the station changed under the user's edit is asked about.
+        if (send && !settle_conflicts())
+            send = false;
         if (send && !change_queue.isEmpty()) {
             if (editor_live_flag) {
                 for (QPushButton *button : {access_save_button, individual_save_button, save_button})
@@ -263,6 +263,7 @@ bool bw_page_content::check_for_save(bool ask)
                     editor->save_button->setEnabled(false);
             }
             const QString message = change_message();
+            save_answer->start(change_queue);
             change_queue.clear();
             emit call_to_connection_signal(message, k::save_timeout_ms);
             // A station's change comes back by a sync: ask for it now, not at the

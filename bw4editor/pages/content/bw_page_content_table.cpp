@@ -275,8 +275,10 @@ void bw_page_content::draw_found_cell(const QString &bwid, const QString &tag)
     const int index = find_record(bwid);
     if (index < 0)
         return;
+    // The stored value, under what a save sent and the user's own pending change.
     QString value = current_record(bwid).get_string(tag);
-    bw_change_queue::queued_value(change_queue, bwid, tag, value);
+    if (!bw_change_queue::queued_value(change_queue, bwid, tag, value))
+        save_answer->sent_value(bwid, tag, value);
     bool number = false;
     const int kind_or_status = value.toInt(&number);
     if (tag == ck::name)

@@ -276,6 +276,7 @@ void bw_page_content::display_individual_content(QString bwid)
 
     individual_hide_show();
     individual_access_hide_show();
+    draw_conflicts();
     filling_widgets = false;
     // Another record starts the results tab afresh; the same one shown again
     // after a data change keeps the report in view.

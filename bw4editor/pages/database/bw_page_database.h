@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "bw4editor/pages/bw_own_rights.h"
+#include "bw4editor/pages/bw_page_conflicts.h"
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/widgets/e_user_type.h"
 #include "core/text/bw_string.h"
@@ -72,6 +73,9 @@ public:
     // since are that save's answer; other settings arriving are not.
     qint64 style_sets_applied = 0;
     qint64 style_sets_at_save = 0;
+    // The settings the station changed under the user's edits of them (by
+    // setting, no record id): marked at their controls, asked about at the save.
+    bw_page_conflicts conflicts;
 
     static constexpr int max_controls = 200;
     static constexpr int save_time_out = 40000;
@@ -149,6 +153,12 @@ private:
     // The save waiting has ended unconfirmed: told, its changes unsaved still.
     void save_not_confirmed();
     QHash<QString, QString> waiting_edits() const;
+    // The conflicts' marks at their controls, as the form now stands.
+    void draw_conflicts();
+    // The conflicts among the edits asked about; false when nothing is to go now.
+    bool settle_conflicts();
+    // A control's caption, by a setting of it.
+    QString caption_of(const QString &setting) const;
     void enable_form();
     void take_own_rights();
     // Whether the form holds edits not yet sent.

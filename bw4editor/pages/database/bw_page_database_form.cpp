@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/pages/bw_save_wait.h"
 #include "bw4editor/pages/database/bw_colour_square.h"
 #include "bw4editor/widgets/bw_font.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -39,11 +40,12 @@ QLabel *new_caption(QWidget *parent, const QString &text)
     return label;
 }
 
-// Whether the station holds a setting as it was sent: a colour as its
-// value and label, however the station lays out their record.
+// Whether the station holds a setting as it was sent, in its own form too
+// (bw_save_wait::holds_sent): a colour as its value and label, however the
+// station lays out their record.
 bool held_as_sent(const QString &held, const QString &sent)
 {
-    if (held == sent)
+    if (bw_save_wait::holds_sent(held, sent))
         return true;
     const bw_string a(held), b(sent);
     return sent.contains(QStringLiteral("<label>")) && a.get_string(QStringLiteral("label")) == b.get_string(QStringLiteral("label"))
@@ -114,6 +116,7 @@ void bw_page_database::show_settings(const QString &settings, bool super, bool k
     // Taken while the form still shows what they were made against: the
     // station's settings may change that, or build the form anew.
     QHash<QString, QString> edits = keep_edits ? unsaved_edits() : QHash<QString, QString>();
+    const QHash<QString, QString> was_shown = shown_values;
     db_settings.text = settings;
     super_user = super;
     take_own_rights();
@@ -143,6 +146,22 @@ void bw_page_database::show_settings(const QString &settings, bool super, bool k
     // still, so a save sends it; shown_values keep the station's value, which
     // an edit back to it withdraws the change against.
     draw_form(edits);
+    // A setting the station changed under the user's edit, to a value not
+    // the user's, is a conflict the user sees; what a save sent coming
+    // back is its answer, none.
+    for (auto edit = edits.cbegin(); edit != edits.cend(); ++edit) {
+        const QString now = shown_values.value(edit.key());
+        const auto sent = sent_values.constFind(edit.key());
+        if (now == was_shown.value(edit.key())
+            || (sent != sent_values.cend() && sent.value() == edit.value() && held_as_sent(now, edit.value())))
+            continue;
+        const auto same = [](const QString &a, const QString &b) { return held_as_sent(a, b); };
+        if (conflicts.follow(QString(), edit.key(), now, edit.value(), same))
+            emit msg_display(bw_page_conflicts::told(spec, *conflicts.find(QString(), edit.key()),
+                                                     spec.get_string(QStringLiteral("page_title")),
+                                                     caption_of(edit.key()), now, edit.value()));
+    }
+    draw_conflicts();
     // A save waiting is confirmed by its own values, held by the station
     // now, and by no other settings that arrive meanwhile. The style set is
     // not kept among the settings: it is confirmed by a style set the
@@ -160,6 +179,8 @@ void bw_page_database::show_settings(const QString &settings, bool super, bool k
     for (auto sent = sent_values.cbegin(); sent != sent_values.cend(); ++sent)
         if (edits.value(sent.key()) == sent.value())
             sent_edits = edits.remove(sent.key()) > 0 || sent_edits;
+    for (const QString &answered : sent_values.keys())
+        conflicts.forget(QString(), answered);
     sent_values.clear();
     save_unsure = false;
     if (sent_edits)

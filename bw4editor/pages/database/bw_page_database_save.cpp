@@ -133,6 +133,9 @@ bool bw_page_database::check_for_save(bool ask)
     // Nothing is sent while a field still holds a refused text; it stays to be mended.
     if (bw_refusal::withhold(this))
         return false;
+    // A setting the station changed under the user's edit is asked about first.
+    if (!settle_conflicts())
+        return false;
     if (save_button)
         save_button->setEnabled(false);
 
@@ -240,6 +243,60 @@ bool bw_page_database::check_for_save(bool ask)
                                        + QStringLiteral("</change_data><change_list>") + change_list
                                        + QStringLiteral("</change_list>"),
                                    save_time_out);
+    return true;
+}
+
+QString bw_page_database::caption_of(const QString &setting) const
+{
+    for (const bw_string &control : controls()) {
+        const QString name = control.get_string(QStringLiteral("name"));
+        if (!name.isEmpty() && (setting == name || setting == name + long_suffix))
+            return control.get_string(QStringLiteral("display_name"));
+    }
+    return setting;
+}
+
+void bw_page_database::draw_conflicts()
+{
+    // A setting typed back to the station's value is in conflict no more.
+    const QHash<QString, QString> edits = unsaved_edits();
+    conflicts.held.removeIf([&edits](const s_conflict &conflict) { return !edits.contains(conflict.tag); });
+    for (const bw_string &control : controls()) {
+        const QString name = control.get_string(QStringLiteral("name"));
+        for (const QString &setting : {name, name + long_suffix}) {
+            const s_conflict *conflict = conflicts.find(QString(), setting);
+            QWidget *input = form ? form->findChild<QWidget *>(setting) : nullptr;
+            bw_page_conflicts::mark(input, conflict ? bw_page_conflicts::note(spec, *conflict,
+                                                                              shown_values.value(setting),
+                                                                              edits.value(setting))
+                                                    : QString());
+        }
+    }
+}
+
+bool bw_page_database::settle_conflicts()
+{
+    draw_conflicts();
+    const QHash<QString, QString> edits = unsaved_edits();
+    const auto line = [&](const s_conflict &conflict) {
+        return bw_page_conflicts::line(spec, conflict, spec.get_string(QStringLiteral("page_title")),
+                                       caption_of(conflict.tag), shown_values.value(conflict.tag),
+                                       edits.value(conflict.tag));
+    };
+    // The user's value dropped: the station's shows in its control.
+    QStringList dropped;
+    const auto drop = [&dropped](const s_conflict &conflict) { dropped << conflict.tag; };
+    if (!conflicts.settle(this, spec.get_string(QStringLiteral("application_title")), spec, line, drop)) {
+        enable_form();
+        return false;
+    }
+    if (!dropped.isEmpty()) {
+        QHash<QString, QString> kept = unsaved_edits();
+        for (const QString &setting : std::as_const(dropped))
+            kept.remove(setting);
+        draw_form(kept);
+    }
+    draw_conflicts();
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "bw4editor/pages/me/bw_system_bars.h"
 #include "bw4editor/pages/me/bw_user_display.h"
 #include "bw4editor/widgets/bw_splitter.h"
+#include "core/store/bw_table.h"
 #include "core/text/bw_records.h"
 #include "core/text/bw_string.h"
 
@@ -51,6 +52,9 @@ public:
     s_user_details user_details;
     // The logged-on user's rights as the rights gate reads them, shared by the dock's pages.
     QPointer<bw_own_rights> own_rights;
+    // The station's users as the connection holds them: a session names its
+    // user from there when it carries no name of its own.
+    QPointer<bw_table> station_users;
     QString station_address;
     // Contact with the station was lost and the log-on has not come back:
     // what the page shows is as it was last heard, and it says so.
@@ -115,6 +119,10 @@ public:
     QString get_relative_date(QString stamp);
 
     // Users and servers
+    // A session's name: its own first and last name; else its user's record
+    // (the own record for the own session, the users table's for another),
+    // first and last name or else the username; else the session's username.
+    QString session_name(const bw_string &session) const;
     bw_user_display create_user_display(bw_string data);
     void update_user_display(bw_user_display display, bw_string data);
     void remove_user(bw_user_display display);

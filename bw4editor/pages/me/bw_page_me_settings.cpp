@@ -236,6 +236,7 @@ void bw_page_me::clear()
     display_logo();
     date_format_long_no_day.clear();
     user_details.account_id.clear();
+    station_users = nullptr;
     station_address.clear();
     // Another station, or another log-on, may use another service.
     own_service_name.clear();

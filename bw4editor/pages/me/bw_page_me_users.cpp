@@ -30,21 +30,13 @@ bw_user_display bw_page_me::create_user_display(bw_string data)
     display.record = data;
     display.icon_label = new QLabel;
     const bool same_service = data.get_string(QStringLiteral("service_name")) == user_details.service_name;
-    // A session of a user without a first or last name shows the user name:
-    // the record's when the station sends it, else ours for our own session.
-    QString name = (data.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
-                    + data.get_string(QStringLiteral("last_name")))
-                       .trimmed();
-    if (name.isEmpty())
-        name = data.get_string(QStringLiteral("username"));
-    if (name.isEmpty() && !display.bwid.isEmpty() && display.bwid == user_details.bwid)
-        name = user_details.username;
     const QString account = data.get_string(QStringLiteral("account_name"));
+    // The name is drawn with the rest of the line (update_user_display).
     if (data.get_int(QStringLiteral("user_type")) == 5) {
-        display.name_label = plain_link(name, QString());
+        display.name_label = plain_link(QString(), QString());
         display.account_label = plain_link(account, QString());
     } else {
-        display.name_label = plain_link(name, QStringLiteral("user:") + display.bwid);
+        display.name_label = plain_link(QString(), QStringLiteral("user:") + display.bwid);
         display.account_label =
             plain_link(account, QStringLiteral("org:") + data.get_string(QStringLiteral("account_id")));
         for (bw_label *link : {display.name_label.data(), display.account_label.data()}) {
@@ -74,8 +66,32 @@ bw_user_display bw_page_me::create_user_display(bw_string data)
     return display;
 }
 
+QString bw_page_me::session_name(const bw_string &session) const
+{
+    const auto names = [](const bw_string &record) {
+        return (record.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
+                + record.get_string(QStringLiteral("last_name")))
+            .trimmed();
+    };
+    QString name = names(session);
+    if (!name.isEmpty())
+        return name;
+    const QString bwid = session.get_string(QStringLiteral("bwid"));
+    bw_string user;
+    if (!bwid.isEmpty() && own_rights && bwid == own_rights->own().get_string(QStringLiteral("bwid")))
+        user = own_rights->own();
+    else if (!bwid.isEmpty() && station_users)
+        user.text = station_users->get_record(bwid);
+    name = names(user);
+    if (name.isEmpty())
+        name = user.get_string(QStringLiteral("username"));
+    return name.isEmpty() ? session.get_string(QStringLiteral("username")) : name;
+}
+
 void bw_page_me::update_user_display(bw_user_display display, bw_string data)
 {
+    if (display.name_label)
+        display.name_label->setText(session_name(data));
     if (display.inactivity_label) {
         const qint64 minutes = data.get_int(QStringLiteral("user_inactivity"));
         display.inactivity_label->setText(

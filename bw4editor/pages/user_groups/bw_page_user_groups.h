@@ -90,6 +90,7 @@ protected:
     void user_cell_clicked(int row, int column) override;
     QList<int> matching_records() override;
     void fill_found_rows(const QList<int> &found, int rows) override;
+    QString found_sort_text(int at, int column) const override;
     void forget_shown() override;
     void found_text_edited(const QString &bwid, int column, QString value, int row) override;
     void write_found_cell(int row, int column, QTableWidgetItem *cell, const QString &value) override;
@@ -104,6 +105,8 @@ protected:
     // notices are read; one moved in joins the list.
     void notices_read() override;
     QStringList drawn_tags() const override;
+    QWidget *view_control(const QString &tag) override;
+    int found_column(const QString &tag) const override;
     QString list_element(const QString &tag) const override;
     QString stored_value(const QString &bwid, const QString &tag) const override;
     void other_notice(const QString &type, const QString &bwid, const bw_string &tags,

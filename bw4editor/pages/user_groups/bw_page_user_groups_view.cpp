@@ -93,6 +93,43 @@ QString bw_page_user_groups::stored_value(const QString &bwid, const QString &ta
     return bw_page_frame::stored_value(bwid, tag);
 }
 
+QWidget *bw_page_user_groups::view_control(const QString &tag)
+{
+    if (tag == k::name)
+        return individual_name.line_edit;
+    if (tag == k::description)
+        return individual_description.line_edit;
+    if (tag == k::status)
+        return individual_status.combo_box;
+    if (tag == k::account_id)
+        return individual_accounts_box.check_list;
+    if (tag == k::linked_content)
+        return individual_linked_content_box.check_list;
+    return nullptr;
+}
+
+int bw_page_user_groups::found_column(const QString &tag) const
+{
+    if (tag == k::description)
+        return col_description;
+    if (tag == k::account_id)
+        return col_account;
+    return bw_page_frame::found_column(tag);
+}
+
+// What a found group's cell shows, its pending changes laid over it.
+QString bw_page_user_groups::found_sort_text(int at, int column) const
+{
+    const QString bwid = group_list.field(at, bw_group_list::gf_bwid).toString();
+    switch (column) {
+    case col_bwid: return bwid;
+    case col_name: return shown_value(bwid, k::name);
+    case col_description: return shown_value(bwid, k::description);
+    case col_account: return account_display_of(shown_value(bwid, k::account_id));
+    default: return QString();
+    }
+}
+
 // Every control of a group's field: its found row and, when open, the view.
 void bw_page_user_groups::show_field(const QString &bwid, const QString &tag, const QString &value, bool open)
 {

@@ -20,7 +20,9 @@
 #include <functional>
 
 #include "bw4editor/pages/bw_own_rights.h"
+#include "bw4editor/pages/bw_page_conflicts.h"
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/pages/bw_save_answer.h"
 #include "bw4editor/pages/bw_save_wait.h"
 #include "bw4editor/pages/bw_shared_texts.h"
 #include "bw4editor/pages/users/bw_user_list.h"
@@ -347,12 +349,15 @@ public:
     static QList<QStringList> parse_import(const QString &text);
 
     // Panel field edits and data-change notices.
-    // A save waits for the station's notices of what it sent; unanswered
-    // by the next sync, or refused, it is told, and what it sent shows as
-    // changes still to be saved.
+    // A save waits for the station's notices of what it sent: sent and not
+    // yet answered, it is the record as the station will hold it, under the
+    // pending changes; the station holding it (in its own form too) confirms
+    // it. Unanswered by the next sync, or refused, it is told, and what it
+    // sent shows as changes still to be saved.
     static constexpr int save_wait_time = bw_save_wait::wait_time(create_time_out);
-    QPointer<QTimer> save_wait_timer;
-    void save_not_confirmed();
+    bw_save_answer *save_answer = nullptr;
+    // The fields the station changed under the user's pending changes.
+    bw_page_conflicts conflicts;
     void individual_text_change(QString tag, QString value);
     // Whether the logged-on user may change this field of the shown user.
     bool panel_field_locked(const QString &tag) const;
@@ -371,10 +376,6 @@ public:
     // every road passes it: an edit, a notice of any field, of the account,
     // the type or the rights, a find, a re-sort, a save question's No.
     bw_string user_in_view(const QString &bwid) const;
-    // Changes sent and not yet answered by the station's notice of them: the
-    // record as the station will hold it, under the pending changes.
-    QList<s_change> awaiting;
-    void confirm_sent(const QString &bwid, const bw_string &held, const QString &notice_tag);
     // An action that tells what the station holds of a user (the e-mail of
     // the details, a template made of them) waits for the answer to a save
     // of that user: it runs once the station holds what was sent, and not at
@@ -401,6 +402,16 @@ public:
     void email_details_of(const QString &bwid);
     void save_template_of(const QString &bwid);
     bw_string user_base(const QString &bwid) const;
+    // The marks of the user's fields the station changed under pending
+    // changes, where the row and the panel show them.
+    void draw_conflicts(const QString &bwid, bool panel);
+    // The conflicts among what is to be saved asked about; false when nothing is to go now.
+    bool settle_conflicts();
+    // The words of a field's value as the row and the panel show it.
+    QString value_words(const QString &tag, const QString &value) const;
+    void follow_pending(const QString &bwid, const QString &tag, const QString &now);
+    // A user as the page names one: first and last name, and the username.
+    QString user_words(const QString &bwid) const;
     void show_user(const QString &bwid);
     void draw_row(const QString &bwid, const bw_string &view);
     void draw_panel(const bw_string &view);
@@ -495,6 +506,10 @@ signals:
     void msg_display(QString msg);
     void call_to_connection_signal(QString msg, int timeout);
     void get_live_user_info(QString bwid);
+    // A save of the users' changes has its answer: the station holds all it
+    // sent (confirmed), or it refused the save or never answered it; then
+    // what was sent is shown as changes still to be saved.
+    void save_answered_signal(bool confirmed);
 
 public slots:
     virtual void update_data(QStringList type_list, QStringList data_list);
@@ -538,6 +553,8 @@ public slots:
     void ic_linked_content_slot(int row, int column);
     void ic_privileges_slot(int row, int column);
 
+    // The one place a save's answer reaches the page (save_answered_signal follows).
+    void save_answered(bool confirmed, const QList<s_change> &unanswered, const QString &why);
     void animation_finished();
     void link_glow_slot();
     void data_available_slot(QString type, QString data);

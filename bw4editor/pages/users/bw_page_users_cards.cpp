@@ -526,10 +526,10 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
                 record.amend_percent = new QDoubleSpinBox(card);
                 record.amend_percent->setDecimals(2);
                 record.amend_percent->setRange(0, 100);
-                bool ok = false;
-                const double value =
-                    (manual_percent ? result.percent_str_manual : result.percent_str).toDouble(&ok);
-                record.amend_percent->setValue(ok ? value : 0);
+                // The percentage the card's bar shows, from the result's own
+                // number: its text may be empty or no number, and changing
+                // only the pass level must not send another percentage.
+                record.amend_percent->setValue(double(percent) / 100.0);
                 grid->addWidget(record.amend_percent_title, ++rows.row, 0);
                 grid->addWidget(record.amend_percent, rows.row, 1);
                 record.amend_explanation_title = rows.label(QLatin1Char(' ') + text("amended_explanation_title"));

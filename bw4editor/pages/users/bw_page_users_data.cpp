@@ -12,19 +12,13 @@ QStringList changed_tags(const bw_string &entry)
     return bw_change_queue::listed_tags(entry.get_string(QStringLiteral("tags_changed")), max_tags_per_entry);
 }
 
-// Whether a notice of the tag answers a change sent of the other: the same
-// field, or one inside the other ("edit_rs" and "edit_rs.read_only").
-bool answers(const QString &notice_tag, const QString &sent_tag)
+// The fields whose pending change is a list of ids: an edit of them is what
+// the user added and took out, laid over the station's list, never a
+// conflict with it.
+bool list_field(const QString &tag)
 {
-    return notice_tag == sent_tag || sent_tag.startsWith(notice_tag + QLatin1Char('.'))
-           || notice_tag.startsWith(sent_tag + QLatin1Char('.'));
-}
-
-// Content notices that change which records the cache holds, or where.
-bool moves_content(const QString &tag)
-{
-    return tag == QLatin1String("create") || tag == QLatin1String("delete_record")
-           || tag == QLatin1String("account_id");
+    return tag == QLatin1String("user_groups") || tag == QLatin1String("linked_content")
+           || tag == QLatin1String("email_results_to");
 }
 }
 
@@ -45,7 +39,7 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
     bool users_reloaded = data_list.isEmpty() && type_list.contains(QStringLiteral("users"));
     bool results_changed = false;  // the cards hang on the shown user's account and on the contents
     bool lists_changed = false;    // the groups and content the panel's lists offer
-    bool content_moved = false;
+    bool content_changed = false;
     const QString shown = shown_user.get_string(QStringLiteral("bwid"));
     for (qsizetype i = 0; i < count; ++i) {
         const QString &table = type_list.at(i);
@@ -62,10 +56,11 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
                 continue;
             results_changed = results_changed || (bwid == shown && tags.contains(QStringLiteral("account_id")));
             // The station's notice answers what was sent of these fields
-            // when it carries the values sent: another editor's value of the
-            // same field confirms nothing.
+            // when it carries the values sent (in its own form too): another
+            // editor's value of a field the user is editing is a conflict.
             for (const QString &tag : tags)
-                confirm_sent(bwid, changed, tag);
+                if (!save_answer->held(bwid, changed, tag))
+                    follow_pending(bwid, tag, changed.get_string(tag));
             // The cached list follows the stored record, so that finds find it.
             bw_string record = user_record(bwid);
             if (record.is_empty() && tags.first() == QLatin1String("create"))
@@ -114,44 +109,28 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
         } else if (table == QLatin1String("content_records")) {
             results_changed = results_changed || !tags.isEmpty();
             lists_changed = lists_changed || !tags.isEmpty();
-            for (const QString &tag : tags) {
-                content_moved = content_moved || moves_content(tag);
-                const QString value = changed.get_string(tag);
-                if (tag == QLatin1String("name"))
-                    for (bw_widget *row : {&find_linked_content, &global_edit_linked_content,
-                                           &individual_linked_content_box})
-                        row->item_name_change(bwid, value);
-                for (s_users_content &content : content_list) {
-                    if (content.bwid != bwid)
-                        continue;
-                    content.record.set(tag, value);
-                    if (tag == QLatin1String("name"))
-                        content.name = value;
-                    else if (tag == QLatin1String("status"))
-                        content.status = int(content.record.get_int(QStringLiteral("status"), -2));
-                    else if (tag == QLatin1String("c_type"))
-                        content.c_type = int(content.record.get_int(QStringLiteral("c_type"), 0));
-                    break;
-                }
-            }
+            content_changed = content_changed || !tags.isEmpty();
+            if (tags.contains(QStringLiteral("name")))
+                individual_linked_content_box.item_name_change(bwid, changed.get_string(QStringLiteral("name")));
         } else if (table == QLatin1String("settings")) {
             for (const QString &tag : tags)
                 db_settings.set(tag, changed.get_string(tag));
         }
     }
-    // Content created, deleted or moved to or from the user's accounts: the
-    // cache is read again as the station holds it, lenders and all.
-    if (content_moved)
+    // The cache is drawn from the stored content, lenders and all: a record
+    // created, deleted or moved, a lender's setting changed or a borrow
+    // released reach it alike.
+    if (content_changed)
         fill_content();
     if (lists_changed)
         list_rows_cache.clear();
     if (users_reloaded) {
         // The users read again answer what was sent when they hold it.
         QStringList sent_to;
-        for (const s_change &waiting : std::as_const(awaiting))
+        for (const s_change &waiting : std::as_const(save_answer->sent))
             sent_to << waiting.bwid;
         for (const QString &bwid : std::as_const(sent_to))
-            confirm_sent(bwid, user_record(bwid), QString());
+            save_answer->held(bwid, user_record(bwid));
         read_users();
         for (const s_change &change : std::as_const(change_queue))
             if (!changed_users.contains(change.bwid))
@@ -173,27 +152,36 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
     if (results_changed && !shown.isEmpty())
         update_results_display();
     // The buttons come back; the wait goes on while a change sent is unanswered.
-    if (save_wait_timer && awaiting.isEmpty())
-        save_wait_timer->stop();
+    // What waited for a user's save runs once the station holds it all.
     settle_after_save(true);
     enable_save_buttons();
     block_edits = was_blocked;
 }
 
-// What was sent of the user's fields that the notice of the tag answers (of
-// every field, with no tag) is confirmed where the station's values, as the
-// notice carries them, are the ones sent.
-void bw_page_users::confirm_sent(const QString &bwid, const bw_string &held, const QString &notice_tag)
+// The station changed a field of the user: a pending change of it that is
+// not the station's value now is a conflict, told; the field shows it at
+// the next draw.
+void bw_page_users::follow_pending(const QString &bwid, const QString &tag, const QString &now)
 {
-    QStringList confirmed;
-    for (const s_change &waiting : std::as_const(awaiting))
-        if (waiting.bwid == bwid)
-            for (const QString &tag : bw_change_queue::listed_tags(waiting.change_list, int(waiting.change_list.size())))
-                if ((notice_tag.isEmpty() || answers(notice_tag, tag))
-                    && held.get_string(tag) == waiting.change_data.get_string(tag))
-                    confirmed << tag;
-    for (const QString &tag : std::as_const(confirmed))
-        bw_change_queue::withdraw(awaiting, bwid, tag);
+    if (list_field(tag))
+        return;
+    QString mine;
+    if (!bw_change_queue::queued_value(change_queue, bwid, tag, mine)) {
+        // A name still being typed into its cell is an edit under way.
+        const std::pair<const char *, int> typed_cells[] = {{"first_name", 2}, {"last_name", 3}, {"username", 4}};
+        for (const auto &[cell_tag, column] : typed_cells)
+            if (tag == QLatin1String(cell_tag))
+                mine = bw_page_conflicts::typing(users_table, users_table->row_of_id(bwid), column);
+        if (mine.isNull())
+            return;
+        mine = panel_value(tag, mine);
+    }
+    const auto same = [](const QString &a, const QString &b) { return a == b; };
+    if (!conflicts.follow(bwid, tag, now, mine, same))
+        return;
+    emit msg_display(bw_page_conflicts::told(spec, *conflicts.find(bwid, tag), user_words(bwid),
+                                             field_caption(tag, QString()), value_words(tag, now),
+                                             value_words(tag, mine)));
 }
 
 void bw_page_users::enable_save_buttons()

@@ -256,7 +256,42 @@ void bw_page_users::draw_panel(const bw_string &view)
                                          address_rows);
     }
     apply_panel_rights();
+    draw_conflicts(view.get_string(QStringLiteral("bwid")), true);
     block_edits = was_blocked;
+}
+
+// Each field where it stands, marked with the station's value and the
+// user's while they differ, its mark taken away once they do not.
+void bw_page_users::draw_conflicts(const QString &bwid, bool panel)
+{
+    const auto note = [this, &bwid](const QString &tag) {
+        const s_conflict *conflict = conflicts.find(bwid, tag);
+        return conflict ? bw_page_conflicts::note(spec, *conflict, value_words(tag, user_base(bwid).get_string(tag)),
+                                                  value_words(tag, user_in_view(bwid).get_string(tag)))
+                        : QString();
+    };
+    if (panel) {
+        for (const s_panel_field &field : panel_fields) {
+            const bw_widget &row = this->*field.row;
+            QWidget *control = row.line_edit ? static_cast<QWidget *>(row.line_edit)
+                               : row.combo_box ? static_cast<QWidget *>(row.combo_box)
+                               : row.spin_box  ? static_cast<QWidget *>(row.spin_box)
+                                               : static_cast<QWidget *>(row.date_edit);
+            bw_page_conflicts::mark(control, note(QLatin1String(field.tag)));
+        }
+        bw_page_conflicts::mark(individual_password.line_edit, note(QStringLiteral("password")));
+        return;
+    }
+    const int row = users_table->row_of_id(bwid);
+    if (row < 0)
+        return;
+    const std::pair<int, const char *> cells[] = {
+        {2, "first_name"}, {3, "last_name"}, {4, "username"}, {5, "password"}, {6, "user_type"}};
+    // A cell being typed in is left alone: a change of its item would put
+    // the stored text back into its editor.
+    for (const auto &[column, tag] : cells)
+        if (bw_page_conflicts::typing(users_table, row, column).isNull())
+            bw_page_conflicts::mark(users_table->item(row, column), note(QLatin1String(tag)));
 }
 
 namespace {
@@ -357,7 +392,8 @@ bool bw_page_users::saved_first(const QString &bwid, const char *question_key, c
 
 bool bw_page_users::user_awaited(const QString &bwid) const
 {
-    return std::any_of(awaiting.cbegin(), awaiting.cend(), [&bwid](const s_change &sent) { return sent.bwid == bwid; });
+    return std::any_of(save_answer->sent.cbegin(), save_answer->sent.cend(),
+                       [&bwid](const s_change &sent) { return sent.bwid == bwid; });
 }
 
 void bw_page_users::after_user_saved(const QString &bwid, const char *not_done_key, std::function<void()> action)

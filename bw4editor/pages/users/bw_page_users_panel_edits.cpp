@@ -50,6 +50,7 @@ void bw_page_users::drop_queued(const QString &bwid, const QString &tag)
     for (const QString &dotted : std::as_const(inside))
         bw_change_queue::withdraw(change_queue, bwid, dotted);
     bw_change_queue::withdraw(change_queue, bwid, tag);
+    conflicts.forget(bwid, tag);
 }
 
 // A field the rights keep closed reaches the gate too, which shows the stored

@@ -20,8 +20,8 @@ void bw_page_users::data_available_slot(QString type, QString data)
         cancel_resurrect_result_reply(data);
     else if (type == QLatin1String("individual_results"))
         results_reply(data);
-    else if (!awaiting.isEmpty() && bw_save_wait::refuses(type, data, QStringLiteral("editor_users_change")))
-        save_not_confirmed();
+    else
+        save_answer->refused(type, data);
 }
 
 void bw_page_users::change_history_reply(const QString &data)

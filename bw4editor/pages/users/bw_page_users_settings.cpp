@@ -316,12 +316,13 @@ void bw_page_users::own_rights_changed()
     email_details_button->setVisible(type > ut_candidate && individual_display_level > 0);
     set_find_levels();
     adjust_find_display();
-    // The types the user may give follow the own type.
+    // The types the user may give follow the own type; the panel's menu is
+    // drawn again from the shown user, never left at the first type offered.
     fill_type_menus();
     for (int row = 0; row < users_table->rowCount(); ++row)
         apply_row_rights(row);
-    if (!shown_user.get_string(QStringLiteral("bwid")).isEmpty())
-        apply_panel_rights();
+    if (const QString shown = shown_user.get_string(QStringLiteral("bwid")); !shown.isEmpty())
+        show_user(shown);
     block_edits = was_blocked;
     // What the rights now refuse leaves the queue and the view together, told.
     set_aside();
@@ -335,6 +336,9 @@ void bw_page_users::fill_type_menus()
     for (bw_widget *row : {&find_user_type, &individual_user_type, &global_edit_user_type}) {
         if (!row->combo_box)
             continue;
+        // The find and the global edit keep what the user chose in them
+        // where it is still offered; the panel's is the shown user's, drawn.
+        const QVariant chosen = row == &individual_user_type ? QVariant() : row->combo_box->currentData();
         row->combo_box->clear();
         // The find looks for every type the user sees; the menus that give a
         // type offer only the types the user may grant.
@@ -344,6 +348,10 @@ void bw_page_users::fill_type_menus()
         for (int entry : finding ? found : bw_page_rules::grantable_types(type))
             if (entry < user_type_titles.size())
                 row->combo_box->addItem(user_type_titles.at(entry), QString::number(entry));
+        if (chosen.isValid() && row->combo_box->findData(chosen) >= 0)
+            row->combo_box->setCurrentIndex(row->combo_box->findData(chosen));
+        else if (row == &individual_user_type)
+            row->combo_box->setCurrentIndex(-1);
     }
 }
 
@@ -586,14 +594,13 @@ void bw_page_users::clear()
     user_type_titles.clear();
     change_queue.clear();
     list_edits.clear();
-    awaiting.clear();
+    save_answer->clear();
+    conflicts.clear();
     after_save.clear();
     list_rows_cache.clear();
     refused_cell_id.clear();
     refused_cell_column = -1;
     // A save that never heard back leaves no button disabled for the next log-on.
-    if (save_wait_timer)
-        save_wait_timer->stop();
     for (QPushButton *button : {save_button, individual_save_button, save_as_template_button, email_details_button})
         button->setEnabled(true);
 

@@ -224,7 +224,7 @@ void bw_page_users::list_found_users()
         if (e.user_type >= 0 && e.user_type < user_type_titles.size())
             cell(6, user_type_titles.at(e.user_type), align_centre);
         apply_row_rights(row);
-        for (const QList<s_change> *queue : {&change_queue, &awaiting})
+        for (const QList<s_change> *queue : {&change_queue, &save_answer->sent})
             for (const s_change &change : *queue)
                 if (change.bwid == e.bwid && !changed.contains(e.bwid))
                     changed << e.bwid;
@@ -324,6 +324,7 @@ void bw_page_users::draw_row(const QString &bwid, const bw_string &view)
             item->setText(cell.value);
     }
     apply_row_rights(users_table->row_of_id(bwid));
+    draw_conflicts(bwid, false);
     block_edits = was_blocked;
 }
 
@@ -646,65 +647,92 @@ bool bw_page_users::check_for_save(bool ask_first)
         const bool save = bw_question::save_asked(this, question_title(), text("details_have_changed_warning"),
                                                   change_queue, [this, asked_for] {
                                                       list_edits.clear();
+                                                      conflicts.clear();
                                                       for (const QString &bwid : asked_for)
                                                           show_user(bwid);
                                                   });
         if (!save)
             return false;
     }
+    // A field the station changed under the user's edit is asked about.
+    if (!settle_conflicts() || change_queue.isEmpty())
+        return false;
     for (QPushButton *button : {save_button, individual_save_button, save_as_template_button, email_details_button})
         button->setEnabled(false);
     // The queue is emptied before the message goes: sending can bring the page
     // back here (a reconnecting socket redisplays the dock), which must find nothing to send.
     const QString message = bw_change_queue::message(change_queue, bw_change_queue::users_page);
-    // What goes stays in view until the station's notice of it answers.
-    for (const s_change &change : std::as_const(change_queue))
-        for (const QString &tag : bw_change_queue::listed_tags(change.change_list, int(change.change_list.size())))
-            bw_change_queue::add(awaiting, change.bwid, tag, change.change_data.get_string(tag));
+    // What goes stays in view until the station's notice of it answers; the
+    // notice gives the buttons back, and a save refused or never answered is
+    // told when the wait ends.
+    save_answer->start(change_queue);
     change_queue.clear();
     list_edits.clear();
-    // The station's notice gives the buttons back; a save it refused or
-    // never answered is told when the wait ends.
-    if (!save_wait_timer) {
-        save_wait_timer = new QTimer(this);
-        save_wait_timer->setSingleShot(true);
-        connect(save_wait_timer, &QTimer::timeout, this, &bw_page_users::save_not_confirmed);
-    }
-    save_wait_timer->start(save_wait_time);
     emit call_to_connection_signal(message, create_time_out);
+    return true;
+}
+
+bool bw_page_users::settle_conflicts()
+{
+    const auto line = [this](const s_conflict &conflict) {
+        return bw_page_conflicts::line(spec, conflict, user_words(conflict.bwid), field_caption(conflict.tag, QString()),
+                                       value_words(conflict.tag, user_base(conflict.bwid).get_string(conflict.tag)),
+                                       value_words(conflict.tag, user_in_view(conflict.bwid).get_string(conflict.tag)));
+    };
+    // The user's value dropped: the station's shows where it stood.
+    const auto drop = [this](const s_conflict &conflict) {
+        drop_queued(conflict.bwid, conflict.tag);
+        show_user(conflict.bwid);
+    };
+    // Only what is still to go is asked about.
+    conflicts.held.removeIf([this](const s_conflict &conflict) {
+        QString queued;
+        return !bw_change_queue::queued_value(change_queue, conflict.bwid, conflict.tag, queued);
+    });
+    QStringList asked;
+    for (const s_conflict &conflict : std::as_const(conflicts.held))
+        asked << conflict.bwid;
+    if (!conflicts.settle(this, question_title(), spec, line, drop))
+        return false;
+    // Saved over the station's: nothing marks them now.
+    for (const QString &bwid : std::as_const(asked))
+        show_user(bwid);
     return true;
 }
 
 // What was sent and not answered no longer stands for what the station
 // holds: it shows as a change still to be saved, unless the user has
-// changed the field again since, and the user reads that it may not be saved.
-void bw_page_users::save_not_confirmed()
+// changed the field again since or the station holds it after all, and the
+// user reads why it may not be saved.
+void bw_page_users::save_answered(bool confirmed, const QList<s_change> &unanswered, const QString &why)
 {
-    if (save_wait_timer)
-        save_wait_timer->stop();
     enable_save_buttons();
-    settle_after_save(false);
-    if (awaiting.isEmpty())
-        return;
-    const QList<s_change> unanswered = std::exchange(awaiting, {});
-    QStringList users;
-    for (const s_change &change : unanswered) {
-        for (const QString &tag : bw_change_queue::listed_tags(change.change_list, int(change.change_list.size()))) {
-            QString queued;
-            if (bw_change_queue::queued_value(change_queue, change.bwid, tag, queued))
-                continue;
-            const QString value = change.change_data.get_string(tag);
-            if (user_record(change.bwid).get_string(tag) != value)
-                bw_change_queue::add(change_queue, change.bwid, tag, value);
+    if (!confirmed) {
+        // What waited for the save is not done, told.
+        settle_after_save(false);
+        QStringList users;
+        for (const s_change &change : unanswered) {
+            for (const QString &tag : bw_change_queue::listed_tags(change.change_list, int(change.change_list.size()))) {
+                QString queued;
+                if (bw_change_queue::queued_value(change_queue, change.bwid, tag, queued))
+                    continue;
+                const QString value = change.change_data.get_string(tag);
+                if (!bw_save_wait::holds_sent(user_record(change.bwid).get_string(tag), value))
+                    bw_change_queue::add(change_queue, change.bwid, tag, value);
+            }
+            if (!users.contains(change.bwid))
+                users << change.bwid;
         }
-        if (!users.contains(change.bwid))
-            users << change.bwid;
+        for (const QString &bwid : std::as_const(users))
+            show_user(bwid);
+        // Asked of the gate again: the rights may have changed meanwhile.
+        set_aside();
+        emit msg_display(why.isEmpty() ? text("users_save_not_confirmed")
+                                       : bw_string(spec.get_string(QStringLiteral("page_conflicts")))
+                                             .get_string(QStringLiteral("save_refused"))
+                                             .replace(QStringLiteral("__why__"), why));
     }
-    for (const QString &bwid : std::as_const(users))
-        show_user(bwid);
-    // Asked of the gate again: the rights may have changed meanwhile.
-    set_aside();
-    emit msg_display(text("users_save_not_confirmed"));
+    emit save_answered_signal(confirmed);
 }
 
 void bw_page_users::save_button_slot()

@@ -39,7 +39,7 @@ void lay_over(bw_string &record, const QList<s_change> &queue, const QString &bw
 bw_string bw_page_users::user_base(const QString &bwid) const
 {
     bw_string base = user_record(bwid);
-    lay_over(base, awaiting, bwid);
+    save_answer->lay_over(base, bwid);
     return base;
 }
 
@@ -333,14 +333,42 @@ QString bw_page_users::field_caption(const QString &tag, const QString &id) cons
     return caption.isEmpty() ? tag : caption;
 }
 
+QString bw_page_users::user_words(const QString &bwid) const
+{
+    const bw_string user = user_record(bwid);
+    if (user.is_empty())
+        return bwid;
+    return user.get_string(QStringLiteral("first_name")) + QLatin1Char(' ') + user.get_string(QStringLiteral("last_name"))
+           + QStringLiteral(" (") + user.get_string(QStringLiteral("username")) + QLatin1Char(')');
+}
+
+QString bw_page_users::value_words(const QString &tag, const QString &value) const
+{
+    if (tag == QLatin1String("password"))
+        return QStringLiteral("****");
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (tag == QLatin1String("user_type"))
+        return ok && number >= 0 && number < user_type_titles.size() ? user_type_titles.at(number) : value;
+    if (tag == QLatin1String("account_id"))
+        return account_names.value(value, value);
+    // A menu's value by the words its entry shows.
+    const std::pair<const char *, const bw_widget *> menus[] = {{"status", &individual_status},
+                                                                {"gender", &individual_gender},
+                                                                {"other_menu_1", &individual_other_menu_1},
+                                                                {"other_menu_2", &individual_other_menu_2}};
+    for (const auto &[menu_tag, row] : menus)
+        if (tag == QLatin1String(menu_tag) && row->combo_box)
+            if (const int entry = row->combo_box->findData(value); entry >= 0)
+                return row->combo_box->itemText(entry);
+    return value;
+}
+
 QString bw_page_users::set_aside_words(const QList<s_set_aside> &set_aside) const
 {
     QStringList lines{text("pending_set_aside_warning")};
     for (const s_set_aside &change : set_aside) {
-        const bw_string user = user_record(change.bwid);
-        const QString name = user.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
-                             + user.get_string(QStringLiteral("last_name")) + QStringLiteral(" (")
-                             + user.get_string(QStringLiteral("username")) + QLatin1Char(')');
+        const QString name = user_words(change.bwid);
         QString why = bw_page_rules::holds_angle_bracket(change.why)
                           ? QString()
                           : spec.get_string(QStringLiteral("set_aside_reasons.") + change.why);

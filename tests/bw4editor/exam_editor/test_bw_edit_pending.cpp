@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include "bw_test_main.h"
 
-#include "bw4editor/scene/bw_conflict_note.h"
+#include "bw4editor/widgets/bw_conflict_note.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
 #include "bw4editor/widgets/bw_line_edit.h"

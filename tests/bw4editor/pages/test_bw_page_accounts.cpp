@@ -140,6 +140,8 @@ private slots:
     void view_edits_and_save();
     void a_page_closed_while_a_name_is_typed();
     void shown_account_found_again();
+    void a_station_change_under_an_edit_is_a_conflict_data();
+    void a_station_change_under_an_edit_is_a_conflict();
     void find_data();
     void find();
     void create_data();
@@ -460,6 +462,58 @@ void test_bw_page_accounts::shown_account_found_again()
     accounts_page::type(page.individual_id_number, QStringLiteral("B-2"));
     QCOMPARE(page.change_queue.size(), 1);
     QCOMPARE(page.change_queue.first().bwid, QStringLiteral("ac-b"));
+}
+
+void test_bw_page_accounts::a_station_change_under_an_edit_is_a_conflict_data()
+{
+    QTest::addColumn<bool>("in_cell");
+    QTest::addColumn<QString>("station");
+    QTest::addColumn<bool>("conflict");
+    QTest::newRow("view, another name") << false << QStringLiteral("Beta school") << true;
+    QTest::newRow("view, the name again") << false << QStringLiteral("Beta") << false;
+    QTest::newRow("cell being typed, another name") << true << QStringLiteral("Beta school") << true;
+    QTest::newRow("cell being typed, the name again") << true << QStringLiteral("Beta") << false;
+}
+
+// The table holds a notice before the page is told it: the page still knows
+// what the field was under the user's edit, and only a value the station
+// changed is a conflict, told and marked.
+void test_bw_page_accounts::a_station_change_under_an_edit_is_a_conflict()
+{
+    QFETCH(bool, in_cell);
+    QFETCH(QString, station);
+    QFETCH(bool, conflict);
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    fixture.log_on(ut_super_user);
+    const QString bwid = QStringLiteral("ac-b");
+    if (in_cell) {
+        page.tab_widget->setCurrentIndex(0);
+        const int row = fixture.found_row(bwid);
+        QVERIFY(row >= 0);
+        page.found_table->setCurrentCell(row, bw_page_accounts::col_name);
+        page.found_table->editItem(page.found_table->item(row, bw_page_accounts::col_name));
+        QLineEdit *typing = page.found_table->viewport()->findChild<QLineEdit *>();
+        QVERIFY(typing);
+        typing->selectAll();
+        QTest::keyClicks(typing, QStringLiteral("Mine"));
+        QVERIFY(page.change_queue.isEmpty());
+    } else {
+        fixture.view(bwid);
+        accounts_page::type(page.individual_name, QStringLiteral("Mine"));
+        QCOMPARE(page.change_queue.size(), 1);
+    }
+    fixture.said.messages.clear();
+    fixture.station_change({QStringLiteral("accounts")},
+                           {notice(bwid, QStringLiteral("<tag>name</tag>"),
+                                   QStringLiteral("<name>") + station + QStringLiteral("</name>"))});
+    QCOMPARE(page.conflicts.find(bwid, QStringLiteral("name")) != nullptr, conflict);
+    const QString told = fixture.said.messages.join(QLatin1Char('\n'));
+    QCOMPARE(told.contains(QStringLiteral("Mine")) && told.contains(station), conflict);
+    if (!in_cell)
+        QCOMPARE(!bw_page_conflicts::mark_of(page.individual_name.line_edit).isEmpty(), conflict);
 }
 
 // The find compares names and id numbers whatever their case, after a

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw4editor/window/bw_message.h"
@@ -23,6 +24,8 @@ class test_reports_pages_station : public QObject
 
 private slots:
     void reports_and_settings_against_the_station();
+    void a_content_leaving_the_menu_closes_its_report_data();
+    void a_content_leaving_the_menu_closes_its_report();
 };
 
 namespace {
@@ -196,6 +199,100 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
     QTRY_COMPARE(connection->database_cache.database_settings.get_string(QStringLiteral("organisation")),
                               QStringLiteral("Eastside College"));
     QTRY_VERIFY(settings->save_button->isEnabled());
+}
+
+void test_reports_pages_station::a_content_leaving_the_menu_closes_its_report_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("moved to another account") << "moved";
+    QTest::newRow("closed") << "closed";
+    QTest::newRow("deleted") << "deleted";
+}
+
+// A learning manager reads a content's results; the station then takes the
+// content out of the menu: the report of it goes with it, the user is told,
+// and its results lists are asked for no more.
+void test_reports_pages_station::a_content_leaving_the_menu_closes_its_report()
+{
+    QFETCH(QString, how);
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-9</bwid><name>Science exam</name><status>1</status>"
+                                          "<c_type>1</c_type><account_id><a>ac-1</a></account_id>")));
+    QVERIFY(station.create(QStringLiteral("users"),
+                           QStringLiteral("<bwid>u-lm</bwid><username>lm</username><password>secret</password>"
+                                          "<user_type>3</user_type><status>1</status><account_id>ac-1</account_id>"
+                                          "<first_name>Lee</first_name><last_name>Manager</last_name>")));
+    for (const char *setting : {"editor_pages.learning_manager_access.analysis_page", "reports.show_individual_links"})
+        QVERIFY(station.command(QStringLiteral("<cmd>setting</cmd><name>%1</name><value>%2</value>")
+                                    .arg(QLatin1String(setting),
+                                         QLatin1String(setting).startsWith(QLatin1String("editor")) ? QStringLiteral("1")
+                                                                                                     : QStringLiteral("3"))));
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    station.write_profile(program.path(), home.data_folder(), QStringLiteral("lm"));
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1920, 1080)));
+    window->quit_application = [] {};
+    window->resize(1280, 900);
+    window->show();
+    bw_connect *connection = window->connections.value(1);
+    for (bw_connect *c : std::as_const(window->connections))
+        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
+            connection = c;
+    QVERIFY(connection);
+    bw_dock *dock = window->docks.value(0);
+    QVERIFY(dock);
+    dock->connection_button->click();
+    QTRY_VERIFY(connection->state == cs_connected && !connection->sync_running);
+    QTRY_VERIFY(dock->offered_pages().contains(QStringLiteral("page_analysis")));
+    dock->combo_change(QStringLiteral("page_analysis"));
+    bw_page_analysis *reports = dock->reports_page;
+    QVERIFY(reports);
+    QStringList told;
+    connect(reports, &bw_page_analysis::msg_display, reports, [&told](const QString &text) { told << text; });
+    QComboBox *menu = reports->results_browser.report_menu;
+    menu->setCurrentIndex(menu->findData(QStringLiteral("c-9")));
+    QTRY_COMPARE(reports->results_browser.title->text(), QStringLiteral("Science exam"));
+    QVERIFY(reports->results_browser.package_0_0.panel->isVisible());
+    QVERIFY(reports->results_browser.package_0_0.results_button->isVisible());
+
+    if (how == QLatin1String("moved"))
+        QVERIFY(station.amend(QStringLiteral("content_records"), QStringLiteral("c-9"), QStringLiteral("account_id"),
+                              QStringLiteral("<a>ac-2</a>")));
+    else if (how == QLatin1String("closed"))
+        QVERIFY(station.amend(QStringLiteral("content_records"), QStringLiteral("c-9"), QStringLiteral("status"),
+                              QStringLiteral("0")));
+    else
+        QVERIFY(station.remove(QStringLiteral("content_records"), QStringLiteral("c-9")));
+    QVERIFY(bw_test::wait_until([&] {
+        connection->activity_timer_slot();
+        QTest::qWait(200);
+        return menu->findData(QStringLiteral("c-9")) < 0;
+    }));
+    // What the station holds now is not the learning manager's to report on.
+    const bw_string held(station.record(QStringLiteral("content_records"), QStringLiteral("c-9")));
+    QVERIFY(held.is_empty() || held.get_int(QStringLiteral("status"), -2) < 1
+            || !bw_page_rules::belongs_to_account(held.get_string(QStringLiteral("account_id")), QStringLiteral("ac-1")));
+    // The menu chooses none, and nothing of the content's report stays.
+    QCOMPARE(menu->currentIndex(), 0);
+    QVERIFY(reports->results_browser.title->text().isEmpty());
+    QVERIFY(reports->results_browser.analysed_line->text().isEmpty());
+    for (int i = 0; i < s_results_browser::package_count; ++i)
+        QVERIFY(!reports->results_browser.package(i)->panel->isVisible());
+    QVERIFY(reports->results_browser.content_id.isEmpty());
+    QVERIFY2(told.contains(reports->page_spec.get_string(QStringLiteral("report_content_gone"))),
+             qPrintable(told.join(QLatin1Char('\n'))));
+    // Its results lists are asked for no more.
+    const qsizetype asked = station.received().count(QStringLiteral("report_request"));
+    reports->results_browser.package_0_0.results_button->click();
+    QVERIFY(bw_test::wait_until([&] {
+        connection->activity_timer_slot();
+        return station.received().count(QStringLiteral("stay_alive")) > 0;
+    }));
+    QCOMPARE(station.received().count(QStringLiteral("report_request")), asked);
+    window->close();
 }
 
 BW_TEST_MAIN(test_reports_pages_station)

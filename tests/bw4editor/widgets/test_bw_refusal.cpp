@@ -18,6 +18,7 @@
 #include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_conflict_note.h"
 #include "bw4editor/widgets/bw_refusal.h"
 
 // The one rule for typed text that goes into tagged messages, and the note a
@@ -31,6 +32,7 @@ private slots:
     void the_rule_data();
     void the_rule();
     void the_note_stands_beside_the_field_and_takes_no_keys();
+    void a_note_that_refuses_nothing_stands_until_taken_away();
     void a_save_is_withheld_and_the_field_brought_back();
     void a_field_on_a_scene_gets_its_note_on_the_scene();
     void a_limit_is_told_as_it_is_met();
@@ -123,6 +125,45 @@ void test_bw_refusal::the_note_stands_beside_the_field_and_takes_no_keys()
     QCOMPARE(bw_refusal::refused_field(&window), description);
     QVERIFY(!bw_refusal::check(description, QStringLiteral("a is more than b"), message));
     QCOMPARE(bw_refusal::refused_field(&window), nullptr);
+}
+
+// A field told something of itself (another editor's value under the
+// user's) shows it the same way, under the field, and holds no save back;
+// a refusal coming while it stands takes the place under the field and the
+// told note stands below it, back under the field when the text is clean;
+// taken away, it goes.
+void test_bw_refusal::a_note_that_refuses_nothing_stands_until_taken_away()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *name = new QLineEdit(&window);
+    layout->addWidget(name);
+    layout->addStretch();
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, bw_test::wait_ms));
+    const QString told = QStringLiteral("The station holds \"Theirs\", yours is \"Mine\".");
+    bw_conflict_note::show(name, told);
+    const QLabel *note = bw_conflict_note::note(name);
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(), told);
+    const QPoint under = name->mapTo(&window, QPoint(0, name->height()));
+    QCOMPARE(note->pos(), under);
+    QVERIFY(!bw_refusal::note(name));
+    QVERIFY(!bw_refusal::withhold(&window));
+    name->setText(QStringLiteral("x<"));
+    QVERIFY(bw_refusal::check(name, name->text(), QStringLiteral("No brackets.")));
+    const QLabel *refusal = bw_refusal::note(name);
+    QVERIFY(refusal && refusal->isVisible());
+    QCOMPARE(refusal->text(), QStringLiteral("No brackets."));
+    QVERIFY(bw_test::wait_until([&] { return note->pos().y() >= refusal->geometry().bottom(); }));
+    QVERIFY(note->isVisible());
+    name->setText(QStringLiteral("Mine"));
+    QVERIFY(!bw_refusal::note(name));
+    QVERIFY(bw_test::wait_until([&] { return note->pos() == under; }));
+    QVERIFY(note->isVisible());
+    bw_conflict_note::clear(name);
+    QVERIFY(!bw_conflict_note::note(name));
 }
 
 // The check every road into a save asks: the field holding a refused text

@@ -20,7 +20,7 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
-#include "bw4editor/scene/bw_conflict_note.h"
+#include "bw4editor/widgets/bw_conflict_note.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
 #include "bw4editor/widgets/bw_line_edit.h"
 #include "bw4editor/widgets/bw_refusal.h"

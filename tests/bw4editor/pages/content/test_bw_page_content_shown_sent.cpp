@@ -314,7 +314,11 @@ void test_bw_page_content_shown_sent::a_save_sends_what_the_page_shows()
     const QString at_save = shown_at_save ? edited.shown(fixture) : QString();
     const QHash<QString, bw_string> stored_at_save = station.records;
     const QStringList told = fixture.shown;
+    // Another value of the very field under a typed or chosen one is a
+    // conflict the save asks about; Yes sends the user's.
+    bw_test::question_answerer yes(QMessageBox::Yes);
     page.save_button_slot();
+    QCOMPARE(yes.asked.size(), sent && !is_list && between == QLatin1String("that field") ? 1 : 0);
     station.receive(fixture.sent);
     const bw_string after = station.records.value(edited.bwid);
     const bw_string stored = stored_at_save.value(edited.bwid);

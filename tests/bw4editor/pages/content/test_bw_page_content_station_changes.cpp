@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
@@ -32,6 +33,8 @@ private slots:
     void an_edit_waiting_when_contact_is_lost_reaches_the_station();
     void new_content_announced_after_the_reply_is_found();
     void a_second_create_takes_a_free_name_and_a_refusal_is_told_in_words();
+    void a_name_is_free_only_of_every_name_the_editor_knows_data();
+    void a_name_is_free_only_of_every_name_the_editor_knows();
     void a_tick_keeps_on_the_station_what_the_list_does_not_show_data();
     void a_tick_keeps_on_the_station_what_the_list_does_not_show();
 };
@@ -330,6 +333,80 @@ void test_bw_page_content_station_changes::a_second_create_takes_a_free_name_and
              qPrintable(told));
     QVERIFY(!told.contains(QStringLiteral("editor_new_content")));
     picture(fixture.window.get(), page, 0, QStringLiteral("second_create"));
+}
+
+void test_bw_page_content_station_changes::a_name_is_free_only_of_every_name_the_editor_knows_data()
+{
+    QTest::addColumn<QString>("known");
+    QTest::newRow("created, its record not here yet") << "created";
+    QTest::newRow("a rename waiting for the station") << "renamed";
+    QTest::newRow("renamed to a name created, its record not here yet") << "rename to created";
+}
+
+// Right after the log-on, on a station that answers "created" before it
+// sends the record: a name the station must hold once is counted taken
+// from every road the editor knows it by, the records created in this
+// session before they arrive and the renames waiting to be saved, so
+// nothing is sent that the station would refuse as not unique.
+void test_bw_page_content_station_changes::a_name_is_free_only_of_every_name_the_editor_knows()
+{
+    QFETCH(QString, known);
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(two_records(station));
+    QVERIFY(station.option(QStringLiteral("new_content_late"), QStringLiteral("1")));
+    station_window fixture;
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    QVERIFY(fixture.open(station.port()));
+    bw_page_content *page = fixture.content_page();
+    QVERIFY(page);
+    const auto names_held = [&station] {
+        QStringList names;
+        for (const char *bwid : {"c-9", "c-10", "c-new-5", "c-new-6"})
+            names << bw_string(station.record(QStringLiteral("content_records"), QLatin1String(bwid)))
+                         .get_string(QStringLiteral("name"));
+        return names;
+    };
+    const auto rename_shown = [&](const QString &name) {
+        QVERIFY(show_found(page, QStringLiteral("Station exam"), QStringLiteral("Station exam")));
+        QLineEdit *field = page->individual_name.line_edit;
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, name);
+    };
+    QStringList said;
+    connect(page, &bw_page_content::msg_display, page, [&said](const QString &text) { said << text; });
+
+    if (known == QLatin1String("renamed"))
+        rename_shown(QStringLiteral("New exam"));
+    create_exam(page);
+    // The station's answer gives the buttons back before the record comes
+    // (its find saves a rename waiting, which asks for the station's changes).
+    QTRY_VERIFY(may_create(page));
+    if (known != QLatin1String("renamed"))
+        QCOMPARE(page->find_record(QStringLiteral("c-new-5")), -1);
+    if (known == QLatin1String("rename to created")) {
+        rename_shown(QStringLiteral("new EXAM"));
+        QVERIFY(!page->check_for_save(false));
+        QVERIFY(said.contains(page->spec.get_string(QStringLiteral("name_not_unique_warning"))));
+        QVERIFY(page->change_queue.isEmpty());
+        fixture.connection->activity_timer_slot();
+        QTRY_VERIFY(page->find_record(QStringLiteral("c-new-5")) >= 0);
+        QTRY_COMPARE(names_held(), QStringList({"Station exam", "Station survey", "New exam", ""}));
+        return;
+    }
+    create_exam(page);
+    QTRY_VERIFY(may_create(page));
+    QTRY_COMPARE(station.received().count(QStringLiteral("editor_new_content")), 2);
+    if (known == QLatin1String("renamed")) {
+        // The rename the user made first is saved as it stands.
+        page->check_for_save(false);
+        fixture.connection->activity_timer_slot();
+        QTRY_COMPARE(names_held(), QStringList({"New exam", "Station survey", "New exam 2", "New exam 3"}));
+    } else {
+        QTRY_COMPARE(names_held(), QStringList({"Station exam", "Station survey", "New exam", "New exam 2"}));
+    }
+    QVERIFY2(!said.join(QLatin1Char('\n')).contains(QStringLiteral("not unique")), qPrintable(said.join(QLatin1Char('\n'))));
 }
 
 void test_bw_page_content_station_changes::a_tick_keeps_on_the_station_what_the_list_does_not_show_data()

@@ -12,6 +12,7 @@
 #include "bw4editor/widgets/bw_browser.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/window/bw_dock.h"
+#include "../pages_fixture.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 
@@ -875,21 +876,38 @@ void test_bw_page_me::user_lines()
         QVERIFY2(odd.icon_label->pixmap().isNull(), qPrintable(type));
         page->remove_user(odd);
     }
-    // A session of a user without a first or last name shows the user name.
-    bw_user_display nameless = page->create_user_display(
-        bw_string(QStringLiteral("<bwid>u3</bwid><username>jdoe</username><user_type>2</user_type>")));
-    QCOMPARE(nameless.name_label->text(), QStringLiteral("jdoe"));
-    page->remove_user(nameless);
-    // A station's record carries no user name: our own session shows ours,
-    // found by the whole id ("me", not "me2").
-    page->user_details.username = QStringLiteral("admin");
-    for (const auto &[id, shown] : {std::pair{QStringLiteral("me"), QStringLiteral("admin")},
-                                    std::pair{QStringLiteral("me2"), QString()}}) {
-        bw_user_display own = page->create_user_display(bw_string(QStringLiteral("<bwid>") + id
-                                                                  + QStringLiteral("</bwid><user_type>5</user_type>")));
-        QCOMPARE(own.name_label->text(), shown);
-        page->remove_user(own);
+    // A session without a first or last name is named from its user's
+    // record: the own record for the own session (by the whole id: "me",
+    // not "me2"), the station's users table for another; then by the
+    // session's own username.
+    pages_fixture::table users(QStringLiteral("users"),
+                               {QStringLiteral("<bwid>u4</bwid><first_name>Cy</first_name><last_name>Ray</last_name>"
+                                               "<username>cray</username>"),
+                                QStringLiteral("<bwid>u5</bwid><username>dee</username>")});
+    page->station_users = users.get();
+    const struct
+    {
+        const char *own;      // the own record
+        const char *session;  // the station's record of the session
+        const char *shown;
+    } named[] = {
+        {"<bwid>me</bwid><first_name>Ann</first_name><last_name>Lee</last_name><username>admin</username>",
+         "<bwid>me</bwid>", "Ann Lee"},
+        {"<bwid>me</bwid><username>admin</username>", "<bwid>me</bwid>", "admin"},
+        {"<bwid>me</bwid><username>admin</username>", "<bwid>me2</bwid>", ""},
+        {"<bwid>me</bwid><username>admin</username>", "<bwid>u4</bwid>", "Cy Ray"},
+        {"<bwid>me</bwid>", "<bwid>u5</bwid><username>other</username>", "dee"},
+        {"<bwid>me</bwid>", "<bwid>u3</bwid><username>jdoe</username>", "jdoe"},
+        {"<bwid>me</bwid><username>admin</username>", "<bwid>me</bwid><first_name>Bo</first_name>", "Bo"},
+    };
+    for (const auto &one : named) {
+        page->own_rights->log_on(4, QLatin1String(one.own), settings);
+        bw_user_display line = page->create_user_display(
+            bw_string(QLatin1String(one.session) + QStringLiteral("<user_type>2</user_type>")));
+        QCOMPARE(line.name_label->text(), QLatin1String(one.shown));
+        page->remove_user(line);
     }
+    page->own_rights->log_on(4, QStringLiteral("<bwid>me</bwid>"), settings);
     // Names from the station are text, markup included.
     bw_user_display marked = page->create_user_display(bw_string(
         QStringLiteral("<bwid>u2</bwid><first_name><b>Bo</b></first_name><ip><img src=x></ip>")));

@@ -20,6 +20,7 @@ class test_bw_page_me_station : public QObject
 private slots:
     void home_page_logged_off_personal_and_live();
     void home_page_says_when_contact_is_lost();
+    void a_session_without_names_is_named_from_its_user();
 };
 
 namespace {
@@ -202,6 +203,34 @@ void test_bw_page_me_station::home_page_logged_off_personal_and_live()
     }
     QTRY_VERIFY(school->state == cs_disconnected);
     QVERIFY(page->live_results.isEmpty() && !page->log_on_label);
+}
+
+// The station names each session by its user's first and last name alone: a
+// user who has neither (here the logged-on super user) is named from the
+// user's own record as the log-on brought it.
+void test_bw_page_me_station::a_session_without_names_is_named_from_its_user()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    for (const char *tag : {"first_name", "last_name"})
+        QVERIFY(station.amend(QStringLiteral("users"), QStringLiteral("u-admin"), QLatin1String(tag), QString()));
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    std::unique_ptr<bw4editor> window = open_editor(station, home, program);
+    bw_dock *dock = window->docks.value(0);
+    bw_connect *school = school_of(window.get());
+    QVERIFY(dock && school);
+    choose(dock, QStringLiteral("School station"));
+    dock->connection_button->click();
+    bw_page_me *page = dock->home_page;
+    const auto own_line = [page]() -> bw_label * {
+        for (const bw_user_display &display : std::as_const(page->user_displays))
+            if (display.bwid == QLatin1String("u-admin"))
+                return display.name_label;
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(school->state == cs_connected && !school->sync_running && own_line(), 20000);
+    QCOMPARE(own_line()->text(), QStringLiteral("admin"));
 }
 
 // The station stops while the home page shows it: the page stays, but says

@@ -586,9 +586,9 @@ void test_bw_page_users_panel::save_buttons_come_back()
         QVERIFY(!p.save_button->isEnabled() && !p.individual_save_button->isEnabled());
     };
     save_one();
-    QVERIFY(p.save_wait_timer && p.save_wait_timer->isActive());
-    QCOMPARE(p.save_wait_timer->interval(), bw_save_wait::wait_time(bw_page_users::create_time_out));
-    p.save_wait_timer->start(1);
+    QVERIFY(p.save_answer->timer->isActive());
+    QCOMPARE(p.save_answer->timer->interval(), bw_save_wait::wait_time(bw_page_users::create_time_out));
+    p.save_answer->timer->start(1);
     QTRY_VERIFY(buttons_enabled(p));
     // Unanswered, the save is told and what it sent waits to be saved again.
     QCOMPARE(f.messages.last(), f.text("users_save_not_confirmed"));
@@ -596,12 +596,12 @@ void test_bw_page_users_panel::save_buttons_come_back()
     QVERIFY(p.check_for_save(false));
     p.update_data({QStringLiteral("users")}, {notice(QStringLiteral("u-ann"), {"address"}, "<address>Mill Lane</address>")});
     QVERIFY(buttons_enabled(p));
-    QVERIFY(!p.save_wait_timer->isActive());
+    QVERIFY(!p.save_answer->timer->isActive());
 
     save_one();
     p.clear();
     QVERIFY(buttons_enabled(p));
-    QVERIFY(!p.save_wait_timer->isActive());
+    QVERIFY(!p.save_answer->timer->isActive());
 }
 
 // A user created since log-on may sit in any free row of the table: the

@@ -318,8 +318,12 @@ void test_bw_page_users_pending::what_shows_at_the_save_is_what_arrives()
     case k_cell: shown = p.users_table->item(w.row_of(target), 2)->text(); break;
     }
     const bw_string before(w.users->get_record(target));
+    // The station's value of a field under a typed or chosen one is a
+    // conflict the save asks about; Yes sends the user's.
+    bw_test::question_answerer yes(QMessageBox::Yes);
     p.check_for_save(false);
     const bw_string after = w.received(before);
+    QCOMPARE(yes.asked.size(), between == b_same && (k == k_text || k == k_account || k == k_cell) ? 1 : 0);
 
     // The field arrives as it showed.
     if (k == k_address) {
@@ -380,7 +384,8 @@ void test_bw_page_users_pending::a_name_typed_in_a_cell_outlives_another_editors
 
 // Editor A types a user's last name into the found table and has not left
 // the cell; editor B saves a change of the same user, which reaches A's page.
-// A's text stays in the cell, and A's save sends it.
+// A's text stays in the cell; B's value of that very field is a conflict A
+// is told of and asked about at the save, and A's Yes sends A's text.
 void test_bw_page_users_pending::a_name_typed_in_a_cell_outlives_another_editors_save()
 {
     QFETCH(QString, tag);
@@ -397,10 +402,15 @@ void test_bw_page_users_pending::a_name_typed_in_a_cell_outlives_another_editors
     QVERIFY(typing);
     typing->selectAll();
     QTest::keyClicks(typing, QStringLiteral("Typed"));
+    w.messages.clear();
     w.station(target, tag, data);
     QCOMPARE(typing->text(), QStringLiteral("Typed"));
+    const bool same_field = tag == QLatin1String("last_name");
+    QCOMPARE(w.messages.filter(QStringLiteral("\"Bname\"")).size(), same_field ? 1 : 0);
     // Ctrl+S, as the window's save reaches the page.
+    bw_test::question_answerer yes(QMessageBox::Yes);
     QVERIFY(p.check_for_save(false));
+    QCOMPARE(yes.asked.size(), same_field ? 1 : 0);
     const bw_string after = w.received(bw_string(w.users->get_record(target)));
     QCOMPARE(after.get_string(QStringLiteral("last_name")), QStringLiteral("Typed"));
     QCOMPARE(table->item(w.row_of(target), 3)->text(), QStringLiteral("Typed"));
@@ -541,7 +551,7 @@ void test_bw_page_users_pending::e_mailed_details_are_those_the_station_holds()
             p.data_available_slot(QStringLiteral("station_error"),
                                   QStringLiteral("<explanation>editor_users_change: not allowed</explanation>"));
         else
-            p.save_not_confirmed();
+            p.save_answer->time_out();
     }
     if (!mailed.isEmpty())
         QTRY_COMPARE(mail().size(), 1);
@@ -624,8 +634,8 @@ void test_bw_page_users_pending::a_save_not_confirmed_is_told()
     QVERIFY(p.change_queue.isEmpty());
     QVERIFY(!p.save_button->isEnabled());
     // Not told before the sync after the save's own answer can have come.
-    QVERIFY(p.save_wait_timer && p.save_wait_timer->isActive());
-    QVERIFY(p.save_wait_timer->interval() >= 20000 + bw_connect::activity_interval);
+    QVERIFY(p.save_answer->timer->isActive());
+    QVERIFY(p.save_answer->timer->interval() >= 20000 + bw_connect::activity_interval);
     w.messages.clear();
     if (answer.startsWith(QLatin1String("other value")))
         w.station(target, QStringLiteral("last_name"), QStringLiteral("<last_name>Other</last_name>"));
@@ -644,11 +654,17 @@ void test_bw_page_users_pending::a_save_not_confirmed_is_told()
             p.individual_last_name.line_edit->setText(QStringLiteral("Again"));
             emit p.individual_last_name.line_edit->textEdited(QStringLiteral("Again"));
         }
-        p.save_wait_timer->start(1);
-        QTRY_VERIFY(!p.save_wait_timer->isActive());
+        p.save_answer->timer->start(1);
+        QTRY_VERIFY(!p.save_answer->timer->isActive());
     }
-    const QString words = w.text("users_save_not_confirmed");
-    QVERIFY(!words.isEmpty());
+    // Refused, the user reads why, in the station's words.
+    const QString words = answer == QLatin1String("refused")
+                              ? bw_string(w.text("page_conflicts"))
+                                    .get_string(QStringLiteral("save_refused"))
+                                    .replace(QStringLiteral("__why__"),
+                                             QStringLiteral("Not allowed for this user: editor_users_change"))
+                              : w.text("users_save_not_confirmed");
+    QVERIFY(!words.isEmpty() && !words.contains(QStringLiteral("__why__")));
     QCOMPARE(w.messages.contains(words), told);
     // What the panel shows is the station's or what a save sends, and the
     // buttons are back once the wait is over.
@@ -656,8 +672,8 @@ void test_bw_page_users_pending::a_save_not_confirmed_is_told()
     QCOMPARE(bw_change_queue::queued_value(p.change_queue, target, QStringLiteral("last_name"), queued), !pending.isEmpty());
     QCOMPARE(queued, pending);
     QCOMPARE(p.individual_last_name.line_edit->text(), pending.isEmpty() ? QStringLiteral("Typed") : pending);
-    QCOMPARE(!p.awaiting.isEmpty(), waiting);
-    QCOMPARE(p.save_wait_timer->isActive(), waiting);
+    QCOMPARE(p.save_answer->waiting(), waiting);
+    QCOMPARE(p.save_answer->timer->isActive(), waiting);
     QCOMPARE(p.save_button->isEnabled(), answer != QLatin1String("other refused"));
     if (!pending.isEmpty()) {
         w.sent.clear();

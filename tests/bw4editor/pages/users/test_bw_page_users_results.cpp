@@ -999,6 +999,10 @@ void test_bw_page_users_results::the_column_is_rebuilt_at_log_on_and_on_notices(
         f.page->update_settings(settings, ut_super_user, user("u-super", 5), f.users.get(), f.accounts.get(),
                                 f.groups.get(), f.contents.get());
     } else if (change == QLatin1String("content")) {
+        // Stored by the connection before it tells the pages.
+        bw_string record(f.contents->get_record(QStringLiteral("c-1")));
+        record.set(QStringLiteral("name"), QStringLiteral("Final exam"));
+        f.contents->amend_record(record.text);
         f.page->update_data({QStringLiteral("content_records")}, {notice("c-1", "name", QStringLiteral("Final exam"))});
     } else {
         // Stored by the connection before it tells the pages.

@@ -1,4 +1,4 @@
-#include "bw4editor/scene/bw_conflict_note.h"
+#include "bw4editor/widgets/bw_conflict_note.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -12,9 +12,9 @@
 
 namespace {
 // A narrow field still gets a note that reads as a line or two.
-const int note_least_width = 260;
+const int conflict_least_width = 260;
 // Over every item of a screen, and over a refusal note's item.
-const qreal scene_note_z = 10001;
+const qreal conflict_note_z = 10001;
 
 // A refusal note under the same field pushes this one down.
 int refusal_height(const QWidget *field)
@@ -89,7 +89,7 @@ bw_conflict_note *bw_conflict_note::of(const QWidget *field)
 void bw_conflict_note::make_label()
 {
     if (!label)
-        label = bw_note_label::make(field, QStringLiteral("bw_conflict_note"), scene_note_z, scene_note);
+        label = bw_note_label::make(field, QStringLiteral("bw_conflict_note"), conflict_note_z, scene_note);
 }
 
 void bw_conflict_note::place()
@@ -99,7 +99,7 @@ void bw_conflict_note::place()
     QWidget *window = field->window();
     if (scene_note) {
         if (field->isVisible())
-            bw_note_label::place_on_scene(label, scene_note, field, note_least_width, refusal_height(field));
+            bw_note_label::place_on_scene(label, scene_note, field, conflict_least_width, refusal_height(field));
         else
             label->hide();
         return;
@@ -109,7 +109,7 @@ void bw_conflict_note::place()
         return;
     }
     QRect anchor = field->rect();
-    int wide = qMax(field->width(), note_least_width);
+    int wide = qMax(field->width(), conflict_least_width);
     int below = refusal_height(field);
     if (on_cell) {
         // Under its cell, across the view; a refusal note stands under another cell.

@@ -1,0 +1,98 @@
+#include "bw4editor/pages/bw_save_answer.h"
+
+#include <utility>
+
+#include "bw4editor/pages/bw_save_wait.h"
+
+namespace {
+// Whether a notice of the tag answers a change sent of the other: the same
+// field, or one inside the other ("edit_rs" and "edit_rs.read_only").
+bool notice_answers(const QString &notice_tag, const QString &sent_tag)
+{
+    return notice_tag.isEmpty() || notice_tag == sent_tag || sent_tag.startsWith(notice_tag + QLatin1Char('.'))
+           || notice_tag.startsWith(sent_tag + QLatin1Char('.'));
+}
+
+QStringList sent_tags(const s_change &entry)
+{
+    return bw_change_queue::listed_tags(entry.change_list, int(entry.change_list.size()));
+}
+}  // namespace
+
+bw_save_answer::bw_save_answer(QObject *parent, const QString &command_name, int request_time_out)
+    : QObject(parent), timer(new QTimer(this)), command(command_name)
+{
+    timer->setSingleShot(true);
+    timer->setInterval(bw_save_wait::wait_time(request_time_out));
+    connect(timer, &QTimer::timeout, this, &bw_save_answer::time_out);
+}
+
+void bw_save_answer::start(const QList<s_change> &queue)
+{
+    for (const s_change &change : queue)
+        for (const QString &tag : sent_tags(change))
+            bw_change_queue::add(sent, change.bwid, tag, change.change_data.get_string(tag));
+    if (waiting())
+        timer->start();
+}
+
+bool bw_save_answer::sent_value(const QString &bwid, const QString &tag, QString &value) const
+{
+    return bw_change_queue::queued_value(sent, bwid, tag, value);
+}
+
+void bw_save_answer::lay_over(bw_string &record, const QString &bwid) const
+{
+    for (const s_change &change : sent) {
+        if (change.bwid != bwid)
+            continue;
+        for (const QString &tag : sent_tags(change))
+            record.set(tag, change.change_data.get_string(tag));
+        break;
+    }
+}
+
+bool bw_save_answer::held(const QString &bwid, const bw_string &record, const QString &notice_tag)
+{
+    QStringList answered;
+    for (const s_change &change : std::as_const(sent))
+        if (change.bwid == bwid)
+            for (const QString &tag : sent_tags(change))
+                if (notice_answers(notice_tag, tag)
+                    && bw_save_wait::holds_sent(record.get_string(tag), change.change_data.get_string(tag)))
+                    answered << tag;
+    for (const QString &tag : std::as_const(answered))
+        bw_change_queue::withdraw(sent, bwid, tag);
+    if (!answered.isEmpty() && !waiting()) {
+        timer->stop();
+        emit answered_signal(true, {}, QString());
+    }
+    return !answered.isEmpty();
+}
+
+bool bw_save_answer::refused(const QString &type, const QString &data)
+{
+    if (!waiting() || !bw_save_wait::refuses(type, data, command))
+        return false;
+    end(bw_string(data).get_string(QStringLiteral("explanation")));
+    return true;
+}
+
+void bw_save_answer::time_out()
+{
+    if (waiting())
+        end(QString());
+}
+
+void bw_save_answer::clear()
+{
+    timer->stop();
+    sent.clear();
+}
+
+void bw_save_answer::end(const QString &why)
+{
+    timer->stop();
+    const QList<s_change> unanswered = std::exchange(sent, {});
+    emit answered_signal(false, unanswered, why);
+}

@@ -1,0 +1,65 @@
+#ifndef BW_SAVE_ANSWER_H
+#define BW_SAVE_ANSWER_H
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include "core/text/bw_records.h"
+#include "core/text/bw_string.h"
+
+// A page's save between its sending and the station's answer, one rule for
+// every page that saves a queue of changes. The station answers a save by
+// the data it then holds: each field sent is answered once the station holds
+// it as sent (bw_save_wait::holds_sent: in the station's own form too). The
+// save ends refused when the station names its command in an error, and
+// unanswered when the wait runs out; what was sent and not answered is then
+// the page's pending change again.
+class bw_save_answer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // command: the save's command as the station names it when it refuses
+    // it; request_time_out: the request's own time-out (bw_save_wait::wait_time).
+    bw_save_answer(QObject *parent, const QString &command, int request_time_out);
+
+    // What was sent and not yet answered, field by field.
+    QList<s_change> sent;
+    // Runs while a save waits for its answer; its end ends the wait unanswered.
+    QPointer<QTimer> timer;
+
+    bool waiting() const { return !sent.isEmpty(); }
+    // The queue is on its way: its fields wait for their answer, and the wait starts again.
+    void start(const QList<s_change> &queue);
+    // The value a field was sent with, while it waits for its answer.
+    bool sent_value(const QString &bwid, const QString &tag, QString &value) const;
+    // The record's fields sent, laid over the record: what it shows until answered.
+    void lay_over(bw_string &record, const QString &bwid) const;
+    // The station holds the record as given (a notice's data, or the record
+    // read again): what was sent of the field the notice names (of every
+    // field, with no tag; a field inside it, "edit_rs.read_only" in
+    // "edit_rs", counts) is answered where the record holds it as sent.
+    // Whether it answered a field.
+    bool held(const QString &bwid, const bw_string &record, const QString &notice_tag = QString());
+    // A reply of the station: true when it refuses the save's command, and the wait ends refused.
+    bool refused(const QString &type, const QString &data);
+    // The wait ends unanswered now.
+    void time_out();
+    // Forgets what waits, nothing told (a log-off).
+    void clear();
+
+signals:
+    // The save has its answer: every field sent is held (confirmed), or it
+    // was refused (why: the station's words) or never answered (why empty),
+    // `unanswered` the fields whose answer did not come.
+    void answered_signal(bool confirmed, const QList<s_change> &unanswered, const QString &why);
+
+private:
+    QString command;
+    void end(const QString &why);
+};
+
+#endif

@@ -1,0 +1,133 @@
+// The station's answers to the record's save and its changes under the
+// user's edits: a save refused or unanswered is the user's pending change
+// again; a field the station changed under a pending change is a conflict,
+// marked in the view and asked about at the save.
+#include "bw4editor/pages/content/bw_page_content.h"
+
+#include "bw4editor/pages/bw_save_wait.h"
+
+namespace ck = bw_content_keys;
+
+namespace {
+// The fields whose pending change is a list of ids, laid over the station's
+// list as what the user added and took out: never a conflict with it.
+bool content_list_field(const QString &tag)
+{
+    return tag == ck::linked_content || tag == ck::account_id || tag.endsWith(QLatin1String(".dependent_content"));
+}
+}  // namespace
+
+QWidget *bw_page_content::conflict_control(const QString &tag) const
+{
+    if (tag == ck::name)
+        return individual_name.line_edit;
+    if (tag == ck::description)
+        return individual_description.text_edit;
+    if (tag == ck::status)
+        return individual_status.combo_box;
+    return nullptr;
+}
+
+void bw_page_content::follow_pending(const QString &bwid, const QString &tag, const QString &now)
+{
+    QString mine;
+    if (content_list_field(tag) || !bw_change_queue::queued_value(change_queue, bwid, tag, mine))
+        return;
+    const auto same = [](const QString &a, const QString &b) { return a == b; };
+    if (!conflicts.follow(bwid, tag, now, mine, same))
+        return;
+    const int index = find_record(bwid);
+    emit msg_display(bw_page_conflicts::told(spec, *conflicts.find(bwid, tag),
+                                             index >= 0 ? content_records.at(index).name : bwid,
+                                             individual_change_history.tag_names.value(tag, tag), now, mine));
+}
+
+void bw_page_content::draw_conflicts()
+{
+    const QString bwid =
+        shown_record >= 0 && shown_record < content_records.size() ? content_records.at(shown_record).bwid : QString();
+    for (const QString &tag : {ck::name, ck::description, ck::status}) {
+        const s_conflict *conflict = bwid.isEmpty() ? nullptr : conflicts.find(bwid, tag);
+        QString mine;
+        if (conflict)
+            bw_change_queue::queued_value(change_queue, bwid, tag, mine);
+        bw_page_conflicts::mark(conflict_control(tag), conflict ? bw_page_conflicts::note(
+                                                                      spec, *conflict,
+                                                                      current_record(bwid).get_string(tag), mine)
+                                                                : QString());
+    }
+}
+
+bool bw_page_content::settle_conflicts()
+{
+    const auto line = [this](const s_conflict &conflict) {
+        const int index = find_record(conflict.bwid);
+        QString mine;
+        bw_change_queue::queued_value(change_queue, conflict.bwid, conflict.tag, mine);
+        return bw_page_conflicts::line(spec, conflict, index >= 0 ? content_records.at(index).name : conflict.bwid,
+                                       individual_change_history.tag_names.value(conflict.tag, conflict.tag),
+                                       current_record(conflict.bwid).get_string(conflict.tag),
+                                       mine);
+    };
+    // The user's value dropped: the station's shows where it stood.
+    const auto drop = [this](const s_conflict &conflict) {
+        withdraw_change(conflict.bwid, conflict.tag);
+        draw_found_cell(conflict.bwid, conflict.tag);
+        if (shown_record >= 0 && shown_record < content_records.size()
+            && content_records.at(shown_record).bwid == conflict.bwid)
+            refresh_view_row(conflict.tag);
+    };
+    // Only what is still to go is asked about.
+    conflicts.held.removeIf([this](const s_conflict &conflict) {
+        QString queued;
+        return !bw_change_queue::queued_value(change_queue, conflict.bwid, conflict.tag, queued);
+    });
+    const bool go_on = conflicts.settle(this, question_title(), spec, line, drop);
+    draw_conflicts();
+    return go_on;
+}
+
+// What was sent and not answered shows as a change still to be saved,
+// unless the user has changed the field again since or the station holds it
+// after all, and the user reads why.
+void bw_page_content::save_answered(bool confirmed, const QList<s_change> &unanswered, const QString &why)
+{
+    enable_edit_buttons();
+    if (confirmed)
+        return;
+    const bool was_filling = filling_widgets;
+    filling_widgets = true;
+    for (const s_change &change : unanswered) {
+        const int index = find_record(change.bwid);
+        const bw_string stored = index >= 0 ? current_record(change.bwid) : bw_string();
+        for (const QString &tag : bw_change_queue::listed_tags(change.change_list, int(change.change_list.size()))) {
+            QString queued;
+            const QString value = change.change_data.get_string(tag);
+            if (index < 0 || bw_change_queue::queued_value(change_queue, change.bwid, tag, queued)
+                || bw_save_wait::holds_sent(stored.get_string(tag), value))
+                continue;
+            bw_change_queue::add(change_queue, change.bwid, tag, value);
+            keep_edit_base(change.bwid, tag);
+            draw_found_cell(change.bwid, tag);
+            if (index != shown_record)
+                continue;
+            // The view shows the value the user typed, queued again.
+            if (editor)
+                editor->content_record.set(tag, value);
+            if (tag == ck::name)
+                individual_name.set(ck::name, value);
+            else if (tag == ck::description && individual_description.text_edit)
+                individual_description.text_edit->setPlainText(value);
+            else if (tag == ck::status)
+                individual_status.set(ck::status, value);
+        }
+    }
+    filling_widgets = was_filling;
+    draw_conflicts();
+    // Asked of the gate again: the rights may have changed meanwhile.
+    bw_page_rules::drop_refused_changes(*this);
+    enable_edit_buttons();
+    const bw_string own(spec.get_string(QStringLiteral("page_conflicts")));
+    emit msg_display(why.isEmpty() ? own.get_string(QStringLiteral("save_not_confirmed"))
+                                   : own.get_string(QStringLiteral("save_refused")).replace(QStringLiteral("__why__"), why));
+}

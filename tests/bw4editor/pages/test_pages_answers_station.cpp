@@ -1,0 +1,799 @@
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include "bw_test_main.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "bw4editor/connection/bw_connect.h"
+#include "bw4editor/pages/accounts/bw_page_accounts.h"
+#include "bw4editor/pages/bw_page_conflicts.h"
+#include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/pages/database/bw_page_database.h"
+#include "bw4editor/pages/user_groups/bw_page_user_groups.h"
+#include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/widgets/bw_conflict_note.h"
+#include "bw4editor/widgets/bw_refusal.h"
+#include "bw4editor/widgets/bw_table_rules.h"
+#include "bw4editor/window/bw4editor.h"
+#include "bw4editor/window/bw_dock.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+#include "bw_test_station.h"
+#include "content/content_window_fixture.h"
+
+// What the pages hold between a save and the station's answer, and while the
+// station changes what the user is editing, against what the stand-in
+// station then holds: the real main window logged on as the super user,
+// another editor's saves reaching the station through a connection of its own.
+// - Another editor saves a field the user has changed and not saved (a
+//   users cell, a users panel field, a group's name and description, an
+//   account's name and a number, a content name, a database setting): the
+//   page marks the field with both values and says so, keeps the user's
+//   value, and its save asks: Yes sends the user's, No keeps the other's,
+//   Cancel sends nothing and leaves both as they were.
+// - The station refuses a save: the user's value stays in the field and in
+//   the queue, Save is offered, leaving the record asks, the user reads why;
+//   saved again, the station holds it.
+// - More records found than listed: a sort of the groups or accounts
+//   orders the whole find, the rows listed being its first.
+namespace {
+
+const int sync_every_ms = 200;
+// Listed of a find: fewer than the sorted records made.
+const int listed_at_most = 10;
+const int sorted_records = 30;
+
+enum e_where {
+    w_groups_view,     // a group's name typed in the view
+    w_groups_cell,     // a group's description typed in its found row
+    w_accounts_view,   // an account's name typed in the view
+    w_accounts_number, // an account's most users set in the view
+    w_accounts_cell,   // an account's id number typed in its found row
+    w_users_panel,     // a user's last name typed in the panel
+    w_users_cell,      // a user's last name typed in the found table
+    w_content_view,    // a content's name typed in the view
+    w_settings         // a database setting's line
+};
+
+const char *const where_names[] = {"group name in the view", "group description in a cell",
+                                   "account name in the view", "account's most users", "account id number in a cell",
+                                   "user last name in the panel", "user last name in a cell",
+                                   "content name in the view", "database setting"};
+
+QString element(const QString &tag, const QString &value)
+{
+    return bw_string::element(tag, value);
+}
+
+// With BW_TEST_PICTURES set to a folder, the window as it stands is kept there.
+void keep_picture(QWidget *window, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_TEST_PICTURES");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QTest::qWait(100);  // laid-out widgets show from the event loop
+    window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QString table_of(e_where where)
+{
+    switch (where) {
+    case w_groups_view:
+    case w_groups_cell: return QStringLiteral("usergroups");
+    case w_accounts_view:
+    case w_accounts_number:
+    case w_accounts_cell: return QStringLiteral("accounts");
+    case w_users_panel:
+    case w_users_cell: return QStringLiteral("users");
+    case w_content_view: return QStringLiteral("content_records");
+    case w_settings: return QStringLiteral("settings");
+    }
+    return QString();
+}
+
+QString tag_of(e_where where)
+{
+    switch (where) {
+    case w_groups_cell: return QStringLiteral("description");
+    case w_accounts_number: return QStringLiteral("maximum_users");
+    case w_accounts_cell: return QStringLiteral("id_number");
+    case w_users_panel:
+    case w_users_cell: return QStringLiteral("last_name");
+    case w_settings: return QStringLiteral("organisation");
+    default: return QStringLiteral("name");
+    }
+}
+
+// The values of a case: the user's, the other editor's, and the station's at the start.
+QString value_of(e_where where, const QString &who, int n)
+{
+    if (where == w_accounts_number)
+        return QString::number((who == QLatin1String("Mine") ? 40 : who == QLatin1String("Theirs") ? 60 : 20) + n);
+    return who + QLatin1Char(' ') + QString::number(n);
+}
+
+}  // namespace
+
+class test_pages_answers_station : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void another_editors_save_under_an_edit_is_asked_about_data();
+    void another_editors_save_under_an_edit_is_asked_about();
+    void a_deletion_under_an_edit_is_told_data();
+    void a_deletion_under_an_edit_is_told();
+    void a_refused_save_is_a_pending_change_again_data();
+    void a_refused_save_is_a_pending_change_again();
+    void a_sort_orders_the_whole_find_data();
+    void a_sort_orders_the_whole_find();
+
+private:
+    std::unique_ptr<bw_test::station> station;
+    std::unique_ptr<content_window::station_window> editor;
+    std::unique_ptr<content_window::second_editor> other;
+    // Whatever a case leaves unsaved is dropped, and nothing waits on a person.
+    std::unique_ptr<bw_test::question_answerer> drop;
+    bw_dock *dock = nullptr;
+    QStringList told;  // what the pages said
+    int made = 0;
+
+    bool synced_until(const std::function<bool()> &condition);
+    // A record of the case new on the station, and the page at it; its id.
+    QString make_and_open(e_where where, int n);
+    void open(e_where where, const QString &bwid);
+    void type(e_where where, const QString &bwid, const QString &value);
+    QString shown(e_where where, const QString &bwid);
+    QString mark(e_where where, const QString &bwid);
+    // Whether the page holds the value as a change still to be saved.
+    bool pending(e_where where, const QString &bwid, const QString &value);
+    QPushButton *save_button(e_where where);
+    QString held(e_where where, const QString &bwid);
+    // The page's own copy holds the value: the station's change has been heard.
+    bool heard(e_where where, const QString &bwid, const QString &value);
+    // The other editor saves the field, as its page would send it.
+    void others_save(e_where where, const QString &bwid, const QString &value);
+    QString command_of(e_where where) const;
+};
+
+bool test_pages_answers_station::synced_until(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(bw_test::wait_ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        editor->connection->activity_timer_slot();
+        QTest::qWait(sync_every_ms);
+    }
+    return true;
+}
+
+void test_pages_answers_station::initTestCase()
+{
+    station.reset(new bw_test::station);
+    QVERIFY(station->started());
+    // Groups and accounts to sort, more than a find lists.
+    QVERIFY(station->command(QStringLiteral("<cmd>setting</cmd><name>number_of_users_to_return_in_a_search</name>"
+                                            "<value>%1</value>")
+                                 .arg(listed_at_most)));
+    for (int i = 0; i < sorted_records; ++i) {
+        const QString number = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString back = QStringLiteral("%1").arg(sorted_records - 1 - i, 2, 10, QLatin1Char('0'));
+        QVERIFY(station->create(QStringLiteral("usergroups"),
+                                element(QStringLiteral("bwid"), QStringLiteral("g-sort-") + number)
+                                    + element(QStringLiteral("name"), QStringLiteral("Sorted ") + number)
+                                    + element(QStringLiteral("description"), QStringLiteral("Backwards ") + back)
+                                    + QStringLiteral("<status>1</status><account_id><a>ac-1</a></account_id>")));
+        QVERIFY(station->create(QStringLiteral("accounts"),
+                                element(QStringLiteral("bwid"), QStringLiteral("a-sort-") + number)
+                                    + element(QStringLiteral("name"), QStringLiteral("Sorted ") + number)
+                                    + element(QStringLiteral("id_number"), QStringLiteral("Backwards ") + back)
+                                    + QStringLiteral("<status>1</status><expiry>20991231</expiry>")));
+    }
+    editor.reset(new content_window::station_window);
+    QVERIFY(editor->open(station->port()));
+    dock = editor->window->docks.value(0);
+    QVERIFY(dock);
+    QTRY_VERIFY(dock->user_groups_page && dock->accounts_page && dock->users_page && dock->database_page);
+    for (QObject *page : std::initializer_list<QObject *>{dock->user_groups_page, dock->accounts_page})
+        connect(static_cast<bw_page_frame *>(page), &bw_page_frame::msg_display, this,
+                [this](const QString &text) { told << text; });
+    connect(dock->users_page, &bw_page_users::msg_display, this, [this](const QString &text) { told << text; });
+    connect(dock->database_page, &bw_page_database::msg_display, this, [this](const QString &text) { told << text; });
+    bw_page_content *content = editor->content_page();
+    QVERIFY(content);
+    connect(content, &bw_page_content::msg_display, this, [this](const QString &text) { told << text; });
+    other.reset(new content_window::second_editor);
+    QVERIFY(other->log_on(station->port()));
+}
+
+void test_pages_answers_station::cleanupTestCase()
+{
+    other.reset();
+    if (editor && editor->window)
+        editor->window->close();
+    editor.reset();
+    station.reset();
+}
+
+void test_pages_answers_station::init()
+{
+    drop.reset(new bw_test::question_answerer(QMessageBox::No));
+}
+
+void test_pages_answers_station::cleanup()
+{
+    dock->user_groups_page->check_for_save(true);
+    dock->accounts_page->check_for_save(true);
+    dock->users_page->check_for_save(true);
+    dock->database_page->check_for_save(true);
+    if (dock->content_page)
+        dock->content_page->check_for_save(true);
+    drop.reset();
+}
+
+QString test_pages_answers_station::command_of(e_where where) const
+{
+    const QString table = table_of(where);
+    return table == QLatin1String("usergroups")        ? QStringLiteral("editor_user_groups_change")
+           : table == QLatin1String("accounts")        ? QStringLiteral("editor_accounts_change")
+           : table == QLatin1String("users")           ? QStringLiteral("editor_users_change")
+           : table == QLatin1String("content_records") ? QStringLiteral("editor_content_change")
+                                                       : QStringLiteral("db_settings_change");
+}
+
+QString test_pages_answers_station::make_and_open(e_where where, int n)
+{
+    const QString start = value_of(where, QStringLiteral("Station"), n);
+    const QString tag = tag_of(where);
+    // The record's name, unless the case is of its name.
+    const QString named = tag == QLatin1String("name") ? QString()
+                                                       : element(QStringLiteral("name"), QStringLiteral("Case %1").arg(n));
+    QString bwid;
+    switch (where) {
+    case w_groups_view:
+    case w_groups_cell:
+        bwid = QStringLiteral("g-case-%1").arg(n);
+        station->create(table_of(where), element(QStringLiteral("bwid"), bwid)
+                                             + named
+                                             + QStringLiteral("<status>1</status><account_id><a>ac-1</a></account_id>")
+                                             + element(tag, start));
+        break;
+    case w_accounts_view:
+    case w_accounts_number:
+    case w_accounts_cell:
+        bwid = QStringLiteral("a-case-%1").arg(n);
+        station->create(table_of(where), element(QStringLiteral("bwid"), bwid)
+                                             + named
+                                             + QStringLiteral("<status>1</status><expiry>20991231</expiry>")
+                                             + element(tag, start));
+        break;
+    case w_users_panel:
+    case w_users_cell:
+        bwid = QStringLiteral("u-case-%1").arg(n);
+        station->create(table_of(where), element(QStringLiteral("bwid"), bwid)
+                                             + element(QStringLiteral("username"), QStringLiteral("case%1").arg(n))
+                                             + element(QStringLiteral("first_name"), QStringLiteral("Case"))
+                                             + QStringLiteral("<user_type>1</user_type><status>1</status>"
+                                                              "<account_id>ac-1</account_id>")
+                                             + element(tag, start));
+        break;
+    case w_content_view:
+        bwid = QStringLiteral("c-case-%1").arg(n);
+        station->create(table_of(where), element(QStringLiteral("bwid"), bwid)
+                                             + QStringLiteral("<c_type>1</c_type><status>1</status>"
+                                                              "<account_id><a>ac-1</a></account_id>")
+                                             + element(tag, start));
+        break;
+    case w_settings:
+        station->amend(QStringLiteral("settings"), QString(), tag, start);
+        break;
+    }
+    if (!synced_until([&] { return heard(where, bwid, start); })) {
+        qWarning() << "not heard:" << bwid << station->record(table_of(where), bwid);
+        return QString();
+    }
+    open(where, bwid);
+    return where == w_settings ? QStringLiteral("settings") : bwid;
+}
+
+void test_pages_answers_station::open(e_where where, const QString &bwid)
+{
+    switch (where) {
+    case w_groups_view:
+    case w_groups_cell:
+    case w_accounts_view:
+    case w_accounts_number:
+    case w_accounts_cell: {
+        const bool groups = where == w_groups_view || where == w_groups_cell;
+        bw_page_frame *frame = groups ? static_cast<bw_page_frame *>(dock->user_groups_page)
+                                      : static_cast<bw_page_frame *>(dock->accounts_page);
+        dock->combo_change(groups ? QStringLiteral("page_user_groups") : QStringLiteral("page_accounts"));
+        frame->tab_widget->setCurrentIndex(0);
+        // Found by its name: a find lists only the first records.
+        QLineEdit *find_name = groups ? dock->user_groups_page->find_ug_name.line_edit.data()
+                                      : dock->accounts_page->find_acn_name.line_edit.data();
+        find_name->setText(frame->current_record(bwid).get_string(QStringLiteral("name")));
+        frame->find_button->click();
+        find_name->clear();
+        QTRY_VERIFY(frame->found_table->row_of_id(bwid) >= 0);
+        if (where == w_groups_cell || where == w_accounts_cell)
+            return;
+        QVERIFY(QMetaObject::invokeMethod(frame, "view_button_slot", Q_ARG(QString, bwid)));
+        if (frame->individual_display_level == 0)
+            frame->individual_show_button->click();
+        return;
+    }
+    case w_users_panel:
+    case w_users_cell: {
+        bw_page_users *page = dock->users_page;
+        dock->combo_change(QStringLiteral("page_users"));
+        page->users_tabs->setCurrentIndex(0);
+        // Found by the username: a find lists only the first users.
+        page->find_username.line_edit->setText(page->user_record(bwid).get_string(QStringLiteral("username")));
+        page->find_button->click();
+        page->find_username.line_edit->clear();
+        QTRY_VERIFY(page->users_table->row_of_id(bwid) >= 0);
+        if (where == w_users_panel)
+            page->view_button_slot(bwid);
+        return;
+    }
+    case w_content_view: {
+        bw_page_content *page = editor->content_page();
+        QVERIFY(page);
+        const QString name = page->content_records.value(page->find_record(bwid)).name;
+        QVERIFY(content_window::show_found(page, name, name));
+        // The record opens at the tab used last: the name is on its details.
+        page->content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
+        return;
+    }
+    case w_settings:
+        dock->combo_change(QStringLiteral("page_database"));
+        return;
+    }
+}
+
+void test_pages_answers_station::type(e_where where, const QString &bwid, const QString &value)
+{
+    const auto keys = [&value](QLineEdit *field) {
+        QVERIFY(field && field->isEnabled() && field->isVisible());
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, value);
+    };
+    switch (where) {
+    case w_groups_view: keys(dock->user_groups_page->individual_name.line_edit); return;
+    case w_accounts_view: keys(dock->accounts_page->individual_name.line_edit); return;
+    case w_users_panel: keys(dock->users_page->individual_last_name.line_edit); return;
+    case w_content_view: keys(editor->content_page()->individual_name.line_edit); return;
+    case w_settings: keys(dock->database_page->widget()->findChild<QLineEdit *>(tag_of(where))); return;
+    case w_accounts_number: {
+        QSpinBox *spin = dock->accounts_page->individual_max_users.spin_box;
+        QVERIFY(spin && spin->isEnabled());
+        spin->setValue(value.toInt());
+        return;
+    }
+    case w_groups_cell:
+    case w_accounts_cell:
+    case w_users_cell: {
+        bw_table_widget *table = where == w_users_cell ? dock->users_page->users_table
+                                 : where == w_groups_cell ? dock->user_groups_page->found_table
+                                                          : dock->accounts_page->found_table;
+        const int column = where == w_users_cell    ? 3
+                           : where == w_groups_cell ? bw_page_user_groups::col_description
+                                                    : bw_page_accounts::col_id_number;
+        QTableWidgetItem *cell = table->item(table->row_of_id(bwid), column);
+        QVERIFY(cell);
+        cell->setText(value);
+        return;
+    }
+    }
+}
+
+QString test_pages_answers_station::shown(e_where where, const QString &bwid)
+{
+    switch (where) {
+    case w_groups_view: return dock->user_groups_page->individual_name.line_edit->text();
+    case w_accounts_view: return dock->accounts_page->individual_name.line_edit->text();
+    case w_accounts_number: return QString::number(dock->accounts_page->individual_max_users.spin_box->value());
+    case w_users_panel: return dock->users_page->individual_last_name.line_edit->text();
+    case w_content_view: return editor->content_page()->individual_name.line_edit->text();
+    case w_settings: return dock->database_page->widget()->findChild<QLineEdit *>(tag_of(where))->text();
+    case w_groups_cell: {
+        bw_table_widget *table = dock->user_groups_page->found_table;
+        return table->item(table->row_of_id(bwid), bw_page_user_groups::col_description)->text();
+    }
+    case w_accounts_cell: {
+        bw_table_widget *table = dock->accounts_page->found_table;
+        return table->item(table->row_of_id(bwid), bw_page_accounts::col_id_number)->text();
+    }
+    case w_users_cell: {
+        bw_table_widget *table = dock->users_page->users_table;
+        return table->item(table->row_of_id(bwid), 3)->text();
+    }
+    }
+    return QString();
+}
+
+namespace {
+// The note standing under a control, as the user reads it.
+QString note_under(const QWidget *control)
+{
+    const QLabel *note = bw_conflict_note::note(control);
+    return note && note->isVisible() ? note->text() : QString();
+}
+}  // namespace
+
+QString test_pages_answers_station::mark(e_where where, const QString &bwid)
+{
+    switch (where) {
+    case w_groups_view: return note_under(dock->user_groups_page->individual_name.line_edit);
+    case w_accounts_view: return note_under(dock->accounts_page->individual_name.line_edit);
+    case w_accounts_number: return note_under(dock->accounts_page->individual_max_users.spin_box);
+    case w_users_panel: return note_under(dock->users_page->individual_last_name.line_edit);
+    case w_content_view: return note_under(editor->content_page()->individual_name.line_edit);
+    case w_settings:
+        return note_under(dock->database_page->widget()->findChild<QLineEdit *>(tag_of(where)));
+    case w_groups_cell: {
+        bw_table_widget *table = dock->user_groups_page->found_table;
+        return bw_page_conflicts::mark_of(table->item(table->row_of_id(bwid), bw_page_user_groups::col_description));
+    }
+    case w_accounts_cell: {
+        bw_table_widget *table = dock->accounts_page->found_table;
+        return bw_page_conflicts::mark_of(table->item(table->row_of_id(bwid), bw_page_accounts::col_id_number));
+    }
+    case w_users_cell: {
+        bw_table_widget *table = dock->users_page->users_table;
+        return bw_page_conflicts::mark_of(table->item(table->row_of_id(bwid), 3));
+    }
+    }
+    return QString();
+}
+
+bool test_pages_answers_station::pending(e_where where, const QString &bwid, const QString &value)
+{
+    QString queued;
+    const QString tag = tag_of(where);
+    switch (where) {
+    case w_groups_view:
+    case w_groups_cell: return bw_change_queue::queued_value(dock->user_groups_page->change_queue, bwid, tag, queued) && queued == value;
+    case w_accounts_view:
+    case w_accounts_number:
+    case w_accounts_cell: return bw_change_queue::queued_value(dock->accounts_page->change_queue, bwid, tag, queued) && queued == value;
+    case w_users_panel:
+    case w_users_cell: return bw_change_queue::queued_value(dock->users_page->change_queue, bwid, tag, queued) && queued == value;
+    case w_content_view:
+        return bw_change_queue::queued_value(editor->content_page()->change_queue, bwid, tag, queued) && queued == value;
+    case w_settings: return dock->database_page->has_changes() && shown(where, bwid) == value;
+    }
+    return false;
+}
+
+QPushButton *test_pages_answers_station::save_button(e_where where)
+{
+    switch (where) {
+    case w_groups_view: return dock->user_groups_page->individual_save_button;
+    case w_groups_cell: return dock->user_groups_page->save_button;
+    case w_accounts_view:
+    case w_accounts_number: return dock->accounts_page->individual_save_button;
+    case w_accounts_cell: return dock->accounts_page->save_button;
+    case w_users_panel: return dock->users_page->individual_save_button;
+    case w_users_cell: return dock->users_page->save_button;
+    case w_content_view: return editor->content_page()->individual_save_button;
+    case w_settings: return dock->database_page->save_button;
+    }
+    return nullptr;
+}
+
+QString test_pages_answers_station::held(e_where where, const QString &bwid)
+{
+    return bw_string(where == w_settings ? station->record(QStringLiteral("settings"))
+                                         : station->record(table_of(where), bwid))
+        .get_string(tag_of(where));
+}
+
+bool test_pages_answers_station::heard(e_where where, const QString &bwid, const QString &value)
+{
+    bw_connect *c = editor->connection;
+    const QString tag = tag_of(where);
+    switch (where) {
+    case w_settings:
+        return dock->database_page->db_settings.get_string(tag) == value;
+    case w_content_view: {
+        bw_page_content *page = dock->content_page;
+        const int index = page ? page->find_record(bwid) : -1;
+        // The name the page keeps of the record: the page has heard the notice.
+        return index >= 0 && tag == bw_content_keys::name && page->content_records.at(index).name == value;
+    }
+    default: {
+        bw_table *table = table_of(where) == QLatin1String("usergroups") ? c->usergroups
+                          : table_of(where) == QLatin1String("accounts") ? c->accounts
+                                                                         : c->users;
+        return table && bw_string(table->get_record(bwid)).get_string(tag) == value;
+    }
+    }
+}
+
+void test_pages_answers_station::others_save(e_where where, const QString &bwid, const QString &value)
+{
+    const QString tag = tag_of(where);
+    QString message;
+    if (where == w_settings) {
+        message = QStringLiteral("<cmd>db_settings_change</cmd><change_data>") + element(tag, value)
+                  + QStringLiteral("</change_data><change_list>") + element(QStringLiteral("tag"), tag)
+                  + QStringLiteral("</change_list>");
+    } else {
+        QList<s_change> queue;
+        bw_change_queue::add(queue, bwid, tag, value);
+        const QString table = table_of(where);
+        message = bw_change_queue::message(queue, table == QLatin1String("usergroups") ? bw_change_queue::user_groups_page
+                                                  : table == QLatin1String("accounts") ? bw_change_queue::accounts_page
+                                                  : table == QLatin1String("users")    ? bw_change_queue::users_page
+                                                                                       : bw_change_queue::content_page);
+    }
+    other->connection->send(message, 20000);
+    QVERIFY2(bw_test::wait_until([&] { return held(where, bwid) == value; }), qPrintable(held(where, bwid)));
+}
+
+void test_pages_answers_station::another_editors_save_under_an_edit_is_asked_about_data()
+{
+    QTest::addColumn<int>("where");
+    QTest::addColumn<int>("answer");
+    const std::pair<const char *, QMessageBox::StandardButton> answers[] = {
+        {"yes, mine", QMessageBox::Yes}, {"no, theirs", QMessageBox::No}, {"cancel", QMessageBox::Cancel}};
+    for (int where = w_groups_view; where <= w_settings; ++where)
+        for (const auto &[name, answer] : answers)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(where_names[where]), QLatin1String(name))))
+                << where << int(answer);
+}
+
+void test_pages_answers_station::another_editors_save_under_an_edit_is_asked_about()
+{
+    QFETCH(int, where);
+    QFETCH(int, answer);
+    const e_where w = e_where(where);
+    const int n = ++made;
+    const QString bwid = make_and_open(w, n);
+    QVERIFY(!bwid.isEmpty());
+    if (QTest::currentTestFailed())
+        return;
+    const QString mine = value_of(w, QStringLiteral("Mine"), n);
+    const QString theirs = value_of(w, QStringLiteral("Theirs"), n);
+    const QString start = value_of(w, QStringLiteral("Station"), n);
+    type(w, bwid, mine);
+    QVERIFY(pending(w, bwid, mine));
+    told.clear();
+
+    // The other editor's save of the very field reaches the station, and this editor.
+    others_save(w, bwid, theirs);
+    QVERIFY(synced_until([&] { return heard(w, bwid, theirs); }));
+    // The user's value stays where it stood, marked with both, and the user is told.
+    QCOMPARE(shown(w, bwid), mine);
+    QVERIFY(pending(w, bwid, mine));
+    QVERIFY2(mark(w, bwid).contains(QLatin1Char('"') + theirs + QLatin1Char('"'))
+                 && mark(w, bwid).contains(QLatin1Char('"') + mine + QLatin1Char('"')),
+             qPrintable(mark(w, bwid)));
+    const QString words = told.join(QLatin1Char('\n'));
+    QVERIFY2(words.contains(theirs) && words.contains(mine), qPrintable(words));
+    keep_picture(editor->window.get(), QStringLiteral("conflict_") + QString::number(where));
+
+    // The save asks, once, naming both.
+    const qsizetype sent_before = station->received().count(command_of(w));
+    bw_test::question_answerer answers{QMessageBox::StandardButton(answer)};
+    save_button(w)->click();
+    QVERIFY(!answers.asked.isEmpty());
+    QVERIFY2(answers.asked.first().text.contains(theirs) && answers.asked.first().text.contains(mine),
+             qPrintable(answers.asked.first().text));
+    if (answer == QMessageBox::Yes) {
+        QTRY_COMPARE(station->received().count(command_of(w)), sent_before + 1);
+        QVERIFY(synced_until([&] { return heard(w, bwid, mine); }));
+        QCOMPARE(held(w, bwid), mine);
+        QCOMPARE(shown(w, bwid), mine);
+        QVERIFY(mark(w, bwid).isEmpty());
+        QVERIFY(!pending(w, bwid, mine));
+        return;
+    }
+    // Nothing went: the station holds the other editor's value.
+    editor->connection->activity_timer_slot();
+    QVERIFY(bw_test::wait_until([&] { return !editor->connection->sync_running; }));
+    QCOMPARE(station->received().count(command_of(w)), sent_before);
+    QCOMPARE(held(w, bwid), theirs);
+    if (answer == QMessageBox::No) {
+        // The user's value dropped, the station's shows, and nothing marks the field.
+        QCOMPARE(shown(w, bwid), theirs);
+        QVERIFY(mark(w, bwid).isEmpty());
+        QVERIFY(!pending(w, bwid, mine));
+    } else {
+        // Saved nothing now: both stand as they were, to be settled at the next save.
+        QCOMPARE(shown(w, bwid), mine);
+        QVERIFY(pending(w, bwid, mine));
+        QVERIFY(!mark(w, bwid).isEmpty());
+        bw_test::question_answerer no(QMessageBox::No);
+        save_button(w)->click();
+        QCOMPARE(no.asked.size(), 1);
+        QCOMPARE(shown(w, bwid), theirs);
+    }
+    QVERIFY(start != theirs);
+}
+
+void test_pages_answers_station::a_deletion_under_an_edit_is_told_data()
+{
+    QTest::addColumn<int>("where");
+    for (int where : {w_groups_view, w_accounts_cell, w_users_panel, w_content_view})
+        QTest::newRow(where_names[where]) << where;
+}
+
+// The station deletes a record the user has changed and not saved: no save
+// can reach it, so the change is set aside at once, and the user reads
+// which change went and why; nothing is sent.
+void test_pages_answers_station::a_deletion_under_an_edit_is_told()
+{
+    QFETCH(int, where);
+    const e_where w = e_where(where);
+    const int n = ++made;
+    const QString bwid = make_and_open(w, n);
+    QVERIFY(!bwid.isEmpty());
+    if (QTest::currentTestFailed())
+        return;
+    const QString mine = value_of(w, QStringLiteral("Mine"), n);
+    type(w, bwid, mine);
+    QVERIFY(pending(w, bwid, mine));
+    told.clear();
+    QVERIFY(station->remove(table_of(w), bwid));
+    const QString lead = bw_string(dock->users_page->spec.get_string(bw_page_rules::refusals_element))
+                             .get_string(QStringLiteral("no_record"));
+    QVERIFY(!lead.isEmpty());
+    QVERIFY2(synced_until([&] { return told.join(QLatin1Char('\n')).contains(lead); }),
+             qPrintable(told.join(QLatin1Char('\n'))));
+    QVERIFY(!pending(w, bwid, mine));
+    const qsizetype sent_before = station->received().count(command_of(w));
+    save_button(w)->click();
+    editor->connection->activity_timer_slot();
+    QVERIFY(bw_test::wait_until([&] { return !editor->connection->sync_running; }));
+    QCOMPARE(station->received().count(command_of(w)), sent_before);
+    QVERIFY(station->record(table_of(w), bwid).isEmpty());
+}
+
+void test_pages_answers_station::a_refused_save_is_a_pending_change_again_data()
+{
+    QTest::addColumn<int>("where");
+    QTest::addColumn<QString>("answer");  // "refused" or "none": never answered
+    for (int where : {w_groups_view, w_groups_cell, w_accounts_view, w_accounts_cell, w_users_panel, w_content_view})
+        QTest::newRow(qPrintable(QStringLiteral("%1, refused").arg(QLatin1String(where_names[where]))))
+            << where << "refused";
+    for (int where : {w_groups_view, w_accounts_cell, w_content_view})
+        QTest::newRow(qPrintable(QStringLiteral("%1, never answered").arg(QLatin1String(where_names[where]))))
+            << where << "none";
+}
+
+void test_pages_answers_station::a_refused_save_is_a_pending_change_again()
+{
+    QFETCH(int, where);
+    QFETCH(QString, answer);
+    const e_where w = e_where(where);
+    const int n = ++made;
+    const QString bwid = make_and_open(w, n);
+    QVERIFY(!bwid.isEmpty());
+    if (QTest::currentTestFailed())
+        return;
+    const QString typed = value_of(w, QStringLiteral("Typed"), n);
+    const QString start = value_of(w, QStringLiteral("Station"), n);
+    type(w, bwid, typed);
+    told.clear();
+    const bool refused = answer == QLatin1String("refused");
+    QVERIFY(station->misbehave(refused ? QStringLiteral("refuse") : QStringLiteral("silent"), command_of(w)));
+    save_button(w)->click();
+    QVERIFY(!pending(w, bwid, typed));
+    if (refused) {
+        QTRY_VERIFY(pending(w, bwid, typed));
+    } else {
+        // The wait for an answer runs out, as its timer would after the next sync.
+        QTRY_VERIFY(station->received().contains(command_of(w)));
+        bw_save_answer *wait = w == w_content_view ? editor->content_page()->save_answer
+                               : w == w_groups_view ? dock->user_groups_page->save_answer
+                                                    : dock->accounts_page->save_answer;
+        QVERIFY(wait->waiting());
+        wait->time_out();
+    }
+    // The user's value stands in the field and waits to be saved; Save is
+    // offered, and the user reads why.
+    QVERIFY(pending(w, bwid, typed));
+    QCOMPARE(shown(w, bwid), typed);
+    QCOMPARE(held(w, bwid), start);
+    QVERIFY(save_button(w)->isEnabled());
+    const bw_string conflict_texts(bw_string(dock->users_page->spec.get_string(QStringLiteral("page_conflicts"))));
+    const QString said = refused ? conflict_texts.get_string(QStringLiteral("save_refused")).section(QStringLiteral("__why__"), 0, 0)
+                                 : conflict_texts.get_string(QStringLiteral("save_not_confirmed"));
+    QVERIFY(!said.isEmpty());
+    const QString words = told.join(QLatin1Char('\n'));
+    QVERIFY2(words.contains(said), qPrintable(words));
+    if (refused)
+        QVERIFY2(words.contains(QStringLiteral("The station refused ") + command_of(w)), qPrintable(words));
+
+    // Leaving the record asks; Yes saves it, and the station holds it.
+    bw_test::question_answerer yes(QMessageBox::Yes);
+    switch (w) {
+    case w_groups_view: QVERIFY(QMetaObject::invokeMethod(dock->user_groups_page, "view_button_slot", Q_ARG(QString, QStringLiteral("ug-1")))); break;
+    case w_accounts_view: QVERIFY(QMetaObject::invokeMethod(dock->accounts_page, "view_button_slot", Q_ARG(QString, QStringLiteral("ac-1")))); break;
+    case w_groups_cell: dock->user_groups_page->find_button->click(); break;
+    case w_accounts_cell: dock->accounts_page->find_button->click(); break;
+    case w_users_panel: dock->users_page->view_button_slot(QStringLiteral("u-candidate")); break;
+    case w_content_view: QVERIFY(content_window::show_found(editor->content_page(), QStringLiteral("First exam"), QStringLiteral("First exam"))); break;
+    default: break;
+    }
+    QCOMPARE(yes.asked.size(), 1);
+    QVERIFY(synced_until([&] { return held(w, bwid) == typed && heard(w, bwid, typed); }));
+    QVERIFY(!pending(w, bwid, typed));
+}
+
+void test_pages_answers_station::a_sort_orders_the_whole_find_data()
+{
+    QTest::addColumn<bool>("groups");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+    for (const bool groups : {true, false})
+        for (const int column : {int(bw_page_frame::col_name), groups ? int(bw_page_user_groups::col_description)
+                                                                      : int(bw_page_accounts::col_id_number)})
+            for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                             .arg(groups ? QStringLiteral("groups") : QStringLiteral("accounts"),
+                                                  column == bw_page_frame::col_name ? QStringLiteral("name")
+                                                                                    : QStringLiteral("second text"),
+                                                  order == Qt::AscendingOrder ? QStringLiteral("ascending")
+                                                                              : QStringLiteral("descending"))))
+                    << groups << column << int(order);
+}
+
+void test_pages_answers_station::a_sort_orders_the_whole_find()
+{
+    QFETCH(bool, groups);
+    QFETCH(int, column);
+    QFETCH(int, order);
+    bw_page_frame *frame = groups ? static_cast<bw_page_frame *>(dock->user_groups_page)
+                                  : static_cast<bw_page_frame *>(dock->accounts_page);
+    dock->combo_change(groups ? QStringLiteral("page_user_groups") : QStringLiteral("page_accounts"));
+    frame->tab_widget->setCurrentIndex(0);
+    QLineEdit *find_name = groups ? dock->user_groups_page->find_ug_name.line_edit.data()
+                                  : dock->accounts_page->find_acn_name.line_edit.data();
+    find_name->setText(QStringLiteral("Sorted"));
+    // Sorted the other way first: the find lists the first of the whole find in that order.
+    frame->found_table->sortByColumn(column, order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+    frame->find_button->click();
+    QCOMPARE(frame->found_table->rowCount(), listed_at_most);
+    frame->found_table->sortByColumn(column, Qt::SortOrder(order));
+
+    // What the station holds, sorted as the table sorts its texts.
+    const QString table = groups ? QStringLiteral("usergroups") : QStringLiteral("accounts");
+    const QString tag = column == bw_page_frame::col_name ? QStringLiteral("name")
+                        : groups                          ? QStringLiteral("description")
+                                                          : QStringLiteral("id_number");
+    QStringList texts;
+    for (int i = 0; i < sorted_records; ++i)
+        texts << bw_string(station->record(table, (groups ? QStringLiteral("g-sort-") : QStringLiteral("a-sort-"))
+                                                      + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))))
+                     .get_string(tag);
+    std::sort(texts.begin(), texts.end(), [order](const QString &a, const QString &b) {
+        const int compared = bw_table_rules::compare_texts(a, b);
+        return order == Qt::AscendingOrder ? compared < 0 : compared > 0;
+    });
+    QStringList listed;
+    for (int row = 0; row < frame->found_table->rowCount(); ++row)
+        listed << frame->found_table->item(row, column)->text();
+    QCOMPARE(listed, texts.mid(0, listed_at_most));
+    find_name->clear();
+}
+
+BW_TEST_MAIN(test_pages_answers_station)
+#include "test_pages_answers_station.moc"
