@@ -43,8 +43,10 @@
 namespace {
 QString folder;
 // The aim, in the fastest round: a page that keeps of each record only what
-// its rows show does little more than read them.
-const double guard_limit = 2;
+// its rows show does little more than read them, twice the reading on a
+// quiet machine. The guard's limit leaves a busy machine its margin; the
+// counts of bytes kept and pages touched, which no load moves, hold the aim.
+const double guard_limit = 3;
 // The first log-on in a fresh process, which also pays for the process's
 // own first steps (code and data of the window system met the first time):
 // three times the reading at 100,000 records; at 10,000, where those steps

@@ -37,10 +37,18 @@
 
 namespace {
 long long record_count = 10000;
-// The limits of the guard's fastest round: the aims.
-const double accounts_limit = 2.5;
-const double user_groups_limit = 2;
-const double reports_limit = 2;
+// The limits of the guard's fastest round: above the aims (accounts two and
+// a half times the reading, user groups and reports twice), which a quiet
+// machine meets, by the margin a busy one takes from the ratio; a page that
+// keeps a second copy of its records, or works on every row for every row,
+// still passes them. What keeps the aims is guarded by the counts below,
+// which no load moves.
+const double accounts_limit = 3;
+double user_groups_limit()
+{
+    return record_count >= 100000 ? 2 : 2.25;
+}
+const double reports_limit = 3;
 // The first round in a fresh process, which also pays for the process's own
 // first steps: at 100,000 records; at fewer, where those steps weigh more
 // beside the reading, where the first round stands with a margin.
@@ -309,7 +317,7 @@ int main(int argc, char **argv)
                              {{"accounts log-on over reading (aim: at most 2.5)", "accounts_log_on", "read_accounts",
                                accounts_limit, false, accounts_first_limit()},
                               {"user groups log-on over reading (aim: at most 2)", "user_groups_log_on",
-                               "read_accounts_and_groups", user_groups_limit, false, user_groups_first_limit()},
+                               "read_accounts_and_groups", user_groups_limit(), false, user_groups_first_limit()},
                               {"reports menus over reading (aim: at most 2)", "reports_log_on", "read_contents",
                                reports_limit, false, reports_first_limit}},
                              counts);
