@@ -477,14 +477,20 @@ void bw_encrypt::append_enciphered_once(QByteArray &out, QByteArrayView data)
 
 QByteArray bw_encrypt::decipher_once(QByteArrayView text)
 {
+    QByteArray data;
+    decipher_once_into(text, data);
+    return data;
+}
+
+void bw_encrypt::decipher_once_into(QByteArrayView text, QByteArray &out)
+{
     if (not_initialized) {
         log.log_event(ls_critical, QStringLiteral("Encrypt called before initialize."), le_shared_classes);
-        return QByteArray();
+        out.clear();
+        return;
     }
-    QByteArray data;
-    from_base64(text, data);
-    shift(reinterpret_cast<unsigned char *>(data.data()), data.size(), default_key_1, default_key_2, -1);
-    return data;
+    from_base64(text, out);
+    shift(reinterpret_cast<unsigned char *>(out.data()), out.size(), default_key_1, default_key_2, -1);
 }
 
 QByteArray bw_encrypt::encrypt_part(QByteArrayView part, qsizetype &at)

@@ -76,6 +76,8 @@ public:
     // data's size. decipher_once gives the data back.
     void append_enciphered_once(QByteArray &out, QByteArrayView data);
     QByteArray decipher_once(QByteArrayView text);
+    // The same, in the buffer given (a reader of many records keeps one).
+    void decipher_once_into(QByteArrayView text, QByteArray &out);
     // out becomes what QByteArray::fromBase64 gives for the text (characters
     // outside Base64 passed over); the text may lie in out itself.
     static void from_base64(QByteArrayView text, QByteArray &out);

@@ -404,7 +404,7 @@ void bw_table::decrypt_bytes(QByteArrayView line, QByteArray &bytes)
 {
     const QByteArrayView once(cipher_once_marker);
     if (line.startsWith(once)) {
-        bytes = cipher.decipher_once(line.sliced(once.size()));
+        cipher.decipher_once_into(line.sliced(once.size()), bytes);
     } else if (line.indexOf(QByteArrayView(cipher_marker)) >= 0) {
         cipher.decrypt_into(line.sliced(10), bytes);
     } else if (line.indexOf(QByteArrayView("<bwid>")) < 0) {
