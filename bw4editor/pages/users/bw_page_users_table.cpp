@@ -438,7 +438,8 @@ void bw_page_users::user_type_edit(int selection)
     QTableWidgetItem *item = row >= 0 ? users_table->item(row, cell_editor.column) : nullptr;
     const QString title = cell_editor.combo->itemText(selection);
     if (type >= 1 && type <= 5 && !bwid.isEmpty() && item && item->text() != title)
-        add_change_to_queue(bwid, QStringLiteral("user_type"), QString::number(type));
+        users_table->without_moving_rows(
+            [&] { add_change_to_queue(bwid, QStringLiteral("user_type"), QString::number(type)); });
     close_later();
 }
 
