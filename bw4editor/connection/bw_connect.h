@@ -238,6 +238,9 @@ public:
     // empty when they may. Unset, every kept change goes.
     std::function<QString(const QString &message)> kept_change_refusal;
     QString kept_for_username;
+    // The user names whose changes an earlier run kept on this computer for
+    // this connection, waiting for their next log-on (read from the disk).
+    QStringList usernames_with_kept_changes();
     bool upload_cut = false;         // an upload was cut off by a lost connection
     bool upload_parts_held = false;  // and its parts are still in upload_parts
     // Contact with the station was lost (not logged off): the pages stay as

@@ -162,6 +162,32 @@ void bw_connect::load_kept_changes(const QString &username)
     }
 }
 
+QStringList bw_connect::usernames_with_kept_changes()
+{
+    QStringList usernames;
+    const QString prefix = kept_file_prefix();
+    if (prefix.isEmpty())
+        return usernames;
+    const QDir folder(database_cache.database_folder);
+    const QString start = prefix.mid(database_cache.database_folder.size());
+    for (const QString &name : folder.entryList({start + QLatin1Char('*') + kept_file_end}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const bw_string text(cipher.decrypt_to_string(file.readAll()));
+        const QString kept_by = text.get_string(kept_connection_tag);
+        const QString username = text.get_string(kept_user_tag);
+        // Named by the user's own file: another's, or an empty list, says nothing.
+        if (username.isEmpty() || QFileInfo(kept_file_path(username)).fileName() != name
+            || (!kept_by.isEmpty() && kept_by != connection_record.get_string(QStringLiteral("connection_id")))
+            || (text.get_string(kept_change_tag).isEmpty() && text.get_int(cut_upload_tag, 0) != 1))
+            continue;
+        usernames << username;
+    }
+    usernames.sort();
+    return usernames;
+}
+
 QString bw_connect::new_kept_key()
 {
     return QStringLiteral("k") + QString::number(++kept_keys_made);

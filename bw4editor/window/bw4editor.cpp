@@ -95,7 +95,7 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
     create_connections();
     move_passwords_to_keyring();
     read_kept_secrets();
-    tell_passwords_not_kept();
+    tell_at_start();
     create_docks();
 
     local_commands.insert(QStringLiteral("editor_starting"), ec_editor_starting);
