@@ -200,7 +200,9 @@ void test_bw_connect_station::log_on_downloads_the_whole_database()
     QCOMPARE(connection->state, cs_logging_on);
     QCOMPARE(states.first().at(0).value<e_cs_state>(), cs_logging_on);
     QCOMPARE(live.first(), QVariantList({true, address}));
-    QVERIFY(!connection->button_enabled);
+    // The button stops a log-on while it waits.
+    QVERIFY(connection->button_enabled);
+    QCOMPARE(connection->display.button_text, label(QStringLiteral("stop_connecting_label")));
     QTRY_VERIFY(!station->received().isEmpty() && station->received().last() == QLatin1String("send_status_info"));
     QTRY_VERIFY(!connection->sync_running && connection->users);
 
