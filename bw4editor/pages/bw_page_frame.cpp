@@ -62,7 +62,7 @@ QString bw_page_frame::text(const QString &key) const
 
 QString bw_page_frame::question_title() const
 {
-    return text(QStringLiteral("application_title")) + QStringLiteral(": ") + connection_name;
+    return bw_question::title(text(QStringLiteral("application_title")), connection_name);
 }
 
 void bw_page_frame::show_title(const QString &title)
@@ -1185,7 +1185,7 @@ void bw_page_frame::create_cell_clicked(int row, int column)
 void bw_page_frame::create_import_slot()
 {
     const QStringList chosen = bw_dialog_hooks::open_files(this, text(QStringLiteral("import_dialog_title")),
-                                                           last_import_directory,
+                                                           bw_dialog_hooks::start_folder(last_import_directory),
                                                            text(QStringLiteral("import_dialog_file_spec")), false);
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return;

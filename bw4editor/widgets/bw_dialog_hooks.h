@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QFileDialog>
@@ -18,6 +19,7 @@
 
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
+#include "core/text/bw_string.h"
 
 // The modal dialogs and menus of the editor that are not questions (those
 // are bw_question's): each runs through a replaceable hook that defaults to
@@ -58,6 +60,16 @@ public:
     // The file name chosen to save to; empty when the user cancelled.
     using save_file_hook = std::function<QString(QWidget *parent, const QString &caption,
                                                  const QString &folder, const QString &filter)>;
+
+    // The folder every file dialog opens in: the one last used there while it
+    // is still a folder, else the desktop or the next best (never the folder
+    // the program was started from).
+    static QString start_folder(const QString &last = QString())
+    {
+        if (!last.isEmpty() && QFileInfo(last).isDir())
+            return last;
+        return bw_string().find_folder(ft_desktop);
+    }
 
     static int standard_int(const s_int_request &r, bool *ok)
     {

@@ -349,8 +349,9 @@ void bw_page_users::create_import_slot()
 {
     if (!create_table || !may_create_users())
         return;
-    const QStringList chosen = bw_dialog_hooks::open_files(this, text("import_dialog_title"), last_import_directory,
-                                                           text("import_dialog_file_spec"), false);
+    const QStringList chosen =
+        bw_dialog_hooks::open_files(this, text("import_dialog_title"), bw_dialog_hooks::start_folder(last_import_directory),
+                                    text("import_dialog_file_spec"), false);
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return;
     QString path = chosen.first();

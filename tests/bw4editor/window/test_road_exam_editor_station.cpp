@@ -584,6 +584,9 @@ void test_road_exam_editor_station::what_the_editor_shows_is_what_the_station_ho
         const bw_test::question_answerer no(QMessageBox::No);
         QVERIFY(choose(second_screen));
         QCOMPARE(no.asked.size(), may_change ? 1 : 0);
+        // Its title names the program and the station the exam is on.
+        if (!no.asked.isEmpty())
+            QCOMPARE(no.asked.first().title, QStringLiteral("Brenwick Editor: Stand-in"));
         expected = stored.value(c.field);
         break;
     }

@@ -395,7 +395,7 @@ void test_bw_page_content::any_text_asks_first()
         bw_test::question_answerer answers(QMessageBox::Yes);
         page.find_content_slot();
         QCOMPARE(answers.asked.size(), 1);
-        QCOMPARE(answers.asked.first().title, QStringLiteral("Brenwick Editor: "));
+        QCOMPARE(answers.asked.first().title, QStringLiteral("Brenwick Editor"));
     }
     QCOMPARE(fixture.found_ids(), QStringList({"c-1"}));
     bw_test::question_answerer answers(QMessageBox::No);
@@ -1678,7 +1678,7 @@ void test_bw_page_content::global_edit_asks_and_queues()
     page.global_edit_button_slot(true);
     QList<int> asked;
     for (const bw_question::s_question &question : answers.asked) {
-        QCOMPARE(question.title, QStringLiteral("Brenwick Editor: "));
+        QCOMPARE(question.title, QStringLiteral("Brenwick Editor"));
         QCOMPARE(question.default_button, QMessageBox::Yes);
         asked << question.text.section(QLatin1Char(' '), 0, 0).toInt();
         const QString key = asked.size() == 1 ? QStringLiteral("global_edit_number_of_content_affected_warning")
