@@ -18,6 +18,7 @@
 #include "bw_test_main.h"
 
 #include <ctime>
+#include <functional>
 #include <memory>
 
 #include "bw4editor/pages/users/bw_page_users.h"
@@ -208,8 +209,6 @@ void test_road_users_on_x::result_forms_on_x()
     const int cancelled_at = card_of("r-2");
     for (const int index : {open_at, cancelled_at})
         page->individual_result_expand(QString::number(index));
-    page->individual_result_cancel_expand(QString::number(open_at));
-    page->individual_result_resurrect_expand(QString::number(cancelled_at));
     QTRY_VERIFY_WITH_TIMEOUT(page->animation_group->state() == QAbstractAnimation::Stopped, wait_ms);
     const s_result_display &open = page->result_cards.at(open_at);
     const s_result_display &cancelled = page->result_cards.at(cancelled_at);
@@ -219,6 +218,48 @@ void test_road_users_on_x::result_forms_on_x()
                                 static_cast<QLabel *>(open.cancel_link.data()), open.cancel_explanation_text.data(),
                                 cancelled.resurrect_title.data(), cancelled.resurrect_explanation_text.data(),
                                 static_cast<QLabel *>(cancelled.resurrect_link.data())};
+    // While a form opens or closes, its words keep their width: the form
+    // rolls open or shut, it never squeezes them ("W...").
+    const auto cut_sideways = [&] {
+        QStringList seen;
+        for (QLabel *label : words) {
+            if (!label || label->isHidden())
+                continue;
+            auto *name = qobject_cast<bw_name_label *>(label);
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            const int room = label->contentsRect().width();
+            if ((name && name->elided()) || (!label->wordWrap() && room < needed)
+                || (label->wordWrap() && room < label->fontMetrics().averageCharWidth() * 10))
+                seen << QStringLiteral("%1 (%2 px for %3)").arg(label->text()).arg(room).arg(needed);
+        }
+        return seen;
+    };
+    const auto part_way = [&](int tenths) {
+        page->animation_group->setCurrentTime(page->animation_group->totalDuration() * tenths / 10);
+        // The card laid out at that moment, as the next paint would show it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    };
+    // Each form opens, and closes, with its words whole all the way.
+    const std::function<void()> toggles[] = {
+        [&] { page->individual_result_cancel_expand(QString::number(open_at)); },
+        [&] { page->individual_result_resurrect_expand(QString::number(cancelled_at)); }};
+    const auto roll = [&](const QString &what) {
+        for (const std::function<void()> &toggle : toggles) {
+            toggle();
+            QVERIFY(page->animation_group->state() == QAbstractAnimation::Running);
+            for (const int tenths : {1, 5}) {
+                part_way(tenths);
+                picture(QStringLiteral("result_forms_%1_%2").arg(what).arg(tenths));
+                QVERIFY2(cut_sideways().isEmpty(), qPrintable(QStringLiteral("%1, %2 tenths: ").arg(what).arg(tenths)
+                                                              + cut_sideways().join(QStringLiteral(" | "))));
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(page->animation_group->state() == QAbstractAnimation::Stopped, wait_ms);
+        }
+    };
+    roll(QStringLiteral("opening"));
+    if (QTest::currentTestFailed())
+        return;
     const auto cut = [&] {
         QStringList seen;
         for (QLabel *label : words) {
@@ -249,6 +290,11 @@ void test_road_users_on_x::result_forms_on_x()
     // The reason's field keeps room to type in.
     QVERIFY2(open.cancel_explanation->width() >= open.cancel_explanation->fontMetrics().averageCharWidth() * 15,
              qPrintable(QString::number(open.cancel_explanation->width())));
+    // Closed again, the forms roll shut with their words whole.
+    roll(QStringLiteral("closing"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(open.cancel_explanation->isHidden() && cancelled.resurrect_link->isHidden());
     f.window->close();
 }
 
