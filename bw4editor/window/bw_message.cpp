@@ -2,18 +2,22 @@
 #include "bw4editor/widgets/bw_font.h"
 #include "bw4editor/widgets/bw_question.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 bw_message::bw_message(QWidget *parent, QString title, QString button_text)
     : QDialog(parent, Qt::WindowTitleHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint)
 {
-    resize(400, 150);
     setWindowTitle(title);
     setModal(false);
     QVBoxLayout *layout = new QVBoxLayout(this);
+    // As large as its text and no larger: a window of a fixed size, which
+    // the window manager draws without a grip to resize it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addStretch();
     label = new QLabel(this);
     // Its texts carry the station's words: never read as markup.
@@ -23,6 +27,7 @@ bw_message::bw_message(QWidget *parent, QString title, QString button_text)
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
+    label->setMinimumSize(smallest_width, smallest_height);
     layout->addWidget(label);
     layout->addStretch();
     QHBoxLayout *buttons = new QHBoxLayout;
@@ -60,12 +65,40 @@ void bw_message::show_text(const QString &text)
         hide();
         return;
     }
-    setMinimumWidth(label->sizeHint().width());
-    setMinimumHeight(label->sizeHint().height() + 80);
+    if (!isVisible())
+        place();
     show();
     activateWindow();
     // Something else may take the focus right after the message: come back once more.
     QTimer::singleShot(reactivate_delay, this, &bw_message::make_active);
+}
+
+// Over the middle of the window it belongs to, or of the screen while that
+// window is not shown, and whole on the screen, its title bar too: the window
+// manager frames it as it frames that window.
+void bw_message::place()
+{
+    adjustSize();
+    const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
+    const bool over_shown = over && over->isVisible() && !over->isMinimized();
+    const QScreen *screen = over_shown ? over->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    QMargins frame(0, fallback_title_height, 0, 0);
+    if (over_shown) {
+        const QRect outer = over->frameGeometry();
+        const QRect inner = over->geometry();
+        if (outer.contains(inner) && outer != inner)
+            frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+    }
+    QRect framed(QPoint(), size().grownBy(frame));
+    framed.moveCenter(over_shown ? over->frameGeometry().center() : room.center());
+    framed.moveLeft(qMax(room.left(), qMin(framed.left(), room.right() + 1 - framed.width())));
+    framed.moveTop(qMax(room.top(), qMin(framed.top(), room.bottom() + 1 - framed.height())));
+    // A window's position is its frame's.
+    move(framed.topLeft());
 }
 
 void bw_message::make_active()

@@ -16,6 +16,9 @@ class bw_message : public QDialog
 
 public:
     static const int reactivate_delay = 500;
+    static const int smallest_width = 360;     // of the text, however short
+    static const int smallest_height = 60;
+    static const int fallback_title_height = 30;  // a title bar, while no framed window tells its height
 
     QLabel *label;
 
@@ -33,6 +36,7 @@ private:
     QStringList waiting;
     bool held = false;
     void show_text(const QString &text);
+    void place();
 };
 
 #endif
