@@ -182,6 +182,7 @@ private:
     // Each block (block + N) changes the listed tags of one stored record of the table.
     void change_content_table(s_station_request &request, const QString &table_name, const QString &block);
     void new_content(s_station_request &request);
+    void create_screen(s_station_request &request);
     // Content page, pass categories: the colours of the database settings (bw_station_content_access.cpp)
     static QString pass_colour_settings();
 

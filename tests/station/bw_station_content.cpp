@@ -1,5 +1,5 @@
 // The content page's commands: changes of content records, new content with
-// its first screen, and the change histories and reports of a content. What
+// its first screen, new screens and templates, and the change histories and reports of a content. What
 // is accepted is stored and announced by sync logs, as a station does.
 #include "bw_station.h"
 
@@ -20,6 +20,7 @@ void bw_station::add_content_commands()
     commands.insert(QStringLiteral("editor_content_change"), &bw_station::content_change);
     commands.insert(QStringLiteral("editor_c_edit_change"), &bw_station::screen_change);
     commands.insert(QStringLiteral("editor_new_content"), &bw_station::new_content);
+    commands.insert(QStringLiteral("editor_c_edit_create_screen"), &bw_station::create_screen);
 }
 
 // Each "contentN" block changes the listed tags of one stored record; the
@@ -75,6 +76,44 @@ void bw_station::change_content_table(s_station_request &request, const QString 
     // As the station tells every editor, this one too: the change's own logs
     // follow at once, before the sync this editor asks for.
     send_new_logs(request, table_name, logs_before);
+}
+
+// A screen or a screen template made by the editor, under the id the editor
+// gave it, announced by a sync log as a station does. An id the station
+// holds already, or a screen of a content it does not hold, is refused and
+// nothing is made; a test makes it refuse any other by the fault "refuse".
+void bw_station::create_screen(s_station_request &request)
+{
+    if (!session_of(request))
+        return;
+    s_station_table *screens = table(QStringLiteral("content_edit"));
+    const s_station_table *records = table(QStringLiteral("content_records"));
+    if (!screens || !records)
+        return;
+    const QString bwid = request.message.get_string(QStringLiteral("bwid"));
+    bw_string screen(request.message.get_string(QStringLiteral("new_screen_data")));
+    const QString owner = screen.get_string(QStringLiteral("content_id"));
+    QString refusal;
+    if (bwid.isEmpty() || screen.is_empty())
+        refusal = QStringLiteral("no record");
+    else if (screens->records.contains(bwid))
+        refusal = QStringLiteral("the record exists");
+    else if (owner != QLatin1String("bw_special_template") && !records->records.contains(owner))
+        refusal = QStringLiteral("no such content");
+    if (!refusal.isEmpty()) {
+        print(QStringLiteral("refused ") + request.command + QLatin1Char(' ') + bwid);
+        request.replies << QStringLiteral("<cmd>error</cmd>")
+                               + element(QStringLiteral("explanation"), request.command + QStringLiteral(": ") + refusal);
+        return;
+    }
+    const qint64 logs_before = screens->logs.size();
+    screen.set(QStringLiteral("bwid"), bwid);
+    screens->order.append(bwid);
+    screens->records.insert(bwid, screen.text);
+    add_log(*screens, bwid, QStringLiteral("<tag>create</tag>"), screen.text);
+    print(QStringLiteral("new_screen ") + bwid);
+    request.replies << QStringLiteral("<cmd>command_received</cmd>");
+    send_new_logs(request, QStringLiteral("content_edit"), logs_before);
 }
 
 // The new record gets an id of the station's; its first screen becomes a

@@ -90,6 +90,8 @@ private slots:
     void cleanup();
     void log_on_downloads_the_whole_database();
     void later_syncs_bring_changes_in_parallel_lists();
+    void the_station_creates_screens_data();
+    void the_station_creates_screens();
     void log_on_refusals_data();
     void log_on_refusals();
     void editor_too_old_is_logged_off();
@@ -250,6 +252,65 @@ void test_bw_connect_station::log_on_downloads_the_whole_database()
         kinds << signal.at(0).toString();
     QCOMPARE(kinds, QStringList({"live_result_info", "status_information"}));
     QCOMPARE(available.first().at(1).toString(), QStringLiteral("<lrs><live>2</live></lrs><prs><paused>1</paused></prs>"));
+}
+
+void test_bw_connect_station::the_station_creates_screens_data()
+{
+    QTest::addColumn<QString>("bwid");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("refused_by_the_test");
+    QTest::addColumn<bool>("created");
+    QTest::newRow("a new screen of a content") << "screen-made" << "c-1" << false << true;
+    QTest::newRow("a template") << "Two columns" << "bw_special_template" << false << true;
+    QTest::newRow("an id the station holds") << "screen-2" << "c-1" << false << false;
+    QTest::newRow("a screen of no content") << "screen-stray" << "c-none" << false << false;
+    QTest::newRow("refused as the test asks") << "screen-made" << "c-1" << true << false;
+}
+
+// A new screen comes back as the station's change of its screens, as every
+// change does; what the station refuses comes back as its error, naming the
+// command, and nothing is made.
+void test_bw_connect_station::the_station_creates_screens()
+{
+    QFETCH(QString, bwid);
+    QFETCH(QString, owner);
+    QFETCH(bool, refused_by_the_test);
+    QFETCH(bool, created);
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    if (refused_by_the_test)
+        QVERIFY(station->misbehave(QStringLiteral("refuse"), QStringLiteral("editor_c_edit_create_screen")));
+    const QString before = station->record(QStringLiteral("content_edit"), bwid);
+    QSignalSpy changes(connection, &bw_connect::data_change_signal);
+    QSignalSpy available(connection, &bw_connect::data_available_signal);
+    connection->send(QStringLiteral("<cmd>editor_c_edit_create_screen</cmd><bwid>%1</bwid><new_screen_data><bwid>%1"
+                                    "</bwid><content_id>%2</content_id><screen_id>made</screen_id></new_screen_data>")
+                         .arg(bwid, owner),
+                     20000);
+    QVERIFY(answered_after_all(station, connection));
+    const bw_string stored(station->record(QStringLiteral("content_edit"), bwid));
+    const bw_string local(connection->content_edit->get_record(bwid));
+    bool refusal = false;
+    for (const QList<QVariant> &signal : std::as_const(available))
+        refusal = refusal
+                  || (signal.at(0).toString() == QLatin1String("station_error")
+                      && bw_string(signal.at(1).toString())
+                             .get_string(QStringLiteral("explanation"))
+                             .contains(QStringLiteral("editor_c_edit_create_screen")));
+    QCOMPARE(refusal, !created);
+    if (created) {
+        QCOMPARE(stored.get_string(QStringLiteral("screen_id")), QStringLiteral("made"));
+        QCOMPARE(local.get_string(QStringLiteral("content_id")), owner);
+        bool told = false;
+        for (const QList<QVariant> &signal : std::as_const(changes))
+            told = told || (signal.at(0).toStringList().contains(QStringLiteral("content_edit"))
+                            && signal.at(1).toStringList().join(QString()).contains(QStringLiteral("<tag>create</tag>")));
+        QVERIFY(told);
+    } else {
+        QCOMPARE(stored.text, before);
+        QVERIFY(local.get_string(QStringLiteral("screen_id")) != QLatin1String("made"));
+    }
 }
 
 void test_bw_connect_station::later_syncs_bring_changes_in_parallel_lists()
