@@ -406,6 +406,8 @@ void bw_page_frame::add_find_controls(QGridLayout *grid, int grid_row)
 {
     found_number_label = new QLabel(text(QStringLiteral("found_number_label")) + QStringLiteral(" 0"), this);
     found_number_label->setTextFormat(Qt::PlainText);
+    // Its note of records found but not listed wraps, never widening the panel.
+    found_number_label->setWordWrap(true);
     grid->addWidget(found_number_label, grid_row, 0, 1, 3);
     find_button = plain_button(this, text(QStringLiteral("find_button_name")));
     grid->addWidget(find_button, grid_row, 6, 1, 2);

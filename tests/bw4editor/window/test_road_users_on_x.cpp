@@ -10,6 +10,9 @@
 // itself runs on no screen.
 #include <QAbstractAnimation>
 #include <QApplication>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -119,7 +122,8 @@ struct x_window
     bw_connect *connection = nullptr;
     stall_watch download_watch;
 
-    void open(const QStringList &station_arguments, const std::function<void(bw_test::station &)> &fill)
+    void open(const QStringList &station_arguments, const std::function<void(bw_test::station &)> &fill,
+              bool maximized = true)
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -132,10 +136,14 @@ struct x_window
         window = std::make_unique<bw4editor>(nullptr, Qt::Window, home.data_folder(), QRect(QPoint(), screen_size));
         window->quit_application = [] {};
         download_watch.start();
-        window->showMaximized();
+        if (maximized)
+            window->showMaximized();
+        else
+            window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get(), wait_ms));
         // The manager gives the window the screen's width a while after it is shown.
-        QTRY_VERIFY_WITH_TIMEOUT(window->width() >= screen_size.width() - 10, wait_ms);
+        if (maximized)
+            QTRY_VERIFY_WITH_TIMEOUT(window->width() >= screen_size.width() - 10, wait_ms);
         dock = window->docks.value(0);
         QVERIFY(dock);
         connection = window->connections.value(1);
@@ -156,10 +164,12 @@ class test_road_users_on_x : public QObject
 private slots:
     void result_forms_show_their_words_whole();
     void the_users_page_opens_at_once_after_2000_users();
+    void the_find_panel_shows_its_words_whole();
 
 private:
     void result_forms_on_x();
     void first_opening_on_x();
+    void find_panel_on_x();
 };
 
 void test_road_users_on_x::result_forms_show_their_words_whole()
@@ -170,6 +180,53 @@ void test_road_users_on_x::result_forms_show_their_words_whole()
 void test_road_users_on_x::the_users_page_opens_at_once_after_2000_users()
 {
     bw_test::run_case_on_x(QStringLiteral("first_opening"), screen_size, [this] { first_opening_on_x(); });
+}
+
+void test_road_users_on_x::the_find_panel_shows_its_words_whole()
+{
+    bw_test::run_case_on_x(QStringLiteral("find_panel"), screen_size, [this] { find_panel_on_x(); });
+}
+
+// The window at the size it first opens in, not maximized, 2,001 users
+// found and 300 listed: the panel's menus show their choices whole, and the
+// note of the users not listed wraps beside the Find button.
+void test_road_users_on_x::find_panel_on_x()
+{
+    x_window f;
+    f.open({QStringLiteral("--users"), QStringLiteral("1996")}, nullptr, false);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(f.window->width() < screen_size.width() - 100);
+    f.dock->view_list->setCurrentIndex(f.dock->view_list->findData(QStringLiteral("page_users")));
+    bw_page_users *page = f.dock->users_page;
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isVisible() && page->users_table->rowCount() > 0, wait_ms);
+    // Every row of the panel shown, as its "+" shows them.
+    for (int press = 0; press < 2; ++press)
+        page->find_hide_show_plus_slot(true);
+    QTRY_VERIFY_WITH_TIMEOUT(page->find_accounts.combo_box && page->find_accounts.combo_box->isVisible(), wait_ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    picture(QStringLiteral("find_panel"));
+    QStringList cut;
+    for (const bw_widget *row : {&page->find_user_type, &page->find_status, &page->find_user_group, &page->find_accounts,
+                                 &page->find_linked_content}) {
+        QComboBox *menu = row->combo_box;
+        QVERIFY(menu && menu->isVisible());
+        QStyleOptionComboBox option;
+        option.initFrom(menu);
+        option.editable = menu->isEditable();
+        const int room =
+            menu->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, menu).width();
+        const int needed = menu->fontMetrics().horizontalAdvance(menu->currentText());
+        if (room < needed)
+            cut << QStringLiteral("%1 (%2 px for %3)").arg(menu->currentText()).arg(room).arg(needed);
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+    // The note stands beside the Find button, whole.
+    QVERIFY(page->found_number_label->height() >= page->found_number_label->heightForWidth(page->found_number_label->width()));
+    QVERIFY2(page->found_number_label->geometry().right() < page->find_button->geometry().left(),
+             qPrintable(QStringLiteral("%1 and %2").arg(page->found_number_label->geometry().right()).arg(page->find_button->geometry().left())));
+    f.window->close();
 }
 
 void test_road_users_on_x::result_forms_on_x()
