@@ -11,6 +11,7 @@
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QLineEdit>
@@ -165,8 +166,10 @@ private slots:
     void result_forms_show_their_words_whole();
     void the_users_page_opens_at_once_after_2000_users();
     void the_find_panel_shows_its_words_whole();
+    void maximizing_and_sorting_hold_the_window_briefly();
 
 private:
+    void maximize_and_sort_on_x();
     void result_forms_on_x();
     void first_opening_on_x();
     void find_panel_on_x();
@@ -180,6 +183,51 @@ void test_road_users_on_x::result_forms_show_their_words_whole()
 void test_road_users_on_x::the_users_page_opens_at_once_after_2000_users()
 {
     bw_test::run_case_on_x(QStringLiteral("first_opening"), screen_size, [this] { first_opening_on_x(); });
+}
+
+void test_road_users_on_x::maximizing_and_sorting_hold_the_window_briefly()
+{
+    bw_test::run_case_on_x(QStringLiteral("maximize_and_sort"), screen_size, [this] { maximize_and_sort_on_x(); });
+}
+
+// The users page of 2,000 users at the window's first size: maximized by
+// the window manager and sorted by a click on a heading, each holds the
+// window no longer than a person notices (measured in the program's own
+// processor time, so a busy machine does not count).
+void test_road_users_on_x::maximize_and_sort_on_x()
+{
+    x_window f;
+    f.open({QStringLiteral("--users"), QStringLiteral("1996")}, nullptr, false);
+    if (QTest::currentTestFailed())
+        return;
+    f.dock->view_list->setCurrentIndex(f.dock->view_list->findData(QStringLiteral("page_users")));
+    bw_page_users *page = f.dock->users_page;
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isVisible() && page->users_table->rowCount() > 0, wait_ms);
+    QTest::qWait(200);
+    bw_test::x_session x;
+    x.display = qEnvironmentVariable("DISPLAY");
+    stall_watch watch;
+    watch.start();
+    const int before = f.window->width();
+    f.window->showMaximized();
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->width() > before + 100, wait_ms);
+    paint_watch painted(page->users_table);
+    QTRY_VERIFY_WITH_TIMEOUT(painted.painted, wait_ms);
+    watch.stop();
+    const double maximized = watch.longest_ms;
+    QHeaderView *header = page->users_table->horizontalHeader();
+    const QPoint heading = header->mapToGlobal(
+        QPoint(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2));
+    const QString first = page->users_table->item(0, 2)->text();
+    watch.start();
+    x.click(heading);
+    QTRY_VERIFY_WITH_TIMEOUT(page->users_table->item(0, 2)->text() != first, wait_ms);
+    watch.stop();
+    qInfo("maximizing: the longest stall %.0f ms; sorting: %.0f ms", maximized, watch.longest_ms);
+    QVERIFY2(maximized <= 300.0, qPrintable(QString::number(maximized)));
+    QVERIFY2(watch.longest_ms <= 300.0, qPrintable(QString::number(watch.longest_ms)));
+    f.window->close();
 }
 
 void test_road_users_on_x::the_find_panel_shows_its_words_whole()
