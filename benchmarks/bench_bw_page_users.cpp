@@ -1,11 +1,18 @@
-// The users page at log-on on a station of 100,000 users (--users=N for
-// another size): the page's settings step with its find, which fills and
-// shows the users table, against reading the same records alone. With
-// --guard (ctest runs it at 10,000 and at 100,000 users) a log-on of more
-// than three times the reading fails, in its fastest round or in the first
-// round of a fresh process.
+// The users page on a station of 100,000 users (--users=N for another
+// size), against reading the same records alone:
+// - at log-on, the page's settings step with its find, which fills and shows
+//   the users table;
+// - the page maximized and given its size back, laid out and painted;
+// - a click on a heading, which sorts the whole find and lists its first.
+// With --guard (ctest runs it at 2,000, 10,000 and 100,000 users) a maximize
+// or a sort of more than eight times the reading fails (2,000 users: the
+// station where both were seen to hold the window). From
+// 10,000 users on, a log-on of more than three times the reading fails too,
+// in its fastest round or in the first round of a fresh process.
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QTest>
 
 #include <cstdio>
 #include <cstring>
@@ -82,20 +89,68 @@ void read_records(benchmark::State &state)
 
 // Log-on settings and the find that ends them: the cached list built, the
 // table filled and painted.
+void log_on(fixture &data)
+{
+    data.page->update_settings(settings, ut_super_user, QStringLiteral("<bwid>me</bwid>"), data.users.get(), nullptr,
+                               nullptr, nullptr);
+    data.page->users_table->repaint();
+    QCoreApplication::processEvents();
+}
+
 void log_on_and_find(benchmark::State &state)
 {
     for (auto _ : state) {
-        shared->page->update_settings(settings, ut_super_user, QStringLiteral("<bwid>me</bwid>"), shared->users.get(),
-                                      nullptr, nullptr, nullptr);
+        log_on(*shared);
+        benchmark::DoNotOptimize(shared->page->user_list.size());
+    }
+}
+
+// The page found and listed, as a maximize or a sort finds it.
+void listed(benchmark::State &state)
+{
+    if (shared->page->users_table->rowCount() == 0)
+        log_on(*shared);
+    if (shared->page->users_table->rowCount() == 0)
+        state.SkipWithError("no users listed");
+}
+
+// The window maximized and given back its size: the page laid out and
+// painted at each.
+void maximize(benchmark::State &state)
+{
+    listed(state);
+    bw_page_users &page = *shared->page;
+    for (auto _ : state) {
+        for (const QSize size : {QSize(1900, 1150), QSize(1200, 800)}) {
+            page.resize(size);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            page.repaint();
+            QCoreApplication::processEvents();
+        }
+        benchmark::DoNotOptimize(page.users_table->columnWidth(2));
+    }
+}
+
+// A click on the last-name heading, each turning the order round: the whole
+// find sorted, its first rows listed and painted.
+void sort_by_heading(benchmark::State &state)
+{
+    listed(state);
+    QHeaderView *header = shared->page->users_table->horizontalHeader();
+    const QPoint heading(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, header->height() / 2);
+    for (auto _ : state) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
         shared->page->users_table->repaint();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(shared->page->user_list.size());
+        benchmark::DoNotOptimize(shared->page->users_table->item(0, 3));
     }
 }
 }  // namespace
 
 BENCHMARK(read_records)->Unit(benchmark::kMillisecond);
 BENCHMARK(log_on_and_find)->Unit(benchmark::kMillisecond);
+BENCHMARK(maximize)->Unit(benchmark::kMillisecond);
+BENCHMARK(sort_by_heading)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -111,6 +166,13 @@ int main(int argc, char **argv)
     std::printf("Station of %lld users\n", user_count);
     fixture data;
     shared = &data;
+    // Below 10,000 users a fresh process's own start outweighs the reading:
+    // the log-on is a figure there.
+    const double log_on_limit = user_count >= 10000 ? 3 : 0;
     return bw_run_benchmarks(count, arguments.data(),
-                             {{"log-on and find / records alone (aim: at most 3)", "log_on_and_find", "read_records", 3, false, 3}});
+                             {{"log-on and find / records alone (aim: at most 3)", "log_on_and_find", "read_records",
+                               log_on_limit, false, log_on_limit},
+                              {"maximize and back / records alone (aim: at most 8)", "maximize", "read_records", 8},
+                              {"sort by a heading / records alone (aim: at most 8)", "sort_by_heading", "read_records",
+                               8}});
 }

@@ -163,11 +163,17 @@ void bw_page_users::sort_found_users(int column, Qt::SortOrder order)
 {
     if (column != 0 && (column < 2 || column == 5 || column > 6))
         return;
-    std::stable_sort(found_users.begin(), found_users.end(), [&](int a, int b) {
-        const int compared = bw_table_rules::compare_texts(found_sort_text(user_list.at(a), column),
-                                                           found_sort_text(user_list.at(b), column));
-        return order == Qt::AscendingOrder ? compared < 0 : compared > 0;
-    });
+    // Each user's text taken once, not two for every comparison.
+    std::vector<QString> texts;
+    texts.reserve(size_t(found_users.size()));
+    for (const int user : std::as_const(found_users))
+        texts.push_back(found_sort_text(user_list.at(user), column));
+    const std::vector<QStringView> keys(texts.begin(), texts.end());
+    QList<int> sorted;
+    sorted.reserve(found_users.size());
+    for (const int at : bw_table_rules::sorted_rows(keys, order))
+        sorted.append(found_users.at(at));
+    found_users = sorted;
 }
 
 void bw_page_users::found_order_changed(int column, Qt::SortOrder order)

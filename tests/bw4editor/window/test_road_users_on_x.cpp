@@ -154,6 +154,16 @@ struct x_window
                                  wait_ms);
         download_watch.stop();
     }
+
+    // The users page chosen, listing what the find found; null when it did not show.
+    bw_page_users *users_page_shown()
+    {
+        dock->view_list->setCurrentIndex(dock->view_list->findData(QStringLiteral("page_users")));
+        bw_page_users *page = dock->users_page;
+        if (!page || !QTest::qWaitFor([page] { return page->isVisible() && page->users_table->rowCount() > 0; }, wait_ms))
+            return nullptr;
+        return page;
+    }
 };
 
 }  // namespace
@@ -166,7 +176,7 @@ private slots:
     void result_forms_show_their_words_whole();
     void the_users_page_opens_at_once_after_2000_users();
     void the_find_panel_shows_its_words_whole();
-    void maximizing_and_sorting_hold_the_window_briefly();
+    void a_maximized_page_sorts_the_whole_find();
 
 private:
     void maximize_and_sort_on_x();
@@ -185,26 +195,26 @@ void test_road_users_on_x::the_users_page_opens_at_once_after_2000_users()
     bw_test::run_case_on_x(QStringLiteral("first_opening"), screen_size, [this] { first_opening_on_x(); });
 }
 
-void test_road_users_on_x::maximizing_and_sorting_hold_the_window_briefly()
+void test_road_users_on_x::a_maximized_page_sorts_the_whole_find()
 {
     bw_test::run_case_on_x(QStringLiteral("maximize_and_sort"), screen_size, [this] { maximize_and_sort_on_x(); });
 }
 
-// The users page of 2,000 users at the window's first size: maximized by
-// the window manager and sorted by a click on a heading, each holds the
-// window no longer than a person notices (measured in the program's own
-// processor time, so a busy machine does not count).
+// The users page of 2,000 users at the window's first size, maximized by
+// the window manager and sorted by a click on a heading: the listed rows
+// are the first of the whole find in the heading's order. The window's
+// longest stalls are given as figures, not limits: what a maximize and a
+// sort cost against reading the records is guarded by the users page's
+// benchmark, and the rows they work on by the page's own tests.
 void test_road_users_on_x::maximize_and_sort_on_x()
 {
     x_window f;
     f.open({QStringLiteral("--users"), QStringLiteral("1996")}, nullptr, false);
     if (QTest::currentTestFailed())
         return;
-    f.dock->view_list->setCurrentIndex(f.dock->view_list->findData(QStringLiteral("page_users")));
-    bw_page_users *page = f.dock->users_page;
+    bw_page_users *page = f.users_page_shown();
     QVERIFY(page);
-    QTRY_VERIFY_WITH_TIMEOUT(page->isVisible() && page->users_table->rowCount() > 0, wait_ms);
-    QTest::qWait(200);
+    QVERIFY(page->found_users.size() > page->users_table->rowCount());
     bw_test::x_session x;
     x.display = qEnvironmentVariable("DISPLAY");
     stall_watch watch;
@@ -216,17 +226,29 @@ void test_road_users_on_x::maximize_and_sort_on_x()
     QTRY_VERIFY_WITH_TIMEOUT(painted.painted, wait_ms);
     watch.stop();
     const double maximized = watch.longest_ms;
+    picture(QStringLiteral("maximized"));
+    // The last name heading, by which the page lists at first, clicked
+    // where the manager has put it now: the other way round, the first rows
+    // (Last001995 down) are none of those listed before.
     QHeaderView *header = page->users_table->horizontalHeader();
+    QCOMPARE(header->sortIndicatorSection(), 3);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     const QPoint heading = header->mapToGlobal(
-        QPoint(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2));
-    const QString first = page->users_table->item(0, 2)->text();
+        QPoint(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, header->height() / 2));
+    paint_watch repainted(page->users_table);
     watch.start();
     x.click(heading);
-    QTRY_VERIFY_WITH_TIMEOUT(page->users_table->item(0, 2)->text() != first, wait_ms);
+    // The click sorts and lists in one turn of the event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(header->sortIndicatorOrder() == Qt::DescendingOrder, wait_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(repainted.painted, wait_ms);
     watch.stop();
+    // Of every user found, none comes before the first row.
+    const QString top = page->users_table->item(0, 3)->text();
+    for (const int user : std::as_const(page->found_users))
+        QVERIFY2(bw_table_rules::compare_texts(page->user_list.at(user).last_name, top) <= 0,
+                 qPrintable(page->user_list.at(user).last_name + QStringLiteral(" before ") + top));
+    picture(QStringLiteral("sorted"));
     qInfo("maximizing: the longest stall %.0f ms; sorting: %.0f ms", maximized, watch.longest_ms);
-    QVERIFY2(maximized <= 300.0, qPrintable(QString::number(maximized)));
-    QVERIFY2(watch.longest_ms <= 300.0, qPrintable(QString::number(watch.longest_ms)));
     f.window->close();
 }
 
@@ -245,10 +267,8 @@ void test_road_users_on_x::find_panel_on_x()
     if (QTest::currentTestFailed())
         return;
     QVERIFY(f.window->width() < screen_size.width() - 100);
-    f.dock->view_list->setCurrentIndex(f.dock->view_list->findData(QStringLiteral("page_users")));
-    bw_page_users *page = f.dock->users_page;
+    bw_page_users *page = f.users_page_shown();
     QVERIFY(page);
-    QTRY_VERIFY_WITH_TIMEOUT(page->isVisible() && page->users_table->rowCount() > 0, wait_ms);
     // Every row of the panel shown, as its "+" shows them.
     for (int press = 0; press < 2; ++press)
         page->find_hide_show_plus_slot(true);
