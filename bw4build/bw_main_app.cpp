@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "bw4build/bw_build_client.h"
+#include "core/log/bw_private_folder.h"
 
 const char *const bw_main_app::template_store_file = "build.bwc";
 const char *const bw_main_app::input_root = "build/";
@@ -139,7 +140,8 @@ void bw_main_app::store_start(const bw_string &message)
             break;
         screen_ids << id;
     }
-    input_folder = checked_input_folder(message.get_string(QStringLiteral("bw_input_folder")));
+    input_refusal.clear();
+    input_folder = checked_input_folder(message.get_string(QStringLiteral("bw_input_folder")), &input_refusal);
     content_record = bw_string(message.get_string(QStringLiteral("bw_content_record")));
     database_settings = bw_string(message.get_string(QStringLiteral("database_settings")));
     style_settings = bw_string(message.get_string(QStringLiteral("style_settings")));
@@ -187,7 +189,7 @@ QString bw_main_app::checked_style_folder(const QString &folder)
     return QString();
 }
 
-QString bw_main_app::checked_input_folder(const QString &name)
+QString bw_main_app::checked_input_folder(const QString &name, QString *why)
 {
     if (name.isEmpty())
         return QString();
@@ -195,15 +197,17 @@ QString bw_main_app::checked_input_folder(const QString &name)
     const bool plain = std::all_of(name.cbegin(), name.cend(), [](QChar c) {
         return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
     });
-    const QString root = QFileInfo(bw_string::user_data_folder() + QLatin1String(input_root)).canonicalFilePath();
+    // Every folder on the way is the user's own, shut to others and reached
+    // through no link: no other user can have put the screens there.
     const QString folder = bw_string::user_data_folder() + QLatin1String(input_root) + name;
-    const QFileInfo info(folder);
-    if (plain && name.size() <= 64 && !root.isEmpty() && !info.isSymLink() && info.isDir()
-        && info.canonicalFilePath() == root + QLatin1Char('/') + name)
+    bw_private_folder checked;
+    if (plain && name.size() <= 64 && checked.open(folder))
         return folder + QLatin1Char('/');
+    const QString words = checked.why().isEmpty() ? QStringLiteral("no folder of a build: ") + name.left(64).simplified() : checked.why();
     bw_string log;
-    log.log_event(ls_warning, QStringLiteral("The build's folder is none the build may read: ") + name.left(64).simplified(),
-                  le_editor);
+    log.log_event(ls_warning, QStringLiteral("The build's folder is none the build may read: ") + words, le_editor);
+    if (why)
+        *why = words;
     return QString();
 }
 
@@ -213,18 +217,24 @@ bool bw_main_app::read_screen(int n, QString &entry)
     if (input_folder.isEmpty() || n < 0)
         return true;
     const QString path = input_folder + QStringLiteral("in/screen_") + QString::number(n);
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile())
-        return true;
-    if (info.size() > most_file_size) {
-        refusal = too_large(publish_text(publish_group(), QStringLiteral("screen_label")) + QLatin1Char(' ')
-                                + QString::number(n + 1),
-                            info.size());
+    // Read from the build's folder through no link, and only a file of the
+    // user's own; one that is there and refused stops the build.
+    QFile file;
+    QString why;
+    if (!bw_private_folder::open_path(file, path, QIODevice::ReadOnly, &why)) {
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            return true;
+        refusal = bw_string::filled(publish_text(publish_group(), QStringLiteral("build_not_kept")), {{QStringLiteral("__reason__"), why}});
         return false;
     }
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        entry = QString::fromUtf8(file.readAll());
+    if (file.size() > most_file_size) {
+        refusal = too_large(publish_text(publish_group(), QStringLiteral("screen_label")) + QLatin1Char(' ')
+                                + QString::number(n + 1),
+                            file.size());
+        return false;
+    }
+    entry = QString::fromUtf8(file.readAll());
     return true;
 }
 

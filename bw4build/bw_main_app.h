@@ -179,6 +179,7 @@ public:
     // of their files "in/screen_<n>" of the build's own folder.
     QStringList screen_ids;
     QString input_folder;  // that folder, checked; empty when none is given or it is refused
+    QString input_refusal;  // why it was refused
     QString refusal;       // why the build stopped short, in the author's words
     qint64 most_file_size = bw_link::most_file_size;  // the largest file read or sent; tests set their own
     bw_string content_record;
@@ -222,8 +223,9 @@ public:
     void store_start(const bw_string &message);
     static QString checked_style_folder(const QString &folder);
     // The build's own folder of the user's data folder, named by a plain
-    // name; empty when the name or the folder is none a build may read.
-    static QString checked_input_folder(const QString &name);
+    // name; empty, with why it was refused, when the name or the folder is
+    // none a build may read.
+    static QString checked_input_folder(const QString &name, QString *why = nullptr);
     // The screen's record with its pictures, as the editor left it for
     // screen n; false, with the refusal set, where it is too large.
     bool read_screen(int n, QString &entry);

@@ -59,6 +59,16 @@ void fill_box(QString &html, const QStringList &order, const s_build_object &obj
 
 const QStringList box_order{"__height__", "__width__", "__left__", "__top__", "__z_index__"};
 
+// What names an answer for a screen reader, in place of its number: the
+// words of the text area linked to it, as the results page sets them before
+// its mark; text of an attribute, apart from what a later stage fills in.
+QString words_of(const s_build_screen &screen, const bw_string &record)
+{
+    const QString link = record.get_string(QStringLiteral("text_link"));
+    return link.isEmpty() ? QString()
+                          : bw_bwml::published_text(screen.text_hash.value(bw_main_app::published_form(link)).simplified());
+}
+
 struct s_field_type
 {
     const char *element_type;
@@ -159,6 +169,7 @@ void bw_main_app::button_object(s_build_screen &screen, s_build_object object)
 {
     QString html = named(QStringLiteral("button"));
     html.replace(QStringLiteral("__id__"), object.id);
+    html.replace(QStringLiteral("__words__"), words_of(screen, object.record));
     button_images(html, object, QStringLiteral(".select"), 0, 2);
     fill_box(html, {"__width__", "__height__", "__left__", "__top__", "__z_index__"}, object);
     screen.inner_html += html;
@@ -184,6 +195,7 @@ void bw_main_app::hotspot_object(s_build_screen &screen, s_build_object object)
     if (style.is_empty())
         style = bw_string(style_settings.get_string(QStringLiteral("hotspot_styles.hs0")));
     fill_box(html, {"__height__", "__width__", "__left__", "__top__"}, object);
+    html.replace(QStringLiteral("__words__"), words_of(screen, object.record));
     html.replace(QStringLiteral("__bg_colour__"), style_value(style, QStringLiteral("fill_colour"), sv_colour));
 
     const struct
@@ -233,6 +245,7 @@ void bw_main_app::true_false_object(s_build_screen &screen, s_build_object objec
 {
     QString html = named(QStringLiteral("true_false"));
     html.replace(QStringLiteral("__id__"), object.id);
+    html.replace(QStringLiteral("__words__"), words_of(screen, object.record));
     button_images(html, object, QStringLiteral(".tf"), 1, 7);
     fill_box(html, {"__width__", "__height__", "__left__", "__top__"}, object);
     html.replace(QStringLiteral("__button_half_width__"), number(object.width / 2));
@@ -274,6 +287,7 @@ void bw_main_app::menu_object(s_build_screen &screen, const s_build_object &obje
 {
     QString html = named(QStringLiteral("menu"));
     html.replace(QStringLiteral("__id__"), object.id);
+    html.replace(QStringLiteral("__words__"), words_of(screen, object.record));
     fill_box(html, box_order, object);
     html = bw_string::filled(html, {{QStringLiteral("__border_colour__"), style_value(QStringLiteral("menu_edit_style.border_colour"), sv_colour)},
                                     {QStringLiteral("__bg_colour__"), style_value(QStringLiteral("menu_edit_style.background_colour"), sv_colour)},
@@ -324,6 +338,7 @@ void bw_main_app::field_object(s_build_screen &screen, const s_build_object &obj
 {
     QString html = named(QStringLiteral("field"));
     html.replace(QStringLiteral("__id__"), object.id);
+    html.replace(QStringLiteral("__words__"), words_of(screen, object.record));
     const long long field_type = object.record.get_int(QStringLiteral("field_type"), 0);
     const bool known = field_type >= 0 && field_type <= 5;
     const s_field_type &type = known ? field_types[field_type] : unknown_field_type;
@@ -363,6 +378,9 @@ void bw_main_app::drag_object(s_build_screen &screen, s_build_object object)
     // an image of a file that was never made would show broken.
     QString html = named(image.size() > least_image_bytes ? QStringLiteral("drag") : QStringLiteral("drag_text"));
     html.replace(QStringLiteral("__id__"), object.id);
+    // A drag is named by its own words.
+    const QString words = bw_bwml::plain_blocks(object.record.get_string(QStringLiteral("bwml"))).trimmed();
+    html.replace(QStringLiteral("__words__"), bw_bwml::published_text(words.simplified()));
     if (image.size() <= least_image_bytes) {
         html.replace(QStringLiteral("__text__"), text_html(object.record.get_string(QStringLiteral("bwml"))));
     } else {
@@ -419,8 +437,7 @@ void bw_main_app::drag_object(s_build_screen &screen, s_build_object object)
     QString line = results_template.get_string(QStringLiteral("drag"));
     line.replace(QStringLiteral("__options__"), html_texts(targets).join(QLatin1String(choice_separator)));
     line = numbered_line(line, position);
-    line.replace(QStringLiteral("__text__"), bw_bwml::isolated(bw_bwml::published_text(
-                                                 bw_bwml::plain_blocks(object.record.get_string(QStringLiteral("bwml"))).trimmed())));
+    line.replace(QStringLiteral("__text__"), bw_bwml::isolated(bw_bwml::published_text(words)));
     place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for drag: "));
     add_answer_marks(screen, object.id, object.left, object.top, object.width, object.height);
 }

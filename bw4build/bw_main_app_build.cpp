@@ -50,6 +50,14 @@ void bw_main_app::build()
                                                        default_control_button_height));
     display_build_position("9", "build_msg_1");
 
+    // The screens lie in the build's own folder: one refused (another
+    // user's, open to others, or reached through a link) is not read at all.
+    if (!screen_ids.isEmpty() && input_folder.isEmpty()) {
+        refusal = bw_string::filled(publish_text(publish_group(), QStringLiteral("build_not_kept")),
+                                    {{QStringLiteral("__reason__"), input_refusal}});
+        fail_build();
+        return;
+    }
     add_fixed_pages();
     copy_style_files();
     styles = read_styles(style_settings);

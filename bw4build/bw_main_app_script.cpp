@@ -198,10 +198,9 @@ void bw_main_app::fill_script_globals(s_control_pages &pages) const
     for (const QString &text : lists.results_screens)
         texts << QLatin1Char('\'') + script_string(text) + QLatin1Char('\'');
     QStringList words;
-    for (const auto &word : bw_result_words::words)
-        words << QLatin1Char('\'') + script_string(QLatin1String(word[0])) + QStringLiteral("': '")
-                     + script_string(specification.get_string(bw_result_words::group + QLatin1String(word[1])))
-                     + QLatin1Char('\'');
+    for (int i = 0; i < bw_result_words::count; ++i)
+        words << QLatin1Char('\'') + script_string(QLatin1String(bw_result_words::words[i][0])) + QStringLiteral("': '")
+                     + script_string(bw_result_words::shown(specification, i)) + QLatin1Char('\'');
     replace_both(pages, QStringLiteral("__g_results_texts__"), exported ? bracketed(texts) : QStringLiteral("[]"));
     replace_both(pages, QStringLiteral("__g_result_words__"),
                  exported ? QLatin1Char('{') + words.join(QStringLiteral(", ")) + QLatin1Char('}') : QStringLiteral("{}"));

@@ -59,8 +59,10 @@ QString bw_main_app::make_results_template(const bw_string &content, const bw_st
     } else {
         text = content.get_string(QStringLiteral("options_and_buttons.custom_results_template"));
     }
+    // The interface's words are text in the page, in element content or a
+    // quoted attribute alike; a placeholder they bring in is still filled.
     for (const auto &entry : results_texts)
-        text.replace(QLatin1String(entry.placeholder), specification.get_string(QLatin1String(entry.key)));
+        text.replace(QLatin1String(entry.placeholder), bw_bwml::html_text(specification.get_string(QLatin1String(entry.key))));
     return text;
 }
 

@@ -152,6 +152,12 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
     const bool try_again = attempt.internal_exam_status == 2;
     const QString date_format = context.database_settings.get_string(QStringLiteral("date_format_long_no_day"));
 
+    // What a person or the station wrote is text in the page, the author's
+    // descriptions and notes and the interface's words too, and no
+    // placeholder filled after it can be found in it; the results texts come
+    // escaped from the build, and the page's own blocks are markup.
+    const auto text = [](const QString &value) { return bw_bwml::published_text(value); };
+
     // The screens passed and those not passed stand under their headings
     // when both are there; a heading only ever stands over its screens.
     QString results_text = attempt.results_text_preparation + QLatin1Char('\n');
@@ -159,17 +165,12 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
         results_text += attempt.results_text_passed;
     } else {
         if (!attempt.results_text_passed.trimmed().isEmpty())
-            results_text += QStringLiteral("<h2>") + wording.get_string(QStringLiteral("ob_results_text.passed_screens"))
+            results_text += QStringLiteral("<h2>") + text(wording.get_string(QStringLiteral("ob_results_text.passed_screens")))
                             + QStringLiteral("</h2>\n") + attempt.results_text_passed;
-        results_text += QStringLiteral("<h2>") + wording.get_string(QStringLiteral("ob_results_text.failed_screens"))
+        results_text += QStringLiteral("<h2>") + text(wording.get_string(QStringLiteral("ob_results_text.failed_screens")))
                         + QStringLiteral("</h2>\n") + attempt.results_text_failed;
     }
 
-    // What a person or the station wrote is text in the page, the author's
-    // descriptions and notes too, and no placeholder filled after it can be
-    // found in it; the results texts come escaped from the build, and the
-    // page's own blocks are markup.
-    const auto text = [](const QString &value) { return bw_bwml::published_text(value); };
     QStringList notes = result.get_string(bw_calc_tags::custom_result_note).split(bw_calc_tags::note_marker);
     const bool no_note = try_again || notes.join(QString()).trimmed().isEmpty();
     for (QString &note : notes)
@@ -215,7 +216,7 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
         for (const char *key : {"try_again_title", "try_again_text", "try_again_button_text",
                                 "keep_result_button_text", "keep_result_confirmation"})
             page.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
-                         wording.get_string(bw_calc_tags::words_group + QLatin1String(key)));
+                         text(wording.get_string(bw_calc_tags::words_group + QLatin1String(key))));
     }
     for (const char *marker : {"bw_all_scores", "bw_results_detail", "bw_confidence_data",
                                "bw_feedback_data", "bw_max_min_data"}) {

@@ -225,6 +225,8 @@ void bw_connect::send_message(const QString &msg, int timeout, const QString &ke
                                         QStringLiteral("Error. Upload called when an upload has yet "
                                                        "to complete."),
                                         le_editor);
+            // The publication that handed it on is not left waiting for it.
+            emit upload_change(bw_upload_end::busy);
             return;
         }
         upload_part_counter = 0;

@@ -17,7 +17,9 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QList>
+#include <QMap>
 #include <QMenu>
+#include <QModelIndex>
 #include <QMultiHash>
 #include <QPlainTextEdit>
 #include <QPoint>
@@ -32,10 +34,12 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "bw4editor/calc/bw_exam_calc.h"
 #include "bw4editor/exam_editor/bw_paste_box.h"
@@ -55,6 +59,7 @@
 #include "core/link/bw_link.h"
 #include "core/link/bw_server.h"
 #include "core/log/bw_log_limit.h"
+#include "core/log/bw_private_folder.h"
 #include "core/link/connection_handler.h"
 #include "core/store/bw_table.h"
 #include "core/text/bw_records.h"
@@ -101,6 +106,10 @@ struct s_build
     // The build under way: its folder, the files it has sent whole so far,
     // and the one whose pieces are arriving.
     QString work_folder;
+    // Each of the two folders held in use while it is: a sweep of old build
+    // folders, by this editor or another, passes it by.
+    std::shared_ptr<bw_private_folder> work_held;
+    std::shared_ptr<bw_private_folder> pages_held;
     QStringList arriving_names;
     QStringList arriving_style;  // a publication's style files
     s_link_piece arriving;       // its name, part and size; data empty
@@ -127,7 +136,19 @@ struct s_build
     QPointer<connection_handler> build_handler;
     s_link_frame ready_frame;
     bool build_answered = false;  // a build_finished or build_failed arrived
+    QPointer<QTimer> browser_timer;  // opens the browser on a preview's pages once they have come
     QString program_folder;       // where bw4build lies; empty: beside the editor
+};
+
+// A field of a screen whose stored value the station changed while the
+// author's own edit of it waited: the screen, the field's tag, and for an
+// answer list the row (else -1). Its two values are the stored record's and
+// the author's; it stands while they differ, until the save asks which to keep.
+struct s_screen_conflict
+{
+    QString bwid;
+    QString tag;
+    int row = -1;
 };
 
 // Tags, texts and numbers the editor shares with the station, the content
@@ -142,6 +163,7 @@ inline const QString version_file_extension = QStringLiteral(".bwef");
 inline const QString content_folder = QStringLiteral("bwcontent/");
 // Told when a publication ends before the station has it.
 inline const QString publish_stopped_warning = QStringLiteral("publish_stopped_warning");
+inline const QString publish_busy_warning = QStringLiteral("publish_busy_warning");
 inline const QString styles_folder = QStringLiteral("styles/");
 inline const QString orphan_removed = QStringLiteral(
     "A record in content edit did not belong to any item of content. It has been removed: ");
@@ -239,6 +261,17 @@ public:
     QPointer<bw_table> content_edit_table;
     bw_string settings;
     QList<s_change> change_queue;
+    // The fields the station changed under an edit of the author's.
+    QList<s_screen_conflict> conflicts;
+    // The fields whose note now tells of a conflict.
+    QList<QPointer<QWidget> > conflict_fields;
+    // The changes of the last save, each until the station's notice of its
+    // field answers it: a notice that brings back what was sent is no
+    // conflict, and a refused save puts them back into change_queue.
+    QList<s_change> awaiting_answer;
+    // The names of the screens asked for and not yet heard of, by id: a
+    // name the station must hold unique is checked against them too.
+    QHash<QString, QString> screens_awaited;
     s_individual_result preview_result;
     bw_encrypt cipher;
     QPointer<QScrollArea> categories_scroll;
@@ -451,16 +484,55 @@ public:
     // Brings what shows the tag of the screen up to date after a station update.
     void refresh_after_update(bw_screen *screen, const QString &tag, const QString &value);
     // The one road to the controls that show a screen's own record (its tree
-    // item's name and icon, its kind, the settings panel while it is shown):
-    // each is drawn from the live record, which is the stored record with
-    // the author's pending changes laid over it. A notice, an undo or redo,
-    // a screen change and a rights change all pass here.
+    // item's name and icon, its kind, the settings panel while it is shown)
+    // and to the notes of its conflicts: each is drawn from the live record,
+    // which is the stored record with the author's pending changes laid
+    // over it, and a refused name over that. A notice, an undo or redo, a
+    // screen change and a rights change all pass here.
     void draw_screen(bw_screen *screen);
-    // A notice's value of a tag the author has a pending change of: the
-    // stored record takes it, the pending change stays in view and in the
-    // queue. An answer list keeps the rows the author changed over the
-    // notice's other rows. True when the tag was pending.
+    // A notice's value of a tag the author has a pending change of (queued,
+    // or a refused text): the stored record takes it, the pending change
+    // stays in view and in the queue. An answer list keeps the rows the
+    // author changed over the notice's other rows. A field the notice
+    // changes to another value than the author's is a conflict; what the
+    // last save sent, brought back, is its answer. True when the tag was pending.
     bool notice_under_pending(bw_screen *screen, const QString &tag, const QString &value);
+
+    // ---- Conflicts and refused texts (bw_edit_conflicts.cpp) ----
+    // The next version's screen with the id; null when none.
+    bw_screen *next_screen(const QString &bwid);
+    // The object of an object's field ("bw_object-1.name"); null when none.
+    static bw_object *field_object(bw_screen *screen, const QString &tag);
+    // The author's refused typed texts of a field: the screen's name (row
+    // -1), a shape's name (row -1) or the rows of an answer list.
+    static QMap<int, QString> refused_texts_of(bw_screen *screen, const QString &tag);
+    // The author's value of the conflict's field and the stored one, as the
+    // field shows them.
+    QString conflict_value(bw_screen *screen, const s_screen_conflict &conflict, bool authors);
+    bool conflict_stands(const s_screen_conflict &conflict);
+    // Every standing conflict told under its field where the editor shows
+    // one: a screen's name in the tree, the shown screen's panel and fields.
+    void draw_conflicts();
+    // The control that shows the conflict's field, and its cell in a tree;
+    // null when none shows it now.
+    QWidget *conflict_field(bw_screen *screen, const s_screen_conflict &conflict, QModelIndex &cell);
+    // Before a save: the author chooses whether the conflicts' fields send
+    // the author's values or keep the station's. False when nothing may be
+    // sent now (cancelled, or not asked).
+    bool settle_conflicts();
+    // A refused typed text waits in a screen: it comes into view with its
+    // note and true is given, so that nothing is saved.
+    bool withhold_refused();
+    // A screen the station deleted: it goes, and an edit of it that waited
+    // is taken from the queue with the author told, never sent.
+    void screen_deleted(bw_screen *screen);
+    // The names the station must keep unique among the next version's
+    // screens, as the editor knows them by every road: the screens' names
+    // with the pending renames, and those asked for and not yet heard of.
+    QStringList known_screen_names(const QString &except_id);
+    // The station refused a request: when it was the last save of the
+    // screens, its changes wait in the queue again and the author is told.
+    void save_refused(const QString &explanation);
 
     // ---- Layout view, grid and zoom (bw_edit_layout.cpp) ----
     void apply_screen_size();
@@ -549,6 +621,8 @@ public:
     void publish(e_pub type, QString item_id, QString browser_path);
     void publish();
     bool check_for_duplicate_objects_across_screens();
+    // The screens the build about to start is given, in the order it gets them.
+    QList<bw_screen *> screens_to_build();
     // The folder that holds each build's own folder, in the user's data folder.
     static QString builds_folder();
     // Lets go of the running build's folder, and of the last preview's pages

@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 // The build conversation: what arrives on the build server, the screens left
@@ -142,29 +144,30 @@ QString too_large_words(bw_edit &editor, const QString &name, qint64 size, qint6
                     {QStringLiteral("__most__"), bw_link::size_words(most)}});
 }
 
-// A new folder for the build, readable by its owner only; folders of builds
-// that an editor never let go of are let go first.
-QString make_build_folder()
+// A new folder for the build, readable by its owner only, held in use from
+// now on; what builds long gone left behind goes first, but never a folder
+// that an editor still holds. The folders above it are the user's own and
+// shut to others (bw_private_folder): nobody else can put a folder of
+// theirs in its place. Empty, with the refusal set, when it cannot be made.
+QString make_build_folder(s_build &b)
 {
     const QString root = bw_edit::builds_folder();
-    if (!bw_string::make_folder(root))
+    bw_private_folder builds;
+    if (!builds.open(root, true)) {
+        b.refusal = builds.why();
         return QString();
-    const QDateTime stale = QDateTime::currentDateTime().addSecs(-stale_build_secs);
-    for (const QFileInfo &old : QDir(root).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot)) {
-        if (old.lastModified() >= stale)
-            continue;
-        if (old.isDir() && !old.isSymLink())
-            QDir(old.filePath()).removeRecursively();
-        else
-            QFile::remove(old.filePath());
     }
+    builds.sweep(QDateTime::currentDateTime().addSecs(-stale_build_secs));
     QString name = QStringLiteral("b");
     for (int i = 0; i < folder_name_words; ++i)
         name += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-    const QString folder = root + name + QLatin1Char('/');
-    if (!bw_string::make_folder(folder + input_folder))
+    auto held = std::make_shared<bw_private_folder>();
+    if (!builds.make_new(name) || !held->open(root + name) || !held->hold() || !held->make_new(input_folder.chopped(1))) {
+        b.refusal = builds.why().isEmpty() ? held->why() : builds.why();
         return QString();
-    return folder;
+    }
+    b.work_held = held;
+    return root + name + QLatin1Char('/');
 }
 
 // The screens of the build, each written to a file of the build's folder for
@@ -173,7 +176,6 @@ QString start_message(bw_edit &editor)
 {
     s_build &b = editor.build_state;
     s_screen_list *shown = editor.find_version(editor.shown_version);
-    const bool one_screen = b.publish_type == ep_screen || b.publish_type == ep_screen_old;
     const auto screen_at = [&](int index) -> bw_screen * {
         if (!shown || index < 0 || index >= shown->screens.size())
             return nullptr;
@@ -187,15 +189,8 @@ QString start_message(bw_edit &editor)
     }
     editor.clear_preview_marks();
     set_dialog_value(b, 1);
-    QList<bw_screen *> gathered;
-    if (one_screen) {
-        if (bw_screen *screen = screen_at(b.screen_index))
-            gathered << screen;
-    } else if (shown) {
-        for (const QPointer<bw_screen> &screen : shown->screens)
-            if (screen)
-                gathered << screen;
-    }
+    const bool one_screen = b.publish_type == ep_screen || b.publish_type == ep_screen_old;
+    const QList<bw_screen *> gathered = editor.screens_to_build();
     QString ids;
     b.screens_left = 0;
     for (bw_screen *screen : gathered) {
@@ -213,7 +208,8 @@ QString start_message(bw_edit &editor)
                                 {{QStringLiteral("__reason__"), QFileInfo(path).absoluteFilePath()}});
             return QString();
         }
-        // An id is read from the record: one that holds a tag could add fields to the message, and names no screen.
+        // An id is read from the record: one that holds a tag could add fields
+        // to the message, and names no screen (publish refuses it first).
         const QString id = bw_ids::of_record(screen->live_record.text);
         ids += bw_string::element(QStringLiteral("bw_screen"), bw_string::holds_angle_bracket(id) ? QString() : id);
         ++b.screens_left;
@@ -341,13 +337,15 @@ void build_file(bw_edit &editor, const bw_string &message)
         b.arriving.name = name;
         b.arriving.data.clear();
         b.arriving_written = 0;
-        bw_string::make_folder(QFileInfo(path).path());
     }
-    QFile file(path);
-    if (!file.open(piece.offset == 0 ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append)
+    // Written in the build's own folder, through no link, its folders made on the way.
+    QFile file;
+    QString why;
+    if (!bw_private_folder::open_path(file, path, piece.offset == 0 ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append,
+                                      &why)
         || file.write(piece.data) != piece.data.size()) {
         refuse_build(editor, text_of(editor, QStringLiteral("publish.build_not_kept"),
-                                     {{QStringLiteral("__reason__"), file.errorString()}}));
+                                     {{QStringLiteral("__reason__"), file.isOpen() ? file.errorString() : why}}));
         return;
     }
     b.arriving_written += piece.data.size();
@@ -381,9 +379,10 @@ void write_export(bw_edit &editor)
         note(QString(), folder_not_made);
     for (int i = 0; made && i < b.arriving_names.size(); ++i) {
         const QString &name = b.arriving_names.at(i);
-        QFile built(b.work_folder + output_folder + name);
-        if (!built.open(QIODevice::ReadOnly)) {
-            note(name, {built.errorString(), QString()});
+        QFile built;
+        QString why;
+        if (!bw_private_folder::open_path(built, b.work_folder + output_folder + name, QIODevice::ReadOnly, &why)) {
+            note(name, {why, QString()});
             continue;
         }
         const s_write_failure failure = failure_of(bw_string::write_file_below(root, name.mid(1), built.readAll()));
@@ -453,9 +452,15 @@ void build_finished(bw_edit &editor, const bw_string &message)
             if (!b.pages_folder.isEmpty())
                 QDir(b.pages_folder).removeRecursively();
             b.pages_folder = std::exchange(b.work_folder, QString());
+            b.pages_held = std::exchange(b.work_held, nullptr);
             b.file_names = std::exchange(b.arriving_names, {});
             editor.start_preview_attempt();
-            QTimer::singleShot(browser_delay_ms, &editor, &bw_edit::call_browser);
+            if (!b.browser_timer) {
+                b.browser_timer = new QTimer(&editor);
+                b.browser_timer->setSingleShot(true);
+                QObject::connect(b.browser_timer.data(), &QTimer::timeout, &editor, &bw_edit::call_browser);
+            }
+            b.browser_timer->start(browser_delay_ms);
         }
         set_dialog_value(b, 100);
     }
@@ -567,6 +572,7 @@ void bw_edit::drop_build_folder(bool pages_too)
     if (!b.work_folder.isEmpty())
         QDir(b.work_folder).removeRecursively();
     b.work_folder.clear();
+    b.work_held.reset();
     b.arriving_names.clear();
     b.arriving_style.clear();
     b.arriving = s_link_piece();
@@ -576,6 +582,7 @@ void bw_edit::drop_build_folder(bool pages_too)
     if (!b.pages_folder.isEmpty())
         QDir(b.pages_folder).removeRecursively();
     b.pages_folder.clear();
+    b.pages_held.reset();
     b.file_names.clear();
 }
 
@@ -586,7 +593,7 @@ QString bw_edit::page_path(const QString &name) const
 
 bool bw_edit::start_build_folder()
 {
-    build_state.work_folder = make_build_folder();
+    build_state.work_folder = make_build_folder(build_state);
     return !build_state.work_folder.isEmpty();
 }
 
@@ -603,12 +610,14 @@ void bw_edit::message_from_local_client(connection_handler *handler)
     }
     // A browser's request keeps to its own connection and buffer.
     const QByteArray &start = handler->buffer;
-    if (handler->browser || start.startsWith("GET ") || start.startsWith("POST ")) {
+    const QByteArray methods[] = {QByteArrayLiteral("GET "), QByteArrayLiteral("HEAD "), QByteArrayLiteral("POST ")};
+    if (handler->browser
+        || std::any_of(std::cbegin(methods), std::cend(methods), [&](const QByteArray &m) { return start.startsWith(m); })) {
         http_request(handler);
         return;
     }
     // The first bytes of a request may still be on their way.
-    if (QByteArray("POST ").startsWith(start) || QByteArray("GET ").startsWith(start))
+    if (std::any_of(std::cbegin(methods), std::cend(methods), [&](const QByteArray &m) { return m.startsWith(start); }))
         return;
     log_request_line(QStringLiteral("A local connection sent neither a build frame nor a request."));
     handler->drop();

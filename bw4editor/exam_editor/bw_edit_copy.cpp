@@ -171,13 +171,7 @@ void bw_edit::attach_screens(QStringList screens, bool older_format, const QStri
     QStringList current;
     for (int i = 0; i < top->childCount(); ++i)
         current << static_cast<bw_tree_item *>(top->child(i))->id;
-    QStringList names;
-    if (const s_screen_list *next = next_version()) {
-        for (const QPointer<bw_screen> &s : next->screens) {
-            if (s)
-                names << s->saved_record.get_string(QStringLiteral("screen_id"));
-        }
-    }
+    QStringList names = known_screen_names(QString());
     const QString content_bwid = content_record.get_string(QStringLiteral("bwid"));
     QStringList new_ids;
     QList<QPair<QString, QStringList> > categories;
@@ -200,6 +194,7 @@ void bw_edit::attach_screens(QStringList screens, bool older_format, const QStri
                    + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
         name = unique_screen_name(name, names);
         names << name;
+        screens_awaited.insert(new_id, name);
         record.set(QStringLiteral("screen_id"), name);
         if (older_format) {
             const bw_string listed(record.get_from_list(QStringLiteral("export_categories")));

@@ -173,13 +173,22 @@ void bw_edit::set_may_change(const QString &bwid, bool may, const QString &why, 
     // The screens whose edits may no longer be made, by the names they show;
     // edits of the content's screens go whether or not its tree is drawn.
     QStringList set_aside;
-    if (!may && ours && !change_queue.isEmpty()) {
+    if (!may && ours) {
+        // A refused text waiting is an edit as a queued one is.
+        QStringList waiting;
+        for (const s_change &entry : std::as_const(change_queue))
+            waiting << entry.bwid;
         const s_screen_list *next = next_version();
-        for (const s_change &entry : std::as_const(change_queue)) {
-            QString name = entry.bwid;
-            for (const QPointer<bw_screen> &s : next ? next->screens : QList<QPointer<bw_screen> >())
-                if (s && s->screen_bwid == entry.bwid)
-                    name = s->live_record.get_string(QStringLiteral("screen_id"));
+        for (const QPointer<bw_screen> &s : next ? next->screens : QList<QPointer<bw_screen> >()) {
+            bool refused = s && !s->refused_name.isEmpty();
+            for (const QPointer<bw_object> &ob : s ? s->objects : QList<QPointer<bw_object> >())
+                refused = refused || (ob && !ob->refused_texts.isEmpty());
+            if (refused)
+                waiting << s->screen_bwid;
+        }
+        for (const QString &bwid : std::as_const(waiting)) {
+            bw_screen *screen = next_screen(bwid);
+            const QString name = screen ? screen->live_record.get_string(QStringLiteral("screen_id")) : bwid;
             if (!set_aside.contains(name))
                 set_aside.append(name);
         }

@@ -41,7 +41,7 @@ bool read_request_line(const QByteArray &line, s_request_line &read)
         return false;
     read = {parts.at(0), parts.at(1), parts.at(2)};
     static const QRegularExpression version(QStringLiteral("^HTTP/1\\.[01]$"));
-    if ((read.method != "GET" && read.method != "POST") || read.target.isEmpty()
+    if ((read.method != "GET" && read.method != "HEAD" && read.method != "POST") || read.target.isEmpty()
         || !version.match(QString::fromLatin1(read.version)).hasMatch())
         return false;
     // A target holds no control character; what else it holds is looked up, and logged escaped.
@@ -51,7 +51,7 @@ bool read_request_line(const QByteArray &line, s_request_line &read)
 // Whether the bytes are, or may still become, the start of a request the preview takes.
 bool begins_request(const QByteArray &bytes)
 {
-    for (const QByteArray method : {QByteArrayLiteral("GET "), QByteArrayLiteral("POST ")})
+    for (const QByteArray &method : {QByteArrayLiteral("GET "), QByteArrayLiteral("HEAD "), QByteArrayLiteral("POST ")})
         if (bytes.startsWith(method) || method.startsWith(bytes))
             return true;
     return false;
@@ -82,6 +82,19 @@ QList<QByteArray> headers(const QByteArray &head, const QByteArray &name)
             values << line.mid(colon + 1).trimmed();
     }
     return values;
+}
+
+// A stated length is digits only: no sign, no space, no second value.
+bool plain_length(const QList<QByteArray> &lengths, qlonglong &length)
+{
+    length = 0;
+    if (lengths.size() != 1 || lengths.first().isEmpty() || lengths.first().size() > 18)
+        return false;
+    const QByteArray &digits = lengths.first();
+    if (!std::all_of(digits.cbegin(), digits.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    length = digits.toLongLong();
+    return true;
 }
 
 // The value of the first header of this name, or a null array when it is absent.
@@ -195,8 +208,9 @@ QByteArray bw_edit::page_bytes(const QString &name) const
 {
     if (!build_state.file_names.contains(name))
         return QByteArray();
-    QFile file(page_path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // Read from the preview's own folder, through no link.
+    QFile file;
+    return bw_private_folder::open_path(file, page_path(name), QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The attempt's screens, as chosen when the preview started: a page served
@@ -304,23 +318,36 @@ bool bw_edit::answer_request(connection_handler *handler)
                QStringLiteral("Refused a preview request whose first line is none"), true);
         return false;
     }
-    const bool get = line.method == "GET";
+    const bool get = line.method == "GET" || line.method == "HEAD";
     const QByteArray head = buffer.left(head_size);
     qsizetype request_size = head_size + head_end.size();
+    // One rule finds where a request ends, read the same way by every
+    // server on the road: a stated length of digits alone. A transfer coding
+    // is read by none here, and a request for a page carries no body; either
+    // would leave the next request to be read out of this one.
+    const QList<QByteArray> lengths = headers(head, "content-length");
+    qlonglong length = 0;
+    if (!lengths.isEmpty() && !plain_length(lengths, length)) {
+        refuse(QByteArrayLiteral("HTTP/1.1 400 Bad Request"),
+               QStringLiteral("Refused a preview request whose stated length is none the preview takes"), true);
+        return false;
+    }
+    if (!headers(head, "transfer-encoding").isEmpty()) {
+        refuse(lengths.isEmpty() ? QByteArrayLiteral("HTTP/1.1 501 Not Implemented") : QByteArrayLiteral("HTTP/1.1 400 Bad Request"),
+               QStringLiteral("Refused a preview request with a transfer coding, which the preview does not read"), true);
+        return false;
+    }
+    if (get && length > 0) {
+        refuse(QByteArrayLiteral("HTTP/1.1 400 Bad Request"), QStringLiteral("Refused a request for a preview page that carries a body"),
+               true);
+        return false;
+    }
     if (!get) {
         // A post is whole once the length it names has come, wherever the end
         // word stands in it: a form of parts names the end word before its value.
         // A post that names no length ends with the end word.
-        const QList<QByteArray> lengths = headers(head, "content-length");
-        bool length_ok = lengths.size() == 1;
-        const qlonglong length = length_ok ? lengths.first().toLongLong(&length_ok) : 0;
-        if (!lengths.isEmpty() && (!length_ok || length < 0)) {
-            refuse(QByteArrayLiteral("HTTP/1.1 400 Bad Request"),
-                   QStringLiteral("Refused a preview post whose stated length is none the preview takes"), true);
-            return false;
-        }
-        // Too large to take, ever: the browser is told so, and what it sends
-        // of it is let go as it comes.
+        // Too large to take, ever: the browser is told so at once, and what
+        // it sends of it is let go as it comes.
         if (length > most_http_request_bytes - request_size) {
             log_request_line(QStringLiteral("Refused a preview post larger than ")
                              + QString::number(most_http_request_bytes) + QStringLiteral(" bytes"));
@@ -429,7 +456,9 @@ bool bw_edit::answer_request(connection_handler *handler)
         body = page.toUtf8();
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     const QByteArray type = dot < 0 ? QByteArray() : build_state.mime_table.value(path.mid(dot));
-    handler->send(response(status, type, body));
+    // HEAD is answered as GET is, its head only.
+    const QByteArray answer = response(status, type, body);
+    handler->send(line.method == "HEAD" ? answer.chopped(body.size()) : answer);
     handler->request_answered();
     return true;
 }

@@ -81,6 +81,8 @@ void release_dialog(QPointer<QProgressDialog> &dialog)
 {
     if (!dialog)
         return;
+    // A window that closes says Cancel: the build that ends it does not.
+    QObject::disconnect(dialog.data(), &QProgressDialog::canceled, nullptr, nullptr);
     dialog->close();
     dialog->deleteLater();
     dialog = nullptr;
@@ -244,6 +246,9 @@ void bw_edit::publish_slot(QString browser_path, int type)
 
 void bw_edit::call_browser()
 {
+    // Cancelled once the pages had come, the preview is over all the same.
+    if (build_state.cancel_flag)
+        return;
     const QString address =
         QStringLiteral("http://localhost:") + QString::number(build_state.preview_port) + QLatin1Char('/');
     if (build_state.browser_path.isEmpty())
@@ -270,6 +275,25 @@ bool bw_edit::check_for_duplicate_objects_across_screens()
     emit msg_display(settings.get_string(QStringLiteral("publish.duplicate_object_id_warning"))
                      + QLatin1Char(' ') + noted.join(QStringLiteral(", ")));
     return true;
+}
+
+QList<bw_screen *> bw_edit::screens_to_build()
+{
+    QList<bw_screen *> gathered;
+    s_screen_list *shown = find_version(shown_version);
+    if (!shown)
+        return gathered;
+    const e_pub type = build_state.publish_type;
+    if (type == ep_screen || type == ep_screen_old) {
+        const int index = build_state.screen_index;
+        if (index >= 0 && index < shown->screens.size() && shown->screens.at(index))
+            gathered << shown->screens.at(index);
+        return gathered;
+    }
+    for (const QPointer<bw_screen> &screen : shown->screens)
+        if (screen)
+            gathered << screen;
+    return gathered;
 }
 
 void bw_edit::publish()
@@ -391,6 +415,19 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
     }
     if (type < ep_screen || type > ep_publish_version)
         return;
+    // Each screen goes to the build under its id, as tagged text: a screen
+    // whose id cannot go there would be left out without a word. It is
+    // named, by its place in the tree, and nothing is built.
+    b.publish_type = type;
+    for (bw_screen *screen : screens_to_build()) {
+        const QString id = bw_ids::of_record(screen->live_record.text);
+        if (id.isEmpty() || bw_string::holds_angle_bracket(id)) {
+            settings.log_event(ls_warning, QStringLiteral("A build was refused: a screen's id cannot be sent to it"), le_editor);
+            emit msg_display(bw_string::filled(settings.get_string(QStringLiteral("publish.build_screen_id_unsafe")),
+                                               {{QStringLiteral("__screen__"), screen->screen_label}}));
+            return;
+        }
+    }
 
     bool port_ok = false;
     const int port = settings.get_string(QStringLiteral("local_preview_port")).toInt(&port_ok);
@@ -422,9 +459,10 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
     // The screens go to the build as files of a folder of its own.
     drop_build_folder(false);
     if (!start_build_folder()) {
+        settings.log_event(ls_warning, QStringLiteral("No folder for a build: ") + b.refusal, le_editor);
         emit msg_display(settings.get_string(QStringLiteral("publish.build_error")) + QStringLiteral(" - ")
                          + bw_string::filled(settings.get_string(QStringLiteral("publish.build_not_kept")),
-                                             {{QStringLiteral("__reason__"), builds_folder()}}));
+                                             {{QStringLiteral("__reason__"), b.refusal.isEmpty() ? builds_folder() : b.refusal}}));
         return;
     }
     // Every build proves itself with a token of its own, which only the started process knows.
@@ -467,7 +505,8 @@ void bw_edit::build_process_error(QProcess::ProcessError process_error)
         drop_build_folder(false);
     settings.log_event(ls_critical, QStringLiteral("Build Process Error - ") + QString::number(int(process_error)),
                        le_editor);
-    if (!b.cancel_flag)
+    // A build whose end was told, or was cancelled, is not told of again.
+    if (!b.build_answered && !b.cancel_flag)
         emit msg_display(settings.get_string(QStringLiteral("publish.build_error")));
 }
 
@@ -509,8 +548,12 @@ void bw_edit::build_cancel()
         return;
     b.cancel_flag = true;
     // What the build sent is let go now; what it sends from here on is
-    // dropped as it comes, its end included.
-    drop_build_folder(false);
+    // dropped as it comes, its end included. A preview whose pages have come
+    // waits for its browser: they go too, and no browser opens.
+    const bool pages_taken = b.browser_timer && b.browser_timer->isActive();
+    if (pages_taken)
+        b.browser_timer->stop();
+    drop_build_folder(pages_taken);
     tell_build(QStringLiteral("<cmd>close_down</cmd>"));
     // Asking the build to stop is polite; ending it is certain.
     QPointer<QProcess> process = build_state.build_process;

@@ -66,8 +66,8 @@ bool bw_edit::write_pack(QIODevice &out, const QString &folder, const QStringLis
         const QString packed_name = name.mid(1);
         if (packed_name.size() <= 2)
             continue;
-        QFile file(folder + name);
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!bw_private_folder::open_path(file, folder + name, QIODevice::ReadOnly))
             return false;
         const QByteArray data = file.readAll().toBase64();
         index += "<bwf><f>" + packed_name.toUtf8() + "</f><s>" + QByteArray::number(at) + "</s><l>"
@@ -96,8 +96,8 @@ bool bw_edit::write_upload(QIODevice &out, const QString &record, qint64 &edit_f
     if (!put("<content_record>" + record.toUtf8() + "</content_record><style_data>"))
         return false;
     for (const QString &name : b.arriving_style) {
-        QFile file(b.work_folder + QStringLiteral("style") + name);
-        if (!file.open(QIODevice::ReadOnly)
+        QFile file;
+        if (!bw_private_folder::open_path(file, b.work_folder + QStringLiteral("style") + name, QIODevice::ReadOnly)
             || !put("<bwf><bw_nme>" + name.mid(1).toUtf8() + "</bw_nme><bw_fdata>" + file.readAll().toBase64()
                     + "</bw_fdata></bwf>"))
             return false;
@@ -107,8 +107,8 @@ bool bw_edit::write_upload(QIODevice &out, const QString &record, qint64 &edit_f
     // The screens as they were left for the build, their pictures with them.
     bool first = true;
     for (int n = 0; n < b.screens_left; ++n) {
-        QFile file(b.work_folder + QStringLiteral("in/screen_") + QString::number(n));
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!bw_private_folder::open_path(file, b.work_folder + QStringLiteral("in/screen_") + QString::number(n), QIODevice::ReadOnly))
             return false;
         const QByteArray entry = file.readAll();
         if (entry.isEmpty())
@@ -170,14 +170,19 @@ bool bw_edit::publish_to_station(const bw_string &message)
     QString upload_path = builds_folder() + QStringLiteral("upload_");
     for (int i = 0; i < 4; ++i)
         upload_path += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
-    QFile upload(upload_path);
+    QFile upload;
+    QString why;
     qint64 edit_from = 0;
     qint64 edit_to = 0;
-    if (!bw_string::make_folder(builds_folder()) || !upload.open(QIODevice::ReadWrite | QIODevice::NewOnly)
-        || !upload.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+    // Made new, the owner's only, in the builds' folder, through no link.
+    if (!bw_private_folder::open_path(upload, upload_path, QIODevice::ReadWrite | QIODevice::NewOnly, &why)
         || !write_upload(upload, message.get_string(QStringLiteral("bw_content_record")), edit_from, edit_to)) {
-        upload.remove();
-        return upload_not_kept(upload.errorString());
+        if (upload.isOpen()) {
+            why = upload.errorString();
+            upload.close();
+            QFile::remove(upload_path);
+        }
+        return upload_not_kept(why);
     }
 
     if (b.progress_dialog) {

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 #include "bw4editor/widgets/bw_question.h"
 
 namespace {
@@ -16,6 +18,9 @@ void bw_edit::add_change_to_queue(QString bwid, QString tag, QString data, QStri
     if (filling || read_only || old_version_shown)
         return;
     bw_change_queue::add(change_queue, bwid, tag, data);
+    // An edit back to the station's value settles a conflict there.
+    if (!conflicts.isEmpty())
+        draw_conflicts();
 
     s_screen_list *next = next_version();
     bw_screen *screen = nullptr;
@@ -107,7 +112,14 @@ bool bw_edit::check_for_save(bool ask)
         if (entry.change_list.isEmpty())
             change_queue.removeAt(i);
     }
+    // A refused text is an edit still to be corrected: nothing goes before it.
+    if (withhold_refused())
+        return false;
     if (change_queue.isEmpty())
+        return false;
+    // A field the station changed under an edit sends the author's value
+    // only when the author chooses so.
+    if (!settle_conflicts() || change_queue.isEmpty())
         return false;
 
     if (ask) {
@@ -122,9 +134,10 @@ bool bw_edit::check_for_save(bool ask)
             return false;
     }
 
-    emit call_to_connection_signal(
-        bw_change_queue::message(change_queue, bw_change_queue::exam_editor), save_timeout);
-    change_queue.clear();
+    const QString message = bw_change_queue::message(change_queue, bw_change_queue::exam_editor);
+    // What is sent is answered by the station's notices of it, or refused.
+    awaiting_answer = std::exchange(change_queue, {});
+    emit call_to_connection_signal(message, save_timeout);
     return true;
 }
 

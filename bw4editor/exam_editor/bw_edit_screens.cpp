@@ -85,6 +85,9 @@ QString bw_edit::renew_object_ids(const QString &record_text)
 
 void bw_edit::send_create_screen(const QString &id, const QString &record_text)
 {
+    const bw_string record(record_text);
+    if (record.get_string(QStringLiteral("content_id")) != bw_edit_keys::special_template)
+        screens_awaited.insert(id, record.get_string(QStringLiteral("screen_id")));
     emit call_to_connection_signal(QStringLiteral("<cmd>editor_c_edit_create_screen</cmd><bwid>") + id
                                        + QStringLiteral("</bwid><new_screen_data>") + record_text
                                        + QStringLiteral("</new_screen_data>"),
@@ -307,18 +310,11 @@ void bw_edit::remove_screen(QString id)
 
 QString bw_edit::get_unique_screen_id(QString wanted, int skip)
 {
-    QStringList used;
-    int count = 0;
-    if (!versions.isEmpty()) {
-        const s_screen_list &next = versions.first();
-        count = int(next.screens.size());
-        for (int i = 0; i < next.screens.size(); ++i) {
-            if (i != skip && next.screens.at(i))
-                used.append(next.screens.at(i)->saved_record.get_string(QStringLiteral("screen_id")));
-        }
-    }
+    const s_screen_list *next = next_version();
+    const bw_screen *skipped = next && skip >= 0 && skip < next->screens.size() ? next->screens.at(skip).data() : nullptr;
+    const QStringList used = known_screen_names(skipped ? skipped->screen_bwid : QString());
     if (wanted.isEmpty()) {
-        for (int n = count;; ++n) {
+        for (int n = int(used.size());; ++n) {
             const QString candidate = QStringLiteral("%1").arg(n, id_digits, 10, QLatin1Char('0'));
             if (!used.contains(candidate))
                 return candidate;

@@ -109,12 +109,23 @@ void bw_edit::display_versions_and_questions(QString record_text)
     content_record = bw_string(record_text);
     content_id = content_record.get_string(QStringLiteral("bwid"));
 
+    // The refused texts the author has waiting go over to the screens made
+    // anew, as the queued edits do; content that may not be changed has none.
+    QHash<QString, QString> refused_names;
+    QHash<QString, QMap<int, QString> > refused_texts;
     for (s_screen_list &v : versions) {
         for (const QPointer<bw_screen> &s : v.screens) {
-            if (s) {
-                s->select(false);
-                s->cleanup();
+            if (!s)
+                continue;
+            if (v.number == -1 && !read_only) {
+                if (!s->refused_name.isEmpty())
+                    refused_names.insert(s->screen_bwid, s->refused_name);
+                for (const QPointer<bw_object> &ob : s->objects)
+                    if (ob && !ob->refused_texts.isEmpty())
+                        refused_texts.insert(s->screen_bwid + QLatin1Char(' ') + ob->object_id, ob->refused_texts);
             }
+            s->select(false);
+            s->cleanup();
         }
         v.screens.clear();
     }
@@ -130,7 +141,22 @@ void bw_edit::display_versions_and_questions(QString record_text)
             continue;
         if (bw_string(text).get_int(QStringLiteral("status")) == -1)
             continue;
-        next.screens.append(make_next_version_screen(text));
+        // A screen the author deleted, the deletion not yet saved, stays out.
+        QString status;
+        if (bw_change_queue::queued_value(change_queue, id, QStringLiteral("status"), status) && status == QLatin1String("-1"))
+            continue;
+        bw_screen *screen = make_next_version_screen(text);
+        next.screens.append(screen);
+        // Drawn from the stored record with the author's waiting edits over it.
+        for (const s_change &entry : std::as_const(change_queue))
+            if (entry.bwid == id)
+                for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, bw_widget::max_tags_per_change))
+                    screen->update_data(tag, entry.change_data.get_string(tag), false);
+        screen->screen_type = int(screen->live_record.get_int(QStringLiteral("screen_type"), 0));
+        screen->refused_name = refused_names.value(id);
+        for (const QPointer<bw_object> &ob : screen->objects)
+            if (ob)
+                ob->refused_texts = refused_texts.value(id + QLatin1Char(' ') + ob->object_id);
     }
     versions.append(next);
     s_screen_list &shown = versions.last();
@@ -162,11 +188,11 @@ void bw_edit::display_versions_and_questions(QString record_text)
         bw_screen *screen = screen_with_id(shown, id);
         if (!screen)
             continue;
-        auto *child = new bw_tree_item(icon_screen_edit,
-                                       screen->saved_record.get_string(QStringLiteral("screen_id")),
-                                       screen_tooltip, id, -1, ti_current_screen);
+        const QString name = screen->refused_name.isEmpty() ? screen->live_record.get_string(QStringLiteral("screen_id"))
+                                                            : screen->refused_name;
+        auto *child = new bw_tree_item(icon_screen_edit, name, screen_tooltip, id, -1, ti_current_screen);
         top->addChild(child);
-        get_screen_icon(screen->saved_record, child);
+        get_screen_icon(screen->live_record, child);
     }
     tree->addTopLevelItem(top);
     top->setExpanded(true);
@@ -299,7 +325,7 @@ void bw_edit::tree_item_activated(QTreeWidgetItem *item, QTreeWidgetItem *previo
         if (!screen)
             return;
         screen->select(true);
-        display_screen_settings(screen->live_record);
+        draw_screen(screen);
         screen->reset_call(e_screen_tab_type(last_screen_tab));
         if (cheat_box && cheat_box->isChecked()) {
             screen->cheat_call(2);
@@ -437,14 +463,20 @@ void bw_edit::tree_item_changed(QTreeWidgetItem *item, int)
             // A refused name stays in the tree, to be corrected there.
             if (typed_text_refused(changed->text(0).simplified(), tree,
                                    QStringLiteral("screen_name_angle_brackets_warning"))) {
+                screen->refused_name = changed->text(0);
                 filling = false;
                 return;
             }
+            screen->refused_name.clear();
             const QString id = get_unique_screen_id(changed->text(0).simplified(), i);
             changed->setText(0, id);
             filling = false;
-            add_change_to_queue(screen->screen_bwid, QStringLiteral("screen_id"), id, QString(),
-                                QString());
+            QPointer<bw_screen> renamed = screen;
+            add_change_to_queue(renamed->screen_bwid, QStringLiteral("screen_id"), id, QString(), QString());
+            // The rename lies over the screen's record as every pending change
+            // does: whatever draws the screen again draws the new name.
+            if (renamed)
+                renamed->update_data(QStringLiteral("screen_id"), id, false);
             return;
         }
     }
@@ -534,6 +566,7 @@ void bw_edit::apply_screen_list()
                 bw_screen *screen = next->screens.at(k);
                 if (screen && screen->screen_bwid == left->id) {
                     current_gone = current_gone || screen->is_selected;
+                    screen_deleted(screen);
                     screen->select(false);
                     screen->cleanup();
                     next->screens.removeAt(k);

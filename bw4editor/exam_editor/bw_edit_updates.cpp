@@ -65,6 +65,7 @@ void bw_edit::update_data(QString record_text)
         if (tag == QLatin1String("create")) {
             const QString owner = data.get_string(QStringLiteral("content_id"));
             const QString new_id = data.get_string(QStringLiteral("bwid"));
+            screens_awaited.remove(new_id);
             if (!content_screens.values(owner).contains(new_id))
                 content_screens.insert(owner, new_id);
             if (owner == bw_edit_keys::special_template) {
@@ -123,11 +124,14 @@ void bw_edit::update_data(QString record_text)
                 content_screens.remove(owner, bwid);
             if (!screen)
                 continue;
+            screen_deleted(screen);
             screen_order.removeAll(bwid);
-            delete screen_item(tree, bwid);
-            s_screen_list *next = next_version();
+            // Its fields go first: the tree, choosing another screen, finds
+            // no refused text of this one to stay for.
             screen->select(false);
             screen->cleanup();
+            delete screen_item(tree, bwid);
+            s_screen_list *next = next_version();
             next->screens.removeAll(screen);
             screen->deleteLater();
             break;
@@ -162,36 +166,76 @@ void bw_edit::refresh_after_update(bw_screen *screen, const QString &tag, const 
         return;
     }
     Q_UNUSED(value);
-    // An object's field is drawn by its object; the screen's own fields here.
-    if (!tag.startsWith(QLatin1String(bw_screen::object_prefix)))
-        draw_screen(screen);
+    // An object's field is drawn by its object, and what tells of it (a
+    // conflict's note) with the screen's own fields here.
+    draw_screen(screen);
 }
 
 bool bw_edit::notice_under_pending(bw_screen *screen, const QString &tag, const QString &value)
 {
+    if (!screen)
+        return false;
+    const QString bwid = screen->screen_bwid;
+    // What the last save sent, brought back: the station's answer to it.
+    bool answered = false;
+    for (int i = 0; i < awaiting_answer.size() && !answered; ++i) {
+        s_change &sent = awaiting_answer[i];
+        if (sent.bwid != bwid || !sent.change_list.contains(bw_string::element(QStringLiteral("tag"), tag)))
+            continue;
+        answered = sent.change_data.get_string(tag) == value;
+        bw_change_queue::drop(sent, tag);
+        if (sent.change_list.isEmpty())
+            awaiting_answer.removeAt(i);
+    }
     QString pending;
-    if (!screen || !bw_change_queue::queued_value(change_queue, screen->screen_bwid, tag, pending))
+    const bool queued = bw_change_queue::queued_value(change_queue, bwid, tag, pending);
+    const QMap<int, QString> refused = refused_texts_of(screen, tag);
+    if (!queued && refused.isEmpty())
         return false;
     const QString stored_before = screen->saved_record.get_string(tag);
-    QString shown = pending;
+    QString shown = queued ? pending : value;
+    // A field the author edits that the station changed to another value
+    // is a conflict, told where the field stands and settled at the save.
+    const auto conflict = [&](int row) {
+        s_screen_conflict found{bwid, tag, row};
+        if (answered)
+            return;
+        for (const s_screen_conflict &c : std::as_const(conflicts))
+            if (c.bwid == bwid && c.tag == tag && c.row == row)
+                return;
+        conflicts.append(found);
+    };
     if (tag.endsWith(QLatin1String(".marks_array"))) {
         // Rows are edited one at a time: the rows the author changed lie over
         // the notice's, and the others take the notice's.
         const QList<s_answer_row> stored = bw_answer_array::all_rows(stored_before);
-        const QList<s_answer_row> mine = bw_answer_array::all_rows(pending);
+        const QList<s_answer_row> mine = bw_answer_array::all_rows(shown);
         QList<s_answer_row> rows = bw_answer_array::all_rows(value);
-        for (int r = 0; r < rows.size() && r < mine.size() && r < stored.size(); ++r)
-            if (mine.at(r).answer != stored.at(r).answer || mine.at(r).mark != stored.at(r).mark)
+        for (int r = 0; r < rows.size() && r < mine.size() && r < stored.size(); ++r) {
+            const bool changed_here = refused.contains(r) || (queued && (mine.at(r).answer != stored.at(r).answer
+                                                                         || mine.at(r).mark != stored.at(r).mark));
+            if (!changed_here)
+                continue;
+            const bool changed_there = rows.at(r).answer != stored.at(r).answer || rows.at(r).mark != stored.at(r).mark;
+            if (changed_there && (refused.contains(r) || rows.at(r).answer != mine.at(r).answer
+                                  || rows.at(r).mark != mine.at(r).mark))
+                conflict(r);
+            if (queued)
                 rows[r] = mine.at(r);
+        }
         shown = bw_answer_array::written(rows);
+    } else if (value != stored_before && (!refused.isEmpty() || value != shown)) {
+        conflict(-1);
     }
     // The stored record takes the notice; the record shown keeps the edit.
     screen->update_data(tag, value, true);
     screen->update_data(tag, shown, false);
+    if (!queued)
+        return true;
     if (shown == value)
-        bw_change_queue::withdraw(change_queue, screen->screen_bwid, tag);
+        bw_change_queue::withdraw(change_queue, bwid, tag);
     else
-        bw_change_queue::add(change_queue, screen->screen_bwid, tag, shown);
+        bw_change_queue::add(change_queue, bwid, tag, shown);
     return true;
 }
 
@@ -200,25 +244,38 @@ void bw_edit::draw_screen(bw_screen *screen)
     if (!screen)
         return;
     const bw_string &record = screen->live_record;
-    if (bw_tree_item *item = screen_item(tree, screen->screen_bwid)) {
+    // An older version's screen may have the id of one of the next version's:
+    // the tree items drawn here are the next version's own.
+    bw_tree_item *item = next_screen(screen->screen_bwid) == screen ? screen_item(tree, screen->screen_bwid) : nullptr;
+    if (item) {
         // Drawn, not renamed by the author: the tree's change signal, which
         // queues a rename, stays quiet for the name and the icon alike.
         const QSignalBlocker quiet(tree);
-        // A refused name typed into the tree stays there to be corrected.
-        const QString name = record.get_string(QStringLiteral("screen_id"));
-        const bool refused = bw_refusal::note(tree) && bw_refusal::holds_angle_bracket(item->text(0));
-        if (item->text(0) != name && !refused)
+        // A refused name typed into the tree is the author's latest edit of it.
+        const bool refused = !screen->refused_name.isEmpty();
+        const QString name = refused ? screen->refused_name : record.get_string(QStringLiteral("screen_id"));
+        if (item->text(0) != name)
             item->setText(0, name);
+        if (refused)
+            bw_refusal::check(tree, name, settings.get_string(QStringLiteral("screen_name_angle_brackets_warning")));
         get_screen_icon(record, item);
     }
     const int type = int(record.get_int(QStringLiteral("screen_type"), 0));
     const bool retyped = type != screen->screen_type;
     screen->screen_type = type;
-    if (!screen->is_selected)
-        return;
-    if (retyped) {
-        screen->select(false);
-        screen->select(true);
+    if (screen->is_selected) {
+        if (retyped) {
+            screen->select(false);
+            screen->select(true);
+            // The objects are made anew: one holding a refused text comes
+            // forward with its panel, where the text stands to be corrected.
+            for (const QPointer<bw_object> &ob : screen->objects)
+                if (ob && !ob->refused_texts.isEmpty()) {
+                    ob->come_forward();
+                    break;
+                }
+        }
+        display_screen_settings(record);
     }
-    display_screen_settings(record);
+    draw_conflicts();
 }

@@ -44,13 +44,12 @@ inline double shown_mark(const QString &text)
 }
 
 // Row r of the marks area follows the array without telling the owner. A
-// row whose typed answer stands refused is the author's latest edit of it:
-// while the array leaves that row's answer as it was before (an undo or a
-// notice of another row), it keeps the text and its note to be corrected.
-template <typename T> void refill_row(T *item, int r, const s_answer_row &row, const s_answer_row &before)
+// row whose typed answer stands refused keeps it: it is the author's latest
+// edit of the row (the owner's refused_texts), whatever the array brings.
+template <typename T> void refill_row(T *item, int r, const s_answer_row &row)
 {
     if (r < item->answer_lines.size() && item->answer_lines.at(r)
-        && (!bw_refusal::note(item->answer_lines.at(r)) || before.answer != row.answer))
+        && !(item->owner && item->owner->refused_texts.contains(r)))
         item->answer_lines.at(r)->show_text(row.answer);
     if (r < item->mark_boxes.size() && item->mark_boxes.at(r)) {
         const QSignalBlocker quiet(item->mark_boxes.at(r).data());
@@ -179,6 +178,7 @@ void create_area(T *item, const QString &kind, const QString &answer_heading, in
     outer->addWidget(scroll, 0, 0, 3, 2);
     add_singles(outer, 3);
     item->position_edit_controls();
+    item->owner->draw_refused_texts();
 }
 
 // One single mark row of the marks area, right-aligned heading first.

@@ -101,7 +101,6 @@ void bw_graphics_field_item::update_style(s_style new_style)
 
 void bw_graphics_field_item::populate_field(QString marks_array)
 {
-    const QList<s_answer_row> before = bw_answer_array::all_rows(record.get_string(QStringLiteral("marks_array")));
     record.set(QStringLiteral("marks_array"), marks_array);
     if (entry_line)
         entry_line->clear();
@@ -111,7 +110,7 @@ void bw_graphics_field_item::populate_field(QString marks_array)
     for (int r = 0; r < rows.size(); ++r) {
         answers.append(rows.at(r).answer);
         marks.append(rows.at(r).hundredths());
-        bw_answer_list::refill_row(this, r, rows.at(r), before.at(r));
+        bw_answer_list::refill_row(this, r, rows.at(r));
     }
 }
 

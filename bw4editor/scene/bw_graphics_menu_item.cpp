@@ -38,8 +38,12 @@ bw_graphics_menu_item::bw_graphics_menu_item(bw_object *owner, QString object_id
         setPen(Qt::NoPen);
         drop_down = new QComboBox();
         drop_down->setMaxVisibleItems(bw_answer_list::menu_entries_shown);
+        // The menu is as wide as its object, as the published page draws it,
+        // whatever its answers' length: its holder takes the menu's own
+        // least size, which would otherwise be its longest answer's.
+        drop_down->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         drop_down_holder = new bw_button_holder(this, drop_down, nullptr, 0, 0, 1.0, 1);
-        drop_down->resize(item_width, item_height);
+        drop_down->setFixedSize(item_width, item_height);
         populate_menu(record.get_string(QStringLiteral("marks_array")));
         if (owner)
             owner->link_up_answer_change(drop_down.data());
@@ -59,7 +63,6 @@ void bw_graphics_menu_item::update_style(s_style new_style)
 
 void bw_graphics_menu_item::populate_menu(QString marks_array)
 {
-    const QList<s_answer_row> before = bw_answer_array::all_rows(record.get_string(QStringLiteral("marks_array")));
     record.set(QStringLiteral("marks_array"), marks_array);
     if (drop_down)
         drop_down->clear();
@@ -72,7 +75,7 @@ void bw_graphics_menu_item::populate_menu(QString marks_array)
                 drop_down->addItem(row.answer);
             marks.append(row.hundredths());
         }
-        bw_answer_list::refill_row(this, r, row, before.at(r));
+        bw_answer_list::refill_row(this, r, row);
     }
     // Filling makes the first entry current; the candidate has chosen none.
     if (drop_down)
@@ -111,7 +114,7 @@ void bw_graphics_menu_item::position_edit_controls()
 {
     bw_scene_item::position_edit_controls();
     if (drop_down)
-        drop_down->resize(item_width, item_height);
+        drop_down->setFixedSize(item_width, item_height);
 }
 
 void bw_graphics_menu_item::fill_answers(QString marks_array)

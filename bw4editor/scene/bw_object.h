@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPair>
 #include <QPoint>
@@ -103,6 +104,13 @@ public:
     QPointer<QTimer> display_again_timer;
     bw_string settings;
     int drag_mark;
+    // The author's typed texts that no save may send yet, each holding an
+    // angle bracket: the shape's name (refused_name) or an answer row's
+    // answer (its row). Each is the author's latest edit of its field, drawn
+    // over the record wherever the field shows, by every road, until it is
+    // corrected; every save waits for it.
+    QMap<int, QString> refused_texts;
+    static constexpr int refused_name = -1;
 
     bw_object(QObject *parent, QString id, QString record_text, QString settings_text,
               QGraphicsScene *layout_scene, QGraphicsScene *preview_scene, bool read_only);
@@ -141,6 +149,11 @@ public:
     // angle bracket stands refused in its row of the marks area, beside its
     // note, and is not kept until it is corrected.
     bool answer_refused(int row, const QString &text);
+    // Lays refused_texts over the fields that show, each with its note: every
+    // road that draws the name box or the answer rows ends here.
+    void draw_refused_texts();
+    // The answer line of the layout item's marks area at the row, or null.
+    QLineEdit *answer_line(int row) const;
     // An object's record taken from outside the screen (a paste, an imported
     // screen), with its typed texts made as typing them would make them:
     // names and answers without angle brackets, a text's runs stored as
@@ -332,8 +345,6 @@ private:
     bool record_number(const QString &key, long long value, long long absent);
     // The object's one animation group, its earlier animations run to their end and removed.
     QParallelAnimationGroup *restart_animation_group();
-    // The answer line of the layout item's marks area at the row, or null.
-    QLineEdit *answer_line(int row) const;
     // Stores a menu's or field's answer list with one row changed, in its
     // place, and refills the candidate's side.
     void store_answer_row(int row, const QString *answer, const QString *mark);

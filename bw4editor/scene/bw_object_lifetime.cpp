@@ -350,6 +350,8 @@ void bw_object::display(e_edit_animation_type animation, e_screen_type screen_ty
     }
     into_scene(layout_item(), layout_scene);
     into_scene(preview_item(), preview_scene);
+    // The panel made anew shows what the author typed and was refused.
+    draw_refused_texts();
     animate(animation);
     if (bw_scene_item *item = layout_item()) {
         item->position_edit_controls();

@@ -119,8 +119,11 @@ void bw_object::entry_changed(int array_position, QString const &text)
 {
     if (blocked || array_position < 0 || array_position >= bw_answer_array::rows)
         return;
-    if (answer_refused(array_position, text))
+    if (answer_refused(array_position, text)) {
+        refused_texts.insert(array_position, text);
         return;
+    }
+    refused_texts.remove(array_position);
     const QString answer = bw_answer_array::stored_answer(text);
     store_answer_row(array_position, &answer, nullptr);
 }

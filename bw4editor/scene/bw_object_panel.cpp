@@ -191,8 +191,11 @@ void bw_object::name_change(QString const &text)
     if (blocked)
         return;
     const QString name = text.trimmed();
-    if (name_refused(name))
+    if (name_refused(name)) {
+        refused_texts.insert(refused_name, text);
         return;
+    }
+    refused_texts.remove(refused_name);
     if (!queue_field(QStringLiteral("name"), name))
         return;
     if (edit_shape_item)

@@ -234,6 +234,28 @@ void bw_object::show_shape_name(const QString &name)
         edit_shape_item->name_box->setText(shown);
         bw_refusal::clear(edit_shape_item->name_box);
     }
+    draw_refused_texts();
+}
+
+void bw_object::draw_refused_texts()
+{
+    const bool was_blocked = blocked;
+    blocked = true;
+    for (auto typed = refused_texts.cbegin(); typed != refused_texts.cend(); ++typed) {
+        QLineEdit *field = typed.key() == refused_name ? (edit_shape_item ? edit_shape_item->name_box.data() : nullptr)
+                                                       : answer_line(typed.key());
+        if (!field)
+            continue;
+        if (field->text() != typed.value()) {
+            const QSignalBlocker quiet(field);
+            field->setText(typed.value());
+        }
+        if (typed.key() == refused_name)
+            name_refused(typed.value());
+        else
+            answer_refused(typed.key(), typed.value());
+    }
+    blocked = was_blocked;
 }
 
 void bw_object::change_paragraph_style(QString style_number)
@@ -288,10 +310,11 @@ void bw_object::paste_text(QString text)
             name = name.left(bw_line_edit::max_characters).trimmed();
         // A refused name goes into the box, where its note tells and it is corrected.
         if (bw_refusal::holds_angle_bracket(name)) {
-            if (edit_shape_item && edit_shape_item->name_box)
-                edit_shape_item->name_box->setText(name);
+            refused_texts.insert(refused_name, name);
+            draw_refused_texts();
             return;
         }
+        refused_texts.remove(refused_name);
         if (queue_field(QStringLiteral("name"), name))
             show_shape_name(name);
         if (cut && edit_shape_item && edit_shape_item->name_box) {
@@ -331,8 +354,12 @@ void bw_object::paste_text(QString text)
         const QString array = bw_answer_array::written(rows);
         queue_field(QStringLiteral("marks_array"), array);
         // The paste replaces every answer, one still refused too.
-        for (int n = 0; n < bw_answer_array::rows; ++n)
+        for (int n = 0; n < bw_answer_array::rows; ++n) {
+            refused_texts.remove(n);
             bw_refusal::clear(answer_line(n));
+        }
+        for (int n : std::as_const(refused))
+            refused_texts.insert(n, lines.at(n).trimmed());
         for (bw_scene_item *item : items())
             item->fill_answers(array);
         const bool past_rows = lines.size() > rows.size();
@@ -341,11 +368,7 @@ void bw_object::paste_text(QString text)
             break;
         // The marks area comes into view, so the notes are seen.
         come_forward();
-        for (int n : std::as_const(refused)) {
-            if (QLineEdit *line = answer_line(n))
-                line->setText(lines.at(n).trimmed());
-            answer_refused(n, lines.at(n));
-        }
+        draw_refused_texts();
         for (int n : std::as_const(cut))
             bw_refusal::tell_limit(answer_line(n));
         const QString kind = object_type == bwob_menu ? QStringLiteral("ob_graphic_menu") : QStringLiteral("ob_graphic_field");

@@ -79,6 +79,10 @@ public:
 
     bw_string saved_record;
     bw_string live_record;
+    // A name typed for the screen in the tree that no save may send yet (it
+    // holds an angle bracket): the author's latest edit of the name, drawn
+    // in the tree over the live record until it is corrected there.
+    QString refused_name;
     QString screen_bwid;
     int file_type;
     bool is_selected;
@@ -244,6 +248,9 @@ private:
     // The ids of the objects an "object_list" text holds, in its order.
     static QStringList listed_object_ids(const QString &list);
     void drop_missing_from_results_text_order();
+    // An undo or redo that gives an object's field another value is the
+    // author's latest edit of it: a refused text typed there goes.
+    void forget_refused_text(const QString &tag, const QString &data);
     // Tells the objects the new results-text order, queues it with the order
     // before the change as its undo value and ends the step.
     void queue_results_text_order(const QString &order_before);

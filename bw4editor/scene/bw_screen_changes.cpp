@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include "core/text/bw_answer_array.h"
+
 namespace {
 // A walk of undo or redo that meets no edit point stops here.
 constexpr int most_undo_steps = 50000;
@@ -122,6 +124,7 @@ void bw_screen::wipe_changes()
     undo_list.clear();
     undo_position = 0;
     live_record.text = saved_record.text;
+    refused_name.clear();
     screen_type = int(live_record.get_int(QStringLiteral("screen_type"), 0));
     make_objects();
     for (bw_object *object : live_objects()) {
@@ -142,6 +145,7 @@ void bw_screen::undo()
     for (int step = 0; step < most_undo_steps && undo_position > 0; ++step) {
         // A copy: applying the step may change the list.
         const s_undo_change entry = undo_list.at(undo_position - 1);
+        forget_refused_text(entry.undo_tag, entry.undo_data);
         update_data(entry.undo_tag, entry.undo_data, false);
         emit add_change_to_queue(entry.bwid, entry.undo_tag, entry.undo_data, QString(),
                                  QString());
@@ -157,10 +161,30 @@ void bw_screen::redo()
         return;
     for (int step = 0; step < most_undo_steps && undo_position < undo_list.size(); ++step) {
         const s_undo_change entry = undo_list.at(undo_position);
+        forget_refused_text(entry.tag, entry.data);
         update_data(entry.tag, entry.data, false);
         emit add_change_to_queue(entry.bwid, entry.tag, entry.data, QString(), QString());
         ++undo_position;
         if (entry.edit_point)
             break;
+    }
+}
+
+void bw_screen::forget_refused_text(const QString &tag, const QString &data)
+{
+    const QString id = tag.section(QLatin1Char('.'), 0, 0);
+    const QString field = tag.section(QLatin1Char('.'), 1);
+    for (bw_object *object : live_objects()) {
+        if (object->object_id != id || object->refused_texts.isEmpty())
+            continue;
+        if (field == QLatin1String("name"))
+            object->refused_texts.remove(bw_object::refused_name);
+        if (field != QLatin1String("marks_array"))
+            continue;
+        const QList<s_answer_row> before = bw_answer_array::all_rows(live_record.get_string(tag));
+        const QList<s_answer_row> after = bw_answer_array::all_rows(data);
+        for (int row : object->refused_texts.keys())
+            if (row >= 0 && row < before.size() && row < after.size() && before.at(row).answer != after.at(row).answer)
+                object->refused_texts.remove(row);
     }
 }

@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "bw4editor/widgets/bw_note_label.h"
 #include "core/text/bw_string.h"
 
 namespace {
@@ -27,12 +28,7 @@ const int note_least_width = 240;
 // Over every item of a screen.
 const qreal scene_note_z = 10000;
 
-// The scene item that holds a field shown on a scene, or null.
-QGraphicsProxyWidget *scene_holder(const QWidget *field)
-{
-    const QWidget *window = field ? field->window() : nullptr;
-    return window ? window->graphicsProxyWidget() : nullptr;
-}
+using bw_note_label::scene_holder;
 
 // A table or tree is one field of many cells: a clean cell leaves it refused
 // while another cell the user types into still holds a refused text.
@@ -410,26 +406,8 @@ void bw_refusal::show_note(const QString &message)
     QGraphicsProxyWidget *holder = scene_holder(field);
     QWidget *window = field->window();
     if (!label) {
-        label = new QLabel(holder ? nullptr : window);
-        label->setObjectName(QStringLiteral("bw_refusal_note"));
-        // The message may quote what was typed: never read as markup.
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setFocusPolicy(Qt::NoFocus);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setAutoFillBackground(true);
-        label->setBackgroundRole(QPalette::ToolTipBase);
-        label->setForegroundRole(QPalette::ToolTipText);
-        label->setFrameStyle(QFrame::Box | QFrame::Plain);
-        label->setMargin(3);
-        if (holder) {
-            // Over the other controls of the field's panel: a child of the
-            // item they all belong to, stacked above them.
-            scene_note = new QGraphicsProxyWidget(holder->topLevelItem());
-            scene_note->setWidget(label);
-            scene_note->setZValue(scene_note_z);
-            scene_note->setAcceptedMouseButtons(Qt::NoButton);
-        }
+        // Over the other controls of the field's panel on a scene.
+        label = bw_note_label::make(field, QStringLiteral("bw_refusal_note"), scene_note_z, scene_note);
     } else if (!holder && label->parentWidget() != window) {
         label->setParent(window);
     }
@@ -458,16 +436,10 @@ void bw_refusal::place()
     if (scene_note) {
         // On a scene the note moves with the item the field belongs to, and
         // hides with the field's holder.
-        QGraphicsProxyWidget *holder = scene_holder(field);
-        if (!shown || !holder || !holder->isVisible()) {
+        if (shown)
+            bw_note_label::place_on_scene(label, scene_note, field, note_least_width, 0);
+        else
             label->hide();
-            return;
-        }
-        const QPoint at = field->mapTo(window, QPoint(0, field->height()));
-        const int width = qMax(field->width(), note_least_width);
-        label->resize(width, label->heightForWidth(width));
-        scene_note->setPos(holder->mapToItem(scene_note->parentItem(), QPointF(at)));
-        label->show();
         return;
     }
     if (!shown || !field->isVisible() || label->parentWidget() != window) {

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include "core/text/bw_bwml.h"
 #include "core/text/bw_string.h"
 
 // The marking words of a results text, which the calculator and an exported
@@ -30,11 +31,18 @@ inline constexpr int count = 14;
 inline constexpr int page_count = 12;
 inline const QString group = QStringLiteral("ob_results_text.");
 
+// The wording of marking word i as a results text shows it: text in the
+// page, never markup, where a word it brings in is still put in after it.
+inline QString shown(const bw_string &wording, int i)
+{
+    return bw_bwml::html_text(wording.get_string(group + QLatin1String(words[i][1])));
+}
+
 // Puts the wording of the first count marking words into the text.
 inline void put(QString &text, const bw_string &wording, int words_put)
 {
     for (int i = 0; i < words_put; ++i)
-        text.replace(QLatin1String(words[i][0]), wording.get_string(group + QLatin1String(words[i][1])));
+        text.replace(QLatin1String(words[i][0]), shown(wording, i));
 }
 }
 

@@ -76,7 +76,6 @@ void connection_handler::read_socket_data()
             chunk.remove(0, gone);
             if (passing > 0)
                 continue;
-            send(std::exchange(passed_answer, QByteArray()));
             close_after_sending();
             continue;
         }
@@ -155,13 +154,13 @@ void connection_handler::close_after_sending()
 void connection_handler::pass_over(qint64 bytes, const QByteArray &answer)
 {
     buffer.clear();
+    // Told at once, however slowly the rest comes.
+    send(answer);
     if (bytes <= 0) {
-        send(answer);
         close_after_sending();
         return;
     }
     passing = bytes;
-    passed_answer = answer;
     // However long it takes, the rest must come within a request's time.
     start_timer(request_time_out);
 }

@@ -57,9 +57,10 @@ public:
     void request_answered();
     // Ends the connection once what was sent has left; nothing more is read.
     void close_after_sending();
-    // Lets the next bytes go unread as they come, then sends the answer and
-    // ends the connection: a request too large to take is told so at its
-    // end, where the browser reads the answer, and never held.
+    // Sends the answer at once, then lets the next bytes go unread as they
+    // come and ends the connection: a request too large to take is told so
+    // as soon as its size is known, and never held; reading the rest lets
+    // a browser that sends on read the answer.
     void pass_over(qint64 bytes, const QByteArray &answer);
     // Ends the connection at once.
     void drop();
@@ -88,7 +89,6 @@ private:
     bool polling = false;  // a look at waiting data that waits for none: its time-out is no error
     bool closing = false;  // ends once what was sent has left
     qint64 passing = 0;    // bytes still to let go unread
-    QByteArray passed_answer;  // sent once they have gone
     void start_timer(int ms);
     bool over_limit() const;
 };

@@ -20,6 +20,7 @@ struct s_change
 namespace bw_upload_end {
 constexpr int stopped = -1;  // gone: the author publishes again
 constexpr int held = -2;     // kept: it goes again from its first part after the next log-on
+constexpr int busy = -3;     // never begun, another upload running: the author publishes again after it
 }  // namespace bw_upload_end
 
 // One user, reduced to what lists, searches and results need.

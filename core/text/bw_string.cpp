@@ -1,4 +1,5 @@
 #include "core/text/bw_string.h"
+#include "core/log/bw_private_folder.h"
 
 #include <QHash>
 
@@ -7,7 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QDirIterator>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <functional>
 #include <QUuid>
@@ -21,6 +22,7 @@
 #if defined(__linux__)
 #include <sys/auxv.h>
 #endif
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -473,14 +475,11 @@ void bw_string::set_program_folder(const QString &folder)
 }
 
 namespace {
-bool inside_user_data_folder(const QString &path)
-{
-    const QString folder = QDir::cleanPath(bw_string::user_data_folder());
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).startsWith(folder + QLatin1Char('/'));
-}
-
 // A rename of our own rather than QSaveFile, which writes through a link to
-// its target and writes in place where no temporary file can be made.
+// its target and writes in place where no temporary file can be made. The
+// folder is held open while the file is written and renamed in it: in the
+// per-user data folder it is reached through no link and is the user's own
+// (bw_private_folder), so no other user can put a folder in its place.
 bw_string::s_written write_beside(const QString &path, const std::function<bool(QIODevice &)> &write, bool owner_only)
 {
     bw_string::s_written result;
@@ -489,35 +488,67 @@ bw_string::s_written write_beside(const QString &path, const std::function<bool(
         result.words = words.isEmpty() ? QStringLiteral("unknown error") : words;
         return result;
     };
+    const auto errno_words = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
     const QFileInfo target(path);
-    if (target.isSymLink()) {
-        result.refusal = bw_string::wr_link_in_way;
-        return result;
+    // A folder of the user's own on the way is shut to others first (make).
+    bw_private_folder folder;
+    if (!folder.open(target.path(), bw_private_folder::in_data_folder(path) && QFileInfo::exists(target.path()))) {
+        if (folder.met_link()) {
+            result.refusal = bw_string::wr_link_in_way;
+            return result;
+        }
+        return system(folder.why());
     }
+    const int at = folder.descriptor();
+    const QByteArray name = QFile::encodeName(target.fileName());
     mode_t mode = 0666 & ~mode_t(bw_string::file_creation_mask());
-    if (target.exists()) {
-        struct stat info;
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    struct stat info;
+    if (::fstatat(at, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(info.st_mode)) {
+            result.refusal = bw_string::wr_link_in_way;
+            return result;
+        }
+        if (!S_ISREG(info.st_mode))
             return system(QStringLiteral("not a plain file"));
-        if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
-            return system(QString::fromLocal8Bit(std::strerror(errno)));
+        if (::faccessat(at, name.constData(), W_OK, 0) != 0)
+            return system(errno_words());
         mode = info.st_mode & 07777;
     }
     // The per-user data folder holds the station's users and results.
-    if (owner_only || inside_user_data_folder(path))
+    if (owner_only || bw_private_folder::in_data_folder(path))
         mode = S_IRUSR | S_IWUSR;
-    QTemporaryFile temporary(target.path() + QStringLiteral("/.bw_write_XXXXXX"));
-    if (!temporary.open())
-        return system(temporary.errorString());
-    if (!write(temporary) || !temporary.flush())
-        return system(temporary.errorString());
-    if (::fchmod(temporary.handle(), mode) != 0)
-        return system(QString::fromLocal8Bit(std::strerror(errno)));
-    temporary.close();
+    QByteArray temporary;
+    int written = -1;
+    for (int attempt = 0; attempt < 16 && written < 0; ++attempt) {
+        temporary = ".bw_write_" + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        written = ::openat(at, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (written < 0 && errno != EEXIST)
+            break;
+    }
+    if (written < 0)
+        return system(errno_words());
+    QFile file;
+    if (!file.open(written, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(written);
+        ::unlinkat(at, temporary.constData(), 0);
+        return system(file.errorString());
+    }
+    const auto dropped = [&](const QString &words) {
+        file.close();
+        ::unlinkat(at, temporary.constData(), 0);
+        return system(words);
+    };
+    if (!write(file) || !file.flush())
+        return dropped(file.errorString());
+    if (::fchmod(file.handle(), mode) != 0)
+        return dropped(errno_words());
+    file.close();
     // A link planted at the name meanwhile is replaced by the rename, never followed.
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return system(QString::fromLocal8Bit(std::strerror(errno)));
-    temporary.setAutoRemove(false);
+    if (::renameat(at, temporary.constData(), at, name.constData()) != 0) {
+        const QString words = errno_words();
+        ::unlinkat(at, temporary.constData(), 0);
+        return system(words);
+    }
     return result;
 }
 
@@ -576,6 +607,11 @@ QString bw_string::user_data_folder()
 
 bool bw_string::make_private_folder(const QString &folder)
 {
+    // Reached through no link, and closed to others by the folder held open.
+    if (bw_private_folder::in_data_folder(folder)) {
+        bw_private_folder made;
+        return made.open(folder, true) && ::fchmod(made.descriptor(), S_IRWXU) == 0;
+    }
     if (!QDir().mkpath(folder))
         return false;
     return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -584,17 +620,16 @@ bool bw_string::make_private_folder(const QString &folder)
 bool bw_string::make_folder(const QString &folder)
 {
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // In the per-user data folder every folder on the way is the user's own,
+    // shut to others, reached through no link; one made is the owner's only.
+    if (bw_private_folder::in_data_folder(path)) {
+        bw_private_folder made;
+        return made.open(path, true);
+    }
     const QFileInfo info(path);
     if (info.exists())
         return info.isDir();
-    if (!inside_user_data_folder(path))
-        return QDir().mkpath(path);
-    const QString parent = info.path();
-    if (parent != path && !make_folder(parent))
-        return false;
-    if (!QDir().mkdir(path) && !QFileInfo(path).isDir())
-        return false;
-    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QDir().mkpath(path);
 }
 
 void bw_string::make_private_tree(const QString &folder)

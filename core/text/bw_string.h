@@ -177,7 +177,9 @@ public:
     // never written through nor replaced, and so is a file that may not be
     // written. A new file gets the modes the user's files get; one in the
     // per-user data folder, or one written as private, is readable by its
-    // owner only; a file written over keeps its modes. False when it cannot.
+    // owner only; a file written over keeps its modes. In the per-user data
+    // folder no folder on the way may be a link or another user's, nor open
+    // to others (bw_private_folder). False when it cannot.
     static bool write_file_atomically(const QString &path, const QByteArray &bytes);
     // The same, for a file that must be readable by its owner only.
     static bool write_private_file(const QString &path, const QByteArray &bytes);
@@ -197,7 +199,9 @@ public:
     static QString user_data_folder();
     static bool make_private_folder(const QString &folder);
     // Makes the folder and those above it that are missing; inside the
-    // per-user data folder each one made is readable by the owner only.
+    // per-user data folder (the folder itself included) each one made is
+    // readable by the owner only, and every one on the way must be the
+    // user's own, reached through no link (bw_private_folder).
     static bool make_folder(const QString &folder);
     // Makes every folder below this one readable by the owner only, and
     // every file readable and writable by the owner only; links are left

@@ -1,7 +1,11 @@
 // The installed build program, driven through a whole preview by a test that
 // plays the editor: the link, the start message, the build with the
 // installation's templates, and the preview server's screen selection.
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
@@ -65,7 +69,68 @@ private slots:
     void a_screen_larger_than_a_message_builds();
     void style_values_reach_no_page_data();
     void style_values_reach_no_page();
+    void screens_come_only_from_the_users_own_folder_data();
+    void screens_come_only_from_the_users_own_folder();
 };
+
+void test_bw4build::screens_come_only_from_the_users_own_folder_data()
+{
+    QTest::addColumn<bool>("linked");  // a link put in place, else left open to others
+    QTest::addColumn<QString>("where");  // "builds", the folder of all builds, or below the build's own
+    QTest::addColumn<QString>("said");
+    QTest::newRow("the build's folder left open to others") << false << "" << "other users may write";
+    QTest::newRow("the builds' folder left open to others") << false << "builds" << "other users may write";
+    QTest::newRow("a link in place of the screens' folder") << true << "in" << "a link";
+    QTest::newRow("a link in place of the builds' folder") << true << "builds" << "a link";
+    QTest::newRow("a link in place of a screen") << true << "in/screen_0" << "a link";
+}
+
+// Another user of the machine cannot hand the build a screen of theirs: a
+// folder on the way that others may write to, or a link put in place of a
+// folder or of a screen's file, and the build reads nothing there; it fails
+// and says why, and no page holds the planted words.
+void test_bw4build::screens_come_only_from_the_users_own_folder()
+{
+    QFETCH(bool, linked);
+    QFETCH(QString, where);
+    QFETCH(QString, said);
+    bw_test::fresh_home home;
+    bw_test_editor editor;
+    QProcess program;
+    editor.start_program(program, home.data_folder() + QStringLiteral("logs"));
+    QTRY_COMPARE_WITH_TIMEOUT(editor.commands(), QStringList{QStringLiteral("build_ready")}, program_wait_ms);
+    QFile specification_file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    QVERIFY(specification_file.open(QIODevice::ReadOnly));
+    const QString start = bw_test_editor::start({screen("a1", 0)}, QStringLiteral("<name>Own</name><bwid>X1</bwid><screen_list>a1</screen_list>"),
+                                                QString(), QStringLiteral("<css>body{}</css>"), QString(),
+                                                bw_test::decipher(specification_file.readAll()), QStringLiteral("2"));
+    // The folder the start names, and what another user put in its place.
+    const QString root = home.data_folder() + QStringLiteral("build");
+    const QString build = root + QLatin1Char('/') + bw_string(start).get_string(QStringLiteral("bw_input_folder"));
+    const QString path = where == QLatin1String("builds") ? root : build + (where.isEmpty() ? QString() : QLatin1Char('/') + where);
+    QTemporaryDir elsewhere;
+    if (!linked) {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(0x7777)));
+    } else {
+        const QString theirs = elsewhere.filePath(QStringLiteral("theirs"));
+        QVERIFY(QDir().rename(path, theirs));
+        const QString planted_screen = bw_test_editor::screen(QStringLiteral("a1"), 0) + QStringLiteral("<screen_id>planted words</screen_id>");
+        QDirIterator files(theirs, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            QVERIFY(bw_test::write_file(files.next(), planted_screen.toUtf8()));
+        if (QFileInfo(theirs).isFile())
+            QVERIFY(bw_test::write_file(theirs, planted_screen.toUtf8()));
+        QVERIFY(QFile::link(theirs, path));
+    }
+    editor.send(start);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.first(QStringLiteral("build_failed")).isEmpty() || !editor.first(QStringLiteral("build_finished")).isEmpty(),
+                             program_wait_ms);
+    QCOMPARE(editor.first(QStringLiteral("build_finished")), QString());
+    const QString info = bw_string(editor.first(QStringLiteral("build_failed"))).get_string(QStringLiteral("info"));
+    QVERIFY2(info.contains(said), qPrintable(info));
+    editor.send(QStringLiteral("<cmd>close_down</cmd>"));
+    QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, program_wait_ms);
+}
 
 void test_bw4build::preview_end_to_end()
 {

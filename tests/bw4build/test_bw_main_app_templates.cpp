@@ -68,6 +68,10 @@ void test_bw_main_app_templates::results_template_data()
     QTest::newRow("missing stored template") << "<options_and_buttons><results_template>4</results_template>"
                                                 "</options_and_buttons>"
                                              << "";
+    QTest::newRow("markup of a text is text")
+        << "<options_and_buttons><custom_results_template><p title=\"__out_of__\">__finished__</p>"
+           "</custom_results_template></options_and_buttons>"
+        << "<p title=\"&lt;b&gt;&quot;O&#39;\">&lt;/p&gt;&lt;script&gt;F</p>";
     QTest::newRow("missing key inserts nothing")
         << "<options_and_buttons><custom_results_template>[__as_min__]</custom_results_template>"
            "</options_and_buttons>"
@@ -80,10 +84,13 @@ void test_bw_main_app_templates::results_template()
     QFETCH(QString, expected);
     const bw_string database(QStringLiteral("<results_tempate><t3_data>A bw44return67__with__ and __with__"
                                             "</t3_data></results_tempate>"));
+    const bool markup = QString(QTest::currentDataTag()).startsWith(QLatin1String("markup"));
     const bw_string specification(QStringLiteral(
-        "<ob_results_text><out_of>O</out_of><with>W</with><score_text>S</score_text>"
+        "<ob_results_text><out_of>%1O%2</out_of><with>W</with><score_text>S</score_text>"
         "<screen_time_text>time __score_text__</screen_time_text><maximum>MAX</maximum>"
-        "<minimum>MIN</minimum><finished>F</finished></ob_results_text>"));
+        "<minimum>MIN</minimum><finished>%3F</finished></ob_results_text>")
+            .arg(markup ? QStringLiteral("<b>\"") : QString(), markup ? QStringLiteral("'") : QString(),
+                 markup ? QStringLiteral("</p><script>") : QString()));
     QCOMPARE(bw_main_app::make_results_template(bw_string(content), database, specification), expected);
 }
 

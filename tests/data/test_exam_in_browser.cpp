@@ -403,8 +403,9 @@ var focused = function () {
 // a control the keyboard cannot reach, an image without alt, text below 4.5:1
 // (3:1 when large) against what lies under it; and in the page's structure,
 // not exactly one main landmark, no level-one heading, a heading without
-// words, content outside every landmark, and an element shown as mere
-// presentation (an image with empty alt) that is yet a control or named.
+// words, a heading more than one level below the one before it, content
+// outside every landmark, and an element shown as mere presentation (an
+// image with empty alt) that is yet a control or named.
 const char *const accessibility_checker = R"(
 var a11y = function (doc) {
   var win = doc.defaultView, out = [];
@@ -433,11 +434,15 @@ var a11y = function (doc) {
   var mains = doc.querySelectorAll('main, [role=main]').length;
   if (mains != 1) out.push(mains + ' main landmarks');
   if (!doc.querySelector('h1, [role=heading][aria-level="1"]')) out.push('no level-one heading');
+  var level_before = 0;
   doc.querySelectorAll('h1, h2, h3, h4, h5, h6, [role=heading]').forEach(function (e) {
+    var read = !e.closest('[hidden], [aria-hidden=true]') && win.getComputedStyle(e).display != 'none';
     // An empty heading takes no room, yet a screen reader still meets it.
-    if (!e.closest('[hidden], [aria-hidden=true]') && win.getComputedStyle(e).display != 'none' && !words(e.textContent)
-        && !e.getAttribute('aria-label'))
+    if (read && !words(e.textContent) && !e.getAttribute('aria-label'))
       out.push('empty heading ' + e.tagName);
+    var level = Number(e.getAttribute('aria-level') || e.tagName.substring(1)) || 2;
+    if (read && level > level_before + 1) out.push('heading order: h' + level + ' after h' + level_before);
+    if (read) level_before = level;
   });
   var landmarks = 'main, nav, header, footer, aside, form[aria-label], section[aria-label], [role=main], [role=navigation],'
     + ' [role=banner], [role=contentinfo], [role=complementary], [role=search], [role=region][aria-label]';
@@ -740,6 +745,47 @@ QString shipped_database()
     return shipped.open(QIODevice::ReadOnly) ? bw_test::decipher(shipped.readAll()) : QString();
 }
 
+// The name the browser itself gives the element the expression finds in
+// the exam's top page: what a screen reader says of it.
+QString accessible_name(bw_test_browser::driven_browser &browser, const QString &expression)
+{
+    const QJsonObject found = browser.call(QStringLiteral("Runtime.evaluate"),
+                                           {{"expression", QStringLiteral("(function () {") + QLatin1String(candidate_helpers)
+                                                               + QStringLiteral("return (") + expression + QStringLiteral("); })()")}})
+                                  .value(QStringLiteral("result")).toObject();
+    const QString object = found.value(QStringLiteral("objectId")).toString();
+    if (object.isEmpty())
+        return QStringLiteral("(no element)");
+    browser.call(QStringLiteral("Accessibility.enable"));
+    const QJsonArray nodes = browser.call(QStringLiteral("Accessibility.getPartialAXTree"), {{"objectId", object}, {"fetchRelatives", false}})
+                                 .value(QStringLiteral("nodes")).toArray();
+    return nodes.isEmpty() ? QStringLiteral("(no node)")
+                           : nodes.first().toObject().value(QStringLiteral("name")).toObject().value(QStringLiteral("value")).toString();
+}
+
+// What every interface text ends with in the hostile-texts test: markup, a
+// script of its own, both kinds of quote.
+const char *const hostile_ending = "'\"</script><img src=x onerror=top.bw_ran=1><b class=bw_hostile>&amp;</b>";
+
+// The interface texts with every text of the published pages' groups ending so.
+QString with_hostile_endings(const QString &specification)
+{
+    bw_string texts(specification);
+    static const QRegularExpression leaf(QStringLiteral("<([a-z0-9_]+)>([^<]*)</\\1>"));
+    for (const char *group : {"publish", "ob_results_text"}) {
+        QString words = texts.get_string(QLatin1String(group));
+        words.replace(leaf, QStringLiteral("<\\1>\\2") + QLatin1String(hostile_ending) + QStringLiteral("</\\1>"));
+        texts.set(QLatin1String(group), words);
+    }
+    return texts.text;
+}
+
+// What the hostile endings made of a document: the elements they would
+// make, and whether their script ran; "" when nothing.
+const char *const hostile_made = "(function (docs) { var out = ''; docs.forEach(function (d) { if (!d) return;"
+                                 " out += d.querySelectorAll('.bw_hostile, img[src=\"x\"]').length ? d.location.pathname + ' ' : ''; });"
+                                 " try { if (top.bw_ran) out += 'ran'; } catch (e) {} return out; })";
+
 const char *const forward_button = "rect('control', control.document.getElementById('bw_forward'))";
 const char *const all_answers = "JSON.stringify(control.g_screen_user_answers)";
 }
@@ -765,6 +811,8 @@ private:
     std::unique_ptr<exam_preview> open_fields(bw_test_browser::driven_browser &browser, const QString &options,
                                               const QString &style = {}, const QString &database = {});
     void styles_table();
+    // Each shipped style twice, a bool column named so false then true.
+    void styles_table(const char *column, const char *when_false, const char *when_true);
     QString first_style() const;
     std::unique_ptr<QTemporaryDir> style_without_images() const;
     void check_built_without_images(const QHash<QString, QByteArray> &files);
@@ -791,6 +839,10 @@ private slots:
     void a_second_tab_is_told();
     void a_finished_attempt_outlives_other_windows();
     void a_selection_past_the_limit_says_so();
+    void drags_past_the_limit_score_no_more();
+    void answers_are_named_by_their_words();
+    void interface_texts_make_no_markup_data();
+    void interface_texts_make_no_markup();
     void interface_texts_stay_text_data();
     void interface_texts_stay_text();
     void try_again_gives_a_second_try_data();
@@ -826,6 +878,19 @@ void test_exam_in_browser::styles_table()
     QVERIFY(!names.isEmpty());
     for (const QString &name : names)
         QTest::newRow(qPrintable(name)) << folder + name + QLatin1Char('/');
+}
+
+void test_exam_in_browser::styles_table(const char *column, const char *when_false, const char *when_true)
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>(column);
+    const QString folder = personal_database + QStringLiteral("styles/");
+    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names) {
+        QTest::addRow("%s, %s", qPrintable(name), when_false) << folder + name + QLatin1Char('/') << false;
+        QTest::addRow("%s, %s", qPrintable(name), when_true) << folder + name + QLatin1Char('/') << true;
+    }
 }
 
 void test_exam_in_browser::every_kind_answered_and_scored_data()
@@ -1892,6 +1957,271 @@ void test_exam_in_browser::a_selection_past_the_limit_says_so()
     QVERIFY2(total.contains(QStringLiteral("5.50 ") + out_of + QStringLiteral(" 5.50")), qPrintable(total));
 }
 
+// Two drags and a limit of one selection: the page takes the first drag
+// placed and refuses the second, which goes back, as the editor counts them
+// for the screen's maximum; a target held by one drag takes no other. The
+// notice of the limit stands above the screen's objects, a field and a
+// target under it. The screen scores no more than the maximum it shows.
+void test_exam_in_browser::drags_past_the_limit_score_no_more()
+{
+    const QString to_first = QStringLiteral("<marks_array><sid>%1</sid><mk>100</mk><b6w><sid>%2</sid><mk>0</mk></marks_array>")
+                                 .arg(object_id(7), object_id(10));
+    const QString to_second = QStringLiteral("<marks_array><sid>%1</sid><mk>50</mk><b6w><sid>%2</sid><mk>100</mk></marks_array>")
+                                  .arg(object_id(7), object_id(10));
+    const QStringList records{bw_test_objects::screen(
+        QStringLiteral("d0"), 0,
+        object(5, 8, box(40, 210, 220, 30) + "<field_type>0</field_type>" + answers({"Paris", "0"}))
+            + object(7, 2, box(300, 200, 120, 120) + "<name>first</name>")
+            + object(10, 2, box(450, 40, 120, 120) + "<name>second</name>")
+            + object(8, 9, box(40, 60, 60, 40) + "<bwml>0<bws>0<bws>one</bwml>" + to_first)
+            + object(9, 9, box(140, 60, 60, 40) + "<bwml>0<bws>0<bws>two</bwml>" + to_second),
+        QStringLiteral("<max_selections>1</max_selections><maximum_score>100</maximum_score>"))};
+    const QString content = QStringLiteral("<name>Drags</name><bwid>K1</bwid><screen_size>600x400</screen_size><screen_list>d0</screen_list>"
+                                           "<options_and_buttons><finish_button>1</finish_button><show_overall_score>0</show_overall_score>"
+                                           "<results_template>1</results_template></options_and_buttons>");
+    exam_preview preview(specification, build_content(QStringLiteral("2"), first_style(), records, content, shipped_database()),
+                         QStringLiteral("<name>Drags</name><bwid>K1</bwid>"), QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html') && screen_doc().getElementById(last_answer(0)).getAttribute('aria-label') != null")),
+             where(browser));
+    const QString one = bw_test_objects::published(8);
+    const QString two = bw_test_objects::published(9);
+    const QString placed = QStringLiteral("(function () { var l = control.g_screen_elements_list[0], a = control.g_screen_user_answers[0];"
+                                          " return [Number(a[l.indexOf('%1')]), Number(a[l.indexOf('%2')])].join(','); })()")
+                               .arg(one, two);
+    // Drags the drag to the middle of a target (0 the first, 1 the second) as the candidate does.
+    const auto drag_to = [&](const QString &drag, int target) {
+        const QJsonObject from = js(browser, QStringLiteral("rect('screen', screen_doc().getElementById('%1'))").arg(drag)).toObject();
+        const QJsonObject to = js(browser, QStringLiteral(
+            "(function () { var l = control.g_screen_elements_list[0], m = control.g_screen_marks_list[0][l.indexOf('%1')][3 + %2];"
+            " var f = document.getElementById('screen'), r = f.getBoundingClientRect(), s = r.width / f.offsetWidth;"
+            " return {x: r.left + (m[1] + m[3] / 2) * s, y: r.top + (m[2] + m[4] / 2) * s}; })()").arg(drag).arg(target)).toObject();
+        browser.drag(from.value("x").toDouble() + from.value("w").toDouble() / 2, from.value("y").toDouble() + from.value("h").toDouble() / 2,
+                     to.value("x").toDouble(), to.value("y").toDouble());
+    };
+    drag_to(one, 0);
+    QVERIFY2(wait_js(browser, placed + QStringLiteral(" == '0,-1'")), qPrintable(js(browser, placed).toString()));
+    // Past the limit: refused, said, and drawn back where it lay.
+    const QString home_left = js(browser, QStringLiteral("screen_doc().getElementById('%1').style.left").arg(two)).toString();
+    drag_to(two, 1);
+    const QString said = bw_string(specification).get_string(QStringLiteral("publish.selection_limit")).replace(QStringLiteral("__most__"), QStringLiteral("1"));
+    QVERIFY2(wait_js(browser, QStringLiteral("screen_doc().getElementById('screen_message').textContent == %1").arg(script_text(said))),
+             where(browser));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, placed).toString(), QStringLiteral("0,-1"));
+    QCOMPARE(js(browser, QStringLiteral("screen_doc().getElementById('%1').style.left").arg(two)).toString(), home_left);
+    // The notice over the field and the target: whatever lies under it, the notice is what shows.
+    const QString hidden_by = QStringLiteral(
+        "(function () { var d = screen_doc(), m = d.getElementById('screen_message'), r = m.getBoundingClientRect(), out = [];"
+        " [[0.1, 0.3], [0.2, 0.7], [0.5, 0.3], [0.55, 0.7], [0.9, 0.5]].forEach(function (p) {"
+        "   var e = d.elementFromPoint(r.left + r.width * p[0], r.top + r.height * p[1]);"
+        "   if (!e || (e !== m && !m.contains(e))) out.push(e ? e.id || e.tagName : 'none'); });"
+        " return r.height > 0 ? out.join(',') : 'not shown'; })()");
+    QCOMPARE(js(browser, hidden_by).toString(), QString());
+    QVERIFY(js(browser, QStringLiteral("(function () { var d = screen_doc(), m = d.getElementById('screen_message').getBoundingClientRect(),"
+                                       " f = d.getElementById('%1').getBoundingClientRect(); return f.bottom > m.top && f.top < m.bottom; })()")
+                           .arg(bw_test_objects::published(5))).toBool());
+    // A target another drag holds takes no other drag.
+    drag_to(two, 0);
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, placed).toString(), QStringLiteral("0,-1"));
+    const QJsonObject marked = js(browser, QStringLiteral("control.bw_screen_mark(0)")).toObject();
+    QCOMPARE(marked.value("score").toInt(), 100);
+    QCOMPARE(marked.value("max").toInt(), 100);
+    finish_by_clicks(browser, preview);
+    QCOMPARE(preview.final_result(QStringLiteral("total")), QStringLiteral("1.00"));
+    QCOMPARE(preview.final_result(QStringLiteral("max")), QStringLiteral("1.00"));
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null")), where(browser));
+    const QString out_of = bw_string(specification).get_string(QStringLiteral("ob_results_text.out_of"));
+    const QString total = js(browser, QStringLiteral("document.querySelector('.bw_total').innerText")).toString();
+    QVERIFY2(total.contains(QStringLiteral("1.00 ") + out_of + QStringLiteral(" 1.00")), qPrintable(total));
+}
+
+// An answer with a text area linked to it is named by that text's words, a
+// drag by its own; only one with neither is named by its number.
+void test_exam_in_browser::answers_are_named_by_their_words()
+{
+    const auto linked = [](int n) { return QStringLiteral("<text_link>%1</text_link>").arg(object_id(n)); };
+    const auto words = [](int n, const char *text) {
+        return object(n, 1, box(20, 10 + n * 20, 200, 18) + QStringLiteral("<bwml>0<bws>0<bws>") + QLatin1String(text) + QStringLiteral("</bwml>"));
+    };
+    const QStringList records{bw_test_objects::screen(
+        QStringLiteral("n0"), 0,
+        words(1, "Capital of France") + words(2, "Largest planet") + words(3, "Water is wet")
+            + object(4, 7, box(260, 30, 120, 24) + linked(1) + answers({"Paris", "100", "Rome", "0"}))
+            + object(5, 8, box(260, 60, 120, 24) + linked(2) + "<field_type>0</field_type>" + answers({"Jupiter", "100"}))
+            + object(6, 6, box(260, 90, 120, 40) + linked(3) + "<mark_if_true_selected>100</mark_if_true_selected>")
+            + object(7, 5, box(400, 30, 60, 60) + "<mark_if_selected>100</mark_if_selected>")
+            + object(8, 2, box(400, 200, 120, 120) + "<name>box</name>")
+            + object(9, 9, box(40, 200, 80, 40) + "<bwml>0<bws>0<bws>Saturn</bwml><marks_array><sid>" + object_id(8)
+                               + "</sid><mk>100</mk></marks_array>"),
+        QStringLiteral("<maximum_score>500</maximum_score>"))};
+    const QString content = QStringLiteral("<name>Names</name><bwid>K1</bwid><screen_list>n0</screen_list>"
+                                           "<options_and_buttons><finish_button>1</finish_button></options_and_buttons>");
+    exam_preview preview(specification, build_content(QStringLiteral("2"), first_style(), records, content),
+                         QStringLiteral("<name>Names</name><bwid>K1</bwid>"), QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html') && screen_doc().getElementById(last_answer(0)).getAttribute('aria-label') != null")),
+             where(browser));
+    const QString number_name = bw_string(specification).get_string(QStringLiteral("publish.answer_label"));
+    QVERIFY(!number_name.isEmpty());
+    const QList<QPair<int, QString>> named{{4, QStringLiteral("Capital of France")}, {5, QStringLiteral("Largest planet")},
+                                           {6, QStringLiteral("Water is wet")}, {9, QStringLiteral("Saturn")},
+                                           {7, number_name + QStringLiteral(" 4")}};
+    for (const auto &[n, name] : named) {
+        const QString id = js(browser, QStringLiteral("control.g_screen_elements_list[0].filter(function (id) { return id.indexOf('%1') == 0; })[0]")
+                                           .arg(bw_test_objects::published(n))).toString();
+        QVERIFY2(!id.isEmpty(), qPrintable(QString::number(n)));
+        QCOMPARE(accessible_name(browser, QStringLiteral("screen_doc().getElementById('%1')").arg(id)), name);
+    }
+}
+
+void test_exam_in_browser::interface_texts_make_no_markup_data()
+{
+    styles_table("exported", "preview", "export from disk");
+}
+
+// Every interface text and every results word ends in markup and a script:
+// through a walk of every road that writes one into a page (the screens
+// menu, the limit's notice, the marks, the question at the end, the results
+// page with its headings, its second try and its words) no element is made,
+// no script runs, and the words show as text.
+void test_exam_in_browser::interface_texts_make_no_markup()
+{
+    QFETCH(QString, style);
+    QFETCH(bool, exported);
+    const QString shipped = specification;
+    const auto restore = qScopeGuard([&] { specification = shipped; });
+    specification = with_hostile_endings(shipped);
+    QVERIFY(bw_string(specification).get_string(QStringLiteral("ob_results_text.not_placed")).endsWith(QLatin1String(hostile_ending)));
+    QVERIFY(bw_string(specification).get_string(QStringLiteral("publish.selection_limit")).endsWith(QLatin1String(hostile_ending)));
+    const QString linked = QStringLiteral("<text_link>%1</text_link>").arg(object_id(1));
+    const QStringList records{
+        bw_test_objects::screen(QStringLiteral("h0"), 0,
+                                object(1, 1, box(20, 10, 300, 20) + "<bwml>0<bws>0<bws>Choose one</bwml>")
+                                    + object(2, 4, box(40, 40, 80, 40) + linked + "<mark_if_selected>100</mark_if_selected>")
+                                    + object(3, 5, box(200, 40, 60, 60) + "<mark_if_selected>0</mark_if_selected>"),
+                                QStringLiteral("<max_selections>1</max_selections><maximum_score>100</maximum_score>")),
+        bw_test_objects::screen(QStringLiteral("h1"), 0,
+                                object(4, 7, box(40, 40, 120, 24) + answers({"a", "100", "b", "0"}))
+                                    + object(5, 8, box(40, 80, 120, 24) + "<field_type>0</field_type>" + answers({"Paris", "100"}))
+                                    + object(6, 6, box(40, 120, 120, 40) + "<mark_if_true_selected>100</mark_if_true_selected>")
+                                    + object(7, 2, box(300, 40, 120, 120) + "<name>box</name>")
+                                    + object(8, 9, box(200, 200, 60, 40) + "<bwml>0<bws>0<bws>drag</bwml><marks_array><sid>" + object_id(7)
+                                                       + "</sid><mk>100</mk></marks_array>"),
+                                QStringLiteral("<maximum_score>400</maximum_score>"))};
+    const QString content = QStringLiteral(
+        "<name>Words</name><bwid>K1</bwid><screen_list>h0,h1</screen_list>"
+        "<pass_rules><rule_list>r1</rule_list><r1><cat>0</cat><rule_type>0</rule_type><comp>0</comp><num>90</num><level>0</level>"
+        "<text></text><try_again>1</try_again></r1></pass_rules><options_and_buttons><finish_button>1</finish_button>"
+        "<mark_button>1</mark_button><show_unfinished_menu>1</show_unfinished_menu><forward_only>0</forward_only>"
+        "<show_confidence_menu>1</show_confidence_menu><show_overall_score>1</show_overall_score>"
+        "<results_template>1</results_template><try_again_keep_result>1</try_again_keep_result></options_and_buttons>");
+    const QHash<QString, QByteArray> files = build_content(exported ? QStringLiteral("7") : QStringLiteral("2"), style, records, content,
+                                                           shipped_database());
+    QVERIFY(files.contains(QStringLiteral("control.html")));
+    if (!exported) {
+        exam_preview preview(specification, files, QStringLiteral("<name>Words</name><bwid>K1</bwid>"),
+                             QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+        bw_test_browser::driven_browser browser;
+        QVERIFY(preview.listening() && browser.open(820, 700));
+        browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html') && screen_doc().getElementById(last_answer(0)).getAttribute('aria-label') != null")),
+                 where(browser));
+        const QString made = QLatin1String(hostile_made) + QStringLiteral("([document, control.document, screen_doc()])");
+        QCOMPARE(js(browser, made).toString(), QString());
+        QVERIFY(js(browser, QStringLiteral("control.document.getElementById('bw_unfinished').options[1].text.indexOf('bw_hostile') > 0")).toBool());
+        click(browser, QStringLiteral("answer_rect(0)"));
+        QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
+        click(browser, QStringLiteral("rect('screen', screen_doc().getElementById(last_answer(0)))"));
+        QVERIFY2(wait_js(browser, QStringLiteral("screen_doc().getElementById('screen_message').textContent.indexOf('bw_hostile') > 0")),
+                 where(browser));
+        QCOMPARE(js(browser, made).toString(), QString());
+        click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_mark'))"));
+        QVERIFY2(wait_js(browser, QStringLiteral("screen_doc().getElementById('overall_score_score').textContent.indexOf('bw_hostile') > 0")),
+                 where(browser));
+        QCOMPARE(js(browser, made).toString(), QString());
+        click(browser, QLatin1String(forward_button));
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('q1.html')")), where(browser));
+        finish_by_clicks(browser, preview, 2);
+        QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_try_again') != null")), where(browser));
+        QCOMPARE(js(browser, QLatin1String(hostile_made) + QStringLiteral("([document])")).toString(), QString());
+        const QString shown = js(browser, QStringLiteral("document.body.innerText")).toString();
+        for (const char *key : {"passed_screens", "failed_screens", "try_again_title", "try_again_text", "try_again_button_text",
+                                "keep_result_button_text", "not_placed", "no_answer", "not_selected_italic", "not_rated"}) {
+            const QString words = bw_string(specification).get_string(QStringLiteral("ob_results_text.") + QLatin1String(key));
+            QVERIFY2(shown.contains(words.trimmed()), qPrintable(QLatin1String(key) + QStringLiteral(" in ") + shown));
+        }
+        picture(browser, QStringLiteral("hostile_words_") + QDir(style).dirName());
+        return;
+    }
+
+    // From disk each page is an origin of its own: each frame is read in its
+    // own script world, and clicked where the top page shows it.
+    QTemporaryDir folder;
+    QVERIFY(write_pages(files, folder));
+    bw_test_browser::driven_browser reader;
+    QVERIFY(reader.open(820, 700));
+    reader.go(QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString());
+    QVERIFY(wait_in_frame(reader, "control", QStringLiteral("document.readyState == 'complete' && typeof g_screen_user_answers != 'undefined'")));
+    QVERIFY(wait_in_frame(reader, "screen", QStringLiteral("/q0\\.html$/.test(location.pathname) && document.readyState == 'complete'"
+                                                           " && document.querySelector('.bw_button').getAttribute('aria-label') != null")));
+    const auto made = [&] {
+        QString out = reader.eval(QLatin1String(hostile_made) + QStringLiteral("([document])")).toString();
+        for (const char *frame : {"control", "screen"})
+            out += reader.eval_in_frame(QLatin1String(frame), QLatin1String(hostile_made) + QStringLiteral("([document])")).toString();
+        return out;
+    };
+    const auto press = [&](const char *frame, const QString &element) {
+        const QJsonObject at = reader.eval(QStringLiteral("(function (f) { var r = f.getBoundingClientRect(); return {x: r.left, y: r.top, s: r.width / f.offsetWidth}; })"
+                                                          "(document.getElementById('%1'))").arg(QLatin1String(frame))).toObject();
+        const QJsonObject in = reader.eval_in_frame(QLatin1String(frame), QStringLiteral("(function (e) { var q = e.getBoundingClientRect();"
+                                                                                       " return {x: q.left + q.width / 2, y: q.top + q.height / 2}; })(%1)").arg(element)).toObject();
+        const double s = at.value("s").toDouble();
+        reader.click(at.value("x").toDouble() + in.value("x").toDouble() * s, at.value("y").toDouble() + in.value("y").toDouble() * s);
+    };
+    QCOMPARE(made(), QString());
+    QVERIFY(reader.eval_in_frame(QStringLiteral("control"), QStringLiteral("document.getElementById('bw_unfinished').options[1].text.indexOf('bw_hostile') > 0")).toBool());
+    press("screen", QStringLiteral("document.querySelector('.bw_button')"));
+    QVERIFY(wait_in_frame(reader, "control", QStringLiteral("g_screen_user_answers[0][0] == 1")));
+    press("screen", QStringLiteral("document.querySelector('.bw_hotspot')"));
+    QVERIFY(wait_in_frame(reader, "screen", QStringLiteral("document.getElementById('screen_message').textContent.indexOf('bw_hostile') > 0")));
+    QCOMPARE(made(), QString());
+    press("control", QStringLiteral("document.getElementById('bw_mark')"));
+    QVERIFY(wait_in_frame(reader, "screen", QStringLiteral("document.getElementById('overall_score_score').textContent.indexOf('bw_hostile') > 0")));
+    QCOMPARE(made(), QString());
+    press("control", QStringLiteral("document.getElementById('bw_finish')"));
+    // Each question asked (the confidence not given, then the end) is its words as text; each is answered yes.
+    const QString asked = QStringLiteral("!!bw_dialog_then && !bw_dialog_then.bw_answered && getComputedStyle(document.getElementById('bw_dialog')).display != 'none'");
+    QVERIFY(wait_in_frame(reader, "control", asked));
+    const QDeadlineTimer limit(bw_test_browser::run_limit_ms);
+    int questions = 0;
+    while (!reader.eval_in_frame(QStringLiteral("screen"), QStringLiteral("!!document.getElementById('bw_results')")).toBool() && !limit.hasExpired()) {
+        if (reader.eval_in_frame(QStringLiteral("control"), asked).toBool()) {
+            QVERIFY(reader.eval_in_frame(QStringLiteral("control"), QStringLiteral("document.getElementById('bw_dialog_text').textContent.indexOf('bw_hostile') > 0")).toBool());
+            QCOMPARE(made(), QString());
+            reader.eval_in_frame(QStringLiteral("control"), QStringLiteral("bw_dialog_then.bw_answered = true"));
+            press("control", QStringLiteral("document.getElementById('bw_dialog_ok')"));
+            ++questions;
+        }
+        reader.pause(100);
+    }
+    QVERIFY(questions >= 1);
+    QVERIFY(wait_in_frame(reader, "screen", QStringLiteral("!!document.getElementById('bw_results')")));
+    QCOMPARE(made(), QString());
+    const QString shown = reader.eval_in_frame(QStringLiteral("screen"), QStringLiteral("document.body.innerText")).toString();
+    for (const char *key : {"ob_results_text.out_of", "ob_results_text.not_placed", "ob_results_text.no_answer", "publish.result",
+                            "ob_results_text.finished"}) {
+        const QString words = bw_string(specification).get_string(QLatin1String(key));
+        QVERIFY2(shown.contains(words.trimmed()), qPrintable(QLatin1String(key) + QStringLiteral(" in ") + shown));
+    }
+    QVERIFY2(reader.dialogs.isEmpty(), qPrintable(reader.dialogs.join(QLatin1Char(','))));
+}
+
 void test_exam_in_browser::interface_texts_stay_text_data()
 {
     QTest::addColumn<QString>("text");
@@ -1988,15 +2318,7 @@ document.body.appendChild(seen);
 
 void test_exam_in_browser::try_again_gives_a_second_try_data()
 {
-    QTest::addColumn<QString>("style");
-    QTest::addColumn<bool>("wipe");
-    const QString folder = personal_database + QStringLiteral("styles/");
-    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    QVERIFY(!names.isEmpty());
-    for (const QString &name : names) {
-        QTest::addRow("%s, answers kept", qPrintable(name)) << folder + name + QLatin1Char('/') << false;
-        QTest::addRow("%s, answers cleared", qPrintable(name)) << folder + name + QLatin1Char('/') << true;
-    }
+    styles_table("wipe", "answers kept", "answers cleared");
 }
 
 // Eight screens, the first answered right and the second wrong: the pass rule

@@ -8,6 +8,10 @@
 namespace bw_test {
 silent_keyring::silent_keyring()
 {
+    // The bus's socket goes in a folder of its own with a short path; its
+    // files may stay in the test's temporary folder.
+    if (sockets.path().empty())
+        return;
     const QString services = folder.path() + QStringLiteral("/services");
     QDir().mkpath(services);
     QFile service(services + QStringLiteral("/org.freedesktop.secrets.service"));
@@ -24,7 +28,7 @@ silent_keyring::silent_keyring()
                             "  <servicedir>%2</servicedir>\n  <policy context=\"default\">\n"
                             "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                             "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n")
-                            .arg(folder.path(), services)
+                            .arg(QString::fromStdString(sockets.path()), services)
                             .toUtf8());
     configuration.close();
     bus.setProcessChannelMode(QProcess::ForwardedErrorChannel);

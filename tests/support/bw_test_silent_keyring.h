@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "bw_test_temporary.h"
+
 namespace bw_test {
 // A D-Bus session bus of its own whose keyring never answers: the Secret
 // Service's name can be started, but what starts (a watcher of the bus,
@@ -20,6 +22,7 @@ public:
 
 private:
     QTemporaryDir folder;
+    socket_folder sockets;
     QProcess bus;
 };
 }

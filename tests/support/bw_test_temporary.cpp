@@ -15,6 +15,11 @@ namespace bw_test {
 
 namespace {
 const char runtime_name[] = "runtime";
+// The room a socket's own name needs below its folder (a bus names its
+// socket "dbus-" and ten letters, a keyring "keyring/control"), with some to
+// spare: sockets hold at most 107 bytes of path.
+const std::size_t socket_path_most = 107;
+const std::size_t socket_name_room = 40;
 
 // Everything under the folder, read-only or not: a folder without write
 // permission keeps its entries from being removed, so each is opened first.
@@ -78,6 +83,30 @@ int run_with_own_temporary_folder(const char *test_name, const std::function<int
     }
     remove_whole(folder);
     return result;
+}
+
+std::string socket_parent()
+{
+    const char *given = std::getenv("TMPDIR");
+    const std::string parent = given && *given ? given : "/tmp";
+    // The folder made below it: "/bw_sockets_XXXXXX".
+    const std::size_t folder = 18;
+    return parent.size() + folder + socket_name_room <= socket_path_most ? parent : "/tmp";
+}
+
+socket_folder::socket_folder()
+{
+    std::string pattern = socket_parent() + "/bw_sockets_XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()))  // mkdtemp makes it owner-only
+        made = name.data();
+}
+
+socket_folder::~socket_folder()
+{
+    if (!made.empty())
+        remove_whole(made);
 }
 
 }  // namespace bw_test

@@ -624,6 +624,9 @@ void bw_page_content::data_available_slot(QString type, QString data)
         awaited_new_content = find_record(bwid) < 0 ? bwid : QString();
         find_new_content(name);
     } else if (type == k::station_error) {
+        // A refused save of the screens waits to be saved again.
+        if (editor)
+            editor->save_refused(bw_string(data).get_string(QStringLiteral("explanation")));
         // The station refused the new content (the connection tells why):
         // the buttons are there to try again.
         if (create_waiting && bw_string(data).get_string(QStringLiteral("explanation")).startsWith(k::new_content_command)) {

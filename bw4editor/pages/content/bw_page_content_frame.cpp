@@ -89,7 +89,8 @@ void bw_page_content::upload_update(int value)
         return;
     build.pending_settings_message.clear();
     if (waited)
-        emit msg_display(spec.get_string(bw_edit_keys::publish_stopped_warning));
+        emit msg_display(spec.get_string(value == bw_upload_end::busy ? bw_edit_keys::publish_busy_warning
+                                                                     : bw_edit_keys::publish_stopped_warning));
 }
 
 int bw_page_content::get_tree_selection_type() const

@@ -683,6 +683,12 @@ private slots:
         bw_exam_calc calc(nullptr);
         calc.translate_text(text, a);
         QCOMPARE(text, QStringLiteral("none none __Selected__ min "));
+        // A word is text wherever the results text goes: its markup shows as written.
+        a.screens_info = bw_string(QStringLiteral("<ob_results_text><no_answer>a</b><img src=x onerror=run()>'\"</no_answer>"
+                                                  "</ob_results_text>"));
+        text = QStringLiteral("<i>__no_answer__</i>");
+        calc.translate_text(text, a);
+        QCOMPARE(text, QStringLiteral("<i>a&lt;/b&gt;&lt;img src=x onerror=run()&gt;&#39;&quot;</i>"));
     }
 
     void database_record_layout()

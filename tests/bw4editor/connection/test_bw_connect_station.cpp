@@ -512,13 +512,17 @@ void test_bw_connect_station::upload_in_one_hundred_parts()
     QSignalSpy uploads(connection, &bw_connect::upload_change);
     QSignalSpy available(connection, &bw_connect::data_available_signal);
     connection->send(message, bw_connect::upload_time_out);
+    // A second upload while the first runs is not taken, and the publication
+    // that handed it on is told at once, not left to wait.
     connection->send(message, bw_connect::upload_time_out);
     QVERIFY(home->read_editor_log().contains(QStringLiteral("Error. Upload called when an upload has yet to complete.")));
+    QCOMPARE(uploads.size(), 1);
+    QCOMPARE(uploads.first().at(0).toInt(), bw_upload_end::busy);
     QTRY_COMPARE(available.size(), 1);
     QCOMPARE(available.first(), QVariantList({QStringLiteral("upload_complete"), QString()}));
-    QCOMPARE(uploads.size(), 100);
+    QCOMPARE(uploads.size(), 101);
     for (int i = 0; i < 100; ++i)
-        QCOMPARE(uploads.at(i).at(0).toInt(), i + 1);
+        QCOMPARE(uploads.at(i + 1).at(0).toInt(), i + 1);
     QCOMPARE(connection->upload_part_counter, -1);
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(message.toUtf8(), QCryptographicHash::Md5).toHex());

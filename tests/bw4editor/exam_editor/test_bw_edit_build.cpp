@@ -1,10 +1,12 @@
 // The exam editor's previews and publications: starting the build program,
 // the conversation with it, the publish menu and the style sizes.
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QPushButton>
+#include <QProgressBar>
 #include <QTextEdit>
 #include <QTemporaryDir>
 #include <QFile>
@@ -19,6 +21,7 @@
 
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
@@ -50,7 +53,8 @@ const QString publish_texts = QStringLiteral(
     "<export_name_outside>outside</export_name_outside><build_old_result>Old form</build_old_result>"
     "<build_no_pages>No pages</build_no_pages><build_broken_file>Broken __file__</build_broken_file>"
     "<build_too_large>__file__ too large: __size__ of __most__</build_too_large><build_settings_name>Settings</build_settings_name>"
-    "<build_not_kept>Not kept: __reason__</build_not_kept><build_settings_unsafe>Unsafe __field__</build_settings_unsafe>");
+    "<build_not_kept>Not kept: __reason__</build_not_kept><build_settings_unsafe>Unsafe __field__</build_settings_unsafe>"
+    "<build_screen_id_unsafe>Unsafe id of __screen__</build_screen_id_unsafe>");
 
 // Opens URLs for the editor while it lives, keeping each one.
 class url_catcher : public QObject
@@ -195,6 +199,11 @@ private slots:
     void an_export_says_where_it_went();
     void an_export_starts_where_the_last_went();
     void a_build_that_quits_without_result();
+    void build_folders_are_the_users_own_data();
+    void build_folders_are_the_users_own();
+    void the_sweep_spares_a_folder_in_use();
+    void a_screen_id_that_cannot_travel_is_named_data();
+    void a_screen_id_that_cannot_travel_is_named();
     void every_end_of_a_build_frees_the_editor_data();
     void every_end_of_a_build_frees_the_editor();
     void a_publication_waits_for_its_upload();
@@ -222,7 +231,7 @@ private:
     QTemporaryDir stand_in;
     quint16 port = 0;
     int saves_asked = 0;
-    void show(const QString &more = QString());
+    void show(const QString &more = QString(), const QString &second_id = QStringLiteral("s2"));
     void stand_in_program(const QByteArray &script);
     void start_with_stand_in(e_pub type);
     void export_files(const QString &folder, const QList<std::pair<QString, QByteArray>> &files);
@@ -259,9 +268,9 @@ void test_bw_edit_build::cleanup()
     delete home;
 }
 
-void test_bw_edit_build::show(const QString &more)
+void test_bw_edit_build::show(const QString &more, const QString &second_id)
 {
-    table = new edit_fixture::table({screen("s1", "c1", "One"), screen("s2", "c1", "Two")});
+    table = new edit_fixture::table({screen("s1", "c1", "One"), screen(second_id, "c1", "Two")});
     editor = new bw_edit(nullptr,
                          QString(edit_fixture::spec).replace(QStringLiteral("</publish>"), publish_texts + QStringLiteral("</publish>"))
                              + QStringLiteral("<publish_stopped_warning>Stopped</publish_stopped_warning>")
@@ -270,7 +279,7 @@ void test_bw_edit_build::show(const QString &more)
                          QString());
     editor->data_path = table->dir.path() + QStringLiteral("/db/");
     edit_fixture::load(*editor, table->store, {QStringLiteral("c1")});
-    editor->display_versions_and_questions(content("c1", "s1,s2", more));
+    editor->display_versions_and_questions(content("c1", QStringLiteral("s1,") + second_id, more));
     editor->build_state.program_folder = bw_test::built_program_folder();
     // The content page saves nothing here and lets the build go ahead at once.
     connect(editor, &bw_edit::check_for_content_save, editor, [this](bool) {
@@ -838,6 +847,123 @@ void test_bw_edit_build::a_build_that_quits_without_result()
     QCOMPARE(messages.first().first().toString(), QStringLiteral("Build error"));
 }
 
+void test_bw_edit_build::build_folders_are_the_users_own_data()
+{
+    QTest::addColumn<QString>("below");  // below the data folder
+    QTest::addColumn<bool>("linked");    // a link put in its place, else left open to others
+    QTest::newRow("the data folder open to others") << "" << false;
+    QTest::newRow("the builds' folder open to others") << "build" << false;
+    QTest::newRow("a link in place of the builds' folder") << "build" << true;
+}
+
+// The editor keeps the data folder and the builds' folder its owner's only:
+// one of its own left open to others is closed to them before a build's
+// folder is made in it, and a link put in place of one is refused, said,
+// and nothing is made behind it.
+void test_bw_edit_build::build_folders_are_the_users_own()
+{
+    QFETCH(QString, below);
+    QFETCH(bool, linked);
+    show();
+    QVERIFY(bw_string::make_folder(bw_edit::builds_folder()));
+    const QString path = home->data_folder() + below;
+    QTemporaryDir elsewhere;
+    const QString theirs = elsewhere.filePath(QStringLiteral("theirs"));
+    if (linked) {
+        QVERIFY(QDir().rename(path, theirs));
+        QVERIFY(QFile::link(theirs, path));
+    } else {
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
+    }
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    stand_in_program(QByteArrayLiteral("exec sleep 30"));
+    editor->publish(ep_all_screens, QStringLiteral("s2"), QString());
+    if (linked) {
+        QVERIFY(!editor->build_state.build_process);
+        QCOMPARE(messages.size(), 1);
+        const QString said = messages.first().first().toString();
+        QVERIFY2(said.startsWith(QStringLiteral("Build error - Not kept: ") + path) && said.contains(QStringLiteral("link")), qPrintable(said));
+        QCOMPARE(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        return;
+    }
+    QVERIFY(editor->build_state.build_process);
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(mode_of(path), mode_t(0700));
+    QCOMPARE(mode_of(editor->build_state.work_folder), mode_t(0700));
+    for (const QString &folder : {home->data_folder(), bw_edit::builds_folder()})
+        QCOMPARE(mode_of(folder) & 022, mode_t(0));
+}
+
+// Folders of builds long gone are let go when a build starts, but not the
+// pages a preview still serves, however long ago they were made.
+void test_bw_edit_build::the_sweep_spares_a_folder_in_use()
+{
+    show();
+    url_catcher urls;
+    start_with_stand_in(ep_all_screens);
+    fake_build build(port);
+    QVERIFY(build.socket.waitForConnected());
+    const QString token = editor->build_state.build_token;
+    build.send(token, QStringList{QStringLiteral("<cmd>build_ready</cmd>")} + files_message({{QStringLiteral("index.html"), QByteArray("<html>")}}));
+    QTRY_COMPARE(urls.urls.size(), 1);
+    editor->build_state.build_process->kill();
+    QTRY_VERIFY(!editor->build_state.build_process);
+    const QString served = editor->build_state.pages_folder;
+    QVERIFY(served.startsWith(bw_edit::builds_folder()));
+    const QString left = bw_edit::builds_folder() + QStringLiteral("left/");
+    QVERIFY(bw_string::make_folder(left + QStringLiteral("out")) && bw_string::write_private_file(left + QStringLiteral("out/index.html"), "left"));
+    const struct timeval long_ago[2] = {{time_t(QDateTime::currentSecsSinceEpoch() - 3 * 24 * 60 * 60), 0},
+                                        {time_t(QDateTime::currentSecsSinceEpoch() - 3 * 24 * 60 * 60), 0}};
+    for (const QString &folder : {served, left})
+        QVERIFY(::utimes(QFile::encodeName(folder).constData(), long_ago) == 0);
+    QVERIFY(editor->start_build_folder());
+    QVERIFY(!QFileInfo::exists(left));
+    QVERIFY(QFileInfo::exists(served));
+    QCOMPARE(editor->page_bytes(QStringLiteral("/index.html")), QByteArray("<html>"));
+    editor->drop_build_folder(true);
+    QVERIFY(!QFileInfo::exists(served));
+}
+
+void test_bw_edit_build::a_screen_id_that_cannot_travel_is_named_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("id");
+    for (const e_pub type : {ep_screen, ep_all_screens, ep_content, ep_export, ep_publish_version})
+        for (const char *id : {"s<2>", "s2>"})
+            QTest::addRow("kind %d, %s", int(type), id) << int(type) << QString::fromLatin1(id);
+}
+
+// A screen whose id the build's start cannot carry is named, before any
+// build starts, and nothing is built: the build would leave it out unsaid.
+void test_bw_edit_build::a_screen_id_that_cannot_travel_is_named()
+{
+    QFETCH(int, type);
+    QFETCH(QString, id);
+    show(QString(), id);
+    editor->content_id = QStringLiteral("c1");
+    s_screen_list *shown = editor->find_version(editor->shown_version);
+    QVERIFY(shown && shown->screens.size() == 2);
+    bw_screen *unsafe = nullptr;
+    for (bw_screen *screen : std::as_const(shown->screens))
+        if (screen && screen->live_record.get_string(QStringLiteral("bwid")) == id)
+            unsafe = screen;
+    QVERIFY(unsafe);
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    const QString folder = table->dir.path() + QStringLiteral("/export");
+    bw_dialog_hooks::choose_folder = [&](QWidget *, const QString &, const QString &) { return folder; };
+    stand_in_program(QByteArrayLiteral("exec sleep 30"));
+    editor->publish(e_pub(type), id, QString());
+    bw_dialog_hooks::choose_folder = bw_dialog_hooks::standard_folder;
+    QVERIFY(!editor->build_state.build_process);
+    QVERIFY(!editor->build_state.progress_dialog);
+    QStringList said;
+    for (const QList<QVariant> &message : std::as_const(messages))
+        said << message.first().toString();
+    QCOMPARE(said.filter(QStringLiteral("Unsafe id")), QStringList{QStringLiteral("Unsafe id of ") + unsafe->screen_label});
+    QVERIFY(!unsafe->screen_label.isEmpty());
+    QVERIFY(!QFileInfo::exists(bw_edit::builds_folder()) || build_folder_files().isEmpty());
+}
+
 void test_bw_edit_build::every_end_of_a_build_frees_the_editor_data()
 {
     QTest::addColumn<int>("type");
@@ -1055,10 +1181,14 @@ void test_bw_edit_build::cancel_is_final_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("point");  // what the build has said when Cancel is pressed
     const char *const points[] = {"before its ready", "after the start", "after progress", "after a file",
-                                  "with the end on its way"};
+                                  "with the end on its way", "at the full bar, the end taken"};
     for (const e_pub type : {ep_screen, ep_all_screens, ep_content, ep_export, ep_publish_preview, ep_publish_version})
         for (int point = 0; point < 5; ++point)
             QTest::addRow("kind %d, %s", int(type), points[point]) << int(type) << point;
+    // A preview's end taken, the window still offers Cancel until the build
+    // has ended: its browser is yet to open.
+    for (const e_pub type : {ep_screen, ep_all_screens, ep_content})
+        QTest::addRow("kind %d, %s", int(type), points[5]) << int(type) << 5;
 }
 
 // Cancel in the progress window ends the build for good: whatever the build
@@ -1104,6 +1234,15 @@ void test_bw_edit_build::cancel_is_final()
         QTRY_COMPARE(editor->build_state.arriving_names.size(), 1);
         cancel();
     }
+    if (point == 5) {
+        // Pressed as the bar fills, the moment the editor has taken the end.
+        QProgressBar *bar = editor->build_state.progress_dialog->findChild<QProgressBar *>();
+        QVERIFY(bar);
+        connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+            if (value == 100)
+                emit editor->build_state.progress_dialog->canceled();
+        });
+    }
     if (point == 4) {
         build.send(token, files.mid(1));
         cancel();
@@ -1132,6 +1271,10 @@ void test_bw_edit_build::cancel_is_final()
     QCOMPARE(build_folder_files(), QStringList());
     QVERIFY(messages.isEmpty());
     QVERIFY(!build.bodies(token).first().startsWith(QStringLiteral("<cmd>start</cmd>")) || point > 0);
+    QVERIFY(point < 5 || editor->build_state.cancel_flag);
+    // The browser's time comes, and it stays shut.
+    editor->call_browser();
+    QVERIFY(urls.urls.isEmpty());
 }
 
 void test_bw_edit_build::clearing_ends_a_running_build_data()

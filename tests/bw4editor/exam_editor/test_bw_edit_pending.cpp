@@ -9,11 +9,13 @@
 #include <QSpinBox>
 #include "bw_test_main.h"
 
+#include "bw4editor/scene/bw_conflict_note.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
 #include "bw4editor/widgets/bw_line_edit.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw_test.h"
+#include "bw_test_questions.h"
 #include "edit_fixture.h"
 #include "core/text/bw_answer_array.h"
 
@@ -30,12 +32,20 @@ private slots:
     void a_repeated_create_adds_no_second_screen_data();
     void a_repeated_create_adds_no_second_screen();
     void each_panel_edit_is_a_step_and_the_panel_follows_undo();
+    void an_undo_keeps_a_refused_answer_in_another_row_data();
     void an_undo_keeps_a_refused_answer_in_another_row();
     void leaving_a_screen_keeps_a_refused_text_data();
     void leaving_a_screen_keeps_a_refused_text();
     void a_notice_keeps_a_pending_edit_in_view_data();
     void a_notice_keeps_a_pending_edit_in_view();
+    void the_station_answers_a_save_by_its_notice_or_a_refusal_data();
+    void the_station_answers_a_save_by_its_notice_or_a_refusal();
+    void a_screen_deleted_under_an_edit_is_told_data();
+    void a_screen_deleted_under_an_edit_is_told();
+    void screen_names_are_unique_among_every_name_known_data();
+    void screen_names_are_unique_among_every_name_known();
     void content_that_may_not_be_changed_is_read_only_in_every_control();
+    void the_screens_drawn_anew_show_the_waiting_edits();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -266,16 +276,27 @@ void test_bw_edit_pending::each_panel_edit_is_a_step_and_the_panel_follows_undo(
     }
 }
 
+void test_bw_edit_pending::an_undo_keeps_a_refused_answer_in_another_row_data()
+{
+    QTest::addColumn<int>("undone");  // the row of the step undone
+    QTest::newRow("another row") << 0;
+    QTest::newRow("the same row") << 1;
+}
+
 // An undo of one answer row leaves a refused text standing in another row
-// as it was, with its note: it is the author's, still to be corrected.
+// as it was, with its note: it is the author's, still to be corrected. An
+// undo of its own row is the author's latest edit of the row, and the row
+// shows what it brings back.
 void test_bw_edit_pending::an_undo_keeps_a_refused_answer_in_another_row()
 {
+    QFETCH(int, undone);
     bw_screen *s = screen(QStringLiteral("s1"));
     QLineEdit *first = answer_line(0);
     QLineEdit *second = answer_line(1);
     QVERIFY(first && second);
-    first->selectAll();
-    QTest::keyClicks(first, QStringLiteral("Green"));
+    QLineEdit *stepped = undone == 0 ? first : second;
+    stepped->selectAll();
+    QTest::keyClicks(stepped, QStringLiteral("Green"));
     QTRY_VERIFY(!s->undo_list.isEmpty() && s->undo_list.last().edit_point);
     // Pasted over the row at once: no part of it is a step of its own.
     second->selectAll();
@@ -286,6 +307,13 @@ void test_bw_edit_pending::an_undo_keeps_a_refused_answer_in_another_row()
 
     QVERIFY(QMetaObject::invokeMethod(editor, "undo"));
     QCOMPARE(first->text(), QStringLiteral("Red"));
+    if (undone == 1) {
+        QCOMPARE(second->text(), QStringLiteral("Blue"));
+        QVERIFY(!bw_refusal::note(second));
+        QVERIFY(!bw_refusal::refused_field(editor));
+        QVERIFY(object(menu)->refused_texts.isEmpty());
+        return;
+    }
     QCOMPARE(second->text(), QStringLiteral("x<y"));
     QVERIFY(bw_refusal::note(second));
     QCOMPARE(bw_refusal::note(second)->text(), note_text);
@@ -341,22 +369,43 @@ void test_bw_edit_pending::a_notice_keeps_a_pending_edit_in_view_data()
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("noticed");
     QTest::addColumn<QString>("shown");  // the record shown, and queued, once the notice is heard
-    QTest::newRow("screen setting") << "min_score_limit" << "6.00" << "4.00";
-    QTest::newRow("answer row, a notice of that row") << menu + ".marks_array" << "Rose<q3m>100<b6w>Blue<q3m>0"
-                                                      << "Green<q3m>100<b6w>Blue<q3m>0";
-    QTest::newRow("answer row, a notice of another row")
-        << menu + ".marks_array" << "Red<q3m>100<b6w>Navy<q3m>0" << "Green<q3m>100<b6w>Navy<q3m>0";
+    QTest::addColumn<bool>("conflict");  // another value than the author's: told, and asked at the save
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("sent");  // what the save sends of the field; empty: nothing
+    const QString answers = menu + ".marks_array";
+    QTest::newRow("screen setting, theirs replaced")
+        << "min_score_limit" << "6.00" << "4.00" << true << int(QMessageBox::Yes) << "4.00";
+    QTest::newRow("screen setting, theirs kept")
+        << "min_score_limit" << "6.00" << "4.00" << true << int(QMessageBox::No) << "";
+    QTest::newRow("screen setting, the save not made yet")
+        << "min_score_limit" << "6.00" << "4.00" << true << int(QMessageBox::Cancel) << "";
+    QTest::newRow("screen setting, the author's own value") << "min_score_limit" << "4.00" << "4.00" << false
+                                                            << int(QMessageBox::Yes) << "";
+    QTest::newRow("answer row, a notice of that row, theirs replaced")
+        << answers << "Rose<q3m>100<b6w>Blue<q3m>0" << "Green<q3m>100<b6w>Blue<q3m>0" << true << int(QMessageBox::Yes)
+        << "Green<q3m>100<b6w>Blue<q3m>0";
+    QTest::newRow("answer row, a notice of that row, theirs kept")
+        << answers << "Rose<q3m>100<b6w>Navy<q3m>0" << "Green<q3m>100<b6w>Navy<q3m>0" << true << int(QMessageBox::No)
+        << "";
+    QTest::newRow("answer row, a notice of another row") << answers << "Red<q3m>100<b6w>Navy<q3m>0"
+                                                         << "Green<q3m>100<b6w>Navy<q3m>0" << false
+                                                         << int(QMessageBox::Yes) << "Green<q3m>100<b6w>Navy<q3m>0";
 }
 
 // A notice of a field the author has a pending edit of: the stored record
-// takes the station's value, the field keeps showing the edit, and the save
-// sends what it shows; rows of an answer list the author did not touch take
-// the notice's.
+// takes the station's value and the field keeps showing the edit; rows of an
+// answer list the author did not touch take the notice's. Another value
+// than the author's is a conflict, told under the field with the station's
+// value: the save asks, Yes sends the author's value, No shows and keeps the
+// station's and sends nothing of it, Cancel sends nothing and asks again.
 void test_bw_edit_pending::a_notice_keeps_a_pending_edit_in_view()
 {
     QFETCH(QString, tag);
     QFETCH(QString, noticed);
     QFETCH(QString, shown);
+    QFETCH(bool, conflict);
+    QFETCH(int, answer);
+    QFETCH(QString, sent);
     bw_screen *s = screen(QStringLiteral("s1"));
     const bool answers = tag.endsWith(QLatin1String("marks_array"));
     if (answers) {
@@ -368,20 +417,174 @@ void test_bw_edit_pending::a_notice_keeps_a_pending_edit_in_view()
     editor->update_data(notice(QStringLiteral("s1"), tag, noticed));
     QCOMPARE(s->saved_record.get_string(tag), noticed);
     QCOMPARE(s->live_record.get_string(tag), shown);
-    QCOMPARE(queued(*editor, QStringLiteral("s1"), tag), shown);
-    if (answers) {
-        const QList<s_answer_row> rows = bw_answer_array::all_rows(shown);
-        for (int r = 0; r < 2; ++r)
-            QCOMPARE(answer_line(r)->text(), rows.at(r).answer);
-    } else {
-        QCOMPARE(editor->min_score_spin->value(), 4.0);
+    QCOMPARE(queued(*editor, QStringLiteral("s1"), tag), noticed == shown ? QStringLiteral("(none)") : shown);
+    const auto field_shows = [&](const QString &record) {
+        if (!answers)
+            return QString::number(editor->min_score_spin->value(), 'f', 2) == record;
+        const QList<s_answer_row> rows = bw_answer_array::all_rows(record);
+        return answer_line(0)->text() == rows.at(0).answer && answer_line(1)->text() == rows.at(1).answer;
+    };
+    QVERIFY(field_shows(shown));
+    QWidget *field = answers ? static_cast<QWidget *>(answer_line(0)) : editor->min_score_spin;
+    const QLabel *note = bw_conflict_note::note(field);
+    QCOMPARE(note != nullptr, conflict);
+    if (note) {
+        const QString theirs = answers ? bw_answer_array::all_rows(noticed).at(0).answer : noticed;
+        QVERIFY2(note->text().contains(QLatin1Char('"') + theirs + QLatin1Char('"')), qPrintable(note->text()));
     }
-    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
-    QVERIFY(editor->check_for_save(false));
-    QCOMPARE(sent.size(), 1);
+
+    QSignalSpy sent_spy(editor, &bw_edit::call_to_connection_signal);
+    bw_test::question_answerer asked{QMessageBox::StandardButton(answer)};
+    const bool saved = editor->check_for_save(false);
+    QCOMPARE(asked.asked.size(), conflict ? 1 : 0);
+    if (conflict) {
+        // The question names the field, the station's value and the author's.
+        const QString question = asked.asked.first().text;
+        QVERIFY2(question.contains(QStringLiteral("One")) && question.contains(answers ? "Rose" : "6.00")
+                     && question.contains(answers ? "Green" : "4.00"),
+                 qPrintable(question));
+    }
     bw_string expected;
-    expected.set(tag, shown);
-    QVERIFY2(sent.first().first().toString().contains(expected.text), qPrintable(sent.first().first().toString()));
+    expected.set(tag, sent);
+    const QString message = sent_spy.isEmpty() ? QString() : sent_spy.first().first().toString();
+    QCOMPARE(saved, !sent_spy.isEmpty());
+    QVERIFY2(sent.isEmpty() ? !message.contains(QStringLiteral("<tag>") + tag + QStringLiteral("</tag>"))
+                            : message.contains(expected.text),
+             qPrintable(message));
+    // Kept, the station's value shows; either way the note has gone, unless
+    // the author has not chosen yet.
+    if (answer == QMessageBox::No)
+        QVERIFY(field_shows(s->saved_record.get_string(tag)));
+    QCOMPARE(bw_conflict_note::note(field) != nullptr, answer == QMessageBox::Cancel && conflict);
+    if (answer == QMessageBox::Cancel) {
+        QCOMPARE(queued(*editor, QStringLiteral("s1"), tag), shown);
+        const bw_test::question_answerer again(QMessageBox::Yes);
+        QVERIFY(editor->check_for_save(false));
+        QCOMPARE(again.asked.size(), 1);
+    }
+}
+
+void test_bw_edit_pending::the_station_answers_a_save_by_its_notice_or_a_refusal_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("its notice, under a newer edit") << false;
+    QTest::newRow("a refusal") << true;
+}
+
+// A save is answered by the station's notice of what it sent: heard under
+// a newer edit of the same field, it is no conflict. A refused save puts
+// what it sent back in the queue, where a newer edit of a field stays the
+// one to send, and the author is told.
+void test_bw_edit_pending::the_station_answers_a_save_by_its_notice_or_a_refusal()
+{
+    QFETCH(bool, refused);
+    editor->min_score_spin->setValue(4);
+    editor->max_selections_spin->setValue(3);
+    QVERIFY(editor->check_for_save(false));
+    QVERIFY(editor->change_queue.isEmpty());
+    editor->min_score_spin->setValue(5);
+    QSignalSpy told(editor, &bw_edit::msg_display);
+    if (refused) {
+        editor->save_refused(QStringLiteral("The station refused editor_c_edit_change"));
+        QCOMPARE(queued(*editor, QStringLiteral("s1"), QStringLiteral("min_score_limit")), QStringLiteral("5.00"));
+        QCOMPARE(queued(*editor, QStringLiteral("s1"), QStringLiteral("max_selections")), QStringLiteral("3"));
+        QCOMPARE(told.size(), 1);
+        // Told once: the same refusal again puts back nothing more.
+        editor->save_refused(QStringLiteral("The station refused editor_c_edit_change"));
+        QCOMPARE(told.size(), 1);
+        return;
+    }
+    editor->update_data(notice(QStringLiteral("s1"), QStringLiteral("min_score_limit"), QStringLiteral("4.00")));
+    QVERIFY(editor->conflicts.isEmpty());
+    QVERIFY(!bw_conflict_note::note(editor->min_score_spin));
+    QCOMPARE(queued(*editor, QStringLiteral("s1"), QStringLiteral("min_score_limit")), QStringLiteral("5.00"));
+    // Another author's value after it is a conflict again.
+    editor->update_data(notice(QStringLiteral("s1"), QStringLiteral("min_score_limit"), QStringLiteral("6.00")));
+    QCOMPARE(editor->conflicts.size(), 1);
+    QVERIFY(told.isEmpty());
+}
+
+void test_bw_edit_pending::a_screen_deleted_under_an_edit_is_told_data()
+{
+    QTest::addColumn<bool>("listed");  // deleted by leaving the content's list, or its record
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("its record deleted, an edit waiting") << false << true;
+    QTest::newRow("left out of the list, an edit waiting") << true << true;
+    QTest::newRow("its record deleted, nothing waiting") << false << false;
+}
+
+// A screen the station deletes goes from the tree and the scenes; an edit of
+// it that waited is not sent, and the author reads that it went.
+void test_bw_edit_pending::a_screen_deleted_under_an_edit_is_told()
+{
+    QFETCH(bool, listed);
+    QFETCH(bool, edited);
+    if (edited) {
+        editor->min_score_spin->setValue(4);
+        name_box()->setFocus();
+        QTest::keyClicks(name_box(), QStringLiteral("<"));
+        QVERIFY(bw_refusal::note(name_box()));
+    }
+    QSignalSpy told(editor, &bw_edit::msg_display);
+    if (listed) {
+        editor->content_record.set(bw_edit_keys::screen_list, QStringLiteral("s2"));
+        editor->apply_screen_list();
+    } else {
+        editor->update_data(QStringLiteral("<bwid>s1</bwid><tags_changed><tag>delete_record</tag></tags_changed>"
+                                           "<data_changed></data_changed>"));
+    }
+    QVERIFY(!screen(QStringLiteral("s1")));
+    QCOMPARE(editor->next_version_screen_ids(), QStringList{QStringLiteral("s2")});
+    QVERIFY(editor->change_queue.isEmpty());
+    QVERIFY(!bw_refusal::refused_field(editor));
+    QCOMPARE(told.size(), edited ? 1 : 0);
+    if (edited)
+        QVERIFY2(told.first().first().toString().contains(QStringLiteral("\"One\"")),
+                 qPrintable(told.first().first().toString()));
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QVERIFY(!editor->check_for_save(false));
+    QVERIFY(sent.isEmpty());
+}
+
+void test_bw_edit_pending::screen_names_are_unique_among_every_name_known_data()
+{
+    QTest::addColumn<QStringList>("steps");  // "rename <id> <name>" or "create"
+    QTest::addColumn<QStringList>("names");  // the names sent, in order
+    QTest::newRow("two screens renamed to one name")
+        << QStringList{"rename s1 Same", "rename s2 Same"} << QStringList{"Same", "Same Copy"};
+    QTest::newRow("renamed to a name a screen had before its own rename")
+        << QStringList{"rename s1 Start", "rename s2 One"} << QStringList{"Start", "One"};
+    QTest::newRow("renamed to the name of a screen asked for")
+        << QStringList{"create", "rename s1 002"} << QStringList{"002", "002 Copy"};
+    QTest::newRow("two screens asked for before either is heard")
+        << QStringList{"create", "create"} << QStringList{"002", "003"};
+}
+
+// The names the station keeps unique are checked against every name the
+// editor knows: the screens' names with the renames waiting, and the
+// screens asked for that the station has not yet told of.
+void test_bw_edit_pending::screen_names_are_unique_among_every_name_known()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, names);
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QStringList given;
+    for (const QString &step : std::as_const(steps)) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("create")) {
+            QVERIFY(QMetaObject::invokeMethod(editor, "create_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
+            QVERIFY(!sent.isEmpty());
+            const bw_string message(sent.takeLast().first().toString());
+            given << bw_string(message.get_string(QStringLiteral("new_screen_data"))).get_string(QStringLiteral("screen_id"));
+            continue;
+        }
+        QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+        for (int i = 0; i < top->childCount(); ++i)
+            if (auto *item = dynamic_cast<bw_tree_item *>(top->child(i)); item->id == words.at(1))
+                item->setText(0, words.at(2));
+        given << queued(*editor, words.at(1), QStringLiteral("screen_id"));
+    }
+    QCOMPARE(given, names);
 }
 
 // Content the user may not change is read-only in every control; edits
@@ -433,6 +636,42 @@ void test_bw_edit_pending::content_that_may_not_be_changed_is_read_only_in_every
     QVERIFY(editor->min_score_spin->isEnabled() && answer_line(0)->isEnabled() && name_box()->isEnabled());
     editor->min_score_spin->setValue(5);
     QCOMPARE(queued(*editor, QStringLiteral("s1"), QStringLiteral("min_score_limit")), QStringLiteral("5.00"));
+}
+
+// The screens are made anew from the stored records when another author
+// publishes a version: each shows the author's waiting edits over its
+// record, a rename and a refused text too, and the save sends what shows.
+void test_bw_edit_pending::the_screens_drawn_anew_show_the_waiting_edits()
+{
+    editor->min_score_spin->setValue(4);
+    name_box()->setFocus();
+    name_box()->selectAll();
+    QTest::keyClicks(name_box(), QStringLiteral("a<b"));
+    QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+    top->child(1)->setText(0, QStringLiteral("Second"));
+
+    editor->clear(false);
+    editor->display_versions_and_questions(edit_fixture::content(QStringLiteral("c1"), QStringLiteral("s1,s2")));
+    top = editor->tree->topLevelItem(0);
+    QCOMPARE(top->child(0)->text(0), QStringLiteral("One"));
+    QCOMPARE(top->child(1)->text(0), QStringLiteral("Second"));
+    QVERIFY(choose(QStringLiteral("s1")));
+    QCOMPARE(editor->min_score_spin->value(), 4.0);
+    object(shape)->come_forward();
+    QVERIFY(name_box());
+    QCOMPARE(name_box()->text(), QStringLiteral("a<b"));
+    QVERIFY(bw_refusal::note(name_box()));
+    // Nothing goes while the refused text stands; corrected, what shows goes.
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QVERIFY(!editor->check_for_save(false));
+    QVERIFY(sent.isEmpty());
+    name_box()->selectAll();
+    QTest::keyClicks(name_box(), QStringLiteral("Crate"));
+    QVERIFY(editor->check_for_save(false));
+    const QString message = sent.first().first().toString();
+    for (const QString &element : {QStringLiteral("<min_score_limit>4.00</min_score_limit>"),
+                                   QStringLiteral("<screen_id>Second</screen_id>"), QStringLiteral("<name>Crate</name>")})
+        QVERIFY2(message.contains(element), qPrintable(message));
 }
 
 BW_TEST_MAIN(test_bw_edit_pending)

@@ -372,7 +372,10 @@ private slots:
         QTest::addColumn<QByteArray>("length");
         QTest::newRow("not a number") << QByteArray("ten");
         QTest::newRow("negative") << QByteArray("-5");
+        QTest::newRow("signed") << QByteArray("+21");
+        QTest::newRow("a space inside") << QByteArray("2 1");
         QTest::newRow("two lengths") << QByteArray("30\r\nContent-Length: 31");
+        QTest::newRow("a length and a transfer coding") << QByteArray("21\r\nTransfer-Encoding: chunked");
     }
     void post_of_a_false_length_refused()
     {
@@ -501,6 +504,15 @@ private slots:
         QTest::newRow("a version of no kind") << "GET /page.html HTTP/9.9\r\n" + own + "\r\n" << QList<QByteArray>{"400 "};
         QTest::newRow("a tab in the name") << "GET /page\t.html HTTP/1.1\r\n" + own + "\r\n" << QList<QByteArray>{"400 "};
         QTest::newRow("a page, then no request") << get_page + "HELLO\r\n\r\n" << QList<QByteArray>{page, "400 "};
+        // A request for a page has no body: what it names as one is never read as the next request.
+        QTest::newRow("a page with a body")
+            << "GET /page.html HTTP/1.1\r\n" + own + "Content-Length: " + QByteArray::number(get_index.size()) + "\r\n\r\n" + get_index
+            << QList<QByteArray>{"400 "};
+        QTest::newRow("a page of no body, then a page") << "GET /page.html HTTP/1.1\r\n" + own + "Content-Length: 0\r\n\r\n" + get_index
+                                                        << QList<QByteArray>{page, index};
+        QTest::newRow("a transfer coding") << "POST / HTTP/1.1\r\nHost: 127.0.0.1:%1\r\nOrigin: http://127.0.0.1:%1\r\n"
+                                              "Transfer-Encoding: chunked\r\n\r\n5\r\nbwend\r\n0\r\n\r\n" + get_index
+                                           << QList<QByteArray>{"501 "};
     }
     void requests_read_by_their_grammar()
     {
@@ -529,8 +541,52 @@ private slots:
         // Nothing more comes, and nothing is left waiting.
         QTRY_COMPARE(received(), 0);
         QVERIFY(client->waitForReadyRead(200) == false || (stream += client->readAll()).isEmpty());
+        // A post is taken only when it is answered; one refused leaves the attempt as it was.
         if (requests.startsWith("POST"))
-            QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("score")), QStringLiteral("5"));
+            QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("score")),
+                     answers.first().startsWith("200") ? QStringLiteral("5") : QString());
+    }
+
+    // HEAD is answered with the head GET would have, and no body: the next
+    // answer on the connection follows it at once.
+    void a_head_is_answered_as_get_is()
+    {
+        QTcpSocket *client = connect_client();
+        QVERIFY(client);
+        const QByteArray own = "Host: localhost:" + QByteArray::number(server->serverPort()) + "\r\n\r\n";
+        client->write("HEAD /page.html HTTP/1.1\r\n" + own + "GET /page.html HTTP/1.1\r\n" + own);
+        QByteArray stream;
+        QTRY_VERIFY((stream += client->readAll(), stream.count("\r\n\r\n") == 2 && whole(stream.mid(stream.indexOf("\r\n\r\n") + 4))));
+        const QByteArray first = stream.left(stream.indexOf("\r\n\r\n") + 4);
+        const QByteArray second = stream.mid(first.size());
+        const auto without_date = [](QByteArray answer) {
+            const qsizetype at = answer.indexOf("\r\nDate: ");
+            return answer.remove(at, answer.indexOf("\r\n", at + 2) - at);
+        };
+        QVERIFY2(first.startsWith("HTTP/1.1 200 OK\r\n"), first.constData());
+        QCOMPARE(without_date(first), without_date(second.left(first.size())));
+        QCOMPARE(body_of(second), QByteArray("<p>Page \xc3\xa9</p>"));
+    }
+
+    // A post larger than the preview takes is told so as soon as its stated
+    // length has come, however slowly its body follows.
+    void an_oversized_post_is_told_at_once()
+    {
+        QTcpSocket *client = connect_client();
+        QVERIFY(client);
+        const QByteArray own = "127.0.0.1:" + QByteArray::number(server->serverPort());
+        client->write("POST / HTTP/1.1\r\nHost: " + own + "\r\nOrigin: http://" + own + "\r\nContent-Length: "
+                      + QByteArray::number(bw_edit::most_http_request_bytes + 1) + "\r\n\r\ncmd=page.html&bwdata=");
+        QByteArray answer;
+        QTRY_VERIFY((answer += client->readAll(), whole(answer)));
+        QVERIFY2(answer.startsWith("HTTP/1.1 413 "), answer.constData());
+        QVERIFY(answer.contains("\r\nConnection: close\r\n"));
+        QCOMPARE(client->state(), QAbstractSocket::ConnectedState);
+        // The rest, sent on, is let go; then the connection ends.
+        client->write(QByteArray(bw_edit::most_http_request_bytes, 'x'));
+        QTRY_COMPARE(client->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(received(), 0);
+        QCOMPARE(editor->preview_result.result.get_string(QStringLiteral("score")), QString());
     }
 
     void end_exam_after_close_is_filled()

@@ -308,13 +308,18 @@ void test_refusals_pages_station::typed_angle_brackets_are_refused_without_losin
     // window that would take the keys typed next: the note stands, the focus
     // is back in the field, and the typed text stays to be corrected.
     QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), wait_ms);
+    // What opening the record asked (a user's results) has reached the
+    // station and been answered: on a busy machine it may still wait behind
+    // another request, and would be heard after the saves.
+    QTRY_VERIFY_WITH_TIMEOUT(connection->pending_requests.isEmpty() && connection->unanswered.isEmpty(), wait_ms);
     const qsizetype received = station->received().size();
     for (const bool by_menu : {true, false}) {
         if (by_menu)
             QVERIFY(QMetaObject::invokeMethod(window.get(), "save_slot"));
         else
             save->click();
-        QCOMPARE(heard_since(*station, received), QStringList());
+        const QStringList heard = heard_since(*station, received);
+        QVERIFY2(heard.isEmpty(), qPrintable(heard.join(QLatin1Char(' '))));
         QVERIFY(!window->message_window || !window->message_window->isVisible());
         QVERIFY(!dock->message_window || !dock->message_window->isVisible());
         QCOMPARE(answers->asked.size(), questions);
@@ -330,7 +335,7 @@ void test_refusals_pages_station::typed_angle_brackets_are_refused_without_losin
     connection->activity_timer_slot();
     QTRY_VERIFY(station->received().count(QStringLiteral("stay_alive")) > stays);
     const QStringList heard = station->received().mid(received);
-    QCOMPARE(heard.count(QStringLiteral("stay_alive")), heard.size());
+    QVERIFY2(heard.count(QStringLiteral("stay_alive")) == heard.size(), qPrintable(heard.join(QLatin1Char(' '))));
     QCOMPARE(field_text(field), refused_typing);
 
     // Corrected, the note goes and the text saves.

@@ -2,7 +2,9 @@
 #include <QComboBox>
 #include <QGraphicsSceneMouseEvent>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include "bw_test_main.h"
@@ -59,6 +61,7 @@ private slots:
     void typed_mark_reaches_the_owner();
     void long_array_shows_its_first_hundred();
     void long_answers_show_their_start();
+    void long_answers_keep_the_menu_width();
     void preview_press_selects_nothing();
 };
 
@@ -203,6 +206,35 @@ void test_bw_graphics_menu_item::long_answers_show_their_start()
     f.edit()->populate_menu(QStringLiteral("Paris<q3m>100<b6w>") + long_answer + QStringLiteral("<q3m>50"));
     for (int r : {0, 1})
         QCOMPARE(f.edit()->answer_lines.at(r)->cursorPosition(), 0);
+}
+
+// The Preview tab draws the menu as wide as its object, as the page does,
+// however long its answers, filled at first or afresh.
+void test_bw_graphics_menu_item::long_answers_keep_the_menu_width()
+{
+    const QString long_answer = QStringLiteral("The capital of France since the tenth century, on the Seine");
+    // A style of the shipped kind: its sheet for the editor's controls.
+    s_style style;
+    style.record = bw_string(QStringLiteral("<editor_css>p.body { margin: 0 0 6px 0; font-size: 12pt }</editor_css>"));
+    shown_object f(object_record(7, 0, 0, 180, 30, marks_record(long_answer + QStringLiteral("<q3m>100<b6w>b<q3m>0"))), QString(), false, style);
+    bw_graphics_menu_item *menu = f.object.preview_menu_item;
+    QVERIFY(menu->drop_down && menu->drop_down_holder);
+    QVERIFY(QFontMetrics(menu->drop_down->font()).horizontalAdvance(long_answer) > 180);
+    // Drawn as the Preview tab draws it: in a view, shown.
+    QGraphicsView view(&f.preview);
+    view.resize(600, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto drawn = [menu] {
+        return QSize(qRound(menu->drop_down_holder->size().width()), qRound(menu->drop_down_holder->size().height()));
+    };
+    QCOMPARE(drawn(), QSize(180, 30));
+    QCOMPARE(menu->drop_down->size(), QSize(180, 30));
+    menu->populate_menu(QStringLiteral("a<q3m>0<b6w>") + long_answer + long_answer + QStringLiteral("<q3m>100"));
+    menu->drop_down->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(drawn(), QSize(180, 30));
+    QCOMPARE(menu->drop_down->size(), QSize(180, 30));
 }
 
 void test_bw_graphics_menu_item::long_array_shows_its_first_hundred()

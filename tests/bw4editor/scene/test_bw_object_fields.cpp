@@ -320,7 +320,8 @@ void test_bw_object_fields::a_pasted_shape_name_is_trimmed()
 
 // A shape's name is a typed name like any other: typed or pasted with an
 // angle bracket it stays in the box beside its note on the scene, and
-// nothing is queued until it is corrected; an undo takes the note away.
+// nothing is queued until it is corrected; the name drawn again from the
+// record (a notice, a redraw) leaves it standing, the author's latest edit.
 void test_bw_object_fields::a_shape_name_with_an_angle_bracket_is_refused_in_its_box()
 {
     object_fixture f(object_record(bwob_shape, 0, 0, 80, 40, QStringLiteral("<name>Old</name>")));
@@ -338,8 +339,9 @@ void test_bw_object_fields::a_shape_name_with_an_angle_bracket_is_refused_in_its
         const QLabel *note = bw_refusal::note(box);
         QVERIFY(note);
         QVERIFY(note->graphicsProxyWidget() && note->graphicsProxyWidget()->scene() == &f.layout);
-        f.object.update_data(QStringLiteral("name"), QStringLiteral("Old"), false);
-        QVERIFY(!bw_refusal::note(box));
+        f.object.update_data(QStringLiteral("name"), QStringLiteral("Old"), true);
+        QCOMPARE(box->text(), QStringLiteral("Door <b>"));
+        QVERIFY(bw_refusal::note(box));
     }
     box->setText(QStringLiteral("Door"));
     QCOMPARE(queued.count(), 1);

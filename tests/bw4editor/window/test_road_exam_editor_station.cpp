@@ -1,9 +1,12 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -17,8 +20,10 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_conflict_note.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
 #include "bw4editor/widgets/bw_line_edit.h"
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_tree_item.h"
 #include "core/text/bw_answer_array.h"
 #include "bw4editor/window/bw4editor.h"
@@ -43,6 +48,8 @@ private slots:
     void cleanupTestCase();
     void what_the_editor_shows_is_what_the_station_holds_data();
     void what_the_editor_shows_is_what_the_station_holds();
+    void a_waiting_edit_meets_the_station_data();
+    void a_waiting_edit_meets_the_station();
 
 private:
     std::unique_ptr<bw_test::station> station;
@@ -59,6 +66,7 @@ private:
     bool reset();
     bool choose(const QString &id);
     bw_screen *screen(const QString &id) const;
+    QTreeWidgetItem *tree_item(const QString &id) const;
     bw_object *object(const QString &id) const;
     // What the editor shows of the field, read from its control.
     QString shown(const QString &field);
@@ -71,6 +79,8 @@ private:
     QWidget *control(const QString &field);
     // The author's save from the main window, with the content page in focus.
     bool save();
+    // The record the first screen is made of, as the station is given it.
+    QString screen_one;
 };
 
 namespace {
@@ -88,11 +98,14 @@ const QString stored_answers = QStringLiteral("Red<q3m>100<b6w>Blue<q3m>0");
 // its tag, the exam's by "exam." and its tag.
 const QString answers_field = menu + QStringLiteral(".marks_array");
 const QString name_field = shape + QStringLiteral(".name");
+const QString rename_field = QStringLiteral("screen_id");
+const QString type_field = QStringLiteral("screen_type");
 const QString lowest_field = QStringLiteral("min_score_limit");
 const QString selections_field = QStringLiteral("max_selections");
 const QString minutes_field = QStringLiteral("exam.options_and_buttons.time_limit_number");
 const QString warning_field = QStringLiteral("exam.options_and_buttons.time_limit_warning");
-const QStringList every_field{answers_field, name_field, lowest_field, selections_field, minutes_field, warning_field};
+const QStringList every_field{answers_field,  name_field,   lowest_field, selections_field,
+                               minutes_field, warning_field, rename_field, type_field};
 
 QString object_element(const QString &id, int kind, int left, const QString &fields)
 {
@@ -110,7 +123,9 @@ const QHash<QString, QString> stored{{answers_field, stored_answers},
                                      {lowest_field, QStringLiteral("1.00")},
                                      {selections_field, QStringLiteral("2")},
                                      {minutes_field, QStringLiteral("20")},
-                                     {warning_field, QStringLiteral("5")}};
+                                     {warning_field, QStringLiteral("5")},
+                                     {rename_field, QStringLiteral("One")},
+                                     {type_field, QStringLiteral("0")}};
 
 // Numbers compare as numbers: "4" and "4.00" are one limit.
 bool same(const QString &a, const QString &b)
@@ -193,6 +208,15 @@ bw_object *test_road_exam_editor_station::object(const QString &id) const
     return nullptr;
 }
 
+QTreeWidgetItem *test_road_exam_editor_station::tree_item(const QString &id) const
+{
+    QTreeWidgetItem *top = editor()->tree ? editor()->tree->topLevelItem(0) : nullptr;
+    for (int i = 0; top && i < top->childCount(); ++i)
+        if (auto *child = dynamic_cast<bw_tree_item *>(top->child(i)); child && child->id == id)
+            return child;
+    return nullptr;
+}
+
 bool test_road_exam_editor_station::choose(const QString &id)
 {
     QTreeWidget *tree = editor()->tree;
@@ -245,6 +269,10 @@ QString test_road_exam_editor_station::shown(const QString &field)
     }
     if (field == lowest_field)
         return QString::number(editor()->min_score_spin->value(), 'f', 2);
+    if (field == rename_field)
+        return tree_item(first_screen) ? tree_item(first_screen)->text(0) : QStringLiteral("(no item)");
+    if (field == type_field)
+        return editor()->screen_type_menu->currentData().toString();
     return QString::number(editor()->max_selections_spin->value());
 }
 
@@ -276,7 +304,23 @@ bool test_road_exam_editor_station::reset()
         return false;
     if (dock->message_window)
         dock->message_window->hide();
+    if (window->message_window)
+        window->message_window->hide();
+    // A case that failed half way leaves its edits: they go as the author's No
+    // to saving them takes them, so the next case starts from the station's.
+    if (editor()) {
+        editor()->change_queue.clear();
+        editor()->wipe_screens({first_screen, second_screen});
+    }
     if (!set_rights(true))
+        return false;
+    // A case that deleted the first screen has it made again, in its place.
+    if (station->record(QStringLiteral("content_edit"), first_screen).isEmpty()
+        && !station->create(QStringLiteral("content_edit"), screen_one))
+        return false;
+    const QString listed = first_screen + QLatin1Char(',') + second_screen;
+    if (bw_string(station->record(QStringLiteral("content_records"), exam)).get_string(QStringLiteral("screen_list")) != listed
+        && !station->amend(QStringLiteral("content_records"), exam, QStringLiteral("screen_list"), listed))
         return false;
     for (const QString &field : every_field) {
         const bool whole = field.startsWith(QLatin1String("exam."));
@@ -306,13 +350,13 @@ void test_road_exam_editor_station::initTestCase()
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     station.reset(new bw_test::station);
     QVERIFY(station->started());
-    const QString screen_one = QStringLiteral("<bwid>%1</bwid><content_id>%2</content_id><screen_id>One</screen_id>"
-                                              "<min_score_limit>1.00</min_score_limit><max_selections>2</max_selections>"
-                                              "<object_list>%3%4</object_list>")
-                                   .arg(first_screen, exam,
-                                        object_element(menu, bwob_menu, 20,
-                                                       QStringLiteral("<marks_array>%1</marks_array>").arg(stored_answers)),
-                                        object_element(shape, bwob_shape, 400, QStringLiteral("<name>Box</name>")));
+    screen_one = QStringLiteral("<bwid>%1</bwid><content_id>%2</content_id><screen_id>One</screen_id>"
+                                "<screen_type>0</screen_type><min_score_limit>1.00</min_score_limit>"
+                                "<max_selections>2</max_selections><object_list>%3%4</object_list>")
+                     .arg(first_screen, exam,
+                          object_element(menu, bwob_menu, 20,
+                                         QStringLiteral("<marks_array>%1</marks_array>").arg(stored_answers)),
+                          object_element(shape, bwob_shape, 400, QStringLiteral("<name>Box</name>")));
     QVERIFY(station->create(QStringLiteral("content_edit"), screen_one));
     QVERIFY(station->create(QStringLiteral("content_edit"),
                             QStringLiteral("<bwid>%1</bwid><content_id>%2</content_id><screen_id>Two</screen_id>"
@@ -605,6 +649,208 @@ void test_road_exam_editor_station::what_the_editor_shows_is_what_the_station_ho
     for (const QString &field : every_field)
         QVERIFY2(same(shown(field), held(field)),
                  qPrintable(QStringLiteral("%1: shown %2, held %3").arg(field, shown(field), held(field))));
+}
+
+// An edit waiting to be saved meets what comes between it and the save: the
+// rename of a screen, and a refused text being corrected in an answer row
+// and in a shape's name. What the editor shows is drawn from the stored
+// record and the edit through it all; a change of the station's to the same
+// field is told where the field stands and the save asks whose value to
+// keep; a screen deleted under the edit takes it with it and says so. At
+// the end the station holds what the editor shows.
+namespace {
+
+struct s_waiting
+{
+    const char *name;
+    QString field;
+    QString typed;      // what the author types, refused where it holds "<"
+    QString corrected;  // the field's value once a refused text is corrected
+    QString noticed;    // another author's value of the same field
+};
+
+const QList<s_waiting> &waiting_kinds()
+{
+    static const QList<s_waiting> list = {
+        {"rename", rename_field, QStringLiteral("Renamed"), QStringLiteral("Renamed"), QStringLiteral("Theirs")},
+        {"refused answer row", answers_field, QStringLiteral("Gree<"), QStringLiteral("Green<q3m>100<b6w>Blue<q3m>0"),
+         QStringLiteral("Rose<q3m>100<b6w>Blue<q3m>0")},
+        {"refused shape name", name_field, QStringLiteral("Crate<"), QStringLiteral("Crater"), QStringLiteral("Chest")},
+    };
+    return list;
+}
+
+// With BW_ROAD_PNG_DIR set, the whole screen as it stands, for a look (on X).
+void picture(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
+    if (!folder.isEmpty())
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/exam_editor_") + name
+                                                             + QStringLiteral(".png"));
+}
+
+enum e_meets { em_undo_other, em_notice_same, em_notice_other, em_notice_type, em_deleted, em_save_refused };
+const char *const meets_names[] = {"an undo of another edit",       "a notice of that field",
+                                   "a notice of another field",     "a notice of the screen's type",
+                                   "the screen deleted",            "the save refused"};
+
+}  // namespace
+
+void test_road_exam_editor_station::a_waiting_edit_meets_the_station_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("meets");
+    QTest::addColumn<bool>("keep_mine");
+    for (int k = 0; k < waiting_kinds().size(); ++k)
+        for (int m = em_undo_other; m <= em_save_refused; ++m)
+            for (const bool mine : {true, false})
+                if (mine || m == em_notice_same)
+                    QTest::addRow("%s, %s%s", waiting_kinds().at(k).name, meets_names[m],
+                                  m != em_notice_same ? "" : mine ? ", theirs replaced" : ", theirs kept")
+                        << k << m << mine;
+}
+
+void test_road_exam_editor_station::a_waiting_edit_meets_the_station()
+{
+    QFETCH(int, kind);
+    QFETCH(int, meets);
+    QFETCH(bool, keep_mine);
+    const s_waiting &c = waiting_kinds().at(kind);
+    QVERIFY(window);
+    QVERIFY(reset());
+    QVERIFY(choose(first_screen));
+    const bool refused = c.typed.contains(QLatin1Char('<'));
+    // The control of the field: its tree item's tree, the first answer row or the name box.
+    const auto field = [&]() -> QWidget * {
+        if (c.field == rename_field)
+            return editor()->tree;
+        return control(c.field);
+    };
+    const auto field_text = [&]() -> QString {
+        if (c.field == rename_field)
+            return tree_item(first_screen) ? tree_item(first_screen)->text(0) : QString();
+        auto *line = qobject_cast<QLineEdit *>(field());
+        return line ? line->text() : QString();
+    };
+    const auto step_ended = [this] {
+        const bw_screen *s = screen(first_screen);
+        return s && (s->undo_list.isEmpty() || s->undo_list.last().edit_point);
+    };
+
+    // The edit, as the author makes it: in the tree, or in the panel of the
+    // object clicked.
+    if (c.field == rename_field) {
+        QVERIFY(tree_item(first_screen));
+        tree_item(first_screen)->setText(0, c.typed);
+    } else {
+        QVERIFY(object(c.field == name_field ? shape : menu));
+        object(c.field == name_field ? shape : menu)->come_forward();
+        auto *line = qobject_cast<QLineEdit *>(field());
+        QVERIFY(line);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, c.typed);
+        QVERIFY(bw_refusal::note(line));
+    }
+    QTRY_VERIFY(step_ended());
+    QCOMPARE(field_text(), c.typed);
+
+    QString other;
+    QString other_value;
+    switch (meets) {
+    case em_undo_other:
+        editor()->max_selections_spin->setValue(5);
+        QVERIFY(QMetaObject::invokeMethod(editor(), "undo"));
+        QCOMPARE(editor()->max_selections_spin->value(), 2);
+        break;
+    case em_notice_same:
+        QVERIFY(notice(c.field, c.noticed));
+        break;
+    case em_notice_other:
+        other = lowest_field;
+        other_value = QStringLiteral("6.00");
+        QVERIFY(notice(other, other_value));
+        break;
+    case em_notice_type:
+        other = type_field;
+        other_value = QStringLiteral("2");
+        QVERIFY(notice(other, other_value));
+        break;
+    case em_deleted: {
+        const qsizetype changes_before = station->changes(QStringLiteral("content_edit")).size();
+        QVERIFY(station->remove(QStringLiteral("content_edit"), first_screen));
+        QVERIFY(synced_until([this] { return !screen(first_screen) && !tree_item(first_screen); }));
+        // The author reads that the edit went with the screen; it is not sent.
+        QTRY_VERIFY(dock->message_window && dock->message_window->isVisible());
+        QVERIFY2(dock->message_window->label->text().contains(QStringLiteral("deleted")),
+                 qPrintable(dock->message_window->label->text()));
+        QVERIFY(editor()->change_queue.isEmpty());
+        QVERIFY(save());
+        QVERIFY(synced_until([this] { return connection->pending_requests.isEmpty() && connection->unanswered.isEmpty(); }));
+        QCOMPARE(station->changes(QStringLiteral("content_edit")).size(), changes_before);
+        QVERIFY(station->record(QStringLiteral("content_edit"), first_screen).isEmpty());
+        return;
+    }
+    case em_save_refused:
+        break;
+    }
+
+    // Whatever came between, the field shows the author's edit, a refused
+    // text with its note still, in view.
+    QCOMPARE(field_text(), c.typed);
+    if (refused) {
+        QVERIFY(bw_refusal::note(field()));
+        QVERIFY(bw_refusal::note(field())->isVisible());
+    }
+    if (!other.isEmpty())
+        QVERIFY2(same(shown(other), other_value), qPrintable(shown(other)));
+    // A change of the same field by another author is told where it stands.
+    picture(QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("[^a-z]+")),
+                                                                 QStringLiteral("_")));
+    const QLabel *told = bw_conflict_note::note(field());
+    QCOMPARE(told != nullptr, meets == em_notice_same);
+    if (told) {
+        QVERIFY(told->isVisible());
+        const QString theirs = c.field == answers_field ? bw_answer_array::all_rows(c.noticed).at(0).answer : c.noticed;
+        QVERIFY2(told->text().contains(theirs), qPrintable(told->text()));
+    }
+
+    // A refused text is corrected where it stands.
+    if (refused) {
+        object(c.field == name_field ? shape : menu)->come_forward();
+        auto *line = qobject_cast<QLineEdit *>(field());
+        QVERIFY(line);
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClicks(line, c.field == answers_field ? QStringLiteral("n") : QStringLiteral("r"));
+        QVERIFY(!bw_refusal::note(line));
+    }
+    QCOMPARE(shown(c.field), c.corrected);
+
+    if (meets == em_save_refused) {
+        // Refused, the edit waits in the editor again as it is shown, and
+        // the author reads why; the next save sends it.
+        QVERIFY(station->misbehave(QStringLiteral("refuse"), QStringLiteral("editor_c_edit_change")));
+        QVERIFY(save());
+        QVERIFY(synced_until([this] { return !editor()->change_queue.isEmpty(); }));
+        QTRY_VERIFY(dock->message_window && dock->message_window->isVisible());
+        QVERIFY(same(held(c.field), stored.value(c.field)));
+        QCOMPARE(shown(c.field), c.corrected);
+    }
+
+    // The save asks whose value a conflict keeps; nothing else asks.
+    {
+        const bw_test::question_answerer answer(keep_mine ? QMessageBox::Yes : QMessageBox::No);
+        QVERIFY(save());
+        QCOMPARE(answer.asked.size(), meets == em_notice_same ? 1 : 0);
+    }
+    const QString expected = keep_mine ? c.corrected : c.noticed;
+    QVERIFY2(synced_until([&] { return held(c.field) == expected; }),
+             qPrintable(QStringLiteral("station holds %1, expected %2").arg(held(c.field), expected)));
+    QVERIFY(synced_until([this] { return editor()->change_queue.isEmpty(); }));
+    QVERIFY(!bw_conflict_note::note(field()));
+    for (const QString &f : every_field)
+        QVERIFY2(same(shown(f), held(f)), qPrintable(QStringLiteral("%1: shown %2, held %3").arg(f, shown(f), held(f))));
 }
 
 BW_TEST_MAIN(test_road_exam_editor_station)

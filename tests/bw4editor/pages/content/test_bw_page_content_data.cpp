@@ -480,9 +480,10 @@ void test_bw_page_content_data::an_upload_that_ends_frees_the_editor_data()
 {
     QTest::addColumn<int>("end");
     QTest::addColumn<bool>("settings_kept");
-    QTest::addColumn<bool>("told");
-    QTest::newRow("kept for the next log-on") << int(bw_upload_end::held) << true << false;
-    QTest::newRow("gone") << int(bw_upload_end::stopped) << false << true;
+    QTest::addColumn<QString>("told");  // the key of what the author reads, if anything
+    QTest::newRow("kept for the next log-on") << int(bw_upload_end::held) << true << QString();
+    QTest::newRow("gone") << int(bw_upload_end::stopped) << false << bw_edit_keys::publish_stopped_warning;
+    QTest::newRow("never begun, another running") << int(bw_upload_end::busy) << false << bw_edit_keys::publish_busy_warning;
 }
 
 // An upload that ends before the station has all of it closes its progress
@@ -492,7 +493,7 @@ void test_bw_page_content_data::an_upload_that_ends_frees_the_editor()
 {
     QFETCH(int, end);
     QFETCH(bool, settings_kept);
-    QFETCH(bool, told);
+    QFETCH(QString, told);
     page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 0)});
     fixture.log_on(ut_super_user);
     bw_page_content &page = *fixture.page;
@@ -516,8 +517,12 @@ void test_bw_page_content_data::an_upload_that_ends_frees_the_editor()
     QVERIFY(!build.progress_dialog);
     QVERIFY(!build.upload_handed_on);
     QCOMPARE(build.pending_settings_message, settings_kept ? settings : QString());
-    QCOMPARE(!fixture.shown.isEmpty() && fixture.shown.last() == page.spec.get_string(bw_edit_keys::publish_stopped_warning),
-             told);
+    if (told.isEmpty()) {
+        QVERIFY(fixture.shown.isEmpty());
+    } else {
+        QVERIFY(!page.spec.get_string(told).isEmpty());
+        QCOMPARE(fixture.shown.value(fixture.shown.size() - 1), page.spec.get_string(told));
+    }
 }
 
 BW_TEST_MAIN(test_bw_page_content_data)

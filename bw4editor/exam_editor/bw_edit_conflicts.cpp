@@ -1,0 +1,352 @@
+// Conflicts and refused texts: a field the station changed under the
+// author's waiting edit is told where it stands and settled at the save; a
+// typed text no save may send holds every save until it is corrected.
+#include "bw4editor/exam_editor/bw_edit.h"
+
+#include "bw4editor/scene/bw_conflict_note.h"
+#include "bw4editor/scene/bw_graphics_field_item.h"
+#include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_shape_item.h"
+#include "bw4editor/widgets/bw_line_edit.h"
+#include "bw4editor/widgets/bw_question.h"
+#include "bw4editor/widgets/bw_refusal.h"
+#include "core/text/bw_answer_array.h"
+
+namespace {
+
+const QString screen_name_tag = QStringLiteral("screen_id");
+const QString answers_field = QStringLiteral("marks_array");
+const QString name_field = QStringLiteral("name");
+
+// The field of an object's tag ("bw_object-1.name" gives "name").
+QString object_field(const QString &tag)
+{
+    return tag.section(QLatin1Char('.'), 1);
+}
+
+bool is_answers(const QString &tag)
+{
+    return tag.startsWith(QLatin1String(bw_screen::object_prefix)) && object_field(tag) == answers_field;
+}
+
+s_answer_row row_of(const QString &array, int row)
+{
+    return bw_answer_array::all_rows(array).value(row);
+}
+
+bool same_row(const s_answer_row &a, const s_answer_row &b)
+{
+    return a.answer == b.answer && a.mark == b.mark;
+}
+
+// The screen's own fields of the settings panel, by the labels it gives them.
+const QHash<QString, QString> &panel_labels()
+{
+    static const QHash<QString, QString> labels{{QStringLiteral("min_score_limit"), QStringLiteral("ob_score_min.label")},
+                                                {QStringLiteral("max_score_limit"), QStringLiteral("ob_score_max.label")},
+                                                {QStringLiteral("max_selections"), QStringLiteral("ob_max_selections.label")},
+                                                {QStringLiteral("screen_type"), QStringLiteral("ob_screen_type.label")},
+                                                {QStringLiteral("score_max_type"), QStringLiteral("ob_score_max_type.label")},
+                                                {QStringLiteral("flagged"), QStringLiteral("ob_flagged.label")}};
+    return labels;
+}
+
+// The field of a conflict as the author knows it: its label, or the tag.
+QString field_words(const bw_string &settings, const s_screen_conflict &conflict)
+{
+    const QString field = object_field(conflict.tag);
+    if (conflict.tag == screen_name_tag || field == name_field)
+        return settings.get_string(QStringLiteral("screen_conflicts.") + (field.isEmpty() ? conflict.tag : field));
+    if (field == answers_field)
+        return settings.get_string(QStringLiteral("screen_conflicts.marks_array"))
+            .replace(QStringLiteral("__row__"), QString::number(conflict.row + 1));
+    if (panel_labels().contains(conflict.tag))
+        return settings.get_string(panel_labels().value(conflict.tag));
+    return field.isEmpty() ? conflict.tag : field;
+}
+
+}  // namespace
+
+bw_screen *bw_edit::next_screen(const QString &bwid)
+{
+    s_screen_list *next = next_version();
+    for (const QPointer<bw_screen> &s : next ? next->screens : QList<QPointer<bw_screen> >())
+        if (s && s->screen_bwid == bwid)
+            return s;
+    return nullptr;
+}
+
+bw_object *bw_edit::field_object(bw_screen *screen, const QString &tag)
+{
+    if (!screen || !tag.startsWith(QLatin1String(bw_screen::object_prefix)))
+        return nullptr;
+    const QString id = tag.section(QLatin1Char('.'), 0, 0);
+    for (const QPointer<bw_object> &ob : screen->objects)
+        if (ob && ob->object_id == id)
+            return ob;
+    return nullptr;
+}
+
+QMap<int, QString> bw_edit::refused_texts_of(bw_screen *screen, const QString &tag)
+{
+    QMap<int, QString> typed;
+    if (!screen)
+        return typed;
+    if (tag == screen_name_tag) {
+        if (!screen->refused_name.isEmpty())
+            typed.insert(-1, screen->refused_name);
+        return typed;
+    }
+    const bw_object *object = field_object(screen, tag);
+    if (!object)
+        return typed;
+    const QString field = object_field(tag);
+    for (auto t = object->refused_texts.cbegin(); t != object->refused_texts.cend(); ++t)
+        if ((field == name_field && t.key() == bw_object::refused_name)
+            || (field == answers_field && t.key() != bw_object::refused_name))
+            typed.insert(t.key(), t.value());
+    return typed;
+}
+
+QString bw_edit::conflict_value(bw_screen *screen, const s_screen_conflict &conflict, bool authors)
+{
+    if (!screen)
+        return QString();
+    const bw_string &record = authors ? screen->live_record : screen->saved_record;
+    const QMap<int, QString> refused = authors ? refused_texts_of(screen, conflict.tag) : QMap<int, QString>();
+    if (refused.contains(conflict.row))
+        return refused.value(conflict.row);
+    const QString value = record.get_string(conflict.tag);
+    if (is_answers(conflict.tag))
+        return row_of(value, conflict.row).answer;
+    // A menu's or box's value as the panel shows it.
+    if (conflict.tag == QLatin1String("screen_type") && screen_type_menu) {
+        const int index = screen_type_menu->findData(value);
+        return index >= 0 ? screen_type_menu->itemText(index) : value;
+    }
+    if (conflict.tag == QLatin1String("score_max_type") && score_max_type_menu) {
+        const int index = score_max_type_menu->findData(value);
+        return index >= 0 ? score_max_type_menu->itemText(index) : value;
+    }
+    if (conflict.tag == QLatin1String("flagged"))
+        return settings.get_string(value.toInt() == Qt::Checked ? QStringLiteral("screen_conflicts.ticked")
+                                                                : QStringLiteral("screen_conflicts.not_ticked"));
+    return value;
+}
+
+bool bw_edit::conflict_stands(const s_screen_conflict &conflict)
+{
+    bw_screen *screen = next_screen(conflict.bwid);
+    if (!screen)
+        return false;
+    if (refused_texts_of(screen, conflict.tag).contains(conflict.row))
+        return true;
+    const QString mine = screen->live_record.get_string(conflict.tag);
+    const QString theirs = screen->saved_record.get_string(conflict.tag);
+    if (is_answers(conflict.tag))
+        return !same_row(row_of(mine, conflict.row), row_of(theirs, conflict.row));
+    return mine != theirs;
+}
+
+QWidget *bw_edit::conflict_field(bw_screen *screen, const s_screen_conflict &conflict, QModelIndex &cell)
+{
+    if (!screen)
+        return nullptr;
+    if (conflict.tag == screen_name_tag) {
+        QTreeWidgetItem *top = tree ? tree->topLevelItem(0) : nullptr;
+        for (int i = 0; top && i < top->childCount(); ++i)
+            if (auto *item = dynamic_cast<bw_tree_item *>(top->child(i)); item && item->id == screen->screen_bwid) {
+                cell = tree->indexFromItem(item);
+                return tree;
+            }
+        return nullptr;
+    }
+    // The other fields show while their screen does.
+    if (!screen->is_selected || shown_version != -1)
+        return nullptr;
+    const QHash<QString, QWidget *> panel{{QStringLiteral("min_score_limit"), min_score_spin},
+                                          {QStringLiteral("max_score_limit"), max_score_spin},
+                                          {QStringLiteral("max_selections"), max_selections_spin},
+                                          {QStringLiteral("screen_type"), screen_type_menu},
+                                          {QStringLiteral("score_max_type"), score_max_type_menu},
+                                          {QStringLiteral("flagged"), flagged_box}};
+    if (panel.contains(conflict.tag))
+        return panel.value(conflict.tag);
+    bw_object *object = field_object(screen, conflict.tag);
+    if (!object)
+        return nullptr;
+    if (object_field(conflict.tag) == name_field)
+        return object->edit_shape_item ? object->edit_shape_item->name_box.data() : nullptr;
+    if (object_field(conflict.tag) != answers_field)
+        return nullptr;
+    // The rows are made with the marks area, which shows once the object is
+    // chosen: its note waits there, hidden with the area.
+    if (object->edit_menu_item)
+        object->edit_menu_item->create_marks_area();
+    if (object->edit_field_item)
+        object->edit_field_item->create_marks_area();
+    return object->answer_line(conflict.row);
+}
+
+void bw_edit::draw_conflicts()
+{
+    conflicts.removeIf([this](const s_screen_conflict &c) { return !conflict_stands(c); });
+    QList<QPointer<QWidget> > told;
+    for (const s_screen_conflict &conflict : std::as_const(conflicts)) {
+        bw_screen *screen = next_screen(conflict.bwid);
+        QModelIndex cell;
+        QWidget *field = conflict_field(screen, conflict, cell);
+        if (!field)
+            continue;
+        QString words = settings.get_string(QStringLiteral("screen_conflicts.note"));
+        words.replace(QStringLiteral("__theirs__"), conflict_value(screen, conflict, false));
+        bw_conflict_note::show(field, words, cell);
+        told.append(field);
+    }
+    for (const QPointer<QWidget> &field : std::as_const(conflict_fields))
+        if (field && !told.contains(field))
+            bw_conflict_note::clear(field);
+    conflict_fields = told;
+}
+
+bool bw_edit::settle_conflicts()
+{
+    conflicts.removeIf([this](const s_screen_conflict &c) { return !conflict_stands(c); });
+    if (conflicts.isEmpty())
+        return true;
+    draw_conflicts();
+    QStringList lines;
+    for (const s_screen_conflict &conflict : std::as_const(conflicts)) {
+        bw_screen *screen = next_screen(conflict.bwid);
+        if (!screen)
+            continue;
+        lines << settings.get_string(QStringLiteral("screen_conflicts.line"))
+                     .replace(QStringLiteral("__screen__"), screen->live_record.get_string(screen_name_tag))
+                     .replace(QStringLiteral("__field__"), field_words(settings, conflict))
+                     .replace(QStringLiteral("__theirs__"), conflict_value(screen, conflict, false))
+                     .replace(QStringLiteral("__yours__"), conflict_value(screen, conflict, true));
+    }
+    emit msg_display(QString());
+    const QMessageBox::StandardButton answer = bw_question::question(
+        this, question_title(),
+        settings.get_string(QStringLiteral("screen_conflicts.question"))
+            .replace(QStringLiteral("__fields__"), lines.join(QLatin1Char('\n'))),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    // Anything may have come under the question: what stands now is settled.
+    conflicts.removeIf([this](const s_screen_conflict &c) { return !conflict_stands(c); });
+    if (answer == QMessageBox::Yes) {
+        conflicts.clear();
+        draw_conflicts();
+        return true;
+    }
+    if (answer != QMessageBox::No)
+        return false;
+    // The station's values are kept: each field shows the stored one again,
+    // and the queue no longer sends the author's.
+    const QList<s_screen_conflict> dropped = std::exchange(conflicts, {});
+    const bool was_filling = filling;
+    filling = true;
+    for (const s_screen_conflict &conflict : dropped) {
+        QPointer<bw_screen> screen = next_screen(conflict.bwid);
+        if (!screen)
+            continue;
+        QString value = screen->saved_record.get_string(conflict.tag);
+        if (is_answers(conflict.tag)) {
+            QList<s_answer_row> rows = bw_answer_array::all_rows(screen->live_record.get_string(conflict.tag));
+            rows[conflict.row] = row_of(value, conflict.row);
+            value = bw_answer_array::written(rows);
+        }
+        if (bw_object *object = field_object(screen, conflict.tag))
+            object->refused_texts.remove(conflict.row);
+        if (conflict.tag == screen_name_tag)
+            screen->refused_name.clear();
+        screen->update_data(conflict.tag, value, false);
+        if (value == screen->saved_record.get_string(conflict.tag))
+            bw_change_queue::withdraw(change_queue, conflict.bwid, conflict.tag);
+        else
+            bw_change_queue::add(change_queue, conflict.bwid, conflict.tag, value);
+        if (screen)
+            draw_screen(screen);
+    }
+    filling = was_filling;
+    draw_conflicts();
+    return true;
+}
+
+bool bw_edit::withhold_refused()
+{
+    s_screen_list *next = next_version();
+    for (const QPointer<bw_screen> &s : next ? next->screens : QList<QPointer<bw_screen> >()) {
+        if (!s)
+            continue;
+        bw_object *holder = nullptr;
+        for (const QPointer<bw_object> &ob : s->objects)
+            if (ob && !ob->refused_texts.isEmpty() && !holder)
+                holder = ob;
+        if (!holder && s->refused_name.isEmpty())
+            continue;
+        // On the screen shown, the object comes forward with its panel, where
+        // the text stands with its note. (Another screen is never left while
+        // it holds one, so it is only named.)
+        if (s->is_selected) {
+            if (holder && holder->layout_item())
+                holder->come_forward();
+            draw_screen(s);
+            bw_refusal::withhold(this);
+        } else {
+            emit msg_display(settings.get_string(QStringLiteral("screen_conflicts.refused_elsewhere"))
+                                 .replace(QStringLiteral("__screen__"), s->live_record.get_string(screen_name_tag)));
+        }
+        return true;
+    }
+    return false;
+}
+
+void bw_edit::screen_deleted(bw_screen *screen)
+{
+    if (!screen)
+        return;
+    const QString bwid = screen->screen_bwid;
+    bool waited = !screen->refused_name.isEmpty();
+    for (const QPointer<bw_object> &ob : screen->objects)
+        waited = waited || (ob && !ob->refused_texts.isEmpty());
+    for (int i = int(change_queue.size()) - 1; i >= 0; --i) {
+        if (change_queue.at(i).bwid == bwid) {
+            change_queue.removeAt(i);
+            waited = true;
+        }
+    }
+    conflicts.removeIf([&bwid](const s_screen_conflict &c) { return c.bwid == bwid; });
+    if (!waited)
+        return;
+    emit msg_display(settings.get_string(QStringLiteral("screen_conflicts.deleted"))
+                         .replace(QStringLiteral("__screen__"), screen->live_record.get_string(screen_name_tag)));
+}
+
+QStringList bw_edit::known_screen_names(const QString &except_id)
+{
+    QStringList names;
+    s_screen_list *next = next_version();
+    for (const QPointer<bw_screen> &s : next ? next->screens : QList<QPointer<bw_screen> >())
+        if (s && s->screen_bwid != except_id)
+            names << s->live_record.get_string(screen_name_tag);
+    for (auto awaited = screens_awaited.cbegin(); awaited != screens_awaited.cend(); ++awaited)
+        if (awaited.key() != except_id)
+            names << awaited.value();
+    return names;
+}
+
+void bw_edit::save_refused(const QString &explanation)
+{
+    if (awaiting_answer.isEmpty() || !explanation.contains(QLatin1String("editor_c_edit_change")))
+        return;
+    // Each change sent waits again, unless the author has changed its field since.
+    for (const s_change &sent : std::exchange(awaiting_answer, {})) {
+        for (const QString &tag : bw_change_queue::listed_tags(sent.change_list, bw_widget::max_tags_per_change)) {
+            QString newer;
+            if (!bw_change_queue::queued_value(change_queue, sent.bwid, tag, newer))
+                bw_change_queue::add(change_queue, sent.bwid, tag, sent.change_data.get_string(tag));
+        }
+    }
+    emit msg_display(settings.get_string(QStringLiteral("screen_conflicts.save_refused")));
+}

@@ -1,0 +1,68 @@
+#ifndef BW_NOTE_LABEL_H
+#define BW_NOTE_LABEL_H
+
+#include <QGraphicsProxyWidget>
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+// The note a field shows under it (a refusal, a conflict): a label in the
+// tip colours that takes no focus and no clicks and never reads its text as
+// markup. A field on a scene gets its note on the scene, in an item of the
+// item that holds the field's panel, stacked over the panel's controls;
+// elsewhere the note is a child of the field's window.
+namespace bw_note_label {
+
+// The scene item that holds a field shown on a scene, or null.
+inline QGraphicsProxyWidget *scene_holder(const QWidget *field)
+{
+    const QWidget *window = field ? field->window() : nullptr;
+    return window ? window->graphicsProxyWidget() : nullptr;
+}
+
+// The label of a field's note; on a scene, scene_note takes the item that shows it.
+inline QLabel *make(QWidget *field, const QString &name, qreal scene_z, QPointer<QGraphicsProxyWidget> &scene_note)
+{
+    QGraphicsProxyWidget *holder = scene_holder(field);
+    auto *label = new QLabel(holder ? nullptr : field->window());
+    label->setObjectName(name);
+    // The message may quote what was typed, or a station's value.
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFocusPolicy(Qt::NoFocus);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setAutoFillBackground(true);
+    label->setBackgroundRole(QPalette::ToolTipBase);
+    label->setForegroundRole(QPalette::ToolTipText);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setMargin(3);
+    if (holder) {
+        scene_note = new QGraphicsProxyWidget(holder->topLevelItem());
+        scene_note->setWidget(label);
+        scene_note->setZValue(scene_z);
+        scene_note->setAcceptedMouseButtons(Qt::NoButton);
+    }
+    return label;
+}
+
+// A scene's note under its field, lower by below, at least least_width
+// wide; hidden while the field's panel is.
+inline void place_on_scene(QLabel *label, QGraphicsProxyWidget *scene_note, const QWidget *field, int least_width,
+                           int below)
+{
+    QGraphicsProxyWidget *holder = scene_holder(field);
+    if (!holder || !holder->isVisible() || !scene_note) {
+        label->hide();
+        return;
+    }
+    const QPoint at = field->mapTo(field->window(), QPoint(0, field->height() + below));
+    const int width = qMax(field->width(), least_width);
+    label->resize(width, label->heightForWidth(width));
+    scene_note->setPos(holder->mapToItem(scene_note->parentItem(), QPointF(at)));
+    label->show();
+}
+
+}  // namespace bw_note_label
+
+#endif
