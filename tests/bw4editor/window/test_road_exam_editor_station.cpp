@@ -821,6 +821,8 @@ void test_road_exam_editor_station::a_waiting_edit_meets_the_station()
         auto *line = qobject_cast<QLineEdit *>(field());
         QVERIFY(line);
         line->setFocus();
+        // Left earlier, the field shows its start: the author goes to its end.
+        QTest::keyClick(line, Qt::Key_End);
         QTest::keyClick(line, Qt::Key_Backspace);
         QTest::keyClicks(line, c.field == answers_field ? QStringLiteral("n") : QStringLiteral("r"));
         QVERIFY(!bw_refusal::note(line));
