@@ -3,6 +3,7 @@
 // to the stored list; pending changes the user may no longer make set aside
 // and told.
 #include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/pages/bw_page_text.h"
 
 #include <algorithm>
 
@@ -338,9 +339,9 @@ QString bw_page_users::set_aside_words(const QList<s_set_aside> &set_aside) cons
     QStringList lines{text("pending_set_aside_warning")};
     for (const s_set_aside &change : set_aside) {
         const bw_string user = user_record(change.bwid);
-        const QString name = user.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
-                             + user.get_string(QStringLiteral("last_name")) + QStringLiteral(" (")
-                             + user.get_string(QStringLiteral("username")) + QLatin1Char(')');
+        const QString name = bw_page_text::person(user.get_string(QStringLiteral("first_name")),
+                                                  user.get_string(QStringLiteral("last_name")),
+                                                  user.get_string(QStringLiteral("username")));
         QString why = bw_page_rules::holds_angle_bracket(change.why)
                           ? QString()
                           : spec.get_string(QStringLiteral("set_aside_reasons.") + change.why);
