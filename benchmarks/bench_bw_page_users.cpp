@@ -1,13 +1,21 @@
-// The users page at log-on on a station of 100,000 users (--users=N for
-// another size): the page's settings step with its find, which fills and
-// shows the users table, against reading the same records alone. Aim: a
-// log-on at most twice the reading (three times in the first round of a
-// fresh process), keeping under 400 bytes per user beyond what
-// reading keeps and touching fewer than 0.1 pages of fresh memory per user.
-// With --guard (ctest runs it at 10,000 and at 100,000 users) a log-on past
-// those fails.
+// The users page on a station of 100,000 users (--users=N for another
+// size), against reading the same records alone:
+// - at log-on, the page's settings step with its find, which fills and shows
+//   the users table, on a page that has shown nothing yet;
+// - the page maximized and given its size back, laid out and painted;
+// - a click on a heading, which sorts the whole find and lists its first.
+// Aims: a log-on at most twice the reading (three times in the first round
+// of a fresh process), keeping under 400 bytes per user beyond what reading
+// keeps and touching fewer than 0.1 pages of fresh memory per user; a
+// maximize or a sort at most eight times the reading.
+// With --guard (ctest runs it at 2,000, 10,000 and 100,000 users) a maximize
+// or a sort past its aim fails (2,000 users: the station where both were
+// seen to hold the window). From 10,000 users on, a log-on past its aims
+// fails too.
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QTest>
 
 #include <cstdio>
 #include <cstring>
@@ -32,6 +40,8 @@ const double log_on_limit = 3;
 const double first_log_on_limit = 3;
 const double bytes_kept_limit = 400;
 const double touched_pages_limit = 0.1;
+// A maximize and back, or a sort by a heading: at most eight times the reading.
+const double turn_limit = 8;
 
 const QString settings = QStringLiteral(
     "<user_title>Candidate</user_title><tutor_title>Tutor</tutor_title>"
@@ -41,6 +51,8 @@ const QString settings = QStringLiteral(
 struct fixture
 {
     std::unique_ptr<bw_table> users;
+    // The page a maximize and a sort turn, logged on once they first need it.
+    std::unique_ptr<bw_page_users> page;
 
     fixture()
     {
@@ -95,7 +107,16 @@ void read_records(benchmark::State &state)
 }
 
 // Log-on settings and the find that ends them: the cached list built, the
-// table filled and painted, on a page that has shown nothing yet.
+// table filled and painted.
+void log_on(bw_page_users &page)
+{
+    page.update_settings(settings, ut_super_user, QStringLiteral("<bwid>me</bwid>"), shared->users.get(), nullptr,
+                         nullptr, nullptr);
+    page.users_table->repaint();
+    QCoreApplication::processEvents();
+}
+
+// On a page that has shown nothing yet.
 void log_on_and_find(benchmark::State &state)
 {
     bw_page_users page(nullptr, QString(), QString());
@@ -105,19 +126,64 @@ void log_on_and_find(benchmark::State &state)
     for (auto _ : state) {
         // What the page keeps of a first log-on, and the fresh memory it takes.
         const bw_memory_meter meter;
-        page.update_settings(settings, ut_super_user, QStringLiteral("<bwid>me</bwid>"), shared->users.get(), nullptr,
-                             nullptr, nullptr);
-        page.users_table->repaint();
-        QCoreApplication::processEvents();
+        log_on(page);
         benchmark::DoNotOptimize(page.user_list.size());
         if (std::exchange(first, false))
             bw_count_memory(state, meter, double(user_count));
+    }
+}
+
+// The page found and listed, as a maximize or a sort finds it.
+void listed(benchmark::State &state)
+{
+    if (!shared->page) {
+        shared->page = std::make_unique<bw_page_users>(nullptr, QString(), QString());
+        shared->page->resize(1200, 800);
+        bw_show_before_log_on(*shared->page);
+    }
+    if (shared->page->users_table->rowCount() == 0)
+        log_on(*shared->page);
+    if (shared->page->users_table->rowCount() == 0)
+        state.SkipWithError("no users listed");
+}
+
+// The window maximized and given back its size: the page laid out and
+// painted at each.
+void maximize(benchmark::State &state)
+{
+    listed(state);
+    bw_page_users &page = *shared->page;
+    for (auto _ : state) {
+        for (const QSize size : {QSize(1900, 1150), QSize(1200, 800)}) {
+            page.resize(size);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            page.repaint();
+            QCoreApplication::processEvents();
+        }
+        benchmark::DoNotOptimize(page.users_table->columnWidth(2));
+    }
+}
+
+// A click on the last-name heading, each turning the order round: the whole
+// find sorted, its first rows listed and painted.
+void sort_by_heading(benchmark::State &state)
+{
+    listed(state);
+    QHeaderView *header = shared->page->users_table->horizontalHeader();
+    const QPoint heading(header->sectionViewportPosition(3) + header->sectionSize(3) / 2, header->height() / 2);
+    for (auto _ : state) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+        shared->page->users_table->repaint();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(shared->page->users_table->item(0, 3));
     }
 }
 }  // namespace
 
 BENCHMARK(read_records)->Unit(benchmark::kMillisecond);
 BENCHMARK(log_on_and_find)->Unit(benchmark::kMillisecond);
+BENCHMARK(maximize)->Unit(benchmark::kMillisecond);
+BENCHMARK(sort_by_heading)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -133,14 +199,20 @@ int main(int argc, char **argv)
     std::printf("Station of %lld users\n", user_count);
     fixture data;
     shared = &data;
+    // Below 10,000 users a fresh process's own start outweighs the reading:
+    // the log-on's ratios and counts are figures there.
+    const bool log_on_guarded = user_count >= 10000;
+    const auto guarded = [log_on_guarded](double limit) { return log_on_guarded ? limit : 0; };
     return bw_run_benchmarks(
         count, arguments.data(),
-        {{"log-on and find / records alone (aim: at most 2)", "log_on_and_find", "read_records", log_on_limit, false,
-          first_log_on_limit}},
+        {{"log-on and find / records alone (aim: at most 2)", "log_on_and_find", "read_records",
+          guarded(log_on_limit), false, guarded(first_log_on_limit)},
+         {"maximize and back / records alone (aim: at most 8)", "maximize", "read_records", turn_limit},
+         {"sort by a heading / records alone (aim: at most 8)", "sort_by_heading", "read_records", turn_limit}},
         {{"bytes the log-on keeps per user beyond reading", "log_on_and_find", bw_bytes_kept_per_record,
-          bytes_kept_limit, "read_records"},
+          guarded(bytes_kept_limit), "read_records"},
          {"pages of memory the log-on touches first per user", "log_on_and_find", bw_touched_pages_per_record,
-          touched_pages_limit},
+          guarded(touched_pages_limit)},
          {"pages of memory reading touches first per user (for comparison)", "read_records",
           bw_touched_pages_per_record}});
 }

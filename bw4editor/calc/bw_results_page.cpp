@@ -7,10 +7,30 @@ const QString end_exam_path = QStringLiteral("/end_exam.html");
 const QString tab_attempt_tag = QStringLiteral("tab_attempt");
 const int max_category_rows = 100;
 
+// A person without a first or last name has what there is: never a blank.
 QString display_name(const bw_string &user_record)
 {
-    return user_record.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
-           + user_record.get_string(QStringLiteral("last_name"));
+    return (user_record.get_string(QStringLiteral("first_name")).trimmed() + QLatin1Char(' ')
+            + user_record.get_string(QStringLiteral("last_name")).trimmed())
+        .trimmed();
+}
+
+// A paragraph of the template holding nothing but the marker goes when
+// there is nothing to put in it: left, it is an empty line on the page. A
+// paragraph with anything else in it stays.
+void drop_lone_paragraph(QString &page, const QString &marker)
+{
+    const qsizetype at = page.indexOf(marker);
+    const qsizetype from = at < 0 ? -1 : page.lastIndexOf(QStringLiteral("<p"), at);
+    const qsizetype to = at < 0 ? -1 : page.indexOf(QStringLiteral("</p>"), at);
+    if (from < 0 || to < 0)
+        return;
+    const QString opening = page.mid(from, at - from);
+    const bool lone = opening.count(QLatin1Char('<')) == 1 && opening.endsWith(QLatin1Char('>'))
+                      && (opening.size() == 3 || opening.at(2).isSpace())
+                      && page.mid(at + marker.size(), to - at - marker.size()).trimmed().isEmpty();
+    if (lone)
+        page.remove(from, to + 4 - from);
 }
 
 // A percentage reads as the exam's own results page writes it: "18.75%".
@@ -152,8 +172,13 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
     }
 
     QStringList notes = result.get_string(bw_calc_tags::custom_result_note).split(bw_calc_tags::note_marker);
+    const bool no_note = try_again || notes.join(QString()).trimmed().isEmpty();
     for (QString &note : notes)
         note = shown_text(note);
+    if (display_name(context.user_record).isEmpty())
+        drop_lone_paragraph(page, QStringLiteral("__user_display_name__"));
+    if (no_note)
+        drop_lone_paragraph(page, QStringLiteral("__custom_result_note__"));
     const QString replacements[][2] = {
         {QStringLiteral("__title__"), shown_text(context.content_record.get_string(QStringLiteral("name")))},
         {QStringLiteral("__result_description__"), shown_text(result.get_string(bw_calc_tags::result_description))},

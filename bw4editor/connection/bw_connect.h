@@ -243,6 +243,10 @@ public:
     // Deleted, the connection leaves its kept changes on disk for the
     // station and user they were made for; unset, they go with it.
     bool delete_keeps_changes = false;
+    // The user names whose changes an earlier run kept on this computer for
+    // this connection's station, by any connection to it, waiting for their
+    // next log-on there (read from the disk, never written).
+    QStringList usernames_with_kept_changes();
     bool upload_cut = false;         // an upload was cut off by a lost connection
     bool upload_parts_held = false;  // and its parts are still in upload_parts
     // Contact with the station was lost (not logged off): the pages stay as

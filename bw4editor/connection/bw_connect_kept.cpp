@@ -259,6 +259,32 @@ void bw_connect::refresh_kept_changes()
         load_kept_changes(kept_for_username);
 }
 
+// The station's stores, whichever connection kept them: a file counts when it
+// is the one named by the user it says it is for (a file of the older naming
+// waits for its connection to adopt it), and when it holds a change still to
+// go or an upload cut off. A change marked as gone is told at the log-on, not
+// sent: alone, it waits for nothing. Only read: each file is written whole,
+// so it is read as it stood before or after any writing, never half.
+QStringList bw_connect::usernames_with_kept_changes()
+{
+    QStringList usernames;
+    if (database_cache.personal_database || database_cache.database_folder.isEmpty())
+        return usernames;
+    const QDir folder(database_cache.database_folder);
+    for (const QString &name : folder.entryList({kept_file_start + QLatin1Char('*') + kept_file_end}, QDir::Files)) {
+        const s_kept_file kept = read_kept_file(folder.filePath(name));
+        if (kept.username.isEmpty() || QFileInfo(kept_file_path(kept.username)).fileName() != name)
+            continue;
+        const bool waiting = kept.upload_cut
+                             || std::any_of(kept.changes.cbegin(), kept.changes.cend(),
+                                            [](const s_sent_request &change) { return !change.left; });
+        if (waiting)
+            usernames << kept.username;
+    }
+    usernames.sort();
+    return usernames;
+}
+
 void bw_connect::keep_change(const s_sent_request &request)
 {
     // A connection deleted keeps nothing.

@@ -1,5 +1,6 @@
 // Station requests: the HTTP POST framing, the enciphered body and uploads in parts.
 #include "bw4editor/connection/bw_connect.h"
+#include "bw4editor/connection/bw_station_commands.h"
 
 #include <QDebug>
 #include <QRandomGenerator>
@@ -172,6 +173,13 @@ void bw_connect::send_message(const QString &msg, int timeout, const QString &ke
         send_to_personal_database(msg);
         return;
     }
+    if (const QString command = bw_string(msg).get_string(QStringLiteral("cmd"));
+        !bw_station_commands::all().contains(command))
+        connection_record.log_event(ls_critical,
+                                    QStringLiteral("A command the editor does not list among its station commands "
+                                                   "was sent: ")
+                                        + command,
+                                    le_editor);
     // An upload that cannot go frees the publication waiting on it.
     const auto refuse_upload = [this, timeout] {
         if (timeout == upload_time_out)

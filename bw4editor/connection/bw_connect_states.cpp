@@ -69,8 +69,10 @@ void bw_connect::change_state(e_cs__status requested)
                  + QStringLiteral("</username><password>") + password
                  + QStringLiteral("</password><host>") + address + QStringLiteral("</host>"),
              log_on_time_out);
-        button_enabled = false;
-        display.button_text = label(QStringLiteral("connect_label"));
+        // A log-on may wait long for a station that does not answer: the
+        // button stops it meanwhile.
+        button_enabled = true;
+        display.button_text = label(QStringLiteral("stop_connecting_label"));
         display.status_text = label(QStringLiteral("connecting_label"));
         start_visible_timer();
         make_connection();

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -21,6 +22,7 @@
 
 namespace {
 const int max_port = 65535;
+const int list_rows = 5;  // connections in sight at once
 
 // Everything that edits a record; the connect button is handled apart.
 const char *const record_controls[] = {
@@ -97,6 +99,11 @@ bw_connections::bw_connections(QWidget *parent, QList<bw_connect *> connection_l
 
     auto *layout = new QVBoxLayout(this);
     connection_list_widget = new QListWidget(this);
+    // The list keeps one height, and the pages take the rest: the tab row
+    // stays where it is whichever page shows, and whatever a page's notes
+    // ask, so that a click meant for a tab lands on it.
+    connection_list_widget->setFixedHeight(connection_list_widget->fontMetrics().height() * list_rows
+                                           + 2 * connection_list_widget->frameWidth() + 4);
     layout->addWidget(connection_list_widget);
     for (bw_connect *connection : connections)
         connection_list_widget->addItem(
@@ -114,7 +121,7 @@ bw_connections::bw_connections(QWidget *parent, QList<bw_connect *> connection_l
     advanced->addTab(build_general_page(), text(QStringLiteral("dialog_tab_general_label")));
     advanced->addTab(build_proxy_page(), text(QStringLiteral("dialog_tab_proxy_label")));
     tabs->addTab(advanced, text(QStringLiteral("dialog_tab_advanced_label")));
-    layout->addWidget(tabs);
+    layout->addWidget(tabs, 1);
 
     // Not a message window: the user goes on typing and corrects the text where it stands.
     refusal_note = new QLabel(text(QStringLiteral("dialog_angle_brackets_warning")), this);
@@ -128,8 +135,7 @@ bw_connections::bw_connections(QWidget *parent, QList<bw_connect *> connection_l
     layout->addWidget(refusal_note);
 
     for (quint16 i = 0; i < connections.size(); ++i) {
-        connect(connections[i], &bw_connect::connection_changed, this,
-                &bw_connections::update_connection_display);
+        follow(connections[i]);
         update_connection_display(connections[i]->state, i);
     }
 
@@ -140,6 +146,15 @@ bw_connections::bw_connections(QWidget *parent, QList<bw_connect *> connection_l
     const int last = int(connections.size()) - 1;
     connection_list_widget->setCurrentRow(last);
     display_connection(last);
+}
+
+void bw_connections::follow(bw_connect *connection)
+{
+    connect(connection, &bw_connect::connection_changed, this, &bw_connections::update_connection_display);
+    connect(connection, &bw_connect::time_out_pulse, this, [this, connection](int value) {
+        if (connect_progress && shown() == connection)
+            connect_progress->setValue(value);
+    });
 }
 
 QString bw_connections::text(const QString &key) const
@@ -244,7 +259,18 @@ QWidget *bw_connections::build_connection_page()
     connect_button->setFocusPolicy(Qt::NoFocus);
     connect(connect_button, &QPushButton::clicked, this, &bw_connections::connect_clicked);
     grid->addWidget(connect_button, 5, 1);
-    grid->setRowStretch(6, 1);
+    // How long a log-on has waited for the station; its room is kept while
+    // hidden, so that nothing moves when it shows.
+    connect_progress = new QProgressBar;
+    connect_progress->setObjectName(QStringLiteral("connect_progress"));
+    connect_progress->setRange(0, bw_connect::visible_ticks_limit);
+    connect_progress->setTextVisible(false);
+    QSizePolicy kept_room = connect_progress->sizePolicy();
+    kept_room.setRetainSizeWhenHidden(true);
+    connect_progress->setSizePolicy(kept_room);
+    connect_progress->hide();
+    grid->addWidget(connect_progress, 6, 1);
+    grid->setRowStretch(7, 1);
     return page;
 }
 
@@ -451,6 +477,10 @@ void bw_connections::update_connection_display(e_cs_state new_state, quint16 arr
 
     if (array_position != shown_connection)
         return;
+    if (connect_progress) {
+        connect_progress->setValue(connection->progress_value);
+        connect_progress->setVisible(new_state == cs_logging_on);
+    }
     if (auto *button = findChild<QPushButton *>(QStringLiteral("connect_button"))) {
         button->setText(connection->display.button_text);
         button->setEnabled(connection->button_enabled);
@@ -531,8 +561,7 @@ void bw_connections::create_new_connection(bool)
 
     connection_list_widget->addItem(name);
     connection_list_widget->setCurrentRow(number);
-    connect(connection, &bw_connect::connection_changed, this,
-            &bw_connections::update_connection_display);
+    follow(connection);
     emit connections_edited();
 
     if (auto *tabs = findChild<QTabWidget *>(QStringLiteral("tabs")))
@@ -719,6 +748,10 @@ void bw_connections::connect_clicked(bool)
         }
         connection->change_state(cs_connected);
         emit connection_from_dialog(connection->connection_record.get_string(tag(bw_record_tag::connection_id)));
+        break;
+    case cs_logging_on:
+        // Stopped before the station answered: no session was opened.
+        connection->change_state(cs_disconnected);
         break;
     case cs_connected:
     case cs_checking:

@@ -17,6 +17,7 @@ class QGridLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QSpinBox;
 class QTabWidget;
 
@@ -123,6 +124,10 @@ private:
     QLabel *refusal_note = nullptr;
     // Says under the password that it will not be there at the next start, and why.
     QLabel *password_note = nullptr;
+    // How long the shown connection's log-on has waited; shown while it does.
+    QProgressBar *connect_progress = nullptr;
+    // The connection's state and its log-on's progress reach the dialog.
+    void follow(bw_connect *connection);
     QString keyring_problem;
     void show_password_note();
 

@@ -1,5 +1,7 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
 
 #include "core/text/bw_bwml.h"
@@ -7,6 +9,7 @@
 #include <QTabBar>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -97,11 +100,10 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     last_screen_tab = int(prefs.get_int(pref::last_screen_tab, stt_layout));
     if (last_screen_tab < stt_layout || last_screen_tab > stt_preview)
         last_screen_tab = stt_layout;
-    const QString import_dir = prefs.get_string(pref::last_import_dir);
-    settings.set(pref::last_import_dir,
-                 QDir(import_dir).exists() ? import_dir : prefs.find_folder(ft_desktop));
+    // An empty name would be the folder the program was started from.
+    settings.set(pref::last_import_dir, bw_dialog_hooks::start_folder(prefs.get_string(pref::last_import_dir)));
     const QString export_dir = prefs.get_string(pref::last_export_dir);
-    settings.set(pref::last_export_dir, QDir(export_dir).exists() ? export_dir : QString());
+    settings.set(pref::last_export_dir, QFileInfo(export_dir).isDir() ? export_dir : QString());
     for (const QString &key : pref::switches_off)
         settings.set(key, prefs.get_int(key, 0));
     settings.set(pref::auto_save, prefs.get_int(pref::auto_save, 1));
@@ -268,8 +270,7 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
 
 QString bw_edit::question_title() const
 {
-    return settings.get_string(QStringLiteral("application_title")) + QStringLiteral(": ")
-           + caption;
+    return bw_question::title(settings.get_string(QStringLiteral("application_title")), caption);
 }
 
 bool bw_edit::plain_name(const QString &name, const QString &what)

@@ -214,7 +214,7 @@ public:
     QString data_path;
     bw_string content_record;
     s_build build_state;
-    QString caption;
+    QString caption;  // the name of the connection the editor is on
     QPointer<QMenu> publish_menu;
     QPointer<QPushButton> publish_button;
     QPointer<QPushButton> save_button;

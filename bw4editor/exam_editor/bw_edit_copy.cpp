@@ -399,7 +399,7 @@ void bw_edit::export_screens()
 {
     const QString path = bw_dialog_hooks::save_file(
         this, settings.get_string(QStringLiteral("export_screens.save_as_title")),
-        settings.find_folder(ft_desktop), settings.get_string(QStringLiteral("export_screens.filter")));
+        bw_dialog_hooks::start_folder(), settings.get_string(QStringLiteral("export_screens.filter")));
     if (path.isEmpty())
         return;
     const QStringList records = live_records(next_version(), screen_order, QStringList());
@@ -414,7 +414,7 @@ void bw_edit::import_screens()
         return;
     const QStringList chosen = bw_dialog_hooks::open_files(
         this, settings.get_string(QStringLiteral("import_screens.open_title")),
-        settings.find_folder(ft_desktop), settings.get_string(QStringLiteral("import_screens.filter")),
+        bw_dialog_hooks::start_folder(), settings.get_string(QStringLiteral("import_screens.filter")),
         false);
     if (chosen.isEmpty())
         return;
@@ -429,7 +429,7 @@ void bw_edit::import_v3_screens()
         return;
     const QStringList chosen = bw_dialog_hooks::open_files(
         this, settings.get_string(QStringLiteral("import_v3_screens.open_title")),
-        settings.find_folder(ft_desktop),
+        bw_dialog_hooks::start_folder(),
         settings.get_string(QStringLiteral("import_v3_screens.filter")), false);
     if (chosen.isEmpty())
         return;

@@ -22,7 +22,6 @@ void bw_edit::clear(bool full)
         db_settings = bw_string();
         user_type = ut_guest;
         create_publish_menu();
-        caption.clear();
         content_id.clear();
         screen_templates.clear();
         if (align_button && align_button->menu()) {

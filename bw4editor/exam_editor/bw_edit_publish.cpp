@@ -210,7 +210,7 @@ void bw_edit::publish_slot(QString browser_path, int type)
     case mn_select_browser: {
         // The label stays, but any file may be chosen: programs here carry no extension.
         const QStringList chosen = bw_dialog_hooks::open_files(
-            this, settings.get_string(QStringLiteral("select_browser_title")), settings.find_folder(ft_desktop),
+            this, settings.get_string(QStringLiteral("select_browser_title")), bw_dialog_hooks::start_folder(),
             settings.get_string(QStringLiteral("select_browser_types")) + QStringLiteral(" (*)"),
             false);
         // The list is kept in tagged settings: a path holding an angle
@@ -395,19 +395,17 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
         warnings = cut_warnings(warnings, settings.get_string(QStringLiteral("publish.too_many_warnings")));
         const QMessageBox::StandardButton answer = bw_question::question(
             this,
-            settings.get_string(QStringLiteral("application_title")) + QStringLiteral(": ")
-                + content_record.get_string(QStringLiteral("name")),
+            bw_question::title(settings.get_string(QStringLiteral("application_title")),
+                               content_record.get_string(QStringLiteral("name"))),
             settings.get_string(QStringLiteral("publish.warning")) + QStringLiteral("\n\n") + warnings,
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;
     }
     if (type == ep_export) {
-        // The folder of the last export, else the desktop or the next best.
-        const QString last = settings.get_string(QStringLiteral("last_export_dir"));
         const QString folder = bw_dialog_hooks::choose_folder(
             this, settings.get_string(QStringLiteral("publish.publish_export_save_as")),
-            !last.isEmpty() && QDir(last).exists() ? last : settings.find_folder(ft_desktop));
+            bw_dialog_hooks::start_folder(settings.get_string(QStringLiteral("last_export_dir"))));
         if (folder.isEmpty())
             return;
         b.export_folder = folder;

@@ -36,6 +36,15 @@ QString at(const QStringList &list, long long index)
     return index >= 0 && index < list.size() ? list.at(int(index)) : QString();
 }
 
+// Another attempt is the station's to allow or refuse: on the personal
+// database, which keeps no attempts, the cell is drawn closed and its tip
+// says so, wherever the rule came from.
+QTableWidgetItem *try_again_cell(const QString &shown, Qt::ItemFlags flags, const QString &tip, bool live,
+                                 const QString &station_only)
+{
+    return centred(shown, live ? flags : Qt::NoItemFlags, live ? tip : station_only);
+}
+
 }  // namespace
 
 QString bw_edit::choice_data(const QString &value, const QString &id)
@@ -183,7 +192,8 @@ void bw_edit::display_pass_rules(QString record_text, bool scroll_to_top)
         }
         rules_table->setItem(row, 7, level_item);
         const long long again = rule.get_int(QStringLiteral("try_again"), 0);
-        rules_table->setItem(row, 8, centred(at(options, again), on, at(option_tips, again)));
+        rules_table->setItem(row, 8, try_again_cell(at(options, again), on, at(option_tips, again), live,
+                                                    text("rule_try_again_station_only_tooltip")));
         auto *words = new QTableWidgetItem(rule.get_string(QStringLiteral("text")));
         words->setTextAlignment(Qt::AlignVCenter);
         words->setToolTip(text("rule_text_tooltip"));
@@ -231,7 +241,7 @@ QSpinBox *bw_edit::open_cell_spin(QTableWidget *table, bw_table_edit_combo &edit
     bool ok = false;
     const int value = table->item(row, column) ? table->item(row, column)->text().toInt(&ok, 10) : 0;
     spin->setValue(ok ? value : 0);
-    table->setCellWidget(row, column, spin);
+    bw_open_typed_cell(table, row, column, spin);
     editor.row = row;
     editor.column = column;
     editor.spin = spin;
@@ -282,8 +292,9 @@ void bw_edit::results_cell_clicked(int row, int column)
             set(row, 5, centred(at(symbols, 0), Qt::ItemIsEnabled, at(spec_list(QStringLiteral("rule_comp_tooltips")), 0)));
             set(row, 6, centred(QStringLiteral("0"), Qt::ItemIsEnabled));
             set(row, 7, centred(text("rule_level_none_label"), Qt::ItemIsEnabled, text("rule_outcome_tooltip")));
-            set(row, 8, centred(at(options, 0), Qt::ItemIsEnabled,
-                                at(spec_list(QStringLiteral("rule_try_again_tooltips")), 0)));
+            set(row, 8, try_again_cell(at(options, 0), Qt::ItemIsEnabled,
+                                       at(spec_list(QStringLiteral("rule_try_again_tooltips")), 0), live,
+                                       text("rule_try_again_station_only_tooltip")));
             auto *words = new QTableWidgetItem(QString());
             words->setTextAlignment(Qt::AlignVCenter);
             words->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);

@@ -73,7 +73,7 @@ QString bw_page_frame::text(const QString &key) const
 
 QString bw_page_frame::question_title() const
 {
-    return text(QStringLiteral("application_title")) + QStringLiteral(": ") + connection_name;
+    return bw_question::title(text(QStringLiteral("application_title")), connection_name);
 }
 
 void bw_page_frame::show_title(const QString &title)
@@ -507,6 +507,8 @@ void bw_page_frame::add_find_controls(QGridLayout *grid, int grid_row)
 {
     found_number_label = new QLabel(text(QStringLiteral("found_number_label")) + QStringLiteral(" 0"), this);
     found_number_label->setTextFormat(Qt::PlainText);
+    // Its note of records found but not listed wraps, never widening the panel.
+    found_number_label->setWordWrap(true);
     grid->addWidget(found_number_label, grid_row, 0, 1, 3);
     find_button = plain_button(this, text(QStringLiteral("find_button_name")));
     grid->addWidget(find_button, grid_row, 6, 1, 2);
@@ -1422,7 +1424,7 @@ void bw_page_frame::create_cell_clicked(int row, int column)
 void bw_page_frame::create_import_slot()
 {
     const QStringList chosen = bw_dialog_hooks::open_files(this, text(QStringLiteral("import_dialog_title")),
-                                                           last_import_directory,
+                                                           bw_dialog_hooks::start_folder(last_import_directory),
                                                            text(QStringLiteral("import_dialog_file_spec")), false);
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return;

@@ -313,7 +313,7 @@ QString bw_graphics_drag_item::choose_image()
 {
     const QString last_folder = settings.get_string(QStringLiteral("last_import_dir"));
     const QStringList chosen = bw_dialog_hooks::open_files(
-        nullptr, settings.get_string(QStringLiteral("ob_graphic_text.open_image")), last_folder,
+        nullptr, settings.get_string(QStringLiteral("ob_graphic_text.open_image")), bw_dialog_hooks::start_folder(last_folder),
         settings.get_string(QStringLiteral("ob_graphic_drag.image_filters")), false);
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return {};

@@ -163,7 +163,7 @@ void bw_graphics_picture_item::choose_image()
     const QString kind = QStringLiteral("ob_graphic_picture");
     const QString last_folder = settings.get_string(QStringLiteral("last_import_dir"));
     const QStringList chosen = bw_dialog_hooks::open_files(
-        nullptr, settings.get_string(kind + QStringLiteral(".open_image")), last_folder,
+        nullptr, settings.get_string(kind + QStringLiteral(".open_image")), bw_dialog_hooks::start_folder(last_folder),
         settings.get_string(kind + QStringLiteral(".image_filters")), false);
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return;

@@ -3,10 +3,15 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QPushButton>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPoint>
@@ -18,6 +23,7 @@
 
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
+#include "core/text/bw_string.h"
 
 // The modal dialogs and menus of the editor that are not questions (those
 // are bw_question's): each runs through a replaceable hook that defaults to
@@ -59,11 +65,51 @@ public:
     using save_file_hook = std::function<QString(QWidget *parent, const QString &caption,
                                                  const QString &folder, const QString &filter)>;
 
+    // The folder every file dialog opens in: the one last used there while it
+    // is still a folder, else the desktop or the next best (never the folder
+    // the program was started from).
+    static QString start_folder(const QString &last = QString())
+    {
+        if (!last.isEmpty() && QFileInfo(last).isDir())
+            return last;
+        return bw_string().find_folder(ft_desktop);
+    }
+
+    // Room on a title bar beside its title: the window's icon and buttons.
+    static constexpr int title_bar_allowance = 120;
+    // A window manager cuts a title longer than its window ("Set fo... bjects"):
+    // a dialog is at least as wide as its title, in a title bar's bold face.
+    // The dialog's own layout sets its size from its contents: the room is
+    // asked of its label.
+    static void fit_title(QDialog *dialog)
+    {
+        QFont bold = dialog->font();
+        bold.setBold(true);
+        int needed = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + title_bar_allowance;
+        if (const QLayout *layout = dialog->layout())
+            needed -= layout->contentsMargins().left() + layout->contentsMargins().right();
+        if (auto *label = dialog->findChild<QLabel *>())
+            label->setMinimumWidth(qMax(label->minimumWidth(), needed));
+    }
+
     static int standard_int(const s_int_request &r, bool *ok)
     {
         const bw_question::open_scope open;
-        return QInputDialog::getInt(r.parent, r.title, r.label, r.value, r.minimum, r.maximum,
-                                    r.step, ok);
+        // The parent may go while the dialog is open.
+        QPointer<QInputDialog> dialog = new QInputDialog(r.parent);
+        dialog->setWindowTitle(r.title);
+        dialog->setLabelText(r.label);
+        dialog->setInputMode(QInputDialog::IntInput);
+        dialog->setIntRange(r.minimum, r.maximum);
+        dialog->setIntStep(r.step);
+        dialog->setIntValue(r.value);
+        fit_title(dialog);
+        const bool accepted = dialog->exec() == QDialog::Accepted;
+        const int value = dialog ? dialog->intValue() : r.value;
+        delete dialog.data();
+        if (ok)
+            *ok = accepted;
+        return value;
     }
     static QAction *standard_menu(QMenu *menu, const QPoint &at)
     {
@@ -83,13 +129,12 @@ public:
     static QString standard_text(const s_text_request &r, bool *ok)
     {
         const bw_question::open_scope open;
-        if (r.refusal.isEmpty())
-            return QInputDialog::getText(r.parent, r.title, r.label, QLineEdit::Normal, r.text, ok);
         // The parent may go while the dialog is open.
         QPointer<QInputDialog> dialog = new QInputDialog(r.parent);
         dialog->setWindowTitle(r.title);
         dialog->setLabelText(r.label);
         dialog->setInputMode(QInputDialog::TextInput);
+        fit_title(dialog);
         const QString refusal = r.refusal;
         const auto check = [dialog, refusal](const QString &text) {
             auto *field = dialog->findChild<QLineEdit *>();
@@ -98,15 +143,17 @@ public:
                 if (QPushButton *accept = buttons->button(QDialogButtonBox::Ok))
                     accept->setEnabled(!refused);
         };
-        QObject::connect(dialog.data(), &QInputDialog::textValueChanged, dialog.data(), check);
+        if (!refusal.isEmpty())
+            QObject::connect(dialog.data(), &QInputDialog::textValueChanged, dialog.data(), check);
         dialog->setTextValue(r.text);
         // Not shown before exec: a dialog already visible would not be made modal.
-        check(r.text);
+        if (!refusal.isEmpty())
+            check(r.text);
         const bool accepted = dialog->exec() == QDialog::Accepted;
         const QString text = dialog ? dialog->textValue() : QString();
         delete dialog.data();
         if (ok)
-            *ok = accepted && !bw_refusal::holds_angle_bracket(text);
+            *ok = accepted && (refusal.isEmpty() || !bw_refusal::holds_angle_bracket(text));
         return text;
     }
     static QString standard_save_file(QWidget *parent, const QString &caption,

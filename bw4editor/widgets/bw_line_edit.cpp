@@ -2,6 +2,8 @@
 
 #include "bw4editor/widgets/bw_refusal.h"
 
+#include <QFocusEvent>
+
 bw_line_edit::bw_line_edit(QWidget *parent, int index, int unused, const QString &text)
     : QLineEdit(parent), index(index)
 {
@@ -25,4 +27,13 @@ void bw_line_edit::show_text(const QString &text)
 void bw_line_edit::text_changed(const QString &t)
 {
     emit text_edited(index, t);
+}
+
+void bw_line_edit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Another window or a menu over this one takes the keys for a while: the
+    // author comes back to the place typed at.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        setCursorPosition(0);
 }

@@ -24,6 +24,11 @@ public:
 signals:
     void text_edited(int index, QString text);
 
+protected:
+    // Left, the entry shows its start again, as when the exam opens: an
+    // answer longer than the box is read from its beginning.
+    void focusOutEvent(QFocusEvent *event) override;
+
 private slots:
     void text_changed(const QString &t);
 };

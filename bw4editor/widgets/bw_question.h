@@ -195,6 +195,13 @@ public:
         return !parent || watched;
     }
 
+    // A box's title: the program's name and what it is about, or the
+    // program's name alone when it is about nothing named.
+    static QString title(const QString &program, const QString &subject)
+    {
+        return subject.isEmpty() ? program : program + QStringLiteral(": ") + subject;
+    }
+
     // A message with one OK button.
     static void message(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                         const QString &text)

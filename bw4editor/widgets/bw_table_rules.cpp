@@ -69,6 +69,60 @@ int bw_table_rules::sort_column(e_tt kind)
 }
 
 namespace {
+bool is_digit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+}  // namespace
+
+int bw_table_rules::compare_texts(QStringView first, QStringView second)
+{
+    const qsizetype first_size = first.size();
+    const qsizetype second_size = second.size();
+    qsizetype i = 0;
+    qsizetype j = 0;
+    // Numbers alike but for their leading zeros decide only when all else is alike.
+    int zeros = 0;
+    while (i < first_size && j < second_size) {
+        if (!is_digit(first[i]) || !is_digit(second[j])) {
+            if (first[i] != second[j])
+                return first[i].unicode() < second[j].unicode() ? -1 : 1;
+            ++i;
+            ++j;
+            continue;
+        }
+        // Two numbers, of any length: the one of more digits beyond its leading
+        // zeros is the greater; of as many, the first digit that differs decides.
+        qsizetype a = i;
+        qsizetype b = j;
+        while (a < first_size && first[a] == QLatin1Char('0'))
+            ++a;
+        while (b < second_size && second[b] == QLatin1Char('0'))
+            ++b;
+        qsizetype a_end = a;
+        qsizetype b_end = b;
+        while (a_end < first_size && is_digit(first[a_end]))
+            ++a_end;
+        while (b_end < second_size && is_digit(second[b_end]))
+            ++b_end;
+        if (a_end - a != b_end - b)
+            return a_end - a < b_end - b ? -1 : 1;
+        for (; a < a_end; ++a, ++b)
+            if (first[a] != second[b])
+                return first[a].unicode() < second[b].unicode() ? -1 : 1;
+        if (zeros == 0 && a_end - i != b_end - j)
+            zeros = a_end - i < b_end - j ? -1 : 1;
+        i = a_end;
+        j = b_end;
+    }
+    if (i < first_size)
+        return 1;
+    if (j < second_size)
+        return -1;
+    return zeros;
+}
+
+namespace {
 // Rows 0 to count - 1, stably sorted by a "less" of two rows, either way round.
 template <typename Less> std::vector<int> stable_rows(size_t count, Less less, Qt::SortOrder order)
 {

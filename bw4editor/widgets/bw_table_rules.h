@@ -63,11 +63,13 @@ public:
     static int sort_column(e_tt kind);
 
     // The one order of every record table, whatever the user's language: a
-    // column's texts compared character by character by their codes
-    // (capitals before small letters, "10" before "9"), rows of equal texts
-    // keeping the order they had, either way round. The item tables sort so
-    // through their items (bw_table_item).
-    static int compare_texts(QStringView first, QStringView second) { return first.compare(second); }
+    // column's texts compared as a person reads them, a run of digits as the
+    // number it is ("user9" before "user10"), any other character by its code
+    // (capitals before small letters); of numbers alike, the one written with
+    // fewer leading zeros first. Rows of equal texts keep the order they had,
+    // either way round. The item tables sort so through their items
+    // (bw_table_item).
+    static int compare_texts(QStringView first, QStringView second);
     // The rows 0 to keys' size - 1 in that order of their keys, each key made
     // once before the sort: a key per row, not two texts read per comparison.
     static std::vector<int> sorted_rows(const std::vector<QStringView> &keys, Qt::SortOrder order);

@@ -1,6 +1,9 @@
 #include "bw4editor/widgets/bw_table_widget.h"
 
+#include <QDateTimeEdit>
+#include <QHeaderView>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 
 bool bw_table_item::operator<(const QTableWidgetItem &other) const
 {
@@ -27,6 +30,32 @@ bw_table_widget::bw_table_widget(int rows, int columns, QWidget *parent,
     set_look();
     if (kind == tt_users_create || kind == tt_groups_create || kind == tt_accounts_create)
         setRowCount(1);
+}
+
+// A sorted table places a changed item by the header's sort column; with no
+// column named for the while (quietly: named again, the view would sort), the
+// change leaves every row where it is.
+void bw_table_widget::without_moving_rows(const std::function<void()> &change)
+{
+    QHeaderView *header = horizontalHeader();
+    const int column = header->sortIndicatorSection();
+    const Qt::SortOrder order = header->sortIndicatorOrder();
+    if (!isSortingEnabled() || column < 0) {
+        change();
+        return;
+    }
+    {
+        const QSignalBlocker quiet(header);
+        header->setSortIndicator(-1, order);
+    }
+    change();
+    const QSignalBlocker quiet(header);
+    header->setSortIndicator(column, order);
+}
+
+void bw_table_widget::commitData(QWidget *editor)
+{
+    without_moving_rows([this, editor] { QTableWidget::commitData(editor); });
 }
 
 int bw_table_widget::row_of_id(const QString &id) const
@@ -58,4 +87,13 @@ void bw_table_widget::resizeEvent(QResizeEvent *event)
     // The cells' widgets move with their columns now: the view would move
     // them only after the next paint.
     updateEditorGeometries();
+}
+
+void bw_open_typed_cell(QTableWidget *table, int row, int column, QAbstractSpinBox *editor)
+{
+    table->setCellWidget(row, column, editor);
+    // Given the keys so, a date edit marks its first part.
+    editor->setFocus(Qt::OtherFocusReason);
+    if (!qobject_cast<QDateTimeEdit *>(editor))
+        editor->selectAll();
 }

@@ -9,8 +9,11 @@
 #include <QStringList>
 #include <QTableWidget>
 
+#include <functional>
+
 #include "bw4editor/widgets/bw_table_rules.h"
 
+class QAbstractSpinBox;
 class QResizeEvent;
 
 // An item of a record table. It sorts in the one order of the record
@@ -43,6 +46,12 @@ public:
     // column meanwhile.
     void set_ticks(int column, Qt::CheckState state);
 
+    // A change the user makes in a cell, through the cell's own editor or a
+    // widget the owner put there: a sorted table does not move its row, which
+    // would leave the pointer on another record. The row takes its place at
+    // the next sort, or when the program changes its cell (a station's notice).
+    void without_moving_rows(const std::function<void()> &change);
+
     // Whether an editor is open in a cell, its text not handed over yet.
     bool editing() const { return state() == QAbstractItemView::EditingState; }
     // An editor open in a cell hands its text over and closes, as moving to
@@ -56,7 +65,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // What the user typed into a cell's editor goes in without moving its row.
+    void commitData(QWidget *editor) override;
 };
+
+// A cell's own editor for a number or a date, put into the clicked cell: it
+// takes the keys at once (the click that opened it went to the table), a
+// number whole, to be typed over, a date at its first part (Home, the year).
+void bw_open_typed_cell(QTableWidget *table, int row, int column, QAbstractSpinBox *editor);
 
 // The editor an owner has put into a clicked cell; -1 and null while none is open.
 struct bw_table_edit_combo

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableWidgetItem>
 
 #include <algorithm>
@@ -71,10 +72,34 @@ QTableWidgetItem *new_item(const QString &text, Qt::ItemFlags flags, Qt::Alignme
 
 }  // namespace
 
+namespace {
+class date_keys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *edit = qobject_cast<QDateTimeEdit *>(watched);
+        if (!edit || event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key != Qt::Key_Home && key != Qt::Key_End) || static_cast<QKeyEvent *>(event)->modifiers() != Qt::NoModifier)
+            return false;
+        edit->setCurrentSectionIndex(key == Qt::Key_Home ? 0 : edit->sectionCount() - 1);
+        edit->setSelectedSection(edit->currentSection());
+        return true;
+    }
+};
+}  // namespace
+
 void bw_date_field(QDateEdit *edit)
 {
-    if (edit)
-        edit->setDisplayFormat(bw_date_formats::day);
+    if (!edit)
+        return;
+    edit->setDisplayFormat(bw_date_formats::day);
+    edit->installEventFilter(new date_keys(edit));
 }
 
 bw_widget::bw_widget() = default;

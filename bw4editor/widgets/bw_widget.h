@@ -27,7 +27,10 @@
 #include "core/text/bw_string.h"
 
 // Every date field of every page passes here, so all show a day in one form
-// whatever their specification or the station's settings say.
+// whatever their specification or the station's settings say, and all take
+// a date typed as a person types it: Home marks the year and End the day,
+// each typed over at once (Qt's own Home leaves the cursor before the year,
+// where nothing typed is taken).
 void bw_date_field(QDateEdit *edit);
 
 // The control of a form row.

@@ -11,6 +11,7 @@
 
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
+#include "bw4editor/widgets/bw_tip_width.h"
 
 
 bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_root_, QRect screen)
@@ -64,6 +65,7 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
 
     message_window = new bw_message(this, specification.get_string(QStringLiteral("application_title")),
                                     specification.get_string(QStringLiteral("ok_button")));
+    new bw_tip_width(this);
     // What a field says as it stops at its limit, on every page.
     bw_refusal::set_limit_message(specification.get_string(QStringLiteral("field_limit_note")));
 
@@ -95,7 +97,7 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
     create_connections();
     move_passwords_to_keyring();
     read_kept_secrets();
-    tell_passwords_not_kept();
+    tell_at_start();
     create_docks();
 
     local_commands.insert(QStringLiteral("editor_starting"), ec_editor_starting);

@@ -100,7 +100,8 @@ public:
     void move_passwords_to_keyring();
     static bw_string without_secrets(bw_string record);
     // Why no password can be kept for the next start in this run, in the
-    // keyring's words (or ours when it did not answer); empty when one can.
+    // editor's words for the keyring's reason (or for no answer); empty when
+    // one can.
     QString keyring_problem;
     QString keyring_words(const QString &why) const;
     // The kept passwords and proxy log-ins are read from the keyring while
@@ -111,9 +112,10 @@ public:
     int kept_secrets_unread = 0;
     bool log_on_waits_for_keyring = false;
     QList<QPointer<bw_connect>> log_ons_waiting;
-    // At start: the connections whose password could not be kept at the last
-    // close are named, with the reason.
-    void tell_passwords_not_kept();
+    // At start, before any log-on: the connections whose password could not
+    // be kept at the last close are named, with the reason, and so are the
+    // changes an earlier run kept for a station, with the user they wait for.
+    void tell_at_start();
 
 signals:
     void update_connection_menus(bw_connect *connection);

@@ -2,6 +2,7 @@
 // and the passwords of the stored connections.
 #include "bw4editor/window/bw4editor.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QUuid>
 
@@ -191,24 +192,50 @@ void bw4editor::kept_secret_read()
 
 QString bw4editor::keyring_words(const QString &why) const
 {
-    return why.isEmpty() ? specification.get_string(QStringLiteral("keyring_no_answer")) : why;
+    return specification.get_string(why.isEmpty() ? QStringLiteral("keyring_no_answer") : why);
 }
 
-void bw4editor::tell_passwords_not_kept()
+void bw4editor::tell_at_start()
 {
-    QStringList lost;
+    QStringList told;
+    // Kept changes belong to a station and a user: told once, naming the
+    // connection of that user to the station if there is one, else the
+    // first connection to it.
+    struct s_waiting
+    {
+        QString connection;
+        QString username;
+        bool users_own = false;
+    };
+    QList<s_waiting> waiting;
+    QHash<QString, qsizetype> waiting_at;
     for (bw_connect *connection : std::as_const(connections)) {
+        if (connection->database_cache.personal_database)
+            continue;
         const bw_string &record = connection->connection_record;
+        const QString name = record.get_string(QLatin1String(bw_record_tag::connection_name));
         const QString why = record.get_string(QLatin1String(bw_record_tag::password_not_kept));
-        if (!connection->database_cache.personal_database && !why.isEmpty()
-            && record.get_string(QLatin1String(bw_record_tag::password)).isEmpty())
-            lost << bw_string::filled(specification.get_string(QStringLiteral("password_not_kept_at_start")),
-                                      {{QStringLiteral("__connection__"),
-                                        record.get_string(QLatin1String(bw_record_tag::connection_name))},
-                                       {QStringLiteral("__why__"), why}});
+        if (!why.isEmpty() && record.get_string(QLatin1String(bw_record_tag::password)).isEmpty())
+            told << bw_string::filled(specification.get_string(QStringLiteral("password_not_kept_at_start")),
+                                      {{QStringLiteral("__connection__"), name}, {QStringLiteral("__why__"), why}});
+        for (const QString &username : connection->usernames_with_kept_changes()) {
+            const bool users_own = record.get_string(QStringLiteral("username")) == username;
+            const QString key = connection->database_cache.database_folder + QLatin1Char('\n') + username;
+            const auto at = waiting_at.constFind(key);
+            if (at == waiting_at.cend()) {
+                waiting_at.insert(key, waiting.size());
+                waiting.append({name, username, users_own});
+            } else if (users_own && !waiting[*at].users_own) {
+                waiting[*at] = {name, username, true};
+            }
+        }
     }
-    if (!lost.isEmpty() && message_window)
-        message_window->display(lost.join(QLatin1Char('\n')));
+    for (const s_waiting &kept : std::as_const(waiting))
+        told << bw_string::filled(specification.get_string(QStringLiteral("changes_waiting_at_start")),
+                                  {{QStringLiteral("__connection__"), kept.connection},
+                                   {QStringLiteral("__username__"), kept.username}});
+    if (!told.isEmpty() && message_window)
+        message_window->display(told.join(QLatin1Char('\n')));
 }
 
 bw_string bw4editor::without_secrets(bw_string record)

@@ -303,6 +303,10 @@ void bw_dock::connection_button_press(bool)
     case cs_disconnected:
         c->change_state(cs_connected);
         break;
+    case cs_logging_on:
+        // Stopped before the station answered: no session was opened.
+        c->change_state(cs_disconnected);
+        break;
     case cs_connected: {
         if (withholds_save())
             return;

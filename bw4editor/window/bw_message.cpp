@@ -2,8 +2,10 @@
 #include "bw4editor/widgets/bw_font.h"
 #include "bw4editor/widgets/bw_question.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 bw_message::bw_message(QWidget *parent, QString title, QString button_text)
@@ -13,10 +15,12 @@ bw_message::bw_message(QWidget *parent, QString title, QString button_text)
     // A note, never asked for at the moment it comes: the keys typed meanwhile
     // (a shortcut, the rest of a word) stay with the window they were typed in.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    resize(400, 150);
     setWindowTitle(title);
     setModal(false);
     QVBoxLayout *layout = new QVBoxLayout(this);
+    // As large as its text and no larger: a window of a fixed size, which
+    // the window manager draws without a grip to resize it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addStretch();
     label = new QLabel(this);
     // Its texts carry the station's words: never read as markup.
@@ -26,6 +30,7 @@ bw_message::bw_message(QWidget *parent, QString title, QString button_text)
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
+    label->setMinimumSize(smallest_width, smallest_height);
     layout->addWidget(label);
     layout->addStretch();
     QHBoxLayout *buttons = new QHBoxLayout;
@@ -63,10 +68,38 @@ void bw_message::show_text(const QString &text)
         hide();
         return;
     }
-    setMinimumWidth(label->sizeHint().width());
-    setMinimumHeight(label->sizeHint().height() + 80);
+    if (!isVisible())
+        place();
     // On top, for the eye; the keyboard stays where it was.
     show();
+}
+
+// Over the middle of the window it belongs to, or of the screen while that
+// window is not shown, and whole on the screen, its title bar too: the window
+// manager frames it as it frames that window.
+void bw_message::place()
+{
+    adjustSize();
+    const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
+    const bool over_shown = over && over->isVisible() && !over->isMinimized();
+    const QScreen *screen = over_shown ? over->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    QMargins frame(0, fallback_title_height, 0, 0);
+    if (over_shown) {
+        const QRect outer = over->frameGeometry();
+        const QRect inner = over->geometry();
+        if (outer.contains(inner) && outer != inner)
+            frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+    }
+    QRect framed(QPoint(), size().grownBy(frame));
+    framed.moveCenter(over_shown ? over->frameGeometry().center() : room.center());
+    framed.moveLeft(qMax(room.left(), qMin(framed.left(), room.right() + 1 - framed.width())));
+    framed.moveTop(qMax(room.top(), qMin(framed.top(), room.bottom() + 1 - framed.height())));
+    // A window's position is its frame's.
+    move(framed.topLeft());
 }
 
 void bw_message::take_back(const QStringList &texts)

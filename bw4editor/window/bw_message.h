@@ -16,6 +16,10 @@ class bw_message : public QDialog
     Q_OBJECT
 
 public:
+    static const int smallest_width = 360;     // of the text, however short
+    static const int smallest_height = 60;
+    static const int fallback_title_height = 30;  // a title bar, while no framed window tells its height
+
     QLabel *label;
 
     bw_message(QWidget *parent, QString title, QString button_text);
@@ -29,6 +33,7 @@ private:
     QStringList waiting;
     bool held = false;
     void show_text(const QString &text);
+    void place();
 };
 
 #endif

@@ -11,6 +11,23 @@
 
 const char *const bw_password_store::service = "Brenwick Editor";
 const char *const bw_password_store::password_field = "password";
+const char *const bw_password_store::reason_missing = "keyring_missing";
+const char *const bw_password_store::reason_refused = "keyring_refused";
+const char *const bw_password_store::reason_failed = "keyring_failed";
+
+const char *bw_password_store::reason_of(int error, bool session_bus)
+{
+    switch (error) {
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+        return reason_missing;
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+        return reason_refused;
+    default:
+        return session_bus ? reason_failed : reason_missing;
+    }
+}
 
 QStringList bw_password_store::secret_fields()
 {
@@ -51,7 +68,15 @@ void start_job(QKeychain::Job *job, QObject *context, const finished_check &chec
     };
     QObject::connect(job, &QKeychain::Job::finished, context, [answer, check](QKeychain::Job *finished) {
         const bool ok = check(finished);
-        answer(ok, ok ? QString() : finished->errorString());
+        if (ok) {
+            answer(true, QString());
+            return;
+        }
+        // The keyring's own words are for the log: a user reads the reason.
+        bw_string().log_event(ls_warning,
+                              QStringLiteral("The desktop's keyring failed: ") + finished->errorString(), le_editor);
+        answer(false, QLatin1String(bw_password_store::reason_of(
+                          finished->error(), !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))));
     });
     QTimer::singleShot(bw_password_store::time_out, context, [answered, answer] {
         if (*answered)

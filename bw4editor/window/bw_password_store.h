@@ -29,7 +29,17 @@ public:
     // password, the id, "/" and the field's name for the others.
     static QString key_of(const QString &connection_id, const QString &field);
 
-    // On failure, why gets the keyring's own words; it is left empty when the
+    // Why a keyring failed, in words a user reads (the keys of the interface
+    // texts): none runs here, or it refused, or it failed otherwise. Its own
+    // words (such as a helper program it could not start) go to the log only.
+    static const char *const reason_missing;  // "keyring_missing"
+    static const char *const reason_refused;  // "keyring_refused"
+    static const char *const reason_failed;   // "keyring_failed"
+    // The reason of a keyring's error code; without a session bus to reach
+    // one, a keyring that failed for no reason of its own is missing.
+    static const char *reason_of(int error, bool session_bus);
+
+    // On failure, why gets one of the reasons above; it is left empty when the
     // keyring gave no answer within the time-out, or has been given up.
     static bool read(const QString &key, QString &password, QString *why = nullptr);
     static bool write(const QString &key, const QString &password, QString *why = nullptr);
@@ -37,7 +47,7 @@ public:
 
     // The answer to a read or to the question whether a keyring answers at
     // all: whether it did, the password (empty for a key nobody keeps), and on
-    // failure the keyring's words, empty when it did not answer.
+    // failure the reason, empty when it did not answer.
     using answer = std::function<void(bool ok, const QString &password, const QString &why)>;
     // Starts a read and returns at once; the answer comes from the event
     // loop, never before this returns, and never once the context has gone.

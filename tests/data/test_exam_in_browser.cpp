@@ -2795,6 +2795,11 @@ void test_exam_in_browser::export_results_stay_over_a_late_screen()
     QVERIFY(wait_in_frame(reader, "control", QStringLiteral("document.readyState == 'complete'")));
     QVERIFY(wait_in_frame(reader, "control", QStringLiteral("bw_confirm = function () { return true; }, bw_finish(), true")));
     QVERIFY(wait_in_frame(reader, "screen", QStringLiteral("!!document.getElementById('bw_results')")));
+    // Its words stand off the frame's left edge, as a page's do.
+    const QJsonValue left = reader.eval_in_frame(
+        QStringLiteral("screen"), QStringLiteral("document.querySelector('#bw_results h1').getBoundingClientRect().left"));
+    QVERIFY2(left.toDouble() >= 16, qPrintable(QString::number(left.toDouble())));
+    picture(reader, QStringLiteral("export_results"));
     QVERIFY(reader.eval_in_frame(QStringLiteral("control"), QStringLiteral("bw_to_screen({go: 'blank.html'}), true")).toBool());
     QVERIFY(wait_in_frame(reader, "screen", QStringLiteral("/blank\\.html$/.test(location.pathname) && !!document.getElementById('bw_results')")));
 }

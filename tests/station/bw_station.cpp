@@ -300,9 +300,13 @@ void bw_station::control_read()
     char chunk[65536];
     const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
     if (n <= 0) {
-        // The test has gone: so does the station.
         control->setEnabled(false);
-        QCoreApplication::quit();
+        // The test has gone, or the person at the terminal pressed Ctrl+D: so does the station.
+        if (end_with_input || isatty(STDIN_FILENO)) {
+            QCoreApplication::quit();
+            return;
+        }
+        print(QStringLiteral("input ended: running until the time limit"));
         return;
     }
     control_buffer.append(chunk, n);

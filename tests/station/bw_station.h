@@ -94,6 +94,11 @@ public:
 
     bw_station(QObject *parent, int extra_users, int chunks_per_pack);
     bool listen(quint16 port);
+    // Whether the end of the standard input ends the station: a test's pipe
+    // that closes means the test has gone. Otherwise it does so only in a
+    // terminal (Ctrl+D); input that is no terminal (a script's, /dev/null)
+    // may end at once, and the station then runs on to its time limit.
+    bool end_with_input = false;
     quint16 port() const;
 
 private slots:

@@ -1,10 +1,12 @@
 // The stand-in station for the tests and benchmarks.
 //
-//   bw_station [--port P] [--users N] [--chunks-per-pack K] [--time-limit S]
+//   bw_station [--port P] [--users N] [--chunks-per-pack K] [--time-limit S] [--end-with-input]
 //
 // It listens on 127.0.0.1 (port 0: any free port), prints "port <n>" once it
-// is ready, and ends when its standard input closes, on the command "quit",
-// or after the time limit, so that no test leaves it running.
+// is ready, and ends on the command "quit", after the time limit, on Ctrl+D
+// in a terminal, or, given --end-with-input, when its standard input closes,
+// so that no test leaves it running. Started by a script, whose input is no
+// terminal, it runs on when that input ends.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTimer>
@@ -26,10 +28,13 @@ int main(int argc, char **argv)
                                            QStringLiteral("count"), QStringLiteral("2"));
     const QCommandLineOption limit_option(QStringLiteral("time-limit"), QStringLiteral("Seconds before it ends."),
                                           QStringLiteral("seconds"), QStringLiteral("120"));
-    parser.addOptions({port_option, users_option, chunks_option, limit_option});
+    const QCommandLineOption input_option(QStringLiteral("end-with-input"),
+                                          QStringLiteral("End when the standard input closes, terminal or not."));
+    parser.addOptions({port_option, users_option, chunks_option, limit_option, input_option});
     parser.process(app);
 
     bw_station station(&app, parser.value(users_option).toInt(), parser.value(chunks_option).toInt());
+    station.end_with_input = parser.isSet(input_option);
     if (!station.listen(quint16(parser.value(port_option).toUInt()))) {
         std::fprintf(stderr, "bw_station: cannot listen on 127.0.0.1\n");
         return 1;

@@ -22,7 +22,8 @@ station::station(const QStringList &arguments, int start_ms) : station_port(0), 
 {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(built_program_folder() + QStringLiteral("/bw_station"),
-                  QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
+                  QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--end-with-input")}
+                      + arguments);
     QDeadlineTimer deadline(start_ms);
     while (station_port == 0 && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
         process.waitForReadyRead(100);

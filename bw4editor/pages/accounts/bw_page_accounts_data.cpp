@@ -279,7 +279,7 @@ QString bw_page_accounts::logo_value(const QByteArray &file_bytes)
 QByteArray bw_page_accounts::chosen_picture(const QString &title_key, const QString &type_text, QString *path)
 {
     const QStringList chosen =
-        bw_dialog_hooks::open_files(this, text(title_key), bw_string().find_folder(ft_desktop), type_text, false);
+        bw_dialog_hooks::open_files(this, text(title_key), bw_dialog_hooks::start_folder(), type_text, false);
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return QByteArray();
     QFile file(chosen.first());

@@ -246,7 +246,7 @@ void bw_page_accounts::user_cell_clicked(int row, int column)
     cell_editor_column = col_expiry;
     const QTableWidgetItem *id = found_table->item(row, col_bwid);
     cell_editor_id = id ? id->text() : QString();
-    found_table->setCellWidget(row, col_expiry, editor);
+    bw_open_typed_cell(found_table, row, col_expiry, editor);
 }
 
 void bw_page_accounts::account_expiry_edit_slot(QDate selection)
@@ -257,15 +257,17 @@ void bw_page_accounts::account_expiry_edit_slot(QDate selection)
     const int row = found_table->row_of_id(cell_editor_id);
     if (row < 0)
         return;
-    // A refused date leaves the stored one showing.
-    if (!queue_change(cell_editor_id, k::expiry, selection.toString(k::date_digits)))
-        return;
-    if (QTableWidgetItem *cell = found_table->item(row, col_expiry)) {
-        const bool was_filling = filling;
-        filling = true;
-        cell->setText(selection.toString(k::shown_date));
-        filling = was_filling;
-    }
+    found_table->without_moving_rows([&] {
+        // A refused date leaves the stored one showing.
+        if (!queue_change(cell_editor_id, k::expiry, selection.toString(k::date_digits)))
+            return;
+        if (QTableWidgetItem *cell = found_table->item(row, col_expiry)) {
+            const bool was_filling = filling;
+            filling = true;
+            cell->setText(selection.toString(k::shown_date));
+            filling = was_filling;
+        }
+    });
 }
 
 void bw_page_accounts::found_text_edited(const QString &bwid, int column, QString value, int row)

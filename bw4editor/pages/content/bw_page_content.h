@@ -542,7 +542,6 @@ public slots:
     void find_hide_show_minus_slot(bool clicked);
     void find_hide_show_plus_slot(bool clicked);
     // Sorts the found rows again when the table is sorted by the column.
-    void sort_found_rows_again(int column);
     void header_clicked(int index);
     void display_previous_content(bool clicked);
     void display_next_content(bool clicked);

@@ -126,10 +126,9 @@ void bw_page_content::show_cell_choice(const QString &bwid, int column, const QS
             rows << row;
     if (rows.isEmpty() || found_content_model->text(rows.first(), column) == text)
         return;
+    // The row stays under the pointer until the next sort.
     for (const int row : std::as_const(rows))
         found_content_model->set_text(row, column, text);
-    // A sorted table keeps its order with the new text.
-    sort_found_rows_again(column);
     queue_field(bwid, tag, value);
 }
 

@@ -5,12 +5,13 @@
 #include <QApplication>
 #include <QTreeWidget>
 
+#include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_tree_item.h"
 
 QString bw_page_content::question_title() const
 {
-    return spec.get_string(QStringLiteral("application_title")) + QStringLiteral(": ") + title_suffix;
+    return bw_question::title(spec.get_string(QStringLiteral("application_title")), title_suffix);
 }
 
 // A tagged-text message has no escaping: a typed "<" or ">" could close the

@@ -167,9 +167,12 @@ void bw_page_content::ic_result_pass_cat_clicked_slot(int row, int column)
     pass_category_cell_editor.column = column;
     pass_category_cell_editor.combo = list;
     pass_category_cell_editor.spin = number;
-    table->setCellWidget(row, column, list ? static_cast<QWidget *>(list) : number);
-    if (list)
+    if (list) {
+        table->setCellWidget(row, column, list);
         list->showPopup();
+    } else {
+        bw_open_typed_cell(table, row, column, number);
+    }
 }
 
 void bw_page_content::ic_result_pass_cat_col_change_slot(int selection)

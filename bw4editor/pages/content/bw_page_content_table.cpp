@@ -368,13 +368,6 @@ void bw_page_content::update_table(int column, const std::vector<bool> &marked, 
     filling_widgets = was_filling;
 }
 
-void bw_page_content::sort_found_rows_again(int column)
-{
-    QHeaderView *header = found_content_table->horizontalHeader();
-    if (found_content_table->isSortingEnabled() && header->sortIndicatorSection() == column)
-        found_content_table->sortByColumn(column, header->sortIndicatorOrder());
-}
-
 void bw_page_content::header_clicked(int index)
 {
     remove_all_cell_widgets();

@@ -140,14 +140,11 @@ QWidget *bw_page_content::build_find_tab()
             &bw_page_content::header_clicked);
     connect(found_content_table, &bw_table_view::cell_clicked_signal, this,
             &bw_page_content::found_content_cell_clicked);
-    // A name typed into the table is queued, and a table sorted by name keeps
-    // its order; a name refused for its markup stays where it was typed, to
-    // be mended. The page's own changes are not told.
-    connect(found_content_model, &bw_content_found_model::cell_changed_signal, this, [this](int row, int column) {
-        found_content_cell_changed(row, column);
-        if (column == 2 && !bw_refusal::holds_angle_bracket(found_content_model->text(row, 2)))
-            sort_found_rows_again(2);
-    });
+    // A name typed into the table is queued; its row stays under the
+    // pointer until the next sort, as after every edit in a sorted table. The
+    // page's own changes are not told.
+    connect(found_content_model, &bw_content_found_model::cell_changed_signal, this,
+            &bw_page_content::found_content_cell_changed);
     found_content_table->widgets_in_sight(6, [this](int row) { return make_view_button(row); });
 
     create_button = plain_button(this, s("create_button_label"));

@@ -129,10 +129,11 @@ void bw_page_user_groups::account_edit(int)
         const QString name = cell_editor.combo->currentText();
         const int row = found_table->row_of_id(group);
         QTableWidgetItem *cell = row >= 0 ? found_table->item(row, cell_editor.column) : nullptr;
-        if (!account_names.value(account).isEmpty() && !group.isEmpty() && cell && cell->text() != name) {
-            cell->setText(name);
-            add_change_to_queue(group, k::account_id, bw_string::element(QStringLiteral("a"), account));
-        }
+        if (!account_names.value(account).isEmpty() && !group.isEmpty() && cell && cell->text() != name)
+            found_table->without_moving_rows([&] {
+                cell->setText(name);
+                add_change_to_queue(group, k::account_id, bw_string::element(QStringLiteral("a"), account));
+            });
     }
     QTimer::singleShot(editor_close_ms, this, &bw_page_user_groups::remove_all_cell_widgets);
 }

@@ -61,7 +61,10 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     add_line_edit(find_any_text, grid, text("find_any_text"), 3, 0, 7, su_find);
     found_number_label = new QLabel(text("found_number_label") + QStringLiteral(" 0"), this);
     found_number_label->setTextFormat(Qt::PlainText);
-    grid->addWidget(found_number_label, 4, 0);
+    // Its note of users found but not listed is long: it wraps in the room
+    // beside the Find button, never widening the panel's first column.
+    found_number_label->setWordWrap(true);
+    grid->addWidget(found_number_label, 4, 0, 1, 6);
     find_button = new QPushButton(text("find_button_name"), this);
     find_button->setFocusPolicy(Qt::NoFocus);
     connect(find_button, &QPushButton::clicked, this, &bw_page_users::find_button_slot);

@@ -74,7 +74,6 @@ enum e_slot_users : int {
     su_results_cancelled = 33
 };
 
-enum e_animation_type : int { at_width = 0, at_height = 1 };
 
 // One content record as the users page keeps it: enough for the linked-content
 // lists and for finding by linked content.
@@ -217,6 +216,7 @@ public:
     bool may_force(bool paused) const;
     // A colour of the station's table by its label, whatever its case.
     QString named_colour(const QString &label) const;
+    QString result_colour(const bw_string &content, int level, bool cancelled) const;
     static int live_progress(const QString &progress);
     static QString last_contact_text(const QString &stamp, const QDate &today, const QString &today_text,
                                      const QString &yesterday_text, const QString &time_format,
@@ -316,8 +316,11 @@ public:
     void update_individual_user_group(QString account_id);
     void update_linked_content(QString account_id, e_user_type type);
     void update_privileges_options(e_user_type type);
-    void animate_change(QWidget *widget, int collapsed, int full, e_animation_type kind,
-                        bool expand);
+    // A row of a card rolls open to its full height, or shut: sideways it
+    // keeps its width, so its words are never cut while it moves.
+    void animate_change(QWidget *widget, int collapsed, int full, bool expand);
+    // A form of a card opening or closing, each of its widgets to its own height.
+    void animate_form(const QList<QPointer<QWidget>> &form, bool expand);
 
     // The logged-on user as the rights gate reads them, as they stand now.
     bw_page_rules::s_asker asker() const;

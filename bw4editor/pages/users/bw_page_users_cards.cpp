@@ -4,12 +4,15 @@
 // and the links that open a card's details and panels or send a cancel or
 // resurrect.
 #include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/pages/bw_page_text.h"
 #include "bw4editor/widgets/bw_font.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QMetaObject>
 #include <QPropertyAnimation>
+
+#include <algorithm>
 
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -29,9 +32,9 @@ QString long_time(qint64 stamp, const QString &format)
 
 QString person(const bw_string &record)
 {
-    return record.get_string(QStringLiteral("in_first_name")) + QLatin1Char(' ')
-           + record.get_string(QStringLiteral("in_last_name")) + QStringLiteral(" (")
-           + record.get_string(QStringLiteral("in_username")) + QLatin1Char(')');
+    return bw_page_text::person(record.get_string(QStringLiteral("in_first_name")),
+                                record.get_string(QStringLiteral("in_last_name")),
+                                record.get_string(QStringLiteral("in_username")));
 }
 
 QString access_block(const bw_string &content, int own_type)
@@ -114,6 +117,34 @@ public:
 };
 }
 
+// A result's bar colour: its pass level's; grey when cancelled, when the
+// user may not see its numbers, or when the content has no pass categories.
+// The station's colour table may name its grey by label only, or not at
+// all: the page's own grey then stands in, never a chunk of no colour.
+// A level whose colour the station's table lacks is an error, and grey too:
+// "#" alone is no colour and spoils the whole style sheet.
+QString bw_page_users::result_colour(const bw_string &content, int level, bool cancelled) const
+{
+    QString grey = named_colour(QStringLiteral("grey"));
+    if (grey.isEmpty())
+        grey = QLatin1String(no_level_grey);
+    const bool hide_numbers = bw_string(access_block(content, own_user.user_type)).get_string(QStringLiteral("view_result"))
+                              == QLatin1String("no");
+    const QString number =
+        content.get_string(QStringLiteral("pass_category.level_") + QString::number(level) + QStringLiteral(".colour"));
+    if (cancelled || hide_numbers || number.isEmpty())
+        return grey;
+    const QString colour = colours.value(QStringLiteral("colour_") + number);
+    if (colour.isEmpty()) {
+        bw_string().log_event(ls_warning,
+                              QStringLiteral("Error - Result colour for result empty. Content: ")
+                                  + content.get_string(QStringLiteral("name")),
+                              le_editor);
+        return grey;
+    }
+    return colour;
+}
+
 // A new opening or closing ends the running one where it was going: bars
 // full, rows opened to their height or closed and hidden. Stopped half-way,
 // rows would stay a pixel high and bars part-filled until the next listing.
@@ -152,12 +183,8 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
     result_cards_layout->addSpacing(10);
     result_cards_layout->addWidget(heading_label);
 
-    // The station's colour table may name its grey by label only.
-    // The station's colour table may name its grey by label only, or not at
-    // all: the page's own grey then stands in, never a chunk of no colour.
-    QString grey = named_colour(QStringLiteral("grey"));
-    if (grey.isEmpty())
-        grey = QLatin1String(no_level_grey);
+    // The grey of a bar without a level: the station's, by label, or the page's own.
+    const QString grey = result_colour(bw_string(), 0, true);
     const QString own_bwid = own_user.bwid;
     const bool own_results = shown_user.get_string(QStringLiteral("bwid")) == own_bwid;
     const auto make_bar = [&bar_style](QWidget *parent, const QString &colour) {
@@ -281,21 +308,7 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
             const int percent = manual_percent ? result.percent_int_manual : result.percent_int;
             const int level = result.pass_level_manual >= 0 ? result.pass_level_manual : result.pass_level;
             const QString level_key = QStringLiteral("pass_category.level_") + QString::number(level);
-            // Content without pass categories gives its results no colour:
-            // they are grey. Only a level whose colour the table lacks is an error.
-            QString colour = grey;
-            const QString colour_number = stored.get_string(level_key + QStringLiteral(".colour"));
-            if (!result.cancelled && !hide_numbers && !colour_number.isEmpty()) {
-                colour = colours.value(QStringLiteral("colour_") + colour_number);
-                if (colour.isEmpty()) {
-                    bw_string().log_event(ls_warning,
-                                          QStringLiteral("Error - Result colour for result empty. Content: ")
-                                              + content.name,
-                                          le_editor);
-                    // "#" alone is no colour and spoils the whole style sheet.
-                    colour = grey;
-                }
-            }
+            const QString colour = result_colour(stored, level, result.cancelled);
 
             // Rows 0 to 2: what a closed card shows.
             record.head = new bw_label(content.name, card, index);
@@ -371,12 +384,22 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
                     ended += QLatin1Char(' ') + text("timed_out_or_ffinished");
             }
             rows.pair(record.ended_title, QLatin1Char(' ') + text("ended_title"), record.ended, ended, &details);
+            // A time the station did not give reads "--", as an end it did not give
+            // does, and one in another form reads as sent: never the words of
+            // hours, minutes and seconds around blanks.
             const QStringList parts = result.duration.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+            const bool timed = parts.size() == 3
+                               && std::all_of(parts.cbegin(), parts.cend(), [](const QString &part) {
+                                      bool number = false;
+                                      part.toUInt(&number);
+                                      return number;
+                                  });
             rows.pair(record.duration_title, QLatin1Char(' ') + text("duration_title"), record.duration,
-                      text("duration")
-                          .replace(QStringLiteral("__hours__"), parts.value(0))
-                          .replace(QStringLiteral("__minutes__"), parts.value(1))
-                          .replace(QStringLiteral("__seconds__"), parts.value(2)),
+                      timed ? text("duration")
+                                  .replace(QStringLiteral("__hours__"), parts.value(0))
+                                  .replace(QStringLiteral("__minutes__"), parts.value(1))
+                                  .replace(QStringLiteral("__seconds__"), parts.value(2))
+                            : (result.duration.trimmed().isEmpty() ? QStringLiteral("--") : result.duration),
                       &details);
             rows.pair(record.version_title, QLatin1Char(' ') + text("version_title"), record.version,
                       QString::number(qint64(result.content_version) + 1), &details);
@@ -388,8 +411,9 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
                 record.force_finished_title = rows.heading(text("force_finished_title"), &details);
                 rows.pair(record.force_finished_user_title, QLatin1Char(' ') + text("force_finished_user_title"),
                           record.force_finished_user,
-                          finish.get_string(QStringLiteral("ff_first_name")) + QLatin1Char(' ')
-                              + finish.get_string(QStringLiteral("ff_last_name")),
+                          bw_page_text::person(finish.get_string(QStringLiteral("ff_first_name")),
+                                               finish.get_string(QStringLiteral("ff_last_name")),
+                                               finish.get_string(QStringLiteral("ff_username"))),
                           &details);
                 rows.pair(record.force_finished_at_title, QLatin1Char(' ') + text("force_finished_at_title"),
                           record.force_finished_at,
@@ -721,7 +745,7 @@ void bw_page_users::individual_result_expand(QString link)
     }
     for (const QPointer<QWidget> &widget : card.detail_rows)
         if (widget)
-            animate_change(widget, 1, 30, at_height, opening);
+            animate_change(widget, 1, 30, opening);
     if (opening)
         start_link_glow();
     if (animation_group)
@@ -746,9 +770,7 @@ void bw_page_users::open_close_panel(const QString &link, int which)
         for (const QPointer<QWidget> &widget : panel)
             if (widget)
                 widget->show();
-    for (const QPointer<QWidget> &widget : panel)
-        if (widget)
-            animate_change(widget, 1, 900, at_width, opening);
+    animate_form(panel, opening);
     if (opening)
         start_link_glow();
     if (animation_group)

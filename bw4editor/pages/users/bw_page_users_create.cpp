@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_plain_tip.h"
 
 namespace {
 const QColor bad_colour(255, 255, 0);
@@ -347,8 +348,9 @@ void bw_page_users::create_import_slot()
 {
     if (!create_table || !may_create_users())
         return;
-    const QStringList chosen = bw_dialog_hooks::open_files(this, text("import_dialog_title"), last_import_directory,
-                                                           text("import_dialog_file_spec"), false);
+    const QStringList chosen =
+        bw_dialog_hooks::open_files(this, text("import_dialog_title"), bw_dialog_hooks::start_folder(last_import_directory),
+                                    text("import_dialog_file_spec"), false);
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return;
     QString path = chosen.first();
@@ -449,8 +451,16 @@ void bw_page_users::create_users_feedback(QString data)
             auto *item = new QTableWidgetItem(user_type_titles.value(type));
             item->setFlags(Qt::ItemIsEnabled);
             item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-            if (user.get_string(QStringLiteral("warning")) == QLatin1String("username_not_unique"))
+            // Every user listed was refused: one whose name is taken is told so,
+            // any other with the station's own reason, as it sent it.
+            const QString warning = user.get_string(QStringLiteral("warning"));
+            if (warning == QLatin1String("username_not_unique"))
                 mark(item, taken_colour, text("username_not_unique_warning_server"));
+            else
+                mark(item, bad_colour,
+                     bw_plain_tip::of(warning.isEmpty() ? text("create_refused_warning_server")
+                                                        : text("create_refused_warning_server") + QStringLiteral(" (")
+                                                              + warning + QLatin1Char(')')));
             create_table->setItem(row, 6, item);
         }
         emit msg_display(text("create_some_not_created_message"));

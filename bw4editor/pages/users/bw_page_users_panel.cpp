@@ -2,6 +2,7 @@
 // user's account and type, the template, e-mail and history requests, the
 // results area's animations and the station's replies for the panel.
 #include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/pages/bw_page_text.h"
 
 #include <QPropertyAnimation>
 #include <algorithm>
@@ -80,17 +81,17 @@ const s_panel_field panel_fields[] = {
 
 QString bw_page_users::shown_user_name() const
 {
-    return shown_user.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
-           + shown_user.get_string(QStringLiteral("last_name")) + QStringLiteral(" (")
-           + shown_user.get_string(QStringLiteral("username")) + QLatin1Char(')');
+    return bw_page_text::person(shown_user.get_string(QStringLiteral("first_name")),
+                                shown_user.get_string(QStringLiteral("last_name")),
+                                shown_user.get_string(QStringLiteral("username")));
 }
 
 void bw_page_users::update_individual_heading()
 {
     const bw_string view = user_in_view(shown_user.get_string(QStringLiteral("bwid")));
-    individual_title_label->setText(view.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
-                                    + view.get_string(QStringLiteral("last_name")) + QStringLiteral(" (")
-                                    + view.get_string(QStringLiteral("username")) + QLatin1Char(')'));
+    individual_title_label->setText(bw_page_text::person(view.get_string(QStringLiteral("first_name")),
+                                                         view.get_string(QStringLiteral("last_name")),
+                                                         view.get_string(QStringLiteral("username"))));
 }
 
 // Each row is open only when the logged-on user may change its field.
@@ -597,20 +598,13 @@ void bw_page_users::show_activity_history_slot()
                                    history_time_out);
 }
 
-void bw_page_users::animate_change(QWidget *widget, int collapsed, int full, e_animation_type kind, bool expand)
+void bw_page_users::animate_change(QWidget *widget, int collapsed, int full, bool expand)
 {
     if (!widget || !animation_group)
         return;
-    auto *animation = new QPropertyAnimation(widget, QByteArray());
-    int end = full;
-    if (kind == at_width) {
-        animation->setPropertyName("maximumWidth");
-        animation->setDuration(2000);
-        end = widget->sizeHint().width() < 10 ? full : widget->sizeHint().width();
-    } else if (kind == at_height) {
-        animation->setPropertyName("maximumHeight");
-        animation->setDuration(600);
-    }
+    auto *animation = new QPropertyAnimation(widget, "maximumHeight");
+    animation->setDuration(600);
+    const int end = full;
     if (expand) {
         animation->setEasingCurve(QEasingCurve::OutCubic);
         animation->setStartValue(collapsed);
@@ -622,6 +616,13 @@ void bw_page_users::animate_change(QWidget *widget, int collapsed, int full, e_a
         collapsing_widgets.append(widget);
     }
     animation_group->addAnimation(animation);
+}
+
+void bw_page_users::animate_form(const QList<QPointer<QWidget>> &form, bool expand)
+{
+    for (const QPointer<QWidget> &widget : form)
+        if (widget)
+            animate_change(widget, 1, qMax(1, widget->sizeHint().height()), expand);
 }
 
 void bw_page_users::animation_finished()
@@ -639,14 +640,14 @@ void bw_page_users::animation_finished()
         for (const s_category_display &line : card.categories)
             if (line.bar && !line.bar->isHidden())
                 line.bar->setMaximumHeight(17);
-    // An opened form is grown to a guess of its width; once open it takes
-    // the room the card gives it, so its words are neither cut nor wrapped
-    // into more lines than its row holds.
+    // An opened form rolled open to the height it had then; once open it
+    // takes the room the card gives it, so its words are neither cut nor
+    // wrapped into more lines than its row holds.
     for (const s_result_display &card : std::as_const(result_cards))
         for (const QList<QPointer<QWidget>> *panel : {&card.cancel_panel, &card.resurrect_panel, &card.amend_panel})
             for (const QPointer<QWidget> &widget : *panel)
                 if (widget && !widget->isHidden())
-                    widget->setMaximumWidth(QWIDGETSIZE_MAX);
+                    widget->setMaximumHeight(QWIDGETSIZE_MAX);
 }
 
 // Every listing or opening of the results lets their links glow once more.

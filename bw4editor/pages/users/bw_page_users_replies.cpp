@@ -4,6 +4,7 @@
 #include <QDateTime>
 
 #include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/pages/bw_page_text.h"
 #include "bw4editor/pages/users/bw_page_users_replies.h"
 
 void bw_page_users::data_available_slot(QString type, QString data)
@@ -57,9 +58,9 @@ void bw_page_users::user_activity_reply(const QString &data)
 
 QString bw_page_users::person_name(const bw_string &person)
 {
-    return person.get_string(QStringLiteral("in_first_name")) + QLatin1Char(' ')
-           + person.get_string(QStringLiteral("in_last_name")) + QStringLiteral(" (")
-           + person.get_string(QStringLiteral("in_username")) + QLatin1Char(')');
+    return bw_page_text::person(person.get_string(QStringLiteral("in_first_name")),
+                                person.get_string(QStringLiteral("in_last_name")),
+                                person.get_string(QStringLiteral("in_username")));
 }
 
 QString bw_page_users::stamp_text(const QString &stamp) const

@@ -73,8 +73,7 @@ void bw_page_users::amend_from_card(const QString &link, QList<R> &records, QLis
         animation_group->clear();
     }
     collapsing_widgets.clear();
-    for (const QPointer<QWidget> &widget : std::as_const(card.amend_panel))
-        animate_change(widget, 1, 900, at_width, false);
+    animate_form(card.amend_panel, false);
     if (animation_group)
         animation_group->start();
 }
@@ -197,17 +196,16 @@ void bw_page_users::apply_cancel_resurrect_reply(const bw_string &reply, QList<R
     const QString who = person_name(bw_string(result->canceller));
     const QString date = stamp_text(QString::number(result->cancel_date));
 
-    QString colour = named_colour(QStringLiteral("grey"));
-    if (!cancelled)
-        for (const s_users_content &content : std::as_const(content_list))
-            if (content.bwid == result->cid) {
-                const int level = result->pass_level_manual >= 0 ? result->pass_level_manual : result->pass_level;
-                colour = colours.value(QStringLiteral("colour_")
-                                       + content.record.get_string(QStringLiteral("pass_category.level_")
-                                                                   + QString::number(level)
-                                                                   + QStringLiteral(".colour")));
-                break;
-            }
+    // Drawn by the cards' own rule: a result of content without pass
+    // categories, or not found, is grey.
+    bw_string content_record;
+    for (const s_users_content &content : std::as_const(content_list))
+        if (content.bwid == result->cid) {
+            content_record = content.record;
+            break;
+        }
+    const QString colour = result_colour(
+        content_record, result->pass_level_manual >= 0 ? result->pass_level_manual : result->pass_level, cancelled);
 
     for (C &card : cards) {
         if (card.ruid != ruid)

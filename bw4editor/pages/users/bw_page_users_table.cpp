@@ -167,10 +167,17 @@ void bw_page_users::sort_found_users(int column, Qt::SortOrder order)
 {
     if (column != 0 && (column < 2 || column == 5 || column > 6))
         return;
-    std::stable_sort(found_users.begin(), found_users.end(), [&](int a, int b) {
-        const int compared = bw_table_rules::compare_texts(found_sort_text(a, column), found_sort_text(b, column));
-        return order == Qt::AscendingOrder ? compared < 0 : compared > 0;
-    });
+    // Each user's text taken once (a view into the kept fields), not two for
+    // every comparison.
+    std::vector<QStringView> keys;
+    keys.reserve(size_t(found_users.size()));
+    for (const int user : std::as_const(found_users))
+        keys.push_back(found_sort_text(user, column));
+    QList<int> sorted;
+    sorted.reserve(found_users.size());
+    for (const int at : bw_table_rules::sorted_rows(keys, order))
+        sorted.append(found_users.at(at));
+    found_users = sorted;
 }
 
 void bw_page_users::found_order_changed(int column, Qt::SortOrder order)
@@ -442,7 +449,8 @@ void bw_page_users::user_type_edit(int selection)
     QTableWidgetItem *item = row >= 0 ? users_table->item(row, cell_editor.column) : nullptr;
     const QString title = cell_editor.combo->itemText(selection);
     if (type >= 1 && type <= 5 && !bwid.isEmpty() && item && item->text() != title)
-        add_change_to_queue(bwid, QStringLiteral("user_type"), QString::number(type));
+        users_table->without_moving_rows(
+            [&] { add_change_to_queue(bwid, QStringLiteral("user_type"), QString::number(type)); });
     close_later();
 }
 

@@ -3,6 +3,7 @@
 // to the stored list; pending changes the user may no longer make set aside
 // and told.
 #include "bw4editor/pages/users/bw_page_users.h"
+#include "bw4editor/pages/bw_page_text.h"
 
 #include <algorithm>
 
@@ -338,8 +339,9 @@ QString bw_page_users::user_words(const QString &bwid) const
     const bw_string user = user_record(bwid);
     if (user.is_empty())
         return bwid;
-    return user.get_string(QStringLiteral("first_name")) + QLatin1Char(' ') + user.get_string(QStringLiteral("last_name"))
-           + QStringLiteral(" (") + user.get_string(QStringLiteral("username")) + QLatin1Char(')');
+    return bw_page_text::person(user.get_string(QStringLiteral("first_name")),
+                                user.get_string(QStringLiteral("last_name")),
+                                user.get_string(QStringLiteral("username")));
 }
 
 QString bw_page_users::value_words(const QString &tag, const QString &value) const

@@ -235,6 +235,43 @@ private slots:
         QCOMPARE(bw_results_page::fill(a, c), expected);
     }
 
+    // The page's lines as the shipped templates hold them: a person without
+    // a first or last name, or a result without a note, leaves no empty line
+    // between the heading and the dates; a line with words of its own stays.
+    void no_empty_line_for_what_is_not_there_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a person of no name, no note")
+            << "<username>local</username>" << "" << "<h1>C</h1><p class=\"bw_dates\">D</p><p>By </p>";
+        QTest::newRow("a person of a first name")
+            << "<first_name> Ann </first_name>" << "" << "<h1>C</h1><p>Ann</p><p class=\"bw_dates\">D</p><p>By Ann</p>";
+        QTest::newRow("a note")
+            << "<username>local</username>" << "Well done"
+            << "<h1>C</h1><p class=\"bw_dates\">D</p><p>Well done</p><p>By </p>";
+    }
+    void no_empty_line_for_what_is_not_there()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, note);
+        QFETCH(QString, expected);
+        s_results_page_context c = context();
+        c.user_record = bw_string(user);
+        c.content_record = bw_string(QStringLiteral("<name>C</name>"));
+        c.end_exam_file = QStringLiteral("<bw_main_page><h1>__title__</h1><p>__user_display_name__</p>"
+                                         "<p class=\"bw_dates\">D</p><p>__custom_result_note__</p>"
+                                         "<p>By __user_display_name__</p></bw_main_page>");
+        s_individual_result a;
+        a.internal_exam_status = 3;
+        a.final_result = bw_string(note.isEmpty() ? QString() : QStringLiteral("<custom_result_note>") + note
+                                                                      + QStringLiteral("</custom_result_note>"));
+        // Read without the marks that keep each name apart.
+        QString page = bw_results_page::fill(a, c);
+        page.remove(QChar(0x2068)).remove(QChar(0x2069));
+        QCOMPARE(page, expected);
+    }
+
     void rows_and_warnings_are_bounded()
     {
         s_results_page_context c = context();

@@ -258,7 +258,9 @@ void test_bw_connect_station::log_on_downloads_the_whole_database()
     QCOMPARE(connection->state, cs_logging_on);
     QCOMPARE(states.first().at(0).value<e_cs_state>(), cs_logging_on);
     QCOMPARE(live.first(), QVariantList({true, address}));
-    QVERIFY(!connection->button_enabled);
+    // The button stops a log-on while it waits.
+    QVERIFY(connection->button_enabled);
+    QCOMPARE(connection->display.button_text, label(QStringLiteral("stop_connecting_label")));
     QTRY_VERIFY(!station->received().isEmpty() && station->received().last() == QLatin1String("send_status_info"));
     QTRY_VERIFY(!connection->sync_running && connection->users);
 
@@ -1035,9 +1037,14 @@ void test_bw_connect_station::kept_changes_belong_to_their_station_and_user()
 
     std::unique_ptr<bw_connect> other(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c2"))));
     QCOMPARE(other->database_cache.database_folder, folder);
+    // Before its log-on, the other names the user they wait for, as the
+    // connection that kept them does.
+    QCOMPARE(other->usernames_with_kept_changes(), QStringList{QStringLiteral("admin")});
+    QCOMPARE(connection->usernames_with_kept_changes(), QStringList{QStringLiteral("admin")});
     QVERIFY(log_on_and_download(other.get()));
     QTRY_COMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
     QTRY_COMPARE(kept_files(folder), QStringList());
+    QCOMPARE(connection->usernames_with_kept_changes(), QStringList());
     // An empty change goes nowhere, whatever sends it.
     other->send(QStringLiteral("<cmd>editor_users_change</cmd>"), 20000);
     QVERIFY(answered_after_all(station, other.get()));
@@ -1066,9 +1073,12 @@ void test_bw_connect_station::kept_changes_belong_to_their_station_and_user()
                                                                   "<last_name>Older</last_name></change_data></user0>")
                                                            .toBase64())
                                  + QStringLiteral("</message></kept_change>"))));
+    // Not its user's own file until the connection it was kept for is read.
+    QCOMPARE(connection->usernames_with_kept_changes(), QStringList());
     other.reset(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c3"))));
     QVERIFY(!QFile::exists(older));
     QCOMPARE(kept_files(folder).size(), 1);
+    QCOMPARE(connection->usernames_with_kept_changes(), QStringList{QStringLiteral("admin")});
     QVERIFY(log_on_and_download(other.get()));
     QTRY_COMPARE(station->received().count(QStringLiteral("editor_users_change")), 2);
     // The file lets a change go once the station has answered it.
@@ -1112,8 +1122,10 @@ void test_bw_connect_station::two_editors_on_one_store_send_a_kept_change_once()
              }()).contains(QStringLiteral("<left>1</left>")),
              "the mark of the change sent is taken back");
 
-    // The next start, while the sender's answer never came.
+    // The next start, while the sender's answer never came: a change marked
+    // as gone is told at the log-on, and waits for nothing before it.
     std::unique_ptr<bw_connect> next(make(QString(record(station->port())).replace(QStringLiteral("c1"), QStringLiteral("c3"))));
+    QCOMPARE(next->usernames_with_kept_changes(), QStringList());
     QSignalSpy told(next.get(), &bw_connect::warning_message);
     QVERIFY(log_on_and_download(next.get()));
     QVERIFY(answered_after_all(station, next.get()));

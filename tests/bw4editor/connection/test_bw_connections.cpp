@@ -11,8 +11,14 @@
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QProgressBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include "bw_test_main.h"
+
+#include <memory>
 
 #include "bw4editor/connection/bw_connections.h"
 #include "bw_test.h"
@@ -118,6 +124,8 @@ private slots:
     void init();
     void cleanup();
     void built_texts_fill_every_control();
+    void the_tab_row_stays_where_it_is();
+    void a_log_on_that_waits_shows_its_progress_and_stops();
     void first_connection_when_there_is_none();
     void typing_writes_the_record();
     void typing_writes_the_record_data();
@@ -185,6 +193,96 @@ template<typename T> T *test_bw_connections::control(bw_connections *dialog, con
     if (!found)
         qFatal("no control %s", name);
     return found;
+}
+
+namespace {
+// The built interface texts, whole.
+QString built_specification()
+{
+    QFile built(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    return built.open(QIODevice::ReadOnly) ? bw_test::decipher(built.readAll()) : QString();
+}
+
+// Where the row of the tabs stands in the window.
+int tab_row_at(bw_connections *shown)
+{
+    auto *tabs = shown->findChild<QTabWidget *>(QStringLiteral("tabs"));
+    QTabBar *bar = tabs ? tabs->findChild<QTabBar *>() : nullptr;
+    return bar ? bar->mapTo(shown, QPoint()).y() : -1;
+}
+}  // namespace
+
+// A click meant for a tab lands on it: the row of the tabs stands still
+// whichever page shows, and when the password's note comes and goes.
+void test_bw_connections::the_tab_row_stays_where_it_is()
+{
+    const QString specification = built_specification();
+    bw_connect *connection = new bw_connect(window, station_record(QStringLiteral("S")), 0, home->data_folder(),
+                                            bw_string(specification).get_string(QStringLiteral("connection_strings")));
+    std::unique_ptr<bw_connections> shown(dialog({connection}, specification));
+    shown->set_keyring_problem(QStringLiteral("no keyring of the desktop runs on this computer to keep it for the "
+                                              "next start, and this reason is long enough to take lines of its own."));
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+    auto *tabs = shown->findChild<QTabWidget *>(QStringLiteral("tabs"));
+    QVERIFY(tabs);
+    const int first = tab_row_at(shown.get());
+    QVERIFY(first > 0);
+    QStringList seen;
+    for (const int page : {1, 2, 0, 1}) {
+        tabs->setCurrentIndex(page);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        seen << QString::number(tab_row_at(shown.get()));
+    }
+    // A password typed: its note says it is not kept, in lines of their own.
+    tabs->setCurrentIndex(0);
+    type_into(control<QLineEdit>(shown.get(), "password"), QStringLiteral("secret"));
+    QVERIFY(!control<QLabel>(shown.get(), "password_note")->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    seen << QString::number(tab_row_at(shown.get()));
+    tabs->setCurrentIndex(2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    seen << QString::number(tab_row_at(shown.get()));
+    QCOMPARE(seen, QStringList(seen.size(), QString::number(first)));
+}
+
+// A station that takes the connection and never answers: Connect shows how
+// long the log-on has waited, and its button stops it, as the view's does.
+void test_bw_connections::a_log_on_that_waits_shows_its_progress_and_stops()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    const QString specification = built_specification();
+    const bw_string strings(bw_string(specification).get_string(QStringLiteral("connection_strings")));
+    bw_connect *connection = new bw_connect(
+        window,
+        station_record(QStringLiteral("S"), QStringLiteral("<address>127.0.0.1</address><port>%1</port>"
+                                                           "<username>admin</username><password>secret</password>")
+                                                .arg(silent.serverPort())),
+        0, home->data_folder(), strings.text);
+    std::unique_ptr<bw_connections> shown(dialog({connection}, specification));
+    auto *button = control<QPushButton>(shown.get(), "connect_button");
+    auto *progress = control<QProgressBar>(shown.get(), "connect_progress");
+    QVERIFY(progress->isHidden());
+    button->click();
+    QCOMPARE(connection->state, cs_logging_on);
+    QTRY_VERIFY(silent.hasPendingConnections());
+    QTcpSocket *taken = silent.nextPendingConnection();
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->text(), strings.get_string(QStringLiteral("stop_connecting_label")));
+    QVERIFY(!progress->isHidden());
+    // The wait's ticks fill the bar.
+    connection->visible_timer->stop();
+    for (int tick = 0; tick < 30; ++tick)
+        QMetaObject::invokeMethod(connection, "visible_timer_slot");
+    QCOMPARE(progress->value(), 30);
+    button->click();
+    QCOMPARE(connection->state, cs_disconnected);
+    QVERIFY(progress->isHidden());
+    QCOMPARE(button->text(), strings.get_string(QStringLiteral("connect_label")));
+    QVERIFY(button->isEnabled());
+    // The socket the log-on waited on is closed.
+    QTRY_COMPARE(taken->state(), QAbstractSocket::UnconnectedState);
 }
 
 // A station database folder with every kind of file the clearing knows.
@@ -413,7 +511,7 @@ void test_bw_connections::state_sets_row_and_controls_data()
 
     QTest::newRow("disconnected") << 6 << true << "S dialog_disconnected_label" << true << true;
     QTest::newRow("connected") << 8 << true << "S dialog_connected_label" << false << true;
-    QTest::newRow("logging on") << 7 << false << "S dialog_connecting_label" << false << false;
+    QTest::newRow("logging on") << 7 << true << "S dialog_connecting_label" << false << true;
     QTest::newRow("disconnecting") << 5 << false << "S dialog_disconnecting_label" << false << false;
     QTest::newRow("deleted") << 2 << false << "S dialog_deleted_label" << false << false;
     QTest::newRow("disconnecting for quit") << 3 << true << "S dialog_disconnecting_label" << false << false;
@@ -833,7 +931,7 @@ void test_bw_connections::bad_rows_and_states_are_logged_without_secrets()
     QCOMPARE(connection->connection_record.text, before);
 
     shown->display_connection(0);
-    connection->state = cs_logging_on;
+    connection->state = cs_disconnecting;
     control<QPushButton>(shown, "connect_button")->click();
     emit connection->connection_changed(cs_deleting, 0);
 
@@ -842,7 +940,7 @@ void test_bw_connections::bad_rows_and_states_are_logged_without_secrets()
          {"Critical: display_connection in the connections dialog was passed a number larger than or equal "
           "to the number of connections: 1",
           "Critical: display_connection in the connections dialog was passed a number less than zero: -1",
-          "Warning: Unhandled switch in connect_clicked: 7",
+          "Warning: Unhandled switch in connect_clicked: 5",
           "Warning: Unhandled switch in update_connection_display: 1",
           "Warning: Unhandled switch in (push button) update_connection_display: 1"})
         QVERIFY2(log.contains(QLatin1String(line)), line);

@@ -133,7 +133,8 @@ void test_bw_edit::import_folder_data()
     QTest::addColumn<bool>("kept");
     QTest::newRow("existing folder") << QDir::tempPath() << true;
     QTest::newRow("missing folder") << QStringLiteral("/no/such/folder/here") << false;
-    QTest::newRow("empty") << QString() << true;
+    // None yet: not the folder the program started in.
+    QTest::newRow("empty") << QString() << false;
 }
 
 void test_bw_edit::import_folder()

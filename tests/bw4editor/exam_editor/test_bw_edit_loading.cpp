@@ -182,8 +182,10 @@ void test_bw_edit_loading::clear_keeps_a_blocked_editor_blocked()
     QVERIFY(editor.content_record.is_empty());
     QCOMPARE(editor.shown_version, -2);
     QVERIFY(editor.show_ticks);
+    // The connection's name titles the questions: the view names it again
+    // when it shows another connection, however the editor is cleared.
     editor.clear(true);
-    QCOMPARE(editor.caption, QString());
+    QCOMPARE(editor.caption, QStringLiteral("Station"));
 }
 
 void test_bw_edit_loading::clear_releases_the_build()

@@ -74,6 +74,10 @@ void test_bw_edit_preferences::restored_defaults_data()
     QTest::newRow("paste box") << "" << "paste_box_text" << "Type here";
     QTest::newRow("deleted folder") << "<last_import_dir>/no/such/folder</last_import_dir>"
                                     << "last_import_dir" << "desktop";
+    // No folder yet: the pictures are looked for where an export starts, not
+    // in the folder the program was started from.
+    QTest::newRow("no folder yet") << "" << "last_import_dir" << "desktop";
+    QTest::newRow("no export folder yet") << "" << "last_export_dir" << "";
     QTest::newRow("export folder") << "<last_export_dir>" + QDir::tempPath() + "</last_export_dir>"
                                    << "last_export_dir" << QDir::tempPath();
     QTest::newRow("deleted export folder") << "<last_export_dir>/no/such/folder</last_export_dir>"

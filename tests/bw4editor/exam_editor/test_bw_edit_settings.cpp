@@ -58,6 +58,7 @@ QString settings_spec()
                         "<rule_level_none_label>none</rule_level_none_label>"
                         "<rule_try_again_options>same,yes,no</rule_try_again_options>"
                         "<rule_try_again_tooltips>t0,t1,t2</rule_try_again_tooltips>"
+                        "<rule_try_again_station_only_tooltip>station only</rule_try_again_station_only_tooltip>"
                         "<category_types>plain,unforced,hidden,neither</category_types>"
                         "<category_default_name>New</category_default_name>"
                         "<rule_text_angle_brackets_warning>rule refused</rule_text_angle_brackets_warning>"
@@ -104,6 +105,7 @@ private slots:
     void edit_controls_data();
     void edit_controls();
     void rules_display();
+    void try_again_is_set_on_a_station_only();
     void rule_tick_untick_and_choices();
     void rule_rows_moved();
     void a_rule_text_is_typed_in_its_cell_data();
@@ -404,6 +406,31 @@ void test_bw_edit_settings::rules_display()
     QCOMPARE(t->item(0, 1)->flags(), Qt::ItemFlags());
     QCOMPARE(t->item(0, 9)->flags(), Qt::ItemFlags());
     QVERIFY(!t->verticalHeader()->sectionsMovable());
+}
+
+// Another attempt is the station's to allow: on the personal database the
+// Try again cell of a stored rule and of one ticked anew is drawn closed and
+// says why; on a station it opens its menu.
+void test_bw_edit_settings::try_again_is_set_on_a_station_only()
+{
+    for (const bool live : {false, true}) {
+        show(rules_record, live);
+        bw_table_widget *t = editor->rules_table;
+        t->item(3, 1)->setCheckState(Qt::Checked);
+        emit t->cellClicked(3, 1);
+        for (const int row : {0, 3}) {
+            const QTableWidgetItem *cell = t->item(row, 8);
+            QCOMPARE(cell->flags().testFlag(Qt::ItemIsEnabled), live);
+            QCOMPARE(cell->toolTip() == QLatin1String("station only"), !live);
+            emit t->cellClicked(row, 8);
+            QCOMPARE(!editor->rule_try_again_combo.combo.isNull(), live);
+            editor->remove_all_cell_widgets();
+        }
+        delete editor;
+        editor = nullptr;
+        delete table;
+        table = nullptr;
+    }
 }
 
 void test_bw_edit_settings::rule_tick_untick_and_choices()

@@ -152,6 +152,7 @@ private slots:
     void a_logo_or_icon_change_the_queue_refuses_changes_nothing_shown();
     void the_queue_holds_each_account_s_limits();
     void expiry_editor_follows_its_account_when_sorted();
+    void a_year_is_typed_into_the_expires_cell();
     void logo_and_icon_files_are_bounded();
     void view_buttons_come_with_the_rows_in_sight();
     void against_the_station();
@@ -802,7 +803,8 @@ void test_bw_page_accounts::the_queue_holds_each_account_s_limits()
 }
 
 // The in-cell expiry editor queues every change under its own account and
-// writes its own row, however the table sorted by expiry re-sorts.
+// writes its own row, which stays under the editor in a table sorted by
+// expiry; the next sort gives it its place.
 void test_bw_page_accounts::expiry_editor_follows_its_account_when_sorted()
 {
     accounts_page fixture;
@@ -816,8 +818,9 @@ void test_bw_page_accounts::expiry_editor_follows_its_account_when_sorted()
     const QDate sooner = QDate::currentDate().addDays(10);
     const QDate later = QDate::currentDate().addDays(20);
     page.cell_editor->setDate(sooner);
-    QVERIFY(fixture.found_row(QStringLiteral("ac-a")) != first_row);
+    QCOMPARE(fixture.found_row(QStringLiteral("ac-a")), first_row);
     page.cell_editor->setDate(later);
+    QCOMPARE(fixture.found_row(QStringLiteral("ac-a")), first_row);
     const auto expiry = [&](const char *bwid) {
         return page.found_table->item(fixture.found_row(QLatin1String(bwid)), bw_page_accounts::col_expiry)->text();
     };
@@ -827,6 +830,34 @@ void test_bw_page_accounts::expiry_editor_follows_its_account_when_sorted()
     QCOMPARE(page.change_queue.first().bwid, QStringLiteral("ac-a"));
     QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("expiry")),
              later.toString(QStringLiteral("yyyyMMdd")));
+    page.found_table->sortItems(bw_page_accounts::col_expiry, Qt::DescendingOrder);
+    QVERIFY(fixture.found_row(QStringLiteral("ac-a")) > fixture.found_row(QStringLiteral("ac-b")));
+}
+
+// A click on an Expires cell opens its date editor with the keys: Home, a
+// year typed and Return set the date, as the arrow keys do.
+void test_bw_page_accounts::a_year_is_typed_into_the_expires_cell()
+{
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    page.resize(1000, 500);
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    bw_table_widget *table = page.found_table;
+    const int row = fixture.found_row(QStringLiteral("ac-a"));
+    const QRect cell = table->visualItemRect(table->item(row, bw_page_accounts::col_expiry));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTRY_VERIFY(page.cell_editor);
+    // The keys go where the keyboard is, as a person's do.
+    QWidget *keys = QApplication::focusWidget();
+    QVERIFY(keys);
+    for (const Qt::Key key : {Qt::Key_Home, Qt::Key_2, Qt::Key_0, Qt::Key_2, Qt::Key_8, Qt::Key_Return})
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : keys, key);
+    QCOMPARE(page.change_queue.size(), 1);
+    const QString expiry = page.change_queue.first().change_data.get_string(QStringLiteral("expiry"));
+    QVERIFY2(expiry.startsWith(QStringLiteral("2028")), qPrintable(expiry));
 }
 
 // A logo or icon file larger than the imports' bound is not read.

@@ -1,6 +1,7 @@
 // Every record table sorts its texts in one order, whatever the user's
-// language: by character codes, capitals before small letters, a name
-// before the same name continued.
+// language: numbers in them as numbers ("user999" before "user1000"), other
+// characters by their codes, capitals before small letters, a name before the
+// same name continued.
 #include <QLocale>
 #include <QTableWidget>
 #include "bw_test_main.h"
@@ -13,12 +14,14 @@
 namespace {
 
 // In no order, and not the order of the user's language.
-const QStringList names = {QStringLiteral("beta"),  QStringLiteral("Beta"),     QStringLiteral("alpha b"),
-                           QStringLiteral("alpha"), QStringLiteral("Zulu"),     QStringLiteral("10"),
-                           QStringLiteral("9"),     QString::fromUtf8("éclair"), QString::fromUtf8("Émile")};
-const QStringList in_order = {QStringLiteral("10"),      QStringLiteral("9"),    QStringLiteral("Beta"),
-                              QStringLiteral("Zulu"),    QStringLiteral("alpha"), QStringLiteral("alpha b"),
-                              QStringLiteral("beta"),    QString::fromUtf8("Émile"), QString::fromUtf8("éclair")};
+const QStringList names = {QStringLiteral("beta"),     QStringLiteral("Beta"),      QStringLiteral("alpha b"),
+                           QStringLiteral("alpha"),    QStringLiteral("Zulu"),      QStringLiteral("10"),
+                           QStringLiteral("user1000"), QStringLiteral("9"),         QStringLiteral("user999"),
+                           QStringLiteral("007"),      QString::fromUtf8("éclair"), QString::fromUtf8("Émile")};
+const QStringList in_order = {QStringLiteral("007"),     QStringLiteral("9"),         QStringLiteral("10"),
+                              QStringLiteral("Beta"),    QStringLiteral("Zulu"),      QStringLiteral("alpha"),
+                              QStringLiteral("alpha b"), QStringLiteral("beta"),      QStringLiteral("user999"),
+                              QStringLiteral("user1000"), QString::fromUtf8("Émile"), QString::fromUtf8("éclair")};
 
 // The texts of the list that are names, in the order the list has them.
 QStringList named(const QStringList &texts)

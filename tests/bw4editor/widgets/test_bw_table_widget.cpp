@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QSignalSpy>
@@ -41,7 +42,10 @@ private slots:
     void settings_by_kind_data();
     void settings_by_kind();
     void sorted_once_by_kind();
+    void texts_compare_as_a_person_reads_data();
+    void texts_compare_as_a_person_reads();
     void ticks_set_on_a_sorted_table();
+    void an_edited_row_stays_until_the_next_sort();
     void edit_combo_starts_empty();
 };
 
@@ -208,6 +212,80 @@ void test_bw_table_widget::sorted_once_by_kind()
     rules.setItem(0, 2, new QTableWidgetItem(QStringLiteral("b")));
     rules.setItem(1, 2, new QTableWidgetItem(QStringLiteral("a")));
     QCOMPARE(rules.item(0, 2)->text(), QStringLiteral("b"));
+}
+
+void test_bw_table_widget::texts_compare_as_a_person_reads_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("numbers as numbers") << "user999" << "user1000";
+    QTest::newRow("a number inside") << "a2b" << "a10a";
+    QTest::newRow("beyond any integer")
+        << "x99999999999999999999" << "x100000000000000000000";
+    QTest::newRow("fewer leading zeros first") << "7" << "007";
+    QTest::newRow("zeros decide only at the end") << "a007b" << "a7c";
+    QTest::newRow("a value before its zeros") << "007" << "8";
+    QTest::newRow("digits before letters") << "1" << "a";
+    QTest::newRow("capitals before small letters") << "Beta" << "alpha";
+    QTest::newRow("a name before it continued") << "abc" << "abc1";
+    QTest::newRow("the same number, then the rest") << "user10" << "user10a";
+}
+
+// Each pair either way round, and each text against itself.
+void test_bw_table_widget::texts_compare_as_a_person_reads()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QVERIFY(bw_table_rules::compare_texts(before, after) < 0);
+    QVERIFY(bw_table_rules::compare_texts(after, before) > 0);
+    QCOMPARE(bw_table_rules::compare_texts(before, before), 0);
+    QCOMPARE(bw_table_rules::compare_texts(after, after), 0);
+}
+
+// A row whose text the user edits in the column the table is sorted by stays
+// where it is, under the pointer; the user's next sort gives it its place.
+void test_bw_table_widget::an_edited_row_stays_until_the_next_sort()
+{
+    QWidget parent;
+    parent.resize(600, 300);
+    auto *table = new bw_table_widget(3, 4, &parent, headers(4), tt_groups_found, QString());
+    table->resize(600, 300);
+    const char *const names[] = {"b", "c", "d"};
+    for (int row = 0; row < 3; ++row) {
+        table->setItem(row, 0, new QTableWidgetItem(QStringLiteral("id-%1").arg(row)));
+        table->setItem(row, 2, new QTableWidgetItem(QLatin1String(names[row])));
+    }
+    table->setSortingEnabled(true);
+    QVERIFY(table->horizontalHeader()->isSortIndicatorShown());
+    parent.show();
+    parent.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&parent));
+
+    // Typed into the last row's cell, as a user does: "d" becomes "a".
+    table->setCurrentCell(2, 2);
+    table->editItem(table->item(2, 2));
+    QTRY_VERIFY(table->editing());
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("a"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!table->editing());
+    QCOMPARE(table->item(2, 2)->text(), QStringLiteral("a"));
+    QCOMPARE(table->item(2, 0)->text(), QStringLiteral("id-2"));
+
+    // A click on the column's header sorts it the other way round, the edited row in its place.
+    QHeaderView *header = table->horizontalHeader();
+    const QPoint on_name(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, on_name);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QStringList order;
+    for (int row = 0; row < 3; ++row)
+        order << table->item(row, 2)->text();
+    QCOMPARE(order, QStringList({"c", "b", "a"}));
+    QCOMPARE(table->item(2, 0)->text(), QStringLiteral("id-2"));
+    // And no column was selected by the click.
+    QVERIFY(table->selectedItems().size() <= 1);
 }
 
 // Ticks set on a table sorted away from its filling: each row's tick stays

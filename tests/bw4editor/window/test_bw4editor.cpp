@@ -23,6 +23,7 @@
 #include "bw4editor/window/bw_page_help.h"
 #include "bw4editor/connection/bw_connections.h"
 #include "bw4editor/window/bw_password_store.h"
+#include <qt6keychain/keychain.h>
 #include "bw4editor/window/bw_message.h"
 #include "bw4editor/window/bw_quit_progress.h"
 #include "bw4editor/widgets/bw_browser.h"
@@ -135,6 +136,8 @@ private slots:
     void passwords_leave_the_configuration();
     void passwords_in_the_keyring();
     void a_password_without_a_keyring_is_said_not_kept();
+    void a_keyring_failure_in_the_editors_words_data();
+    void a_keyring_failure_in_the_editors_words();
     void a_keyring_that_does_not_answer();
     void configuration_written_at_close();
     void maximized_window_writes_only_that();
@@ -516,6 +519,32 @@ void test_bw4editor::passwords_leave_the_configuration()
 // and then, to be kept only for this run, with the keyring's reason; at the
 // next start the editor names the connection whose password was not kept and
 // why, and so does the Connections window when it opens for the password.
+void test_bw4editor::a_keyring_failure_in_the_editors_words_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("bus");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no keyring") << int(QKeychain::NoBackendAvailable) << true << "keyring_missing";
+    QTest::newRow("none here") << int(QKeychain::NotImplemented) << true << "keyring_missing";
+    QTest::newRow("no bus to reach one") << int(QKeychain::OtherError) << false << "keyring_missing";
+    QTest::newRow("refused") << int(QKeychain::AccessDenied) << true << "keyring_refused";
+    QTest::newRow("refused by the user") << int(QKeychain::AccessDeniedByUser) << false << "keyring_refused";
+    QTest::newRow("another failure") << int(QKeychain::OtherError) << true << "keyring_failed";
+}
+
+// Each reason names an interface text of the built specification.
+void test_bw4editor::a_keyring_failure_in_the_editors_words()
+{
+    QFETCH(int, error);
+    QFETCH(bool, bus);
+    QFETCH(QString, reason);
+    QCOMPARE(QLatin1String(bw_password_store::reason_of(error, bus)), reason);
+    window_fixture fixture;
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    QVERIFY(!window->keyring_words(reason).isEmpty());
+}
+
 void test_bw4editor::a_password_without_a_keyring_is_said_not_kept()
 {
     window_fixture fixture;
@@ -530,6 +559,12 @@ void test_bw4editor::a_password_without_a_keyring_is_said_not_kept()
         // The keyring is asked while the window shows.
         QTRY_VERIFY(!window->keyring_problem.isEmpty());
         why = window->keyring_problem;
+        // Told in the editor's own words, never the keyring's (a helper
+        // program it could not start, a bus it could not reach).
+        QStringList reasons;
+        for (const char *key : {"keyring_missing", "keyring_refused", "keyring_failed", "keyring_no_answer"})
+            reasons << window->specification.get_string(QLatin1String(key));
+        QVERIFY2(reasons.contains(why), qPrintable(why));
         window->show_log_on(1);
         bw_connections *dialog = window->connections_dialog;
         QVERIFY(dialog);

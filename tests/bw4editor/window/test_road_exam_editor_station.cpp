@@ -631,6 +631,9 @@ void test_road_exam_editor_station::what_the_editor_shows_is_what_the_station_ho
         const bw_test::question_answerer no(QMessageBox::No);
         QVERIFY(choose(second_screen));
         QCOMPARE(no.asked.size(), may_change ? 1 : 0);
+        // Its title names the program and the station the exam is on.
+        if (!no.asked.isEmpty())
+            QCOMPARE(no.asked.first().title, QStringLiteral("Brenwick Editor: Stand-in"));
         expected = stored.value(c.field);
         break;
     }
@@ -881,6 +884,8 @@ void test_road_exam_editor_station::a_waiting_edit_meets_the_station()
         auto *line = qobject_cast<QLineEdit *>(field());
         QVERIFY(line);
         line->setFocus();
+        // Left earlier, the field shows its start: the author goes to its end.
+        QTest::keyClick(line, Qt::Key_End);
         QTest::keyClick(line, Qt::Key_Backspace);
         QTest::keyClicks(line, c.field == answers_field ? QStringLiteral("n") : QStringLiteral("r"));
         QVERIFY(!bw_refusal::note(line));

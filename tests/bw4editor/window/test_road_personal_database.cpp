@@ -767,6 +767,13 @@ void test_road_personal_database::readme_exam(const QString &name)
         return row >= 0;
     }());
     QCOMPARE(records().size(), before.size() + 1);
+    // Named as the README says: "New exam", then "New exam 2", "New exam 3".
+    const QHash<QString, QString> readme_names = {{QStringLiteral("first"), QStringLiteral("New exam")},
+                                                  {QStringLiteral("second"), QStringLiteral("New exam 2")},
+                                                  {QStringLiteral("third"), QStringLiteral("New exam 3")}};
+    for (const s_content_record_details &record : page->content_records)
+        if (record.bwid == page->found_content_model->bwid(row))
+            QCOMPARE(record.name, readme_names.value(name));
     auto *arrow = qobject_cast<bw_view_button *>(page->found_content_table->cellWidget(row, 6));
     QVERIFY(arrow);
     QTest::mouseClick(arrow, Qt::LeftButton);

@@ -105,10 +105,13 @@ public:
         return dock && bw_test::wait_until([this] { return synced(); });
     }
 
-    bw_connect *connection(const QString &id = QStringLiteral("id-st")) const
+    // The connection the road follows when none is named.
+    QString connection_id = QStringLiteral("id-st");
+
+    bw_connect *connection(const QString &id = QString()) const
     {
         for (bw_connect *c : std::as_const(window->connections))
-            if (c->connection_record.get_string(QStringLiteral("connection_id")) == id)
+            if (c->connection_record.get_string(QStringLiteral("connection_id")) == (id.isEmpty() ? connection_id : id))
                 return c;
         return nullptr;
     }
@@ -178,6 +181,7 @@ private slots:
     void the_cache_of_a_live_session_is_never_cleared();
     void what_was_said_of_a_lost_station_goes_once_logged_on_again();
     void a_screen_import_window_goes_with_the_station();
+    void changes_kept_from_the_last_run_are_told_at_start();
 };
 
 void test_road_session_end::a_save_reaches_the_station_once_by_every_road_data()
@@ -410,6 +414,55 @@ void test_road_session_end::a_screen_import_window_goes_with_the_station()
     QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
     QTRY_COMPARE(session.connection()->state, cs_disconnected);
     QTRY_VERIFY(!session.dock->progress_window->isVisible());
+}
+
+// A save made while the station is away is kept, and the editor quits: at
+// the next start, before any log-on, the editor says that it waits and for
+// whom, once for the station and user whichever connections lead to them;
+// it is sent once that user logs on.
+void test_road_session_end::changes_kept_from_the_last_run_are_told_at_start()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    session_road session(station);
+    QVERIFY(session.open());
+    QVERIFY(session.choose(QStringLiteral("page_users")));
+    QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
+    QTRY_COMPARE(session.connection()->state, cs_disconnected);
+    bw_page_users *users = session.dock->users_page;
+    users->add_change_to_queue(QStringLiteral("u-manager"), QStringLiteral("last_name"), QStringLiteral("Waiting"));
+    QVERIFY(users->check_for_save(false));
+    QCOMPARE(session.kept_files().size(), 1);
+    session.window->close();
+    QTRY_VERIFY(session.quits > 0);
+    session.window.reset();
+
+    // Started again, with no log-on at start, the connection made again for
+    // the station and user, and another to them beside it: told at once, and
+    // once.
+    write_profile(session.program, session.home.data_folder(),
+                  {{QStringLiteral("id-again"), QStringLiteral("Made again"), station.port(), false},
+                   {QStringLiteral("id-too"), QStringLiteral("Beside it"), station.port(), false}});
+    session.window.reset(new bw4editor(nullptr, Qt::Window, session.home.data_folder(), QRect(0, 0, 1600, 1000)));
+    session.window->quit_application = [&session] { ++session.quits; };
+    session.window->show();
+    session.connection_id = QStringLiteral("id-again");
+    const auto told = [&](const QString &connection) {
+        return bw_string::filled(session.window->specification.get_string(QStringLiteral("changes_waiting_at_start")),
+                                 {{QStringLiteral("__connection__"), connection}, {QStringLiteral("__username__"), QStringLiteral("admin")}});
+    };
+    QVERIFY(!told(QString()).isEmpty());
+    const QString shown = session.shown_message();
+    QVERIFY2(shown.count(told(QStringLiteral("Made again"))) + shown.count(told(QStringLiteral("Beside it"))) == 1,
+             qPrintable(shown));
+    QCOMPARE(session.connection()->state, cs_disconnected);
+
+    QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
+    session.dock = session.window->docks.value(0);
+    session.connection()->change_state(cs_connected);
+    QVERIFY(bw_test::wait_until([&] { return session.synced(); }));
+    QTRY_COMPARE(station.received().count(QStringLiteral("editor_users_change")), 1);
+    QTRY_VERIFY(session.kept_files().isEmpty());
 }
 
 BW_TEST_MAIN(test_road_session_end)

@@ -267,6 +267,31 @@ void test_road_window_on_x::administrator_on_x()
     QVERIFY(QTest::qWaitForWindowExposed(&question, wait_ms));
     QTRY_VERIFY_WITH_TIMEOUT(dock->message_window->isVisible(), wait_ms);
     picture(QStringLiteral("message_boxes"));
+    // Each message window as the window manager framed it: whole on the
+    // screen, its title bar too, over the middle of the window it belongs
+    // to, and of a fixed size, which the manager draws without a grip.
+    const QRect main_frame = f.window->frameGeometry();
+    for (bw_message *box : {password_box, dock->message_window.data()}) {
+        const QString id = QString::number(box->winId());
+        const bw_test::s_x_window shown = bw_test::read_x_window(x.run({QStringLiteral("xwininfo"), QStringLiteral("-id"), id}));
+        const QList<QByteArray> extents =
+            x.run({QStringLiteral("xprop"), QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")})
+                .split('=')
+                .value(1)
+                .split(',');
+        QCOMPARE(extents.size(), 4);
+        const QRect framed = shown.inside.adjusted(-extents.at(0).trimmed().toInt(), -extents.at(2).trimmed().toInt(),
+                                                   extents.at(1).trimmed().toInt(), extents.at(3).trimmed().toInt());
+        const QString seen = QStringLiteral("\"%1\" framed at %2,%3 %4x%5")
+                                 .arg(box->label->text())
+                                 .arg(framed.x())
+                                 .arg(framed.y())
+                                 .arg(framed.width())
+                                 .arg(framed.height());
+        QVERIFY2(shown.viewable && QRect(QPoint(), screen_size).contains(framed), qPrintable(seen));
+        QVERIFY2((framed.center() - main_frame.center()).manhattanLength() < 40, qPrintable(seen));
+        QVERIFY2(box->minimumSize() == box->maximumSize(), qPrintable(seen));
+    }
     const auto *question_label = question.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
     QVERIFY(question_label);
     const QFontInfo asked(question_label->font());

@@ -395,7 +395,7 @@ void test_bw_page_content::any_text_asks_first()
         bw_test::question_answerer answers(QMessageBox::Yes);
         page.find_content_slot();
         QCOMPARE(answers.asked.size(), 1);
-        QCOMPARE(answers.asked.first().title, QStringLiteral("Brenwick Editor: "));
+        QCOMPARE(answers.asked.first().title, QStringLiteral("Brenwick Editor"));
     }
     QCOMPARE(fixture.found_ids(), QStringList({"c-1"}));
     bw_test::question_answerer answers(QMessageBox::No);
@@ -1680,7 +1680,7 @@ void test_bw_page_content::global_edit_asks_and_queues()
     page.global_edit_button_slot(true);
     QList<int> asked;
     for (const bw_question::s_question &question : answers.asked) {
-        QCOMPARE(question.title, QStringLiteral("Brenwick Editor: "));
+        QCOMPARE(question.title, QStringLiteral("Brenwick Editor"));
         QCOMPARE(question.default_button, QMessageBox::Yes);
         asked << question.text.section(QLatin1Char(' '), 0, 0).toInt();
         const QString key = asked.size() == 1 ? QStringLiteral("global_edit_number_of_content_affected_warning")
@@ -1736,10 +1736,13 @@ void test_bw_page_content::found_rows_sort_stably_with_their_ticks()
         QVERIFY(view);
         QCOMPARE(view->id, model->text(row, 0));
     }
-    // A name typed in place takes its place in a table sorted by name; one
-    // refused for its markup stays where it was typed, to be mended.
+    // A name typed in place stays where it was typed, under the pointer, in
+    // a table sorted by name; the next sort gives it its place. One refused
+    // for its markup stays where it was typed too, to be mended.
     table->sortByColumn(2, Qt::AscendingOrder);
     set_cell(model, row_of(table, QStringLiteral("Bravo")), 2, QStringLiteral("Foxtrot"));
+    QCOMPARE(fixture.column(2), QStringList({"Alpha", "Foxtrot", "Charlie", "Delta", "Echo"}));
+    table->sortByColumn(2, Qt::AscendingOrder);
     QCOMPARE(fixture.column(2), QStringList({"Alpha", "Charlie", "Delta", "Echo", "Foxtrot"}));
     set_cell(model, row_of(table, QStringLiteral("Echo")), 2, QStringLiteral("A<b>"));
     QCOMPARE(fixture.column(2), QStringList({"Alpha", "Charlie", "Delta", "A<b>", "Foxtrot"}));
@@ -1757,8 +1760,9 @@ void test_bw_page_content::an_edit_that_moves_a_row_into_sight_brings_its_view_b
     QTest::newRow("account") << 5 << int(Qt::DescendingOrder) << QStringLiteral("Twelve");
 }
 
-// Hundreds of rows, the top ones in sight: an edit in the sorted column moves
-// a row from far below to the top, and it comes with its own view button.
+// Hundreds of rows, the top ones in sight: an edit in the sorted column
+// leaves its row far below, where it was edited; the next sort moves it to
+// the top, and it comes with its own view button.
 void test_bw_page_content::an_edit_that_moves_a_row_into_sight_brings_its_view_button()
 {
     QFETCH(int, column);
@@ -1788,6 +1792,8 @@ void test_bw_page_content::an_edit_that_moves_a_row_into_sight_brings_its_view_b
         table->scrollToTop();
     }
     QCOMPARE(fixture.page->change_queue.size(), 1);
+    QCOMPARE(row_of(table, QLatin1String(choice.isEmpty() ? "AAA second" : "Exam 398")), far);
+    table->sortByColumn(column, Qt::SortOrder(order));
     QCOMPARE(model->text(0, 0), QStringLiteral("c-398"));
     for (int row = 0; row <= table->rowAt(table->viewport()->height() - 1); ++row) {
         auto *view = qobject_cast<bw_view_button *>(table->cellWidget(row, 6));

@@ -1,6 +1,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include "bw_test_main.h"
 
 #include <memory>
@@ -886,12 +887,25 @@ void test_bw_page_users::feedback_refills_the_table()
     p.data_available_slot(QStringLiteral("new_users_feedback"),
                           QStringLiteral("<cmd>db_users_created</cmd><user><first_name>Al</first_name><username>kim"
                                          "</username><user_type>6</user_type><warning>username_not_unique</warning>"
-                                         "</user><user><first_name>Bo</first_name><user_type>3</user_type></user>"));
-    QCOMPARE(p.create_table->rowCount(), 2);
+                                         "</user><user><first_name>Bo</first_name><user_type>3</user_type></user>"
+                                         "<user><first_name>Cy</first_name><user_type>1</user_type>"
+                                         "<warning>password_&lt;b&gt;short</warning></user>"));
+    QCOMPARE(p.create_table->rowCount(), 3);
     QCOMPARE(p.create_table->item(0, 6)->text(), QStringLiteral("Candidate"));
     QCOMPARE(p.create_table->item(0, 6)->toolTip(), f.text("username_not_unique_warning_server"));
     QCOMPARE(p.create_table->item(0, 6)->background().color(), QColor(QStringLiteral("#ff8888")));
     QCOMPARE(p.create_table->item(1, 6)->text(), QStringLiteral("Learning manager"));
+    // Every row the station refused is marked, whatever its reason; a reason
+    // of the station's own is named as it sent it, never read as markup.
+    for (const int row : {1, 2}) {
+        const QTableWidgetItem *type = p.create_table->item(row, 6);
+        QCOMPARE(type->background().color(), QColor(255, 255, 0));
+        QVERIFY2(type->toolTip().contains(f.text("create_refused_warning_server")), qPrintable(type->toolTip()));
+    }
+    // The tip as it reads.
+    QTextDocument read;
+    read.setHtml(p.create_table->item(2, 6)->toolTip());
+    QVERIFY2(read.toPlainText().contains(QStringLiteral("(password_&lt;b&gt;short)")), qPrintable(read.toPlainText()));
     QCOMPARE(f.messages.last(), f.text("create_some_not_created_message"));
     QVERIFY(p.create_table->isEnabled());
     p.data_available_slot(QStringLiteral("new_users_feedback"), QStringLiteral("<cmd>db_users_created</cmd>"));

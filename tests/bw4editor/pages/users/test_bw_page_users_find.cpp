@@ -1,5 +1,7 @@
 #include <QHeaderView>
 #include <QLabel>
+#include <QSet>
+#include <QStyledItemDelegate>
 #include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_view_button.h"
@@ -19,6 +21,35 @@ QStringList found_ids(const bw_page_users &p)
     ids.sort();
     return ids;
 }
+
+// The rows whose cells a table asks the size of, to lay them out.
+class measure_count : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    mutable QSet<int> rows;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        rows.insert(index.row());
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+};
+
+// The widgets put into the cells of a table.
+class widget_count : public QObject
+{
+public:
+    int made = 0;
+    explicit widget_count(QWidget *viewport) { viewport->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            ++made;
+        return false;
+    }
+};
 }  // namespace
 
 // The find tab's table and the save of what is typed into it, on the shipped texts.
@@ -36,6 +67,7 @@ private slots:
     void save_sends_one_message();
     void a_refused_cell_is_told_beside_the_table();
     void view_buttons_come_with_the_rows_in_sight();
+    void a_maximize_or_a_sort_works_on_the_rows_in_sight();
 };
 
 void test_bw_page_users_find::visibility_by_own_type_data()
@@ -263,6 +295,59 @@ void test_bw_page_users_find::view_buttons_come_with_the_rows_in_sight()
     QCOMPARE(table->rowCount(), 300);
     QVERIFY(view(0));
     QCOMPARE(view(0)->id, table->item(0, 0)->text());
+}
+
+// A station of 2,000 users, 300 of them listed: the window maximized, or
+// the whole find sorted by a click on a heading, lays out and gives
+// buttons to the rows in sight (and the few beyond them that scrolling
+// shows next), never to every row listed.
+void test_bw_page_users_find::a_maximize_or_a_sort_works_on_the_rows_in_sight()
+{
+    fixture f;
+    for (int i = 0; i < 2000; ++i) {
+        const QByteArray id = QStringLiteral("u-%1").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+        const QByteArray name = QStringLiteral("user%1").arg(i).toLatin1();
+        f.users->amend_record(users_page::user(id.constData(), 1, name.constData()));
+    }
+    f.page->resize(1000, 600);
+    f.page->show();
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    QTableWidget *table = f.page->users_table;
+    QCOMPARE(table->rowCount(), 300);
+    QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+    auto *measured = new measure_count(table);
+    table->setItemDelegate(measured);
+    widget_count widgets(table->viewport());
+    const auto in_sight = [table] { return table->rowAt(table->viewport()->height() - 1) - table->rowAt(0) + 1; };
+    const auto check = [&](const char *what) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        table->repaint();
+        const int allowed = in_sight() + bw_table_rules::widgets_ahead;
+        QVERIFY2(in_sight() > 10, what);
+        QVERIFY2(measured->rows.size() <= allowed,
+                 qPrintable(QStringLiteral("%1: %2 rows measured, %3 in sight").arg(QLatin1String(what)).arg(measured->rows.size()).arg(in_sight())));
+        QVERIFY2(widgets.made <= allowed,
+                 qPrintable(QStringLiteral("%1: %2 widgets made, %3 rows in sight").arg(QLatin1String(what)).arg(widgets.made).arg(in_sight())));
+        measured->rows.clear();
+        widgets.made = 0;
+    };
+    f.page->resize(1900, 1150);
+    check("maximized");
+    if (QTest::currentTestFailed())
+        return;
+    // The name heading clicked twice: by name one way, then the other, the
+    // last of the whole find first, as a person reads the numbers in it.
+    QHeaderView *header = table->horizontalHeader();
+    for (const QString &top : {QStringLiteral("alee"), QStringLiteral("user1999")}) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(4) + header->sectionSize(4) / 2, header->height() / 2));
+        QCOMPARE(table->item(0, 4)->text(), top);
+        check("sorted");
+        if (QTest::currentTestFailed())
+            return;
+    }
+    f.page->resize(1000, 600);
+    check("given its size back");
 }
 
 BW_TEST_MAIN(test_bw_page_users_find)

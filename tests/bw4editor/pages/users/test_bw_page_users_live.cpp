@@ -702,6 +702,7 @@ void test_bw_page_users_live::amend_reply_updates_every_card_of_the_result()
 void test_bw_page_users_live::cancel_and_resurrect_replies_move_the_links()
 {
     fixture f;
+    f.content->amend_record(QStringLiteral("<bwid>c-2</bwid><name>Survey</name><account_id><a>ac-1</a></account_id>"));
     f.log_on(5, user("u-super", 5, "super"));
     QWidget column;
     QList<t_result> results(1);
@@ -754,6 +755,18 @@ void test_bw_page_users_live::cancel_and_resurrect_replies_move_the_links()
     QVERIFY(!card.detail_rows.contains(QPointer<QWidget>(card.cancelled_explanation.data())));
     QVERIFY(card.bar->styleSheet().contains(QStringLiteral("#00aa00;")));
     QCOMPARE(card.cancelled_date->text(), QStringLiteral("Tuesday 6 January 2026 09:30"));
+
+    // Of content without pass categories, or not known here, the bar is
+    // grey, as the cards draw it: never a style sheet of no colour.
+    for (const char *content : {"c-2", "c-unknown"}) {
+        results[0].cid = QLatin1String(content);
+        f.page->apply_cancel_resurrect_reply(
+            bw_string(QStringLiteral("<success>1</success><ruid>r-1</ruid><action>2</action>"
+                                     "<cancel_date>20260107093000</cancel_date>")
+                      + canceller),
+            results, cards);
+        QVERIFY2(card.bar->styleSheet().contains(QStringLiteral("#999999;")), qPrintable(card.bar->styleSheet()));
+    }
 }
 
 void test_bw_page_users_live::refusals_leave_records_and_cards_alone()

@@ -503,8 +503,10 @@ void test_bw_page_users_results::card_rows_data()
     QTest::newRow("no pause 0, no pause rows") << QStringLiteral(
         "<pause_info><pause_1><pause_time>20260310102000</pause_time></pause_1></pause_info>")
                                                << "pauses" << "";
-    QTest::newRow("duration of two parts") << QStringLiteral("<duration>1:05</duration>") << "duration"
-                                           << "1 h 05 min  s";
+    QTest::newRow("duration") << QStringLiteral("<duration>1:05:09</duration>") << "duration" << "1 h 05 min 09 s";
+    QTest::newRow("duration of two parts, as sent") << QStringLiteral("<duration>1:05</duration>") << "duration"
+                                                    << "1:05";
+    QTest::newRow("no duration") << QStringLiteral("<duration></duration>") << "duration" << "--";
     QTest::newRow("confidence mean") << QStringLiteral("<screen_confidence>3,4,-1,x,</screen_confidence>") << "confidence"
                                      << "3.50 from 2 rated screens|1";
     QTest::newRow("confidence of one screen") << QStringLiteral("<screen_confidence>3,-1</screen_confidence>")
@@ -635,7 +637,13 @@ void test_bw_page_users_results::cancelled_and_resurrected_rows()
         "<cancel_date>20260311090000</cancel_date><cancel_explanation>wrong candidate sat it</cancel_explanation>");
     f.show(5, "u-super", "u-kim",
            {result("r-c", "c-1", QStringLiteral("<cancelled>1</cancelled>") + canceller), result("r-r", "c-2", canceller),
-            result("r-n", "c-2", QStringLiteral("<cancelled>1</cancelled>"))});
+            result("r-n", "c-2", QStringLiteral("<cancelled>1</cancelled>")),
+            result("r-a", "c-1",
+                   QStringLiteral("<cancelled>1</cancelled><canceller><in_username>admin</in_username></canceller>"
+                                  "<cancel_date>20260311090000</cancel_date>")),
+            result("r-l", "c-1",
+                   QStringLiteral("<cancelled>1</cancelled><canceller><in_username>lee</in_username>"
+                                  "<in_last_name>Lee</in_last_name></canceller><cancel_date>20260311090000</cancel_date>"))});
     f.set_options(0, QStringLiteral("20000101"), QStringLiteral("21000101"), true);
     const s_result_display *cancelled = f.card(QStringLiteral("r-c"));
     const s_result_display *resurrected = f.card(QStringLiteral("r-r"));
@@ -646,6 +654,9 @@ void test_bw_page_users_results::cancelled_and_resurrected_rows()
     };
     QCOMPARE(cancelled->cancelled_title->text(), f.text("cancelled_title"));
     QCOMPARE(cancelled->cancelled_by->text(), QStringLiteral("Amy Bell (amy)"));
+    // A person without a first or last name shows what there is, never blanks.
+    QCOMPARE(f.card(QStringLiteral("r-a"))->cancelled_by->text(), QStringLiteral("admin"));
+    QCOMPARE(f.card(QStringLiteral("r-l"))->cancelled_by->text(), QStringLiteral("Lee (lee)"));
     QCOMPARE(cancelled->cancelled_date->text(), QStringLiteral("2026-03-11 09:00"));
     QVERIFY(in_details(cancelled, cancelled->cancelled_explanation));
     QVERIFY(in_details(cancelled, cancelled->resurrect_title) && !in_details(cancelled, cancelled->cancel_title));

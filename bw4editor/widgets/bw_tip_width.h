@@ -1,0 +1,22 @@
+#ifndef BW_TIP_WIDTH_H
+#define BW_TIP_WIDTH_H
+
+#include <QObject>
+
+// Qt shows a plain tool tip on one line, however long: a tip of a few
+// sentences would stand as wide as the screen. Installed on the application,
+// this wraps every tip wider than a line a person reads, whichever widget or
+// scene item it belongs to.
+class bw_tip_width : public QObject
+{
+public:
+    static constexpr int characters = 70;  // the widest line of a tip, in average characters
+
+    explicit bw_tip_width(QObject *parent);
+    ~bw_tip_width() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+#endif
