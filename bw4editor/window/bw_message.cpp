@@ -68,6 +68,9 @@ void bw_message::show_text(const QString &text)
         hide();
         return;
     }
+    // The window takes its text's size now, not at the next turn of the event
+    // loop: a click aimed at the button meanwhile would land in the text.
+    layout()->activate();
     if (!isVisible())
         place();
     // On top, for the eye; the keyboard stays where it was.
