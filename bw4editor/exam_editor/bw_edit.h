@@ -739,6 +739,8 @@ public:
 signals:
     void call_to_connection_signal(QString, int);
     void add_change_to_content_record_queue(QString, QString, QString);
+    // A screen made here came back for content no longer shown: its list takes it.
+    void join_screen_to_content(QString content, QString screen);
     void check_for_content_save(bool);
     void msg_display(QString);
     void show_progress(int, QString);

@@ -77,8 +77,13 @@ void bw_edit::update_data(QString record_text)
                 create_screen_menu();
                 continue;
             }
-            if (owner != content_id)
+            if (owner != content_id) {
+                // Asked for in an exam the author has since left: the
+                // screen is that exam's all the same.
+                if (awaited)
+                    emit join_screen_to_content(owner, new_id);
                 continue;
+            }
             screen_list_due = screen_list_due || awaited;
             if (awaited && !screens_joining.contains(new_id))
                 screens_joining << new_id;

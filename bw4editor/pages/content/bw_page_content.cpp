@@ -42,6 +42,7 @@ bw_page_content::bw_page_content(QWidget *parent, QString spec_text, QString lev
     editor->caption = title_suffix;
     connect(editor, &bw_edit::call_to_connection_signal, this, &bw_page_content::call_to_connection_slot);
     connect(editor, &bw_edit::add_change_to_content_record_queue, this, &bw_page_content::add_change_to_queue);
+    connect(editor, &bw_edit::join_screen_to_content, this, &bw_page_content::join_screen);
     connect(editor, &bw_edit::check_for_content_save, this, &bw_page_content::check_for_save);
     connect(editor, &bw_edit::msg_display, this, &bw_page_content::msg_display);
     connect(editor, &bw_edit::show_progress, this, &bw_page_content::show_progress);

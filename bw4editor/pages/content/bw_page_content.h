@@ -525,6 +525,7 @@ public slots:
     virtual void update_data(QStringList type_list, QStringList data_list);
     void data_available_slot(QString type, QString data);
     void add_change_to_queue(QString bwid, QString tag, QString data);
+    void join_screen(QString bwid, QString screen);
     void upload_update(int value);
     void find_button_slot(bool clicked);
     void sort_by_course_change(int state);

@@ -45,6 +45,25 @@ void bw_page_content::add_change_to_queue(QString bwid, QString tag, QString dat
         drop_borrowed_changes(bwid);
 }
 
+// A screen joins the end of its content's list as the list stands: the
+// user's waiting change of it, else the one sent and not yet answered, else
+// the stored one; the list is saved as any change is.
+void bw_page_content::join_screen(QString bwid, QString screen)
+{
+    QString list;
+    if (!bw_change_queue::queued_value(change_queue, bwid, bw_edit_keys::screen_list, list)
+        && !save_answer->sent_value(bwid, bw_edit_keys::screen_list, list)) {
+        const bw_string stored = current_record(bwid);
+        if (stored.is_empty())
+            return;
+        list = stored.get_string(bw_edit_keys::screen_list);
+    }
+    if (bw_ids::listed(list, QLatin1Char(','), screen))
+        return;
+    add_change_to_queue(bwid, bw_edit_keys::screen_list, list.isEmpty() ? screen : list + QLatin1Char(',') + screen);
+    check_for_save(false);
+}
+
 bool bw_page_content::touches_borrowing(const QString &tag)
 {
     if (tag == bw_content_keys::c_type || tag == bw_content_keys::lend_settings)

@@ -654,6 +654,7 @@ void test_bw_edit_copy::a_copy_ends_with_the_exam_it_goes_into()
     top->child(1)->setSelected(true);
     QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
     QSignalSpy queued(editor, &bw_edit::add_change_to_content_record_queue);
+    QSignalSpy joined(editor, &bw_edit::join_screen_to_content);
     QVERIFY(QMetaObject::invokeMethod(editor, "duplicate_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
     editor->copy_next_screen();
     editor->display_versions_and_questions(content("c2", "screen-x"));
@@ -665,6 +666,11 @@ void test_bw_edit_copy::a_copy_ends_with_the_exam_it_goes_into()
     made_by_the_station(editor, made);
     for (const QList<QVariant> &call : std::as_const(queued))
         QVERIFY2(!call.at(2).toString().contains(made.first().first), qPrintable(call.at(0).toString()));
+    // The screen made is the exam's it was made in, though no longer shown:
+    // its list takes it, once, however often the station's record is heard.
+    made_by_the_station(editor, made);
+    QCOMPARE(joined.size(), 1);
+    QCOMPARE(joined.first(), QList<QVariant>({QStringLiteral("c1"), made.first().first}));
 }
 
 BW_TEST_MAIN(test_bw_edit_copy)

@@ -50,6 +50,7 @@ private slots:
     void the_queue_checks_the_rights();
     void an_exam_setting_refused_leaves_the_editor_data();
     void an_exam_setting_refused_leaves_the_editor();
+    void a_screen_made_in_an_exam_left_joins_its_list();
     void a_field_set_back_leaves_the_queue();
     void save_prunes_and_sends_the_exact_message();
     void save_refuses_bad_names_but_sends_the_rest();
@@ -1820,6 +1821,37 @@ void test_bw_page_content::a_page_closed_while_a_name_is_typed()
     QTest::keyClicks(typing, QStringLiteral("Alpha <two>"));
     // Closing ends the editor, which hands its text to a page already half gone.
     fixture.page.reset();
+}
+
+// A screen the station makes for an exam the author has left joins that
+// exam's list as the list stands: over the list sent and not yet answered,
+// then over the author's waiting change of it; one listed already is not
+// listed twice.
+void test_bw_page_content::a_screen_made_in_an_exam_left_joins_its_list()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1,
+                                  QStringLiteral("<screen_list>s-a</screen_list>")),
+                          content(QStringLiteral("c-2"), QStringLiteral("Two"), 1, 1,
+                                  QStringLiteral("<screen_list>s-x</screen_list>"))});
+    fixture.log_on(ut_super_user);
+    fixture.show(QStringLiteral("c-2"));
+    bw_page_content &page = *fixture.page;
+    // The list as it goes or waits to go.
+    const auto list_of = [&](const QString &bwid) {
+        QString list;
+        if (!bw_change_queue::queued_value(page.change_queue, bwid, QStringLiteral("screen_list"), list))
+            page.save_answer->sent_value(bwid, QStringLiteral("screen_list"), list);
+        return list;
+    };
+    emit page.editor->join_screen_to_content(QStringLiteral("c-1"), QStringLiteral("s-new"));
+    QVERIFY(fixture.sent.join(QString()).contains(QStringLiteral("<screen_list>s-a,s-new</screen_list>")));
+    QVERIFY(page.save_answer->waiting());
+    emit page.editor->join_screen_to_content(QStringLiteral("c-1"), QStringLiteral("s-two"));
+    QCOMPARE(list_of(QStringLiteral("c-1")), QStringLiteral("s-a,s-new,s-two"));
+    emit page.editor->join_screen_to_content(QStringLiteral("c-1"), QStringLiteral("s-new"));
+    QCOMPARE(list_of(QStringLiteral("c-1")), QStringLiteral("s-a,s-new,s-two"));
+    // The exam shown keeps its own list.
+    QCOMPARE(list_of(QStringLiteral("c-2")), QString());
 }
 
 BW_TEST_MAIN(test_bw_page_content)
