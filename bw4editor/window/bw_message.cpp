@@ -2,7 +2,7 @@
 #include "bw4editor/widgets/bw_font.h"
 #include "bw4editor/widgets/bw_question.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -99,6 +99,19 @@ void bw_message::place()
     }
     QRect framed(QPoint(), size().grownBy(frame));
     framed.moveCenter(over_shown ? over->frameGeometry().center() : room.center());
+    // A note already standing there stays in sight: this one steps down and
+    // right by a title bar, as many as there are.
+    const int step = qMax(frame.top(), 1);
+    for (bool clash = true; clash;) {
+        clash = false;
+        for (QWidget *other : QApplication::topLevelWidgets()) {
+            auto *note = qobject_cast<bw_message *>(other);
+            if (note && note != this && note->isVisible() && (note->pos() - framed.topLeft()).manhattanLength() < step) {
+                framed.translate(step, step);
+                clash = true;
+            }
+        }
+    }
     framed.moveLeft(qMax(room.left(), qMin(framed.left(), room.right() + 1 - framed.width())));
     framed.moveTop(qMax(room.top(), qMin(framed.top(), room.bottom() + 1 - framed.height())));
     // A window's position is its frame's.

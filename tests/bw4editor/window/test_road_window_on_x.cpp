@@ -270,7 +270,10 @@ void test_road_window_on_x::administrator_on_x()
     // Each message window as the window manager framed it: whole on the
     // screen, its title bar too, over the middle of the window it belongs
     // to, and of a fixed size, which the manager draws without a grip.
+    // Two notes at once stand a title bar apart, each title in sight.
     const QRect main_frame = f.window->frameGeometry();
+    QList<QRect> frames;
+    int title = 0;
     for (bw_message *box : {password_box, dock->message_window.data()}) {
         const QString id = QString::number(box->winId());
         const bw_test::s_x_window shown = bw_test::read_x_window(x.run({QStringLiteral("xwininfo"), QStringLiteral("-id"), id}));
@@ -289,9 +292,13 @@ void test_road_window_on_x::administrator_on_x()
                                  .arg(framed.width())
                                  .arg(framed.height());
         QVERIFY2(shown.viewable && QRect(QPoint(), screen_size).contains(framed), qPrintable(seen));
-        QVERIFY2((framed.center() - main_frame.center()).manhattanLength() < 40, qPrintable(seen));
+        title = extents.at(2).trimmed().toInt();
+        QVERIFY2((framed.center() - main_frame.center()).manhattanLength() < 40 + 2 * title, qPrintable(seen));
         QVERIFY2(box->minimumSize() == box->maximumSize(), qPrintable(seen));
+        frames << framed;
     }
+    QVERIFY2(title > 0 && qAbs(frames.at(0).top() - frames.at(1).top()) >= title,
+             qPrintable(QStringLiteral("frames at %1 and %2, title bars %3 high").arg(frames.at(0).top()).arg(frames.at(1).top()).arg(title)));
     const auto *question_label = question.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
     QVERIFY(question_label);
     const QFontInfo asked(question_label->font());
