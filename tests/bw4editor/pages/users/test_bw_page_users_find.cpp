@@ -14,6 +14,16 @@
 using users_page::fixture;
 
 namespace {
+// Candidates u-000, u-001, ... named many000, many001, ... in the station's table.
+void add_candidates(fixture &f, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QByteArray id = QStringLiteral("u-%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
+        const QByteArray name = QStringLiteral("many%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
+        f.users->amend_record(users_page::user(id.constData(), 1, name.constData()));
+    }
+}
+
 QStringList found_ids(const bw_page_users &p)
 {
     QStringList ids;
@@ -263,11 +273,7 @@ void test_bw_page_users_find::a_refused_cell_is_told_beside_the_table()
 void test_bw_page_users_find::view_buttons_come_with_the_rows_in_sight()
 {
     fixture f;
-    for (int i = 0; i < 300; ++i) {
-        const QByteArray id = QStringLiteral("u-%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
-        const QByteArray name = QStringLiteral("many%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
-        f.users->amend_record(users_page::user(id.constData(), 1, name.constData()));
-    }
+    add_candidates(f, 300);
     f.page->show();
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     QTableWidget *table = f.page->users_table;
@@ -306,11 +312,7 @@ void test_bw_page_users_find::view_buttons_come_with_the_rows_in_sight()
 void test_bw_page_users_find::no_details_cell_is_drawn_chosen_after_a_maximize()
 {
     fixture f;
-    for (int i = 0; i < 40; ++i) {
-        const QByteArray id = QStringLiteral("u-%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
-        const QByteArray name = QStringLiteral("many%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
-        f.users->amend_record(users_page::user(id.constData(), 1, name.constData()));
-    }
+    add_candidates(f, 40);
     bw_page_users &page = *f.page;
     page.resize(1100, 400);
     page.show();
