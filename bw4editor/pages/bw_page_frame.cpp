@@ -567,9 +567,6 @@ QWidget *bw_page_frame::finish_find_tab(QGridLayout *grid, const QStringList &he
         if (!id || id->text().isEmpty())
             return nullptr;
         auto *view = new bw_view_button(QString(), found_table, id->text());
-        // A click opens the record; the keyboard, passing by, does not stop
-        // on it, which would draw it as the chosen cell.
-        view->setFocusPolicy(Qt::NoFocus);
         connect(view, &bw_view_button::view_user_signal, this, &bw_page_frame::view_button_slot);
         return view;
     });

@@ -5,6 +5,9 @@
 bw_view_button::bw_view_button(const QString &text, QWidget *parent, const QString &id)
     : QCommandLinkButton(text, parent), id(id)
 {
+    // A click opens the record; the keyboard, passing by, does not stop on
+    // it, which would draw it as the chosen cell.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void bw_view_button::mouseReleaseEvent(QMouseEvent *event)

@@ -230,6 +230,9 @@ void bw_page_users::list_found_users()
         cell(5, QStringLiteral("****"), align_left);
         if (e.user_type >= 0 && e.user_type < user_type_titles.size())
             cell(6, user_type_titles.at(e.user_type), align_centre);
+        // The details cell holds only its view button: a cell of its own
+        // would be one the keyboard and a select-all could choose.
+        cell(8, QString(), align_centre)->setFlags(Qt::NoItemFlags);
         apply_row_rights(row);
         for (const QList<s_change> *queue : {&change_queue, &save_answer->sent})
             for (const s_change &change : *queue)

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSet>
@@ -13,6 +14,16 @@
 using users_page::fixture;
 
 namespace {
+// Candidates u-000, u-001, ... named many000, many001, ... in the station's table.
+void add_candidates(fixture &f, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QByteArray id = QStringLiteral("u-%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
+        const QByteArray name = QStringLiteral("many%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
+        f.users->amend_record(users_page::user(id.constData(), 1, name.constData()));
+    }
+}
+
 QStringList found_ids(const bw_page_users &p)
 {
     QStringList ids;
@@ -68,6 +79,7 @@ private slots:
     void a_refused_cell_is_told_beside_the_table();
     void view_buttons_come_with_the_rows_in_sight();
     void a_maximize_or_a_sort_works_on_the_rows_in_sight();
+    void no_details_cell_is_drawn_chosen_after_a_maximize();
 };
 
 void test_bw_page_users_find::visibility_by_own_type_data()
@@ -261,11 +273,7 @@ void test_bw_page_users_find::a_refused_cell_is_told_beside_the_table()
 void test_bw_page_users_find::view_buttons_come_with_the_rows_in_sight()
 {
     fixture f;
-    for (int i = 0; i < 300; ++i) {
-        const QByteArray id = QStringLiteral("u-%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
-        const QByteArray name = QStringLiteral("many%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
-        f.users->amend_record(users_page::user(id.constData(), 1, name.constData()));
-    }
+    add_candidates(f, 300);
     f.page->show();
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     QTableWidget *table = f.page->users_table;
@@ -295,6 +303,47 @@ void test_bw_page_users_find::view_buttons_come_with_the_rows_in_sight()
     QCOMPARE(table->rowCount(), 300);
     QVERIFY(view(0));
     QCOMPARE(view(0)->id, table->item(0, 0)->text());
+}
+
+// The rows that a larger window brings into sight get their view buttons,
+// and neither those nor the details cells can be chosen: the keyboard,
+// moving through the page or the table, lands on no details cell and no
+// view button, and a select-all takes none.
+void test_bw_page_users_find::no_details_cell_is_drawn_chosen_after_a_maximize()
+{
+    fixture f;
+    add_candidates(f, 40);
+    bw_page_users &page = *f.page;
+    page.resize(1100, 400);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    QTableWidget *table = page.users_table;
+    const int details = 8;
+    int without = 0;
+    while (without < table->rowCount() && table->cellWidget(without, details))
+        ++without;
+    QVERIFY2(without < table->rowCount(), "rows out of sight wait for their buttons");
+    page.resize(1100, 1000);
+    QTRY_VERIFY(table->cellWidget(without, details));
+
+    page.find_button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(page.find_button->hasFocus());
+    for (int step = 0; step < 80; ++step) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus && !qobject_cast<bw_view_button *>(focus), qPrintable(QStringLiteral("step %1").arg(step)));
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    table->setFocus(Qt::TabFocusReason);
+    table->setCurrentCell(0, 2);
+    for (int step = 0; step < 3 * table->columnCount(); ++step) {
+        QTest::keyClick(table, Qt::Key_Right);
+        QVERIFY(table->currentIndex().column() != details);
+    }
+    QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(!table->selectionModel()->selectedIndexes().isEmpty());
+    for (const QModelIndex &chosen : table->selectionModel()->selectedIndexes())
+        QVERIFY2(chosen.column() != details, qPrintable(QStringLiteral("row %1").arg(chosen.row())));
 }
 
 // A station of 2,000 users, 300 of them listed: the window maximized, or
