@@ -521,7 +521,12 @@ bool test_pages_answers_station::heard(e_where where, const QString &bwid, const
         bw_table *table = table_of(where) == QLatin1String("usergroups") ? c->usergroups
                           : table_of(where) == QLatin1String("accounts") ? c->accounts
                                                                          : c->users;
-        return table && bw_string(table->get_record(bwid)).get_string(tag) == value;
+        if (!table || bw_string(table->get_record(bwid)).get_string(tag) != value)
+            return false;
+        // The connection stores a change, then tells the pages by a queued
+        // signal: the pages hear it once that is delivered.
+        QCoreApplication::sendPostedEvents();
+        return true;
     }
     }
 }
@@ -579,12 +584,14 @@ void test_pages_answers_station::another_editors_save_under_an_edit_is_asked_abo
     // The other editor's save of the very field reaches the station, and this editor.
     others_save(w, bwid, theirs);
     QVERIFY(synced_until([&] { return heard(w, bwid, theirs); }));
-    // The user's value stays where it stood, marked with both, and the user is told.
+    // The user's value stays where it stood, marked with both, and the user
+    // is told. The local table holds the notice before the page is told of
+    // it: the mark is waited for.
+    QTRY_VERIFY2_WITH_TIMEOUT(mark(w, bwid).contains(QLatin1Char('"') + theirs + QLatin1Char('"'))
+                                  && mark(w, bwid).contains(QLatin1Char('"') + mine + QLatin1Char('"')),
+                              qPrintable(mark(w, bwid)), bw_test::wait_ms);
     QCOMPARE(shown(w, bwid), mine);
     QVERIFY(pending(w, bwid, mine));
-    QVERIFY2(mark(w, bwid).contains(QLatin1Char('"') + theirs + QLatin1Char('"'))
-                 && mark(w, bwid).contains(QLatin1Char('"') + mine + QLatin1Char('"')),
-             qPrintable(mark(w, bwid)));
     const QString words = told.join(QLatin1Char('\n'));
     QVERIFY2(words.contains(theirs) && words.contains(mine), qPrintable(words));
     keep_picture(editor->window.get(), QStringLiteral("conflict_") + QString::number(where));
