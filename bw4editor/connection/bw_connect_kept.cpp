@@ -18,11 +18,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QSet>
 #include <QUuid>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -53,21 +55,38 @@ const QString kept_lock_start = QStringLiteral("kept_lock_");
 // file that ends in a writing of it is made under this lock, so that
 // neither writes over what the other changed meanwhile, and a change is
 // marked as gone by one of them only. The lock of an editor that was
-// killed holding it is taken over (its process is gone).
+// killed holding it is taken over (its process is gone). Taken again
+// within a change already holding it (a reading that writes back), it is
+// the same lock: a second lock file of this process would wait on itself.
 class kept_store_lock
 {
 public:
     explicit kept_store_lock(const QString &kept_path)
-        : file(kept_path.isEmpty() ? QString()
+        : path(kept_path.isEmpty() ? QString()
                                    : QFileInfo(kept_path).path() + QLatin1Char('/') + kept_lock_start
                                          + QFileInfo(kept_path).completeBaseName().mid(kept_file_start.size()))
     {
-        if (!kept_path.isEmpty())
-            file.lock();
+        if (path.isEmpty() || held()[path]++ > 0)
+            return;
+        file = std::make_unique<QLockFile>(path);
+        file->lock();
     }
+    ~kept_store_lock()
+    {
+        if (!path.isEmpty() && --held()[path] == 0)
+            held().remove(path);
+    }
+    kept_store_lock(const kept_store_lock &) = delete;
+    kept_store_lock &operator=(const kept_store_lock &) = delete;
 
 private:
-    QLockFile file;
+    QString path;
+    std::unique_ptr<QLockFile> file;
+    static QHash<QString, int> &held()
+    {
+        static QHash<QString, int> paths;
+        return paths;
+    }
 };
 }
 
@@ -198,6 +217,7 @@ void bw_connect::load_kept_changes(const QString &username)
 {
     kept_for_username = username;
     const QString path = kept_file_path(username);
+    const kept_store_lock lock(path);
     s_kept_file kept = read_kept_file(path);
     if (kept.username != username)
         kept = s_kept_file();
@@ -381,6 +401,7 @@ void bw_connect::keep_unsent_changes()
         keep_change(request);
     // An upload cut off goes again from its first part after the next log-on.
     if (contact_lost && upload_part_counter >= 0 && !upload_cut) {
+        const kept_store_lock lock(kept_file_path(session_username));
         open_kept_store();
         upload_cut = true;
         upload_parts_held = true;
@@ -638,10 +659,15 @@ void bw_connect::send_kept_changes()
 // in an earlier run of the editor left nothing to send: its author is told.
 void bw_connect::resume_cut_upload()
 {
-    if (!upload_cut)
-        return;
-    upload_cut = false;
-    save_kept_changes();
+    {
+        // Another editor on the same store may have resumed it meanwhile.
+        const kept_store_lock lock(kept_file_path(kept_for_username));
+        refresh_kept_changes();
+        if (!upload_cut)
+            return;
+        upload_cut = false;
+        save_kept_changes();
+    }
     if (!upload_parts_held) {
         emit warning_message(warning_prefix() + label(QStringLiteral("upload_lost_warning")));
         return;
