@@ -21,6 +21,24 @@ inline bool wait_until(const std::function<bool()> &condition, int limit_ms = wa
 {
     return condition() || QTest::qWaitFor(condition, limit_ms);
 }
+// Asks a station for its changes by `ask` (as a connection's activity timer
+// does) every `every_ms` until the condition holds or the limit passes. A
+// connection stores a station's change before it tells the pages, by a
+// queued signal: once the condition holds, what waits in the queue is
+// delivered, so a page read next has heard what the connection holds.
+inline bool synced_until(const std::function<void()> &ask, const std::function<bool()> &condition, int every_ms,
+                         int limit_ms = wait_ms)
+{
+    QDeadlineTimer deadline(limit_ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        ask();
+        QTest::qWait(every_ms);
+    }
+    QCoreApplication::sendPostedEvents();
+    return true;
+}
 // Where two things meet, a run asked to vary its timing (BW_JITTER_MS names
 // the most, in ms) lets the event loop turn a random while first, so that
 // runs repeated meet them in other orders. Unset, as in CI, it does nothing:

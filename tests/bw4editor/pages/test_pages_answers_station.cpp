@@ -170,14 +170,7 @@ private:
 
 bool test_pages_answers_station::synced_until(const std::function<bool()> &condition)
 {
-    QDeadlineTimer deadline(bw_test::wait_ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        editor->connection->activity_timer_slot();
-        QTest::qWait(sync_every_ms);
-    }
-    return true;
+    return bw_test::synced_until([this] { editor->connection->activity_timer_slot(); }, condition, sync_every_ms);
 }
 
 void test_pages_answers_station::initTestCase()
@@ -521,12 +514,7 @@ bool test_pages_answers_station::heard(e_where where, const QString &bwid, const
         bw_table *table = table_of(where) == QLatin1String("usergroups") ? c->usergroups
                           : table_of(where) == QLatin1String("accounts") ? c->accounts
                                                                          : c->users;
-        if (!table || bw_string(table->get_record(bwid)).get_string(tag) != value)
-            return false;
-        // The connection stores a change, then tells the pages by a queued
-        // signal: the pages hear it once that is delivered.
-        QCoreApplication::sendPostedEvents();
-        return true;
+        return table && bw_string(table->get_record(bwid)).get_string(tag) == value;
     }
     }
 }

@@ -194,14 +194,7 @@ int content_row(const bw_page_content &page, const QString &bwid)
 
 bool test_refusals_pages_station::synced_until(const std::function<bool()> &condition)
 {
-    QDeadlineTimer deadline(wait_ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        connection->activity_timer_slot();
-        QTest::qWait(sync_every_ms);
-    }
-    return true;
+    return bw_test::synced_until([this] { connection->activity_timer_slot(); }, condition, sync_every_ms);
 }
 
 void test_refusals_pages_station::initTestCase()

@@ -189,14 +189,9 @@ private:
 
 bool test_saves_send_what_pages_show::synced_until(const std::function<bool()> &condition)
 {
-    QDeadlineTimer deadline(bw_test::wait_ms);
-    while (!condition()) {
-        if (deadline.hasExpired() || !session)
-            return false;
-        session->connection->activity_timer_slot();
-        QTest::qWait(sync_every_ms);
-    }
-    return true;
+    return session
+           && bw_test::synced_until([this] { if (session) session->connection->activity_timer_slot(); }, condition,
+                                    sync_every_ms);
 }
 
 bool test_saves_send_what_pages_show::station_caught_up()

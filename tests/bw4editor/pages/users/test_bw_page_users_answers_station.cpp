@@ -81,14 +81,7 @@ struct station_window
     // Asks the station for its changes, as the activity timer does, until the condition holds.
     bool synced_until(const std::function<bool()> &condition)
     {
-        QDeadlineTimer deadline(bw_test::wait_ms);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            connection->activity_timer_slot();
-            QTest::qWait(sync_every_ms);
-        }
-        return true;
+        return bw_test::synced_until([this] { connection->activity_timer_slot(); }, condition, sync_every_ms);
     }
     // The user's field as the editor's copy of the station holds it.
     QString heard(const QString &bwid, const QString &tag) const

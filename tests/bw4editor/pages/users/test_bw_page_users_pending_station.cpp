@@ -198,14 +198,7 @@ void test_bw_page_users_pending_station::the_station_holds_what_the_page_showed(
     const auto held = [&] { return bw_string(connection->users ? connection->users->get_record(bwid) : QString()); };
     // Asks the station for its changes, as the activity timer does, until the condition holds.
     const auto synced_until = [&](const std::function<bool()> &condition) {
-        QDeadlineTimer deadline(bw_test::wait_ms);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            connection->activity_timer_slot();
-            QTest::qWait(sync_every_ms);
-        }
-        return true;
+        return bw_test::synced_until([&] { connection->activity_timer_slot(); }, condition, sync_every_ms);
     };
 
     c.edit(page);
