@@ -362,7 +362,11 @@ void test_road_kept_changes::a_connection_outlives_a_killed_editor()
             dialog->connection_list_widget->setCurrentRow(1);
         QVERIFY(fill_in(dialog, quint16(child_mode.at(2).toUInt()), QStringLiteral("Made here")));
         QVERIFY(bw_test::wait_until([&] { return road.synced(QStringLiteral("Made here")); }, 120000));
-        // The parent stops the station once it has heard the log-on's download.
+        // Told only now: a station stopped earlier, on a request of the
+        // log-on it has heard, may take its answer with it.
+        std::printf("synced\n");
+        std::fflush(stdout);
+        // The parent stops the station once it has heard the log-on end.
         QVERIFY(bw_test::wait_until([&] { return road.connection(QStringLiteral("Made here"))->state == cs_disconnected; },
                                     120000));
         QVERIFY(make_kept_change(road, kk_user_change));
@@ -406,11 +410,10 @@ void test_road_kept_changes::a_connection_outlives_a_killed_editor()
     QVERIFY2(bw_test::wait_until(
                  [&] {
                      said += child.process.readAll();
-                     return station.received().contains(QStringLiteral("send_status_info"))
-                            || child.process.state() == QProcess::NotRunning;
+                     return said.contains("synced\n") || child.process.state() == QProcess::NotRunning;
                  },
                  120000)
-                 && child.process.state() != QProcess::NotRunning,
+                 && said.contains("synced\n"),
              said.constData());
     QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
     QVERIFY2(bw_test::wait_until(
