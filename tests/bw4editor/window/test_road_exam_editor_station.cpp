@@ -75,6 +75,8 @@ private:
     QString shown(const QString &field);
     // The station's value of the field.
     QString held(const QString &field);
+    // The field as the editor last heard it from the station.
+    QString heard(const QString &field);
     bool set_rights(bool may_change);
     // A notice of the field from the station, heard by the editor.
     bool notice(const QString &field, const QString &value);
@@ -286,6 +288,14 @@ QString test_road_exam_editor_station::held(const QString &field)
     return bw_string(station->record(QStringLiteral("content_edit"), first_screen)).get_string(field);
 }
 
+QString test_road_exam_editor_station::heard(const QString &field)
+{
+    if (field.startsWith(QLatin1String("exam.")))
+        return dock->content_page->current_record(exam).get_string(field.mid(5));
+    const bw_screen *s = screen(first_screen);
+    return s ? s->saved_record.get_string(field) : QString();
+}
+
 bool test_road_exam_editor_station::set_rights(bool may_change)
 {
     if (!station->amend(QStringLiteral("users"), QStringLiteral("u-admin"), QStringLiteral("edit_rs.read_only"),
@@ -303,6 +313,17 @@ bool test_road_exam_editor_station::reset()
     if (!synced_until([this] {
             return connection->pending_requests.isEmpty() && connection->unanswered.isEmpty()
                    && !connection->sync_running;
+        }))
+        return false;
+    // Nor is a notice still on its way: the station's echo of that save,
+    // heard after the case below has begun, would meet its edit. Until the
+    // editor has heard every field as the station holds it, a value it
+    // heard earlier may equal the stored one by chance.
+    if (!synced_until([this] {
+            for (const QString &field : every_field)
+                if (!same(heard(field), held(field)))
+                    return false;
+            return true;
         }))
         return false;
     if (dock->message_window)
@@ -337,13 +358,9 @@ bool test_road_exam_editor_station::reset()
         bw_screen *s = screen(first_screen);
         if (!s || !editor()->change_queue.isEmpty() || !dock->content_page->change_queue.isEmpty())
             return false;
-        for (const QString &field : every_field) {
-            const QString value = field.startsWith(QLatin1String("exam."))
-                                      ? dock->content_page->current_record(exam).get_string(field.mid(5))
-                                      : s->saved_record.get_string(field);
-            if (!same(value, stored.value(field)))
+        for (const QString &field : every_field)
+            if (!same(heard(field), stored.value(field)))
                 return false;
-        }
         return true;
     });
 }

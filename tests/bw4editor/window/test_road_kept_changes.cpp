@@ -84,11 +84,28 @@ public:
         return dock != nullptr;
     }
 
-    // On a profile of the station, which logs on at the start: logged on and synced.
+    // On a profile of the station, which logs on at the start: logged on and
+    // synced. The start, the download and the kept changes' sending take as
+    // long as the editor's children here do on a loaded machine.
     bool open_logged_on(const bw_test::station &station, const QString &data_folder)
     {
         station.write_profile(program.path(), data_folder);
-        return open(data_folder) && bw_test::wait_until([this] { return synced(); });
+        return open(data_folder) && bw_test::wait_until([this] { return synced(); }, 120000);
+    }
+
+    // Where the log-on stands, for a failure's message.
+    QString stands() const
+    {
+        const bw_connect *c = connection();
+        if (!c)
+            return QStringLiteral("no connection, %1 quits").arg(quits);
+        return QStringLiteral("state %1, sync running %2, %3 waiting, %4 unanswered, %5 quits, told: %6")
+            .arg(int(c->state))
+            .arg(c->sync_running)
+            .arg(c->pending_requests.size())
+            .arg(c->unanswered.size())
+            .arg(quits)
+            .arg(told.join(QStringLiteral(" | ")));
     }
 
     bw_connect *connection(const QString &name = QStringLiteral("Stand-in")) const
@@ -293,7 +310,7 @@ void test_road_kept_changes::a_kept_change_reaches_the_station_once_however_the_
     QString folder;
     {
         window_road road;
-        QVERIFY(road.open_logged_on(station, home.data_folder()));
+        QVERIFY2(road.open_logged_on(station, home.data_folder()), qPrintable(road.stands()));
         folder = road.connection()->database_cache.database_folder;
         QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
         QVERIFY(bw_test::wait_until([&] { return road.connection()->state == cs_disconnected; }));
@@ -327,7 +344,7 @@ void test_road_kept_changes::a_kept_change_reaches_the_station_once_however_the_
     QVERIFY2(left.isEmpty() || left.contains(QStringLiteral("<left>1</left>")), qPrintable(left));
 
     window_road road;
-    QVERIFY(road.open_logged_on(station, home.data_folder()));
+    QVERIFY2(road.open_logged_on(station, home.data_folder()), qPrintable(road.stands()));
     QVERIFY(caught_up(station, road.connection()));
     QCOMPARE(applied(station, e_kind(kind)), 1);
     QCOMPARE(kept_files(folder), QStringList());
@@ -362,7 +379,11 @@ void test_road_kept_changes::a_connection_outlives_a_killed_editor()
             dialog->connection_list_widget->setCurrentRow(1);
         QVERIFY(fill_in(dialog, quint16(child_mode.at(2).toUInt()), QStringLiteral("Made here")));
         QVERIFY(bw_test::wait_until([&] { return road.synced(QStringLiteral("Made here")); }, 120000));
-        // The parent stops the station once it has heard the log-on's download.
+        // Told only now: a station stopped earlier, on a request of the
+        // log-on it has heard, may take its answer with it.
+        std::printf("synced\n");
+        std::fflush(stdout);
+        // The parent stops the station once it has heard the log-on end.
         QVERIFY(bw_test::wait_until([&] { return road.connection(QStringLiteral("Made here"))->state == cs_disconnected; },
                                     120000));
         QVERIFY(make_kept_change(road, kk_user_change));
@@ -406,11 +427,10 @@ void test_road_kept_changes::a_connection_outlives_a_killed_editor()
     QVERIFY2(bw_test::wait_until(
                  [&] {
                      said += child.process.readAll();
-                     return station.received().contains(QStringLiteral("send_status_info"))
-                            || child.process.state() == QProcess::NotRunning;
+                     return said.contains("synced\n") || child.process.state() == QProcess::NotRunning;
                  },
                  120000)
-                 && child.process.state() != QProcess::NotRunning,
+                 && said.contains("synced\n"),
              said.constData());
     QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
     QVERIFY2(bw_test::wait_until(
@@ -466,7 +486,7 @@ void test_road_kept_changes::deleting_a_connection_asks_about_its_kept_changes()
     QVERIFY(station.started());
     bw_test::fresh_home home;
     window_road road;
-    QVERIFY(road.open_logged_on(station, home.data_folder()));
+    QVERIFY2(road.open_logged_on(station, home.data_folder()), qPrintable(road.stands()));
     bw_connect *connection = road.connection();
     const QString folder = connection->database_cache.database_folder;
     QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
@@ -539,7 +559,7 @@ void test_road_kept_changes::a_save_under_a_frozen_station_waits_then_is_lost()
     QVERIFY(station.started());
     bw_test::fresh_home home;
     window_road road;
-    QVERIFY(road.open_logged_on(station, home.data_folder()));
+    QVERIFY2(road.open_logged_on(station, home.data_folder()), qPrintable(road.stands()));
     bw_connect *connection = road.connection();
     QVERIFY(road.choose(QStringLiteral("page_database")));
     bw_page_database *page = road.dock->database_page;
