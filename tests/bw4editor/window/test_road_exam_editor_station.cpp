@@ -185,14 +185,7 @@ const char *const between_names[] = {"a notice of that field", "a notice of anot
 
 bool test_road_exam_editor_station::synced_until(const std::function<bool()> &condition)
 {
-    QDeadlineTimer deadline(wait_ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        connection->activity_timer_slot();
-        QTest::qWait(sync_every_ms);
-    }
-    return true;
+    return bw_test::synced_until([this] { connection->activity_timer_slot(); }, condition, sync_every_ms, wait_ms);
 }
 
 bw_screen *test_road_exam_editor_station::screen(const QString &id) const
