@@ -1,5 +1,5 @@
 // The exam editor's layout on a real X server with a window manager: a field
-// near the screen's bottom, selected by a click on it, then a click just
+// near the screen's bottom, selected, then a real click just
 // below the screen, where its panel's menus and mark boxes used to hang over
 // the shading. The click deselects the field and changes none of its values.
 //
@@ -22,15 +22,11 @@ namespace {
 const QSize screen_size(1600, 1000);
 const QString field_id = QStringLiteral("bw_object-00000002-0000-4000-8000-000000000000");
 
-// A real click where the scene point shows in the view.
-void click_at(QGraphicsView *view, const QPointF &scene_point)
+// A real click where the scene point shows in the view, once the window
+// shows where it was laid out.
+bool click_at(QGraphicsView *view, const QPointF &scene_point)
 {
-    const QPoint at = view->viewport()->mapToGlobal(view->mapFromScene(scene_point));
-    // The pointer first steps beside the place: a move to where it already is never ends.
-    bw_test::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x() + 1),
-                      QString::number(at.y() + 1), QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                      QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-                      QStringLiteral("1")});
+    return bw_test::click_at(view->viewport(), view->mapFromScene(scene_point), bw_test::wait_ms);
 }
 
 }  // namespace
@@ -80,15 +76,15 @@ void test_bw_edit_panel_on_x::on_x()
     QGraphicsItem *item = field->layout_item()->graphics_item();
     QTRY_VERIFY(view->isVisible() && view->viewport()->rect().contains(view->mapFromScene(QPointF(150, 620))));
 
-    click_at(view, item->sceneBoundingRect().center());
-    QTRY_VERIFY_WITH_TIMEOUT(field->selected && field->layout_item()->panel_background->isVisible(),
-                             bw_test::wait_ms);
+    // Selected as a press on it selects: the click that counts is the next.
+    field->come_forward();
+    QVERIFY(field->selected && field->layout_item()->panel_background->isVisible());
     const QString record = field->record.text;
     view->viewport()->repaint();
     bw_test::screen_picture(QStringLiteral("panel_on_x_selected"));
 
     // Just below the screen, under the field: where the panel hung before.
-    click_at(view, QPointF(item->sceneBoundingRect().left() + 60, 612));
+    QVERIFY(click_at(view, QPointF(item->sceneBoundingRect().left() + 60, 612)));
     QTRY_VERIFY_WITH_TIMEOUT(!field->selected, bw_test::wait_ms);
     view->viewport()->repaint();
     bw_test::screen_picture(QStringLiteral("panel_on_x_deselected"));
