@@ -370,6 +370,7 @@ void bw_graphics_feedback_item::position_edit_controls()
         r.setHeight(bottom);
     if (panel_background)
         panel_background->setRect(r.x() - 32, r.y() - 20, r.width() + 32, r.height() + 20);
+    bw_item_frame::keep_panel_on_screen(this);
 }
 
 void bw_graphics_feedback_item::update_object_list(QList<QPointer<bw_object> > objects)

@@ -388,6 +388,7 @@ bool group_move(QGraphicsItem *item, int &left, int &top, int dx, int dy, bool f
         top = snap(top, grid_step);
     }
     item->setPos(left, top);
+    keep_panel_on_screen(item);
     if (left_display)
         left_display->set_value(left);
     if (top_display)
@@ -444,8 +445,10 @@ void show_place(QGraphicsItem *item, int left, int top, bw_number_display *left_
         left_display->set_value(left);
     if (top_display)
         top_display->set_value(top);
-    if (apply)
-        item->setPos(left, top);
+    if (!apply)
+        return;
+    item->setPos(left, top);
+    keep_panel_on_screen(item);
 }
 
 void hide_controls(bool &controls_hidden, bool hide, bw_object *owner,
@@ -477,6 +480,8 @@ void select(QGraphicsItem *item, bw_object *owner, bool selected, bool primary, 
 {
     item->setZValue(primary ? primary_z : rest_z);
     owner->selected = selected;
+    if (selected)
+        keep_panel_on_screen(item);
     if (selected && primary && make_visible)
         item->setVisible(true);
     item->setFlag(QGraphicsItem::ItemIsFocusable, selected);
@@ -491,6 +496,51 @@ QRectF panel_rect(const QRectF &r, int right, int bottom)
     const double w = qMax(r.width(), double(right));
     const double h = qMax(r.height(), double(bottom));
     return QRectF(r.x() - 32, r.y() - 20, w + 32, h + 20);
+}
+
+QRectF screen_area(const QGraphicsScene *scene)
+{
+    QRectF r = scene->sceneRect();
+    r.setTop(qMax(r.top(), 0.0));
+    return r;
+}
+
+void keep_panel_on_screen(QGraphicsItem *item)
+{
+    if (!item)
+        return;
+    QGraphicsItem *grey = nullptr;
+    QList<QGraphicsItem *> controls;
+    for (QGraphicsItem *child : item->childItems()) {
+        if (dynamic_cast<s_grey_panel *>(child))
+            grey = child;
+        else if (dynamic_cast<bw_button_holder *>(child) || dynamic_cast<bw_number_display *>(child)
+                 || dynamic_cast<bw_text_link *>(child))
+            controls.append(child);
+    }
+    if (!grey)
+        return;
+    QPointF shift;
+    if (const QGraphicsScene *scene = item->scene()) {
+        const QRectF screen = screen_area(scene);
+        const QRectF panel = item->mapRectToScene(static_cast<QGraphicsRectItem *>(grey)->rect());
+        const QRectF own = item->sceneBoundingRect();
+        // How far in the panel must come, held by the screen's far side and
+        // by the object: a panel never leaves the object it edits.
+        const auto inward = [](double past, double to_object, double to_far_side) {
+            return past > 0 ? qMax(0.0, qMin(past, qMin(to_object, to_far_side))) : 0.0;
+        };
+        shift.setX(-inward(panel.right() - screen.right(), panel.right() - own.right(),
+                           panel.left() - screen.left()));
+        shift.setY(-inward(panel.bottom() - screen.bottom(), panel.bottom() - own.bottom(),
+                           panel.top() - screen.top()));
+    }
+    // A transform, not a new place: the layout's places stay as they are, so
+    // this rule never adds up over several calls.
+    const QTransform moved = QTransform::fromTranslate(shift.x(), shift.y());
+    grey->setTransform(moved);
+    for (QGraphicsItem *control : std::as_const(controls))
+        control->setTransform(moved);
 }
 
 namespace {
@@ -544,6 +594,7 @@ void finish(const s_panel &p, s_extent e)
     if (!p.grey_panel)
         return;
     p.grey_panel->setRect(panel_rect(p.r, e.right + 10, e.bottom + 10));
+    keep_panel_on_screen(p.grey_panel->parentItem());
 }
 
 void layout_button(const s_panel &p)
@@ -639,7 +690,11 @@ void layout_hotspot(const s_panel &p)
     e.add_right(p.marks_panel);
     if (p.advanced)
         e.add_right(p.layer_menu);
-    e.add_bottom(p.style_menu);
+    // The menus below are wider than a small hotspot.
+    for (const bw_button_holder *menu : {p.style_menu, p.results_menu}) {
+        e.add_right(menu);
+        e.add_bottom(menu);
+    }
     finish(p, e);
 }
 
@@ -872,6 +927,7 @@ void layout_panel(const s_panel &panel)
         if (panel.grey_panel)
             panel.grey_panel->setRect(panel.r.x() - 32, panel.r.y() - 20, panel.r.width() + 38,
                                       panel.r.height() + 26);
+        keep_panel_on_screen(panel.grey_panel ? panel.grey_panel->parentItem() : nullptr);
         break;
     case bwob_picture:
         layout_picture(panel);

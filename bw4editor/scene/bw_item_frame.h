@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QGraphicsItem;
 class QGraphicsRectItem;
+class QGraphicsScene;
 class QWidget;
 class bw_button_holder;
 class bw_number_display;
@@ -188,6 +189,14 @@ struct s_panel
 void layout_panel(const s_panel &panel);
 // The grey panel around r reaching 10 px beyond the counted extent.
 QRectF panel_rect(const QRectF &r, int right, int bottom);
+// The screen the author edits: the scene's rect without the label strip above it.
+QRectF screen_area(const QGraphicsScene *scene);
+// Moves the item's whole edit panel (grey panel, holders, numbers and link
+// icons) up and left as far as it passes the screen's bottom and right edges,
+// so nothing of it hangs over what lies beyond; never past the screen's top
+// or left, nor further in than the object's own edges. Each call starts from
+// the layout's places, so it runs again after every layout and move.
+void keep_panel_on_screen(QGraphicsItem *item);
 
 }  // namespace bw_item_frame
 

@@ -163,8 +163,11 @@ void bw_object::display_again()
         display_again_timer->stop();
     if (!selected)
         return;
-    if (bw_scene_item *item = layout_item())
+    if (bw_scene_item *item = layout_item()) {
+        // Keys may have moved it near an edge since its panel was placed.
+        bw_item_frame::keep_panel_on_screen(item->graphics_item());
         item->show_controls(true, true);
+    }
 }
 
 void bw_object::track_movement()

@@ -17,6 +17,11 @@ QParallelAnimationGroup *bw_object::restart_animation_group()
         animation_group->clear();
     } else {
         animation_group = new QParallelAnimationGroup();
+        // A typed place is reached by gliding: the panel comes in at its end.
+        connect(animation_group, &QAbstractAnimation::finished, this, [this] {
+            for (bw_scene_item *item : items())
+                bw_item_frame::keep_panel_on_screen(item->graphics_item());
+        });
     }
     return animation_group;
 }

@@ -128,8 +128,9 @@ void bw_text_link::show_link(bool show)
     const QPointF p = parentItem() ? parentItem()->pos() : QPointF();
     const int px = bw_item_frame::nearest(p.x());
     const int py = bw_item_frame::nearest(p.y());
-    const int hx = bw_item_frame::nearest(home_x);
-    const int hy = bw_item_frame::nearest(home_y);
+    // A panel kept on the screen moves its icons by a transform.
+    const int hx = bw_item_frame::nearest(home_x + transform().dx());
+    const int hy = bw_item_frame::nearest(home_y + transform().dy());
     link_line->setLine(line_start, line_start, r.left() + target_inset - px - hx,
                        r.top() + target_inset - py - hy);
     if (link_type == lt_text && owner)

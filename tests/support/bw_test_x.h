@@ -267,8 +267,8 @@ inline quint64 frame_of(quint64 window)
 // size, a while after the program asks, and on a busy machine a click sent at
 // once lands on whatever lay there before. So the click waits until the X
 // server shows the window where this process laid it out, and the pointer is
-// over it. Whether it clicked.
-inline bool click_on(QWidget *widget, int limit_ms = 30000)
+// over it. Whether it clicked. At a place of the widget, or its centre.
+inline bool click_at(QWidget *widget, const QPoint &place, int limit_ms = 30000)
 {
     QWidget *window = widget->window();
     const QString id = QString::number(window->winId());
@@ -280,7 +280,7 @@ inline bool click_on(QWidget *widget, int limit_ms = 30000)
             return false;
         // A synchronous move to where the pointer already is waits for a
         // motion that never comes: the pointer first steps beside the place.
-        const QPoint at = widget->mapToGlobal(widget->rect().center());
+        const QPoint at = widget->mapToGlobal(place);
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x() + 1), QString::number(at.y() + 1),
                  QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
         const QList<QByteArray> pointer =
@@ -292,6 +292,11 @@ inline bool click_on(QWidget *widget, int limit_ms = 30000)
         return false;
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
     return true;
+}
+
+inline bool click_on(QWidget *widget, int limit_ms = 30000)
+{
+    return click_at(widget, widget->rect().center(), limit_ms);
 }
 
 // In a child on X, with BW_ROAD_PNG_DIR set: the whole screen as it stands,

@@ -5,12 +5,16 @@
 #include <QGraphicsView>
 #include <QComboBox>
 #include <QSignalSpy>
+#include <QtMath>
+#include <typeinfo>
 #include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_graphics_menu_item.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
+#include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_number_display.h"
+#include "bw4editor/scene/bw_text_link.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_line_edit.h"
 #include "bw_test.h"
@@ -104,6 +108,8 @@ private slots:
     void a_panel_past_the_screens_edge_comes_into_view();
     void the_view_returns_to_the_screen_data();
     void the_view_returns_to_the_screen();
+    void an_objects_panel_stays_on_the_screen_data();
+    void an_objects_panel_stays_on_the_screen();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -899,6 +905,121 @@ void test_bw_edit_layout::the_view_returns_to_the_screen()
     // The other object's panel may reach past the left edge, never the right.
     QTRY_COMPARE(view->sceneRect().right(), before.right());
     QTRY_VERIFY2(seen().left() <= 0, qPrintable(QStringLiteral("view from %1").arg(seen().left())));
+}
+
+void test_bw_edit_layout::an_objects_panel_stays_on_the_screen_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QPoint>("gap");
+    QTest::addColumn<bool>("advanced");
+    QTest::addColumn<bool>("typed");
+    // The room left between the object and the screen's right and bottom edges.
+    const struct
+    {
+        const char *name;
+        QPoint gap;
+    } places[] = {{"bottom", {500, 5}}, {"right", {5, 400}}, {"bottom right", {5, 5}},
+                  {"middle", {300, 250}}};
+    for (int kind = bwob_text; kind <= bwob_start_button; ++kind)
+        for (const auto &at : places)
+            for (const bool advanced : {false, true})
+                for (const bool typed : {false, true}) {
+                    // Feedback and the start button have no advanced controls;
+                    // a typed place takes the road of a move, the same for all.
+                    if (advanced && (kind == bwob_feedback || kind == bwob_start_button))
+                        continue;
+                    if (typed && (advanced || at.gap != QPoint(5, 5)))
+                        continue;
+                    QTest::addRow("kind %d, %s%s, %s", kind, at.name, advanced ? ", advanced" : "",
+                                  typed ? "typed place" : "loaded there")
+                        << kind << at.gap << advanced << typed;
+                }
+}
+
+// A panel hanging past the screen lies over the shading and the settings
+// strip, where a click meant for empty space lands on its controls: each
+// kind's panel, grey panel and every control shown, stays on the screen,
+// whether the object was loaded near the edge or its place typed there.
+void test_bw_edit_layout::an_objects_panel_stays_on_the_screen()
+{
+    QFETCH(int, kind);
+    QFETCH(QPoint, gap);
+    QFETCH(bool, advanced);
+    QFETCH(bool, typed);
+    const QString id = QStringLiteral("bw_object-00000002-0000-4000-8000-000000000000");
+    const auto open = [&](QPoint place) -> bw_object * {
+        delete editor;
+        delete table;
+        const QString objects =
+            QStringLiteral("<object_list>\n<%1><otype>%2</otype><position><left>%3</left><top>%4</top>"
+                           "<width>20</width><height>20</height></position></%1>\n</object_list>")
+                .arg(id)
+                .arg(kind)
+                .arg(place.x())
+                .arg(place.y());
+        table = new edit_fixture::table(
+            {screen("s1", "c1", "One").replace(QStringLiteral("<object_list></object_list>"), objects)});
+        editor = new bw_edit(nullptr, edit_fixture::spec + more_spec,
+                             QStringLiteral("<show_feedbacks>1</show_feedbacks>"
+                                            "<show_advanced_controls>%1</show_advanced_controls>")
+                                 .arg(int(advanced)));
+        editor->data_path = table->dir.path() + QStringLiteral("/");
+        edit_fixture::load(*editor, table->store, {QStringLiteral("c1")});
+        editor->display_versions_and_questions(
+            content("c1", "s1", QStringLiteral("<screen_size>800x600</screen_size>")));
+        editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
+        for (const QPointer<bw_object> &ob : first()->objects)
+            if (ob && ob->object_id == id && ob->layout_item())
+                return ob;
+        return nullptr;
+    };
+    const QRectF screen_rect(0, 0, 800, 600);
+    // Each kind has a size of its own: measured where it surely fits.
+    bw_object *object = open({100, 100});
+    QVERIFY(object);
+    const QRectF measured = object->layout_item()->graphics_item()->sceneBoundingRect();
+    const QPoint place(qFloor(800 - gap.x() - measured.width() - (measured.left() - 100)),
+                       qFloor(600 - gap.y() - measured.height() - (measured.top() - 100)));
+    if (typed) {
+        object->come_forward();
+        object->set_common_value(ct_left, place.x());
+        object->set_common_value(ct_top, place.y());
+        // The object glides to its typed place: its end is driven here.
+        QVERIFY(object->animation_group);
+        object->animation_group->setCurrentTime(object->animation_group->totalDuration());
+    } else {
+        object = open(place);
+        QVERIFY(object);
+        // As a click on it does: selected, with its panel.
+        object->come_forward();
+    }
+    QGraphicsItem *item = object->layout_item()->graphics_item();
+    QCOMPARE(item->pos(), QPointF(place));
+    QVERIFY2(screen_rect.contains(item->sceneBoundingRect()), "the object itself lies on the screen");
+    QGraphicsRectItem *grey = object->layout_item()->panel_background;
+    QVERIFY(object->selected);
+    QVERIFY(grey && grey->isVisible());
+    QCOMPARE(editor->layout_scene->sceneRect().bottomRight(), screen_rect.bottomRight());
+    int shown_parts = 0;
+    for (QGraphicsItem *part : item->childItems()) {
+        // The panel's parts; the object's own look (its mark's space, its
+        // frames) is the object's.
+        const bool control = part == grey || dynamic_cast<bw_button_holder *>(part)
+                             || dynamic_cast<bw_number_display *>(part)
+                             || dynamic_cast<bw_text_link *>(part);
+        if (!control || !part->isVisible())
+            continue;
+        ++shown_parts;
+        const QRectF r = part->sceneBoundingRect();
+        QVERIFY2(screen_rect.contains(r), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                                                         .arg(QString::fromLatin1(typeid(*part).name()))
+                                                         .arg(r.x())
+                                                         .arg(r.y())
+                                                         .arg(r.width())
+                                                         .arg(r.height())));
+    }
+    // The grey panel and at least the place numbers show.
+    QVERIFY(shown_parts >= 3);
 }
 
 BW_TEST_MAIN(test_bw_edit_layout)
