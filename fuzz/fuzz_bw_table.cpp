@@ -185,10 +185,16 @@ QString storable(QString text)
 {
     text.remove(QLatin1Char('\r'));
     text.remove(QChar(0));
-    for (const QLatin1String mark : {QLatin1String(bw_table::block_separator), QLatin1String(bw_table::cipher_marker),
-                                     QLatin1String(bw_table::cipher_once_marker)})
-        while (text.contains(mark))
-            text.remove(mark);
+    // Until none is left: taking one out may join the letters round it into another.
+    for (bool taken = true; taken;) {
+        taken = false;
+        for (const QLatin1String mark : {QLatin1String(bw_table::block_separator), QLatin1String(bw_table::cipher_marker),
+                                         QLatin1String(bw_table::cipher_once_marker)})
+            while (text.contains(mark)) {
+                text.remove(mark);
+                taken = true;
+            }
+    }
     return text;
 }
 

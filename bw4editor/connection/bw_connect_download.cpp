@@ -386,7 +386,7 @@ bool bw_connect::write_block_file(const QString &table_name, qint64 block, QByte
             block_bytes += separator;
         QString bwid;
         bool has_record = false;
-        if (find_bytes(line, marker) >= 0) {
+        if (bw_table::ciphered_line(line)) {
             block_bytes += line;
             if (indexed) {
                 // The id is near the start of a record: the start is

@@ -393,7 +393,7 @@ QString bw_table::decrypt(QByteArrayView line)
     const QByteArrayView once(cipher_once_marker);
     if (line.startsWith(once))
         return bw_string::from_utf8_to_zero(cipher.decipher_once(line.sliced(once.size())));
-    if (line.indexOf(QByteArrayView(cipher_marker)) >= 0)
+    if (ciphered_line(line))
         return cipher.decrypt_to_string(line.sliced(10).toByteArray());
     if (line.indexOf(QByteArrayView("<bwid>")) < 0)
         return bw_string::from_utf8_to_zero(QByteArray::fromBase64(line.toByteArray()));
@@ -405,7 +405,7 @@ void bw_table::decrypt_bytes(QByteArrayView line, QByteArray &bytes)
     const QByteArrayView once(cipher_once_marker);
     if (line.startsWith(once)) {
         cipher.decipher_once_into(line.sliced(once.size()), bytes);
-    } else if (line.indexOf(QByteArrayView(cipher_marker)) >= 0) {
+    } else if (ciphered_line(line)) {
         cipher.decrypt_into(line.sliced(10), bytes);
     } else if (line.indexOf(QByteArrayView("<bwid>")) < 0) {
         bw_encrypt::from_base64(line, bytes);

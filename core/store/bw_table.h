@@ -52,6 +52,9 @@ public:
     static const char *const block_separator;  // "bwv66qk\n\n"
     static const char *const cipher_marker;    // "bw8e334bjn"
     static const char *const cipher_once_marker;  // "bw9e334bjn"
+    // A line of the older ciphered form (the station's too) begins with its
+    // marker; a plain record may hold the marker's letters in its text.
+    static bool ciphered_line(QByteArrayView line) { return line.startsWith(QByteArrayView(cipher_marker)); }
     static const char *const hash_file;        // "dbhash"
     static const char *const unused_file;      // "dbunused"
     static const char *const journal_file;     // "dbjournal"

@@ -116,7 +116,8 @@ void test_bw_connect_download::block_lines_in_three_forms_and_a_fresh_index()
     bw_encrypt cipher;
     cipher.initialize();
     const QStringList lines = {
-        QStringLiteral("<bwid>u-1</bwid><form>plain</form>"),
+        // A plain line may hold the marker's letters in its text.
+        QStringLiteral("<bwid>u-1</bwid><form>plain</form><note>bw8e334bjn</note>"),
         QString::fromLatin1(QStringLiteral("<bwid>u-2</bwid><form>base64</form>").toUtf8().toBase64()),
         marker + QString::fromLatin1(cipher.encrypt_string(QStringLiteral("<bwid>u-3</bwid><form>enciphered</form>"))),
         QString(),
@@ -138,6 +139,8 @@ void test_bw_connect_download::block_lines_in_three_forms_and_a_fresh_index()
 
     connection->end_download();
     QCOMPARE(bw_string(connection->users->get_record(QStringLiteral("u-1"))).get_string(QStringLiteral("form")), QStringLiteral("plain"));
+    QCOMPARE(bw_string(connection->users->get_record(QStringLiteral("u-1"))).get_string(QStringLiteral("note")),
+             QStringLiteral("bw8e334bjn"));
     QCOMPARE(bw_string(connection->users->get_record(QStringLiteral("u-2"))).get_string(QStringLiteral("form")), QStringLiteral("base64"));
     QCOMPARE(bw_string(connection->users->get_record(QStringLiteral("u-3"))).get_string(QStringLiteral("form")),
              QStringLiteral("enciphered"));

@@ -294,7 +294,8 @@ void test_bw_table::mixed_line_forms()
 {
     QDir().mkpath(folder);
     // Line breaks and most of a separator inside a plain record do not cut it.
-    const QString plain = record(QStringLiteral("p"), QStringLiteral("plain \u00e9")) + QStringLiteral("<note>bwv66qk\nx\n\nbwv66q</note>\n\n");
+    // Nor do a cipher marker's letters in its text: a ciphered line begins with them.
+    const QString plain = record(QStringLiteral("p"), QStringLiteral("plain \u00e9")) + QStringLiteral("<note>bwv66qk\nx\n\nbwv66q bw8e334bjn</note>\n\n");
     const QString base64 = QString::fromLatin1(record(QStringLiteral("b"), QStringLiteral("base64 \u00e9")).toUtf8().toBase64());
     const QString enciphered = QStringLiteral("bw8e334bjn")
                                + QString::fromLatin1(bw_test::encipher(record(QStringLiteral("e"), QStringLiteral("enciphered \u00e9"))));
@@ -305,6 +306,7 @@ void test_bw_table::mixed_line_forms()
         bw_table table(nullptr, folder, 100, QStringLiteral("user"), type);
         QCOMPARE(table.max_records, 4);
         QCOMPARE(name_at(table, 0), QStringLiteral("plain \u00e9"));
+        QCOMPARE(table.get_record(QStringLiteral("p")), plain);
         QCOMPARE(table.get_record_at(1), QString());
         QCOMPARE(bw_string(table.get_record(QStringLiteral("b"))).get_string(QStringLiteral("name")), QStringLiteral("base64 \u00e9"));
         QCOMPARE(bw_string(table.get_record(QStringLiteral("e"))).get_string(QStringLiteral("name")), QStringLiteral("enciphered \u00e9"));
