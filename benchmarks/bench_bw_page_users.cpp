@@ -107,12 +107,12 @@ void read_records(benchmark::State &state)
 }
 
 // Log-on settings and the find that ends them: the cached list built, the
-// table filled and painted.
+// table filled and painted, as the event loop paints it after a log-on: once
+// (a repaint before the loop's own would paint the table twice).
 void log_on(bw_page_users &page)
 {
     page.update_settings(settings, ut_super_user, QStringLiteral("<bwid>me</bwid>"), shared->users.get(), nullptr,
                          nullptr, nullptr);
-    page.users_table->repaint();
     QCoreApplication::processEvents();
 }
 

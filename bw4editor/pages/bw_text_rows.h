@@ -1,33 +1,44 @@
 #ifndef BW_TEXT_ROWS_H
 #define BW_TEXT_ROWS_H
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <QUtf8StringView>
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 // Rows of N texts each (the fields a page keeps of each of its records),
-// their characters side by side in one text, each row their places in it:
-// the thousands of records of a log-on take no text of their own each, and
-// no room beyond their characters once the log-on has squeezed them. A
-// field changed is written anew at the end; what it leaves behind goes when
-// the text is made again.
-template <int N>
+// side by side in one text: the thousands of records of a log-on take no
+// text of their own each, and no room beyond their characters once the
+// log-on has squeezed them. A row is its fields' lengths, each a unit or two,
+// then the fields; the rows' places are the only thing kept beside the text.
+// Text is QString (fields as UTF-16) or QByteArray (fields as UTF-8, half the
+// memory for the plain letters and ids records mostly hold, read straight
+// from a record's bytes). A field changed is written anew at the end; what it
+// leaves behind goes when the text is made again.
+template <int N, typename Text = QString>
 class bw_text_rows
 {
+    static constexpr bool utf8 = std::is_same_v<Text, QByteArray>;
+
 public:
+    using view = std::conditional_t<utf8, QUtf8StringView, QStringView>;
+
     qsizetype size() const { return qsizetype(rows.size()); }
     bool isEmpty() const { return rows.empty(); }
-    // The characters the rows read.
-    qsizetype characters() const { return texts.size() - unused; }
+    // The characters (for UTF-8, bytes) the rows' fields read.
+    qsizetype characters() const { return read; }
     void clear()
     {
         texts.clear();
         rows.clear();
         expected = 0;
         unused = 0;
+        read = 0;
     }
     // Room for this many rows; their text is sized by the first row's.
     void reserve(qsizetype count)
@@ -41,88 +52,150 @@ public:
         texts.squeeze();
         rows.shrink_to_fit();
     }
-    void append(const QStringView *fields)
+    void append(const view *fields)
     {
-        s_row row{};
-        write(row, fields);
-        rows.push_back(row);
+        rows.push_back(write(fields));
     }
     void remove_at(qsizetype at)
     {
-        unused += rows[size_t(at)].ends[N - 1];
+        quint32 lengths[N];
+        const qsizetype whole = span_of(base() + rows[size_t(at)], lengths);
+        unused += whole;
+        read -= whole - header_units(lengths);
         rows.erase(rows.begin() + at);
     }
-    QStringView field(qsizetype at, int which) const
+    view field(qsizetype at, int which) const
     {
-        const s_row &row = rows[size_t(at)];
-        const quint32 start = which == 0 ? 0 : row.ends[which - 1];
-        return QStringView(texts).mid(row.at + start, row.ends[which] - start);
+        quint32 lengths[N];
+        const unit *start = base() + rows[size_t(at)];
+        start = read_header(start, lengths);
+        for (int f = 0; f < which; ++f)
+            start += lengths[f];
+        return view(reinterpret_cast<const typename view::storage_type *>(start), qsizetype(lengths[which]));
     }
-    void set_field(qsizetype at, int which, QStringView value)
+    void set_field(qsizetype at, int which, view value)
     {
-        QStringView fields[N];
+        view fields[N];
         for (int f = 0; f < N; ++f)
             fields[f] = f == which ? value : field(at, f);
         set_row(at, fields);
     }
     // Every field of the row written again, at the end.
-    void set_row(qsizetype at, const QStringView *values)
+    void set_row(qsizetype at, const view *values)
     {
         // A value may be a view of the text itself, which may move: copied first.
-        QString kept[N];
-        QStringView fields[N];
+        Text kept[N];
+        view fields[N];
         for (int f = 0; f < N; ++f) {
-            kept[f] = values[f].toString();
-            fields[f] = kept[f];
+            kept[f] = Text(reinterpret_cast<const typename Text::value_type *>(values[f].data()), values[f].size());
+            fields[f] = view(reinterpret_cast<const typename view::storage_type *>(kept[f].constData()),
+                             kept[f].size());
         }
-        s_row &row = rows[size_t(at)];
-        unused += row.ends[N - 1];
-        write(row, fields);
+        quint32 lengths[N];
+        const qsizetype whole = span_of(base() + rows[size_t(at)], lengths);
+        unused += whole;
+        read -= whole - header_units(lengths);
+        rows[size_t(at)] = write(fields);
         if (unused >= least_compacted && unused > texts.size() / 2)
             compact();
     }
 
 private:
+    using unit = std::conditional_t<utf8, unsigned char, char16_t>;
+    // A length is written in units of which the highest bit says that more
+    // follow: a field under 128 bytes (32,768 characters) takes one.
+    static constexpr unsigned payload_bits = sizeof(unit) * 8 - 1;
+    static constexpr unsigned more = 1u << payload_bits;
     // Texts left behind by changes are dropped once they are this many
-    // characters and outweigh what is read.
+    // units and outweigh what is read.
     static constexpr qsizetype least_compacted = 1 << 16;
-    struct s_row
-    {
-        qsizetype at;       // where its fields begin in texts, one after the other
-        quint32 ends[N];    // where each field ends, from `at`
-    };
-    QString texts;
-    std::vector<s_row> rows;
+    Text texts;
+    std::vector<qsizetype> rows;  // where each row begins in texts
     qsizetype expected = 0;
-    qsizetype unused = 0;  // characters of texts no row reads any more
+    qsizetype unused = 0;  // units of texts no row reads any more
+    qsizetype read = 0;    // units of the fields the rows read
 
-    void write(s_row &row, const QStringView *fields)
+    const unit *base() const { return reinterpret_cast<const unit *>(texts.constData()); }
+    static qsizetype length_units(quint32 length)
     {
-        qsizetype length = 0;
+        qsizetype units = 1;
+        while (length >>= payload_bits)
+            ++units;
+        return units;
+    }
+    static qsizetype header_units(const quint32 *lengths)
+    {
+        qsizetype units = 0;
         for (int f = 0; f < N; ++f)
+            units += length_units(lengths[f]);
+        return units;
+    }
+    static const unit *read_header(const unit *at, quint32 *lengths)
+    {
+        for (int f = 0; f < N; ++f) {
+            quint32 length = 0;
+            unsigned shift = 0;
+            unit u;
+            do {
+                u = *at++;
+                length |= quint32(u & (more - 1)) << shift;
+                shift += payload_bits;
+            } while (u & more);
+            lengths[f] = length;
+        }
+        return at;
+    }
+    // The units the row beginning here takes, header and fields.
+    static qsizetype span_of(const unit *start, quint32 *lengths)
+    {
+        const unit *fields = read_header(start, lengths);
+        qsizetype whole = fields - start;
+        for (int f = 0; f < N; ++f)
+            whole += lengths[f];
+        return whole;
+    }
+    qsizetype write(const view *fields)
+    {
+        quint32 lengths[N];
+        qsizetype length = 0;
+        for (int f = 0; f < N; ++f) {
+            lengths[f] = quint32(fields[f].size());
             length += fields[f].size();
+        }
+        const qsizetype whole = header_units(lengths) + length;
         // The first row tells how large the rest will be, near enough.
         if (texts.isEmpty() && expected > 0)
-            texts.reserve(length * expected + length * expected / 4 + 64);
-        // Sized once and copied into, not appended field by field.
-        row.at = texts.size();
-        texts.resize(row.at + length);
-        QChar *out = texts.data() + row.at;
-        quint32 end = 0;
+            texts.reserve(whole * expected + whole * expected / 4 + 64);
+        // Sized once and written into, not appended field by field.
+        const qsizetype at = texts.size();
+        texts.resize(at + whole);
+        unit *out = reinterpret_cast<unit *>(texts.data()) + at;
         for (int f = 0; f < N; ++f) {
-            std::copy(fields[f].begin(), fields[f].end(), out + end);
-            end += quint32(fields[f].size());
-            row.ends[f] = end;
+            quint32 left = lengths[f];
+            while (left >> payload_bits) {
+                *out++ = unit((left & (more - 1)) | more);
+                left >>= payload_bits;
+            }
+            *out++ = unit(left);
         }
+        for (int f = 0; f < N; ++f) {
+            const auto *from = reinterpret_cast<const unit *>(fields[f].data());
+            out = std::copy(from, from + fields[f].size(), out);
+        }
+        read += length;
+        return at;
     }
     void compact()
     {
-        const QString old = std::exchange(texts, QString());
+        const Text old = std::exchange(texts, Text());
+        const auto *from = reinterpret_cast<const unit *>(old.constData());
         texts.reserve(old.size() - unused);
-        for (s_row &row : rows) {
-            const qsizetype from = row.at;
-            row.at = texts.size();
-            texts.append(QStringView(old).mid(from, row.ends[N - 1]));
+        for (qsizetype &row : rows) {
+            quint32 lengths[N];
+            const unit *start = from + row;
+            const qsizetype whole = span_of(start, lengths);
+            row = texts.size();
+            texts.append(reinterpret_cast<const typename Text::value_type *>(start), whole);
         }
         unused = 0;
     }

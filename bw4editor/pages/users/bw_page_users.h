@@ -134,7 +134,7 @@ public:
     // The last find's users, as positions in user_list, in the table's order:
     // the first found_at_most of them are listed.
     QList<int> found_users;
-    QStringView found_sort_text(qsizetype at, int column) const;
+    void found_sort_text(qsizetype at, int column, QString &into) const;
     void sort_found_users(int column, Qt::SortOrder order);
     void found_order_changed(int column, Qt::SortOrder order);
     void list_found_users();
@@ -471,6 +471,14 @@ public:
     // The cells of a found row open only where the gate lets the user change
     // their fields, from the user's record as it stands.
     void apply_row_rights(int row);
+    // The flags the gate gives a found row's tick and its cells of the
+    // first name, last name, user name, password and type.
+    struct s_row_flags
+    {
+        Qt::ItemFlags tick;
+        Qt::ItemFlags fields[5];
+    };
+    static s_row_flags row_flags(const bw_string &user, const bw_page_rules::s_asker &asking);
     // A press on a locked cell leaves no cell current: keys typed next go
     // into no other user's row.
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -254,14 +254,12 @@ void bw_page_users::create_users_slot()
             continue;
 
         QTableWidgetItem *name_item = item_at(row, 4);
-        qsizetype taken = 0;
-        while (taken < user_list.size() && user_list.field(taken, bw_user_list::uf_username) != username)
-            ++taken;
-        if (taken < user_list.size()) {
+        const qsizetype taken = user_list.find(bw_user_list::uf_username, username);
+        if (taken >= 0) {
             mark(name_item, taken_colour,
                  text("username_not_unique_warning") + QLatin1Char(' ')
-                     + user_list.field(taken, bw_user_list::uf_first_name).toString() + QLatin1Char(' ')
-                     + user_list.field(taken, bw_user_list::uf_last_name).toString());
+                     + user_list.text(taken, bw_user_list::uf_first_name) + QLatin1Char(' ')
+                     + user_list.text(taken, bw_user_list::uf_last_name));
             all_good = false;
             continue;
         }

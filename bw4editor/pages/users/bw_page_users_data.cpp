@@ -71,13 +71,10 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             if (!changed_users.contains(bwid))
                 changed_users << bwid;
             const s_user_details user = user_details(record);
-            bool replaced = false;
-            for (qsizetype at = 0; at < user_list.size(); ++at)
-                if (user_list.field(at, bw_user_list::uf_bwid) == bwid) {
-                    user_list.set(at, user);
-                    replaced = true;
-                    break;
-                }
+            const qsizetype at = user_list.find(bw_user_list::uf_bwid, bwid);
+            const bool replaced = at >= 0;
+            if (replaced)
+                user_list.set(at, user);
             // A create heard twice keeps one entry.
             if (!replaced && tags.first() == QLatin1String("create"))
                 user_list.append(user);

@@ -157,7 +157,7 @@ s_user_details bw_page_users::user_details(const bw_string &record) const
 void bw_page_users::read_users()
 {
     // Of each user only the fields the list keeps, viewed in the record and
-    // copied into the list's one text.
+    // copied into the list's one text as the record's bytes hold them.
     user_list.clear();
     if (!users_db)
         return;
@@ -166,13 +166,13 @@ void bw_page_users::read_users()
     constexpr int count = bw_user_list::uf_count;
     QByteArray bytes;
     QByteArrayView byte_fields[count];
-    QStringView fields[count];
-    QString widened;
+    QUtf8StringView fields[count];
     int type = 0, status = -2;
     for (qint64 row = 0; row < users_db->max_records; ++row) {
         users_db->get_record_bytes_at(row, bytes);
         walk_user(QByteArrayView(bytes), byte_fields, type, status);
-        bw_record_bytes::views_of(byte_fields, fields, count, widened);
+        for (int f = 0; f < count; ++f)
+            fields[f] = QUtf8StringView(byte_fields[f].data(), byte_fields[f].size());
         user_list.append(fields, type, status);
     }
     user_list.squeeze();

@@ -7,6 +7,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include "bw4editor/pages/bw_record_bytes.h"
 #include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
@@ -99,9 +100,18 @@ void bw_page_users::find_users_slot()
 
     using u = bw_user_list;
     const int own_type = own_user.user_type;
+    // The kept fields are UTF-8: what they are matched with is made so once.
+    const QByteArray username_bytes = username.toUtf8();
+    const QByteArray account_bytes = account.toUtf8();
+    QString list;  // a user's groups or contents as a text, its memory kept from user to user
+    const auto holds = [&list](QByteArrayView runs, const QString &tag, const QString &id) {
+        list.resize(0);
+        bw_record_bytes::append_utf8(list, runs);
+        return bw_page_rules::holds_id(list, tag, id);
+    };
     QList<int> found;
     for (int i = 0; i < user_list.size(); ++i) {
-        const QStringView bwid = user_list.field(i, u::uf_bwid);
+        const QUtf8StringView bwid = user_list.field(i, u::uf_bwid);
         if (bwid.isEmpty())
             continue;
         const int user_type = user_list.user_type(i);
@@ -115,21 +125,19 @@ void bw_page_users::find_users_slot()
             continue;
         if (!last.isEmpty() && !user_list.lower(i, u::uf_last_name).contains(last))
             continue;
-        if (!username.isEmpty() && !user_list.field(i, u::uf_username).contains(username))
+        if (!username.isEmpty() && !user_list.bytes(i, u::uf_username).contains(username_bytes))
             continue;
         if (!group.isEmpty()) {
-            const QStringView groups = user_list.field(i, u::uf_user_groups);
-            if (group == QLatin1String("bw_no_user_group")
-                    ? !groups.isEmpty()
-                    : !bw_page_rules::holds_id(groups, QStringLiteral("g"), group))
+            const QByteArrayView groups = user_list.bytes(i, u::uf_user_groups);
+            if (group == QLatin1String("bw_no_user_group") ? !groups.isEmpty()
+                                                            : !holds(groups, QStringLiteral("g"), group))
                 continue;
         }
-        if (!account.isEmpty() && user_list.field(i, u::uf_account_id) != account)
+        if (!account.isEmpty() && user_list.bytes(i, u::uf_account_id) != QByteArrayView(account_bytes))
             continue;
         if (!student.isEmpty() && !user_list.lower(i, u::uf_studentno).contains(student))
             continue;
-        if (!content.isEmpty()
-            && !bw_page_rules::holds_id(user_list.field(i, u::uf_linked_content), QStringLiteral("c"), content))
+        if (!content.isEmpty() && !holds(user_list.bytes(i, u::uf_linked_content), QStringLiteral("c"), content))
             continue;
         // By id: users created since log-on are appended to the list, while
         // the table may have put them in any free row.
@@ -138,26 +146,32 @@ void bw_page_users::find_users_slot()
         found.append(i);
     }
     found_users = found;
+    // In the order the table shows, from the log-on's own find on (the table
+    // sorts once it is filled): the listed rows are the first of the whole find.
     const QHeaderView *header = users_table->horizontalHeader();
-    if (users_table->isSortingEnabled() && header->sortIndicatorSection() >= 0)
+    if (header->sortIndicatorSection() >= 0)
         sort_found_users(header->sortIndicatorSection(), header->sortIndicatorOrder());
     list_found_users();
     block_edits = false;
 }
 
 // What a column of the found table sorts by, for a found user: the text its
-// cell shows, so the whole find sorts as the listed rows do.
-QStringView bw_page_users::found_sort_text(qsizetype at, int column) const
+// cell shows, so the whole find sorts as the listed rows do; appended to
+// `into`.
+void bw_page_users::found_sort_text(qsizetype at, int column, QString &into) const
 {
     using u = bw_user_list;
     const int type = user_list.user_type(at);
     switch (column) {
-    case 0: return user_list.field(at, u::uf_bwid);
-    case 2: return user_list.field(at, u::uf_first_name);
-    case 3: return user_list.field(at, u::uf_last_name);
-    case 4: return user_list.field(at, u::uf_username);
-    case 6: return type >= 0 && type < user_type_titles.size() ? QStringView(user_type_titles.at(type)) : QStringView();
-    default: return QStringView();
+    case 0: bw_record_bytes::append_utf8(into, user_list.bytes(at, u::uf_bwid)); break;
+    case 2: bw_record_bytes::append_utf8(into, user_list.bytes(at, u::uf_first_name)); break;
+    case 3: bw_record_bytes::append_utf8(into, user_list.bytes(at, u::uf_last_name)); break;
+    case 4: bw_record_bytes::append_utf8(into, user_list.bytes(at, u::uf_username)); break;
+    case 6:
+        if (type >= 0 && type < user_type_titles.size())
+            into += user_type_titles.at(type);
+        break;
+    default: break;
     }
 }
 
@@ -167,12 +181,19 @@ void bw_page_users::sort_found_users(int column, Qt::SortOrder order)
 {
     if (column != 0 && (column < 2 || column == 5 || column > 6))
         return;
-    // Each user's text taken once (a view into the kept fields), not two for
-    // every comparison.
+    // Each user's text made once, side by side in one text, and compared as
+    // views of it, not made again for every comparison.
+    QString texts;
+    std::vector<qsizetype> ends;
+    ends.reserve(size_t(found_users.size()));
+    for (const int user : std::as_const(found_users)) {
+        found_sort_text(user, column, texts);
+        ends.push_back(texts.size());
+    }
     std::vector<QStringView> keys;
-    keys.reserve(size_t(found_users.size()));
-    for (const int user : std::as_const(found_users))
-        keys.push_back(found_sort_text(user, column));
+    keys.reserve(ends.size());
+    for (size_t k = 0, start = 0; k < ends.size(); start = size_t(ends[k]), ++k)
+        keys.push_back(QStringView(texts).mid(qsizetype(start), ends[k] - qsizetype(start)));
     QList<int> sorted;
     sorted.reserve(found_users.size());
     for (const int at : bw_table_rules::sorted_rows(keys, order))
@@ -214,26 +235,30 @@ void bw_page_users::list_found_users()
     refused_cell_id.clear();
     refused_cell_column = -1;
     QStringList changed;  // found users with changes waiting: drawn as they will be
+    const bw_page_rules::s_asker asking = asker();
     for (int row = 0; row < listed; ++row) {
         const s_user_details e = user_list.at(found_users.at(row));
-        const auto cell = [&](int column, const QString &value, Qt::Alignment alignment) {
+        const s_row_flags open = row_flags(user_record(e.bwid), asking);
+        // Each item whole before the table takes it: no change of it is told.
+        const auto cell = [&](int column, const QString &value, Qt::Alignment alignment, Qt::ItemFlags flags) {
             auto *item = new bw_table_item(value);
             item->setTextAlignment(alignment);
+            item->setFlags(flags);
+            if (column == 1)
+                item->setCheckState(ticked.contains(e.bwid) ? Qt::Checked : Qt::Unchecked);
             users_table->setItem(row, column, item);
-            return item;
         };
-        cell(0, e.bwid, Qt::AlignLeft)->setFlags(Qt::NoItemFlags);
-        cell(1, QString(), align_centre)->setCheckState(ticked.contains(e.bwid) ? Qt::Checked : Qt::Unchecked);
-        cell(2, e.first_name, align_left);
-        cell(3, e.last_name, align_left);
-        cell(4, e.username, align_left);
-        cell(5, QStringLiteral("****"), align_left);
+        cell(0, e.bwid, Qt::AlignLeft, Qt::NoItemFlags);
+        cell(1, QString(), align_centre, open.tick);
+        cell(2, e.first_name, align_left, open.fields[0]);
+        cell(3, e.last_name, align_left, open.fields[1]);
+        cell(4, e.username, align_left, open.fields[2]);
+        cell(5, QStringLiteral("****"), align_left, open.fields[3]);
         if (e.user_type >= 0 && e.user_type < user_type_titles.size())
-            cell(6, user_type_titles.at(e.user_type), align_centre);
+            cell(6, user_type_titles.at(e.user_type), align_centre, open.fields[4]);
         // The details cell holds only its view button: a cell of its own
         // would be one the keyboard and a select-all could choose.
-        cell(8, QString(), align_centre)->setFlags(Qt::NoItemFlags);
-        apply_row_rights(row);
+        cell(8, QString(), align_centre, Qt::NoItemFlags);
         for (const QList<s_change> *queue : {&change_queue, &save_answer->sent})
             for (const s_change &change : *queue)
                 if (change.bwid == e.bwid && !changed.contains(e.bwid))
@@ -261,7 +286,8 @@ void bw_page_users::close_individual_view()
 }
 
 namespace {
-// The users table's cells that show a field of the user, by column.
+// The users table's cells that show a field of the user, by column, in the
+// order of s_row_flags::fields.
 const struct
 {
     int column;
@@ -269,36 +295,45 @@ const struct
 } field_cells[] = {{2, "first_name"}, {3, "last_name"}, {4, "username"}, {5, "password"}, {6, "user_type"}};
 }
 
+bw_page_users::s_row_flags bw_page_users::row_flags(const bw_string &user, const bw_page_rules::s_asker &asking)
+{
+    using namespace bw_page_rules;
+    const Qt::ItemFlags any = QTableWidgetItem().flags();
+    const auto open = [&](const QString &tag) { return refusal(asking, ga_field, gd_user, user, tag).isEmpty(); };
+    // Nobody edits their own row here, nor a user of their own rank or above.
+    s_row_flags flags;
+    flags.tick = open(QString()) ? any : Qt::NoItemFlags;
+    for (int f = 0; f < int(std::size(field_cells)); ++f) {
+        // The type cell is chosen in its own editor, never typed in.
+        const Qt::ItemFlags cell = field_cells[f].column == 6 ? Qt::ItemFlags(Qt::ItemIsEnabled) : any;
+        flags.fields[f] = open(QLatin1String(field_cells[f].tag)) ? cell : Qt::ItemFlags(Qt::NoItemFlags);
+    }
+    return flags;
+}
+
 void bw_page_users::apply_row_rights(int row)
 {
     const QTableWidgetItem *id = users_table->item(row, 0);
     if (!id)
         return;
-    const bw_string user = user_record(id->text());
+    const s_row_flags open = row_flags(user_record(id->text()), asker());
     const bool was_blocked = block_edits;
     block_edits = true;
-    // Nobody edits their own row here, nor a user of their own rank or above.
-    if (QTableWidgetItem *tick = users_table->item(row, 1)) {
-        const Qt::ItemFlags flags = field_open(user, QString()) ? QTableWidgetItem().flags() : Qt::NoItemFlags;
-        if (tick->flags() != flags) {
-            const Qt::CheckState state = tick->checkState();
-            tick->setFlags(flags);
-            tick->setCheckState(state);
-        }
+    if (QTableWidgetItem *tick = users_table->item(row, 1); tick && tick->flags() != open.tick) {
+        const Qt::CheckState state = tick->checkState();
+        tick->setFlags(open.tick);
+        tick->setCheckState(state);
     }
     // A cell being typed in keeps its editor and its text: the gate answers
     // the text when it is handed over.
     const QModelIndex typing = users_table->editing() && !committing_cell ? users_table->currentIndex() : QModelIndex();
-    for (const auto &field : field_cells) {
-        QTableWidgetItem *item = users_table->item(row, field.column);
-        if (!item || (typing.isValid() && typing.row() == row && typing.column() == field.column))
+    for (int f = 0; f < int(std::size(field_cells)); ++f) {
+        const int column = field_cells[f].column;
+        QTableWidgetItem *item = users_table->item(row, column);
+        if (!item || (typing.isValid() && typing.row() == row && typing.column() == column))
             continue;
-        const bool open = field_open(user, QLatin1String(field.tag));
-        // The type cell is chosen in its own editor, never typed in.
-        const Qt::ItemFlags flags = field.column == 6 ? Qt::ItemFlags(Qt::ItemIsEnabled) : QTableWidgetItem().flags();
-        const Qt::ItemFlags wanted = open ? flags : Qt::ItemFlags(Qt::NoItemFlags);
-        if (item->flags() != wanted)
-            item->setFlags(wanted);
+        if (item->flags() != open.fields[f])
+            item->setFlags(open.fields[f]);
     }
     block_edits = was_blocked;
 }
@@ -572,12 +607,12 @@ void bw_page_users::user_cell_changed(int row, int column)
             break;
         }
         bool taken = false;
-        for (qsizetype at = 0; at < user_list.size() && !taken; ++at)
-            if (user_list.field(at, bw_user_list::uf_username) == squeezed
-                && user_list.field(at, bw_user_list::uf_bwid) != bwid) {
+        for (qsizetype at = user_list.find(bw_user_list::uf_username, squeezed); at >= 0 && !taken;
+             at = user_list.find(bw_user_list::uf_username, squeezed, at + 1))
+            if (!user_list.is(at, bw_user_list::uf_bwid, bwid)) {
                 emit msg_display(text("username_not_unique_warning") + QLatin1Char(' ')
-                                 + user_list.field(at, bw_user_list::uf_first_name).toString() + QLatin1Char(' ')
-                                 + user_list.field(at, bw_user_list::uf_last_name).toString());
+                                 + user_list.text(at, bw_user_list::uf_first_name) + QLatin1Char(' ')
+                                 + user_list.text(at, bw_user_list::uf_last_name));
                 taken = true;
             }
         if (!taken)
@@ -614,13 +649,13 @@ bool bw_page_users::check_for_save(bool ask_first)
                 bw_change_queue::drop(change, QStringLiteral("username"));
                 emit msg_display(text("username_length_warning") + QLatin1Char(' ') + username);
             } else {
-                for (qsizetype at = 0; at < user_list.size(); ++at)
-                    if (user_list.field(at, bw_user_list::uf_username) == username
-                        && user_list.field(at, bw_user_list::uf_bwid) != change.bwid) {
+                for (qsizetype at = user_list.find(bw_user_list::uf_username, username); at >= 0;
+                     at = user_list.find(bw_user_list::uf_username, username, at + 1))
+                    if (!user_list.is(at, bw_user_list::uf_bwid, change.bwid)) {
                         bw_change_queue::drop(change, QStringLiteral("username"));
                         emit msg_display(text("username_not_unique_warning") + QLatin1Char(' ')
-                                         + user_list.field(at, bw_user_list::uf_first_name).toString() + QLatin1Char(' ')
-                                         + user_list.field(at, bw_user_list::uf_last_name).toString());
+                                         + user_list.text(at, bw_user_list::uf_first_name) + QLatin1Char(' ')
+                                         + user_list.text(at, bw_user_list::uf_last_name));
                     }
             }
         }

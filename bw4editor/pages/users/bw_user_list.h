@@ -1,8 +1,11 @@
 #ifndef BW_USER_LIST_H
 #define BW_USER_LIST_H
 
+#include <QAnyStringView>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <QUtf8StringView>
 
 #include <vector>
 
@@ -10,9 +13,10 @@
 #include "core/text/bw_records.h"
 
 // The users a log-on lists, for the finds and the found rows: of each user
-// only the fields the page finds by and shows, as rows of texts
+// only the fields the page finds by and shows, as rows of UTF-8 texts
 // (bw_text_rows), and its type and status. A station of a hundred thousand
-// users fills it without a text of its own for each field of each user.
+// users fills it without a text of its own for each field of each user, the
+// fields copied as the record's bytes hold them.
 class bw_user_list
 {
 public:
@@ -34,12 +38,22 @@ public:
     void reserve(qsizetype count);
     void squeeze();
     // A user of the fields given (in the order of e_field), type and status.
-    void append(const QStringView *fields, int user_type, int status);
+    void append(const QUtf8StringView *fields, int user_type, int status);
     void append(const s_user_details &user);
     // The user at the place read again.
     void set(qsizetype at, const s_user_details &user);
 
-    QStringView field(qsizetype at, e_field which) const { return texts.field(at, which); }
+    QUtf8StringView field(qsizetype at, e_field which) const { return texts.field(at, which); }
+    QByteArrayView bytes(qsizetype at, e_field which) const { return QByteArrayView(field(at, which)); }
+    QString text(qsizetype at, e_field which) const { return field(at, which).toString(); }
+    // The first user from `from` on whose field is exactly the text; -1
+    // where none is.
+    qsizetype find(e_field which, QStringView value, qsizetype from = 0) const;
+    // Whether the field is exactly the text.
+    bool is(qsizetype at, e_field which, QStringView value) const
+    {
+        return QAnyStringView::equal(field(at, which), value);
+    }
     int user_type(qsizetype at) const { return types[size_t(at)].user_type; }
     int status(qsizetype at) const { return types[size_t(at)].status; }
     // The first name, last name or student number in lower case, for the
@@ -73,7 +87,7 @@ private:
         int user_type;
         int status;
     };
-    bw_text_rows<uf_count> texts;
+    bw_text_rows<uf_count, QByteArray> texts;
     std::vector<s_type> types;
     // The lower forms of the first name, last name and student number of
     // every user, once a find has asked; empty until then.

@@ -124,19 +124,38 @@ void test_bw_page_rules::names_by_id()
     QCOMPARE(picked.pairs(), (QList<std::pair<QString, QString>>{{"ac-2", "Again"}, {"ac-1", "Again"}}));
 }
 
-// Rows of texts side by side in one text: every field reads as written,
-// through changes that move a row to the end (one given a view of the rows'
-// own text), removals, the text made again once changes have left most of
-// it unread, and the room the log-on reserved given back.
-void test_bw_page_rules::text_rows_keep_their_fields()
+namespace {
+// A text in the form rows of this kind keep, and back.
+QString text_of(QStringView view)
 {
-    bw_text_rows<3> rows;
+    return view.toString();
+}
+QString text_of(QUtf8StringView view)
+{
+    return view.toString();
+}
+
+template <typename Text>
+void check_text_rows()
+{
+    using rows_of = bw_text_rows<3, Text>;
+    using view = typename rows_of::view;
+    const auto stored = [](const QString &text) {
+        if constexpr (std::is_same_v<Text, QByteArray>)
+            return text.toUtf8();
+        else
+            return text;
+    };
+    const auto view_of = [](const Text &text) { return view(text); };
+    rows_of rows;
     QList<QStringList> expected;
     rows.reserve(50);
     for (int i = 0; i < 50; ++i) {
         expected.append({QStringLiteral("u-%1").arg(i), i % 7 ? QStringLiteral("Name %1").arg(i) : QString(),
                          QStringLiteral("\u00e9")});
-        const QStringView fields[3] = {expected.last().at(0), expected.last().at(1), expected.last().at(2)};
+        const Text kept[3] = {stored(expected.last().at(0)), stored(expected.last().at(1)),
+                              stored(expected.last().at(2))};
+        const view fields[3] = {view_of(kept[0]), view_of(kept[1]), view_of(kept[2])};
         rows.append(fields);
     }
     const auto check = [&] {
@@ -144,16 +163,18 @@ void test_bw_page_rules::text_rows_keep_their_fields()
         qsizetype characters = 0;
         for (qsizetype at = 0; at < rows.size(); ++at)
             for (int f = 0; f < 3; ++f) {
-                QCOMPARE(rows.field(at, f).toString(), expected.at(at).at(f));
-                characters += expected.at(at).at(f).size();
+                QCOMPARE(text_of(rows.field(at, f)), expected.at(at).at(f));
+                characters += stored(expected.at(at).at(f)).size();
             }
         QCOMPARE(rows.characters(), characters);
     };
     check();
-    // Long values changed many times: the text is made again on the way.
+    // Long values changed many times, some longer than a length of one unit
+    // tells: the text is made again on the way.
     for (int n = 0; n < 200; ++n) {
-        const QString value = QString(1000, QChar(u'a' + n % 26));
-        rows.set_field(3, 1, value);
+        const QString value = QString(n % 3 ? 1000 : 40000, QChar(u'a' + n % 26)) + QStringLiteral("\u00fc");
+        const Text kept = stored(value);
+        rows.set_field(3, 1, view_of(kept));
         expected[3][1] = value;
     }
     check();
@@ -163,6 +184,20 @@ void test_bw_page_rules::text_rows_keep_their_fields()
     expected.removeFirst();
     rows.squeeze();
     check();
+}
+}  // namespace
+
+// Rows of texts side by side in one text, UTF-16 or UTF-8: every field reads
+// as written, through changes that move a row to the end (one given a view of
+// the rows' own text), lengths of more than one unit, removals, the text made
+// again once changes have left most of it unread, and the room the log-on
+// reserved given back.
+void test_bw_page_rules::text_rows_keep_their_fields()
+{
+    check_text_rows<QString>();
+    if (QTest::currentTestFailed())
+        return;
+    check_text_rows<QByteArray>();
 }
 
 void test_bw_page_rules::run_ids()

@@ -33,6 +33,16 @@ QStringList found_ids(const bw_page_users &p)
     return ids;
 }
 
+// The users found by a part typed into one find field, the others emptied.
+QStringList found_by(bw_page_users &p, bw_widget &field, const QString &typed)
+{
+    for (bw_widget *each : {&p.find_first_name, &p.find_last_name, &p.find_username, &p.find_student_number})
+        each->line_edit->clear();
+    field.line_edit->setText(typed);
+    p.find_users_slot();
+    return found_ids(p);
+}
+
 // The rows whose cells a table asks the size of, to lay them out.
 class measure_count : public QStyledItemDelegate
 {
@@ -75,6 +85,7 @@ private slots:
     void finds_by_name_follow_notices();
     void sorting_orders_the_whole_find_data();
     void sorting_orders_the_whole_find();
+    void letters_beyond_ascii_are_found_sorted_and_told();
     void save_sends_one_message();
     void a_refused_cell_is_told_beside_the_table();
     void view_buttons_come_with_the_rows_in_sight();
@@ -147,13 +158,7 @@ void test_bw_page_users_find::finds_by_name_follow_notices()
     fixture f;
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     bw_page_users &p = *f.page;
-    const auto find = [&](bw_widget &field, const QString &typed) {
-        for (bw_widget *each : {&p.find_first_name, &p.find_last_name, &p.find_student_number})
-            each->line_edit->clear();
-        field.line_edit->setText(typed);
-        p.find_users_slot();
-        return found_ids(p);
-    };
+    const auto find = [&p](bw_widget &field, const QString &typed) { return found_by(p, field, typed); };
     QCOMPARE(find(p.find_first_name, QStringLiteral("fkim")), QStringList{"u-kim"});
     f.station_change(QStringLiteral("u-kim"), {"first_name", "last_name", "studentno"},
                      QStringLiteral("<first_name>Zora</first_name><last_name>Quill</last_name>"
@@ -206,12 +211,62 @@ void test_bw_page_users_find::sorting_orders_the_whole_find()
             ids << p.users_table->item(row, 0)->text();
         return ids;
     };
+    // The log-on's own find lists the first of the whole find by last name,
+    // not the first two of the table sorted among themselves.
+    QCOMPARE(rows(), (QStringList{"u-ann", "u-dm"}));
     if (column == 6)  // the titles sort learners first only by the whole find
         QVERIFY(rows() != listed);
     p.users_table->sortByColumn(column, Qt::SortOrder(order));
     QCOMPARE(rows(), listed);
     p.find_users_slot();
     QCOMPARE(rows(), listed);
+}
+
+// Names and user names of letters beyond ASCII are kept as the station holds
+// them: found by a part typed in any case, sorted by their letters, shown and
+// told whole when a name is taken.
+void test_bw_page_users_find::letters_beyond_ascii_are_found_sorted_and_told()
+{
+    fixture f;
+    f.users->amend_record(QStringLiteral("<bwid>u-jo</bwid><user_type>1</user_type><status>1</status>"
+                                         "<username>j\u00fcrgen</username><first_name>\u00c9lodie</first_name>"
+                                         "<last_name>\u00dcnal</last_name><account_id>ac-2</account_id>"
+                                         "<user_groups><g>g-1</g></user_groups>"));
+    f.users->amend_record(QStringLiteral("<bwid>u-zed</bwid><user_type>1</user_type><status>1</status>"
+                                         "<username>zed</username><first_name>Zo\u00eb</first_name>"
+                                         "<last_name>Zed</last_name><account_id>ac-1</account_id>"));
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    const auto find = [&p](bw_widget &field, const QString &typed) { return found_by(p, field, typed); };
+    QCOMPARE(find(p.find_username, QStringLiteral("J\u00dcR")), QStringList{"u-jo"});
+    QCOMPARE(find(p.find_first_name, QStringLiteral("\u00e9lo")), QStringList{"u-jo"});
+    QCOMPARE(find(p.find_first_name, QStringLiteral("zo\u00cb")), QStringList{"u-zed"});
+    QCOMPARE(find(p.find_username, QStringLiteral("rgen")), QStringList{"u-jo"});
+    // By account and by group, the ids as the station spells them.
+    find(p.find_username, QString());
+    p.find_accounts.combo_box->setCurrentIndex(p.find_accounts.combo_box->findData(QStringLiteral("ac-2")));
+    p.find_users_slot();
+    QCOMPARE(found_ids(p), QStringList{"u-jo"});
+    p.find_accounts.combo_box->setCurrentIndex(0);
+    p.find_user_group.combo_box->setCurrentIndex(p.find_user_group.combo_box->findData(QStringLiteral("g-1")));
+    p.find_users_slot();
+    QCOMPARE(found_ids(p), QStringList{"u-jo"});
+    p.find_user_group.combo_box->setCurrentIndex(0);
+
+    // Sorted by last name, a letter beyond ASCII after Z, as everywhere.
+    p.users_table->sortByColumn(3, Qt::AscendingOrder);
+    p.find_users_slot();
+    const int rows = p.users_table->rowCount();
+    QCOMPARE(p.users_table->item(rows - 1, 3)->text(), QStringLiteral("\u00dcnal"));
+    QCOMPARE(p.users_table->item(rows - 2, 3)->text(), QStringLiteral("Zed"));
+    QCOMPARE(p.users_table->item(rows - 1, 2)->text(), QStringLiteral("\u00c9lodie"));
+    QCOMPARE(p.users_table->item(rows - 1, 4)->text(), QStringLiteral("j\u00fcrgen"));
+
+    // A taken user name is told with the holder's names whole.
+    p.users_table->item(f.row_of(QStringLiteral("u-zed")), 4)->setText(QStringLiteral("j\u00fcrgen"));
+    QVERIFY(!f.messages.isEmpty());
+    QCOMPARE(f.messages.last(), f.text("username_not_unique_warning") + QStringLiteral(" \u00c9lodie \u00dcnal"));
+    QVERIFY(f.queued().isEmpty());
 }
 
 // Edits of two users go out as one message of two numbered blocks, with the
