@@ -73,9 +73,11 @@ bool is_digit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
-}  // namespace
 
-int bw_table_rules::compare_texts(QStringView first, QStringView second)
+// The one order, of two texts each a view of UTF-16 or of Latin-1: compared
+// character by character as their codes, whichever form holds them.
+template <typename First, typename Second>
+int compare_units(First first, Second second)
 {
     const qsizetype first_size = first.size();
     const qsizetype second_size = second.size();
@@ -84,9 +86,9 @@ int bw_table_rules::compare_texts(QStringView first, QStringView second)
     // Numbers alike but for their leading zeros decide only when all else is alike.
     int zeros = 0;
     while (i < first_size && j < second_size) {
-        if (!is_digit(first[i]) || !is_digit(second[j])) {
-            if (first[i] != second[j])
-                return first[i].unicode() < second[j].unicode() ? -1 : 1;
+        if (!is_digit(QChar(first[i])) || !is_digit(QChar(second[j]))) {
+            if (QChar(first[i]) != QChar(second[j]))
+                return QChar(first[i]).unicode() < QChar(second[j]).unicode() ? -1 : 1;
             ++i;
             ++j;
             continue;
@@ -95,21 +97,21 @@ int bw_table_rules::compare_texts(QStringView first, QStringView second)
         // zeros is the greater; of as many, the first digit that differs decides.
         qsizetype a = i;
         qsizetype b = j;
-        while (a < first_size && first[a] == QLatin1Char('0'))
+        while (a < first_size && QChar(first[a]) == QLatin1Char('0'))
             ++a;
-        while (b < second_size && second[b] == QLatin1Char('0'))
+        while (b < second_size && QChar(second[b]) == QLatin1Char('0'))
             ++b;
         qsizetype a_end = a;
         qsizetype b_end = b;
-        while (a_end < first_size && is_digit(first[a_end]))
+        while (a_end < first_size && is_digit(QChar(first[a_end])))
             ++a_end;
-        while (b_end < second_size && is_digit(second[b_end]))
+        while (b_end < second_size && is_digit(QChar(second[b_end])))
             ++b_end;
         if (a_end - a != b_end - b)
             return a_end - a < b_end - b ? -1 : 1;
         for (; a < a_end; ++a, ++b)
-            if (first[a] != second[b])
-                return first[a].unicode() < second[b].unicode() ? -1 : 1;
+            if (QChar(first[a]) != QChar(second[b]))
+                return QChar(first[a]).unicode() < QChar(second[b]).unicode() ? -1 : 1;
         if (zeros == 0 && a_end - i != b_end - j)
             zeros = a_end - i < b_end - j ? -1 : 1;
         i = a_end;
@@ -120,6 +122,30 @@ int bw_table_rules::compare_texts(QStringView first, QStringView second)
     if (j < second_size)
         return -1;
     return zeros;
+}
+
+
+}  // namespace
+
+int bw_table_rules::compare_texts(QStringView first, QStringView second)
+{
+    return compare_units(first, second);
+}
+
+int bw_table_rules::compare_any_texts(QAnyStringView first, QAnyStringView second)
+{
+    return first.visit([&second](auto a) {
+        return second.visit([&a](auto b) {
+            using A = decltype(a);
+            using B = decltype(b);
+            // A text of UTF-8 (none is made here) is compared as its UTF-16.
+            if constexpr (std::is_same_v<A, QUtf8StringView> || std::is_same_v<B, QUtf8StringView>)
+                return compare_units(QStringView(QAnyStringView(a).toString()),
+                                     QStringView(QAnyStringView(b).toString()));
+            else
+                return compare_units(a, b);
+        });
+    });
 }
 
 namespace {
@@ -141,6 +167,13 @@ std::vector<int> bw_table_rules::sorted_rows(const std::vector<QStringView> &key
     return stable_rows(
         keys.size(),
         [&keys](int a, int b) { return compare_texts(keys[size_t(a)], keys[size_t(b)]) < 0; }, order);
+}
+
+std::vector<int> bw_table_rules::sorted_rows(const std::vector<QAnyStringView> &keys, Qt::SortOrder order)
+{
+    return stable_rows(
+        keys.size(), [&keys](int a, int b) { return compare_any_texts(keys[size_t(a)], keys[size_t(b)]) < 0; },
+        order);
 }
 
 std::vector<int> bw_table_rules::sorted_rows(const std::vector<int> &ranks, Qt::SortOrder order)

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QAnyStringView>
 #include <QStringView>
 #include <Qt>
 
@@ -70,9 +71,13 @@ public:
     // either way round. The item tables sort so through their items
     // (bw_table_item).
     static int compare_texts(QStringView first, QStringView second);
+    // The same of texts each UTF-16 or Latin-1 (as plain ASCII kept as bytes
+    // is, read where it stands).
+    static int compare_any_texts(QAnyStringView first, QAnyStringView second);
     // The rows 0 to keys' size - 1 in that order of their keys, each key made
     // once before the sort: a key per row, not two texts read per comparison.
     static std::vector<int> sorted_rows(const std::vector<QStringView> &keys, Qt::SortOrder order);
+    static std::vector<int> sorted_rows(const std::vector<QAnyStringView> &keys, Qt::SortOrder order);
     // The same by keys made earlier: ranks in that order, equal texts equal ranks.
     static std::vector<int> sorted_rows(const std::vector<int> &ranks, Qt::SortOrder order);
     // Each text's rank in that order, equal texts sharing one; the ranks

@@ -134,7 +134,6 @@ public:
     // The last find's users, as positions in user_list, in the table's order:
     // the first found_at_most of them are listed.
     QList<int> found_users;
-    void found_sort_text(qsizetype at, int column, QString &into) const;
     void sort_found_users(int column, Qt::SortOrder order);
     void found_order_changed(int column, Qt::SortOrder order);
     void list_found_users();

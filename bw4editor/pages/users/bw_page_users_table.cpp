@@ -155,45 +155,47 @@ void bw_page_users::find_users_slot()
     block_edits = false;
 }
 
-// What a column of the found table sorts by, for a found user: the text its
-// cell shows, so the whole find sorts as the listed rows do; appended to
-// `into`.
-void bw_page_users::found_sort_text(qsizetype at, int column, QString &into) const
-{
-    using u = bw_user_list;
-    const int type = user_list.user_type(at);
-    switch (column) {
-    case 0: bw_record_bytes::append_utf8(into, user_list.bytes(at, u::uf_bwid)); break;
-    case 2: bw_record_bytes::append_utf8(into, user_list.bytes(at, u::uf_first_name)); break;
-    case 3: bw_record_bytes::append_utf8(into, user_list.bytes(at, u::uf_last_name)); break;
-    case 4: bw_record_bytes::append_utf8(into, user_list.bytes(at, u::uf_username)); break;
-    case 6:
-        if (type >= 0 && type < user_type_titles.size())
-            into += user_type_titles.at(type);
-        break;
-    default: break;
-    }
-}
-
 // A find lists at most the station's number of users: the order is the
-// whole find's, so the listed rows are the first of all that were found.
+// whole find's, so the listed rows are the first of all that were found. Each
+// user's key is the text its cell shows, taken once: a field of plain ASCII
+// read where the list keeps it, any other made UTF-16 once.
 void bw_page_users::sort_found_users(int column, Qt::SortOrder order)
 {
-    if (column != 0 && (column < 2 || column == 5 || column > 6))
+    using u = bw_user_list;
+    const u::e_field fields[] = {u::uf_bwid, u::uf_count, u::uf_first_name, u::uf_last_name, u::uf_username};
+    if (column != 6 && (column < 0 || column > 4 || fields[column] == u::uf_count))
         return;
-    // Each user's text made once, side by side in one text, and compared as
-    // views of it, not made again for every comparison.
-    QString texts;
-    std::vector<qsizetype> ends;
-    ends.reserve(size_t(found_users.size()));
-    for (const int user : std::as_const(found_users)) {
-        found_sort_text(user, column, texts);
-        ends.push_back(texts.size());
+    const auto plain = [](QByteArrayView bytes) {
+        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    // The texts of the keys beyond ASCII, side by side, sized before any is
+    // made (as UTF-16 a text is never longer than its bytes): views of it hold.
+    QString widened;
+    if (column != 6) {
+        qsizetype room = 0;
+        for (const int user : std::as_const(found_users))
+            if (const QByteArrayView bytes = user_list.bytes(user, fields[column]); !plain(bytes))
+                room += bytes.size();
+        widened.reserve(room);
     }
-    std::vector<QStringView> keys;
-    keys.reserve(ends.size());
-    for (size_t k = 0, start = 0; k < ends.size(); start = size_t(ends[k]), ++k)
-        keys.push_back(QStringView(texts).mid(qsizetype(start), ends[k] - qsizetype(start)));
+    std::vector<QAnyStringView> keys;
+    keys.reserve(size_t(found_users.size()));
+    for (const int user : std::as_const(found_users)) {
+        if (column == 6) {
+            const int type = user_list.user_type(user);
+            keys.push_back(type >= 0 && type < user_type_titles.size() ? QStringView(user_type_titles.at(type))
+                                                                         : QStringView());
+            continue;
+        }
+        const QByteArrayView bytes = user_list.bytes(user, fields[column]);
+        if (plain(bytes)) {
+            keys.push_back(QLatin1StringView(bytes.data(), bytes.size()));
+            continue;
+        }
+        const qsizetype start = widened.size();
+        bw_record_bytes::append_utf8(widened, bytes);
+        keys.push_back(QStringView(widened).mid(start));
+    }
     QList<int> sorted;
     sorted.reserve(found_users.size());
     for (const int at : bw_table_rules::sorted_rows(keys, order))
@@ -242,13 +244,16 @@ void bw_page_users::list_found_users()
         // Each item whole before the table takes it: no change of it is told.
         const auto cell = [&](int column, const QString &value, Qt::Alignment alignment, Qt::ItemFlags flags) {
             auto *item = new bw_table_item(value);
-            item->setTextAlignment(alignment);
+            // Left and centred in height is how the table draws a cell of no
+            // alignment of its own: only the others are kept with the item.
+            if (alignment != align_left)
+                item->setTextAlignment(alignment);
             item->setFlags(flags);
             if (column == 1)
                 item->setCheckState(ticked.contains(e.bwid) ? Qt::Checked : Qt::Unchecked);
             users_table->setItem(row, column, item);
         };
-        cell(0, e.bwid, Qt::AlignLeft, Qt::NoItemFlags);
+        cell(0, e.bwid, align_left, Qt::NoItemFlags);
         cell(1, QString(), align_centre, open.tick);
         cell(2, e.first_name, align_left, open.fields[0]);
         cell(3, e.last_name, align_left, open.fields[1]);

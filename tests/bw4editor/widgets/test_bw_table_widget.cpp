@@ -229,9 +229,12 @@ void test_bw_table_widget::texts_compare_as_a_person_reads_data()
     QTest::newRow("capitals before small letters") << "Beta" << "alpha";
     QTest::newRow("a name before it continued") << "abc" << "abc1";
     QTest::newRow("the same number, then the rest") << "user10" << "user10a";
+    QTest::newRow("a letter beyond ASCII after z") << "zed" << "\u00fcnal";
+    QTest::newRow("beyond ASCII, a number inside") << "\u00e99" << "\u00e910";
 }
 
-// Each pair either way round, and each text against itself.
+// Each pair either way round, and each text against itself; the same where a
+// text of plain ASCII is read as Latin-1 bytes and the other as UTF-16.
 void test_bw_table_widget::texts_compare_as_a_person_reads()
 {
     QFETCH(QString, before);
@@ -240,6 +243,18 @@ void test_bw_table_widget::texts_compare_as_a_person_reads()
     QVERIFY(bw_table_rules::compare_texts(after, before) > 0);
     QCOMPARE(bw_table_rules::compare_texts(before, before), 0);
     QCOMPARE(bw_table_rules::compare_texts(after, after), 0);
+    const QByteArray before_bytes = before.toLatin1();
+    const QByteArray after_bytes = after.toLatin1();
+    const auto form = [](const QString &text, const QByteArray &bytes) {
+        return text.front().unicode() < 0x80 ? QAnyStringView(QLatin1StringView(bytes)) : QAnyStringView(text);
+    };
+    const QAnyStringView first = form(before, before_bytes);
+    const QAnyStringView second = form(after, after_bytes);
+    QVERIFY(bw_table_rules::compare_any_texts(first, second) < 0);
+    QVERIFY(bw_table_rules::compare_any_texts(second, first) > 0);
+    QCOMPARE(bw_table_rules::compare_any_texts(first, first), 0);
+    QCOMPARE(bw_table_rules::compare_any_texts(QLatin1StringView(before_bytes), QLatin1StringView(after_bytes)),
+             bw_table_rules::compare_texts(before, after));
 }
 
 // A row whose text the user edits in the column the table is sorted by stays
