@@ -46,10 +46,12 @@ bw_string::bw_string(const QString &initial) : text(initial) {}
 
 // The search rule of every reader: the opening tag is the first one at or after
 // the starting point, and so is the closing tag, searched from the same point.
-bool bw_string::find_element(const QString &tag, long long from, long long &open_start,
-                             long long &value_start, long long &close_start) const
+namespace {
+// An element of the tag in the text from `from` on: where its opening tag,
+// its value and its closing tag begin.
+bool find_in(QStringView all, QStringView tag, long long from, long long &open_start, long long &value_start,
+             long long &close_start)
 {
-    const QStringView all(text);
     const qsizetype size = all.size(), length = tag.size();
     if (from < 0)
         from += size;
@@ -92,32 +94,37 @@ bool bw_string::find_element(const QString &tag, long long from, long long &open
     value_start = open_start + tag.length() + 2;
     return true;
 }
-
-namespace {
-// A closing tag before the opening one gives the rest of the text.
-QString value_between(const QString &text, long long value_start, long long close_start)
+// The value of an element found: a closing tag before the opening one gives
+// the rest of the text.
+QStringView value_between(QStringView text, long long value_start, long long close_start)
 {
-    if (close_start < value_start)
-        return text.mid(value_start);
-    return text.mid(value_start, close_start - value_start);
+    return close_start < value_start ? text.mid(value_start) : text.mid(value_start, close_start - value_start);
 }
+}  // namespace
+
+bool bw_string::find_element(const QString &tag, long long from, long long &open_start,
+                             long long &value_start, long long &close_start) const
+{
+    return find_in(QStringView(text), tag, from, open_start, value_start, close_start);
 }
 
 QString bw_string::lookup(const QString &key) const
 {
-    long long open_start, value_start, close_start;
-    if (!key.contains(QLatin1Char('.'))) {
-        if (!find_element(key, 0, open_start, value_start, close_start))
+    // Each part of a dotted key looked for in the value of the one before, as
+    // a view: no text made but the value found.
+    QStringView current(text);
+    for (qsizetype from = 0;;) {
+        const qsizetype dot = key.indexOf(QLatin1Char('.'), from);
+        const QStringView part = QStringView(key).mid(from, dot < 0 ? -1 : dot - from);
+        long long open_start, value_start, close_start;
+        if (!find_in(current, part, 0, open_start, value_start, close_start))
             return QString();
-        return value_between(text, value_start, close_start);
+        current = value_between(current, value_start, close_start);
+        if (dot < 0)
+            break;
+        from = dot + 1;
     }
-    bw_string current(text);
-    for (const QString &part : key.split(QLatin1Char('.'))) {
-        if (!current.find_element(part, 0, open_start, value_start, close_start))
-            return QString();
-        current.text = value_between(current.text, value_start, close_start);
-    }
-    return current.text;
+    return current.toString();
 }
 
 QString bw_string::get_string(const QString &key) const
@@ -337,7 +344,7 @@ QString bw_string::get_from_list(long long &position, const QString &tag) const
     if (!find_element(tag, position, open_start, value_start, close_start))
         return QString();
     position = close_start + tag.length() + 3;
-    return value_between(text, value_start, close_start);
+    return value_between(text, value_start, close_start).toString();
 }
 
 // The full tag of the first element at or after the position whose tag

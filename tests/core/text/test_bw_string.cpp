@@ -88,6 +88,10 @@ void test_bw_string::search_rule_data()
     QTest::newRow("case-sensitive") << "<A>1</A>" << "a" << "";
     QTest::newRow("empty key is the empty tag") << "<>v</>" << "" << "v";
     QTest::newRow("empty dotted part") << "<a><>v</></a>" << "a." << "v";
+    QTest::newRow("dotted, three deep") << "<b>0</b><a><x>1</x><b><c>2</c></b></a><c>3</c>" << "a.b.c" << "2";
+    QTest::newRow("dotted, an inner key only outside") << "<a><x>1</x></a><b>2</b>" << "a.b" << "";
+    QTest::newRow("dotted, closing before opening inside")
+        << "<a></b>x<b>yz</a>" << "a.b" << "yz";
     QTest::newRow("line breaks and markup in values")
         << "<a>x\n<b>y</b>\n</a>" << "a" << "x\n<b>y</b>\n";
     QTest::newRow("a tag that begins another is another") << "<ab>1</ab><a>2</a><b>3</b>" << "a" << "2";
