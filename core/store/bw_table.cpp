@@ -471,6 +471,8 @@ void bw_table::read_block(qint64 block)
     const char *const end = start + block_bytes.size();
     const char *from = start;
     const char *scan = from;
+    // Room for a block's lines at once: the places are kept, not grown into.
+    line_spans.reserve(qMin<qsizetype>(qsizetype(rows_per_block) + 1, 4096));
     for (;;) {
         if (end - scan < 9)
             break;
@@ -547,7 +549,9 @@ void bw_table::drop_block()
     current_block = -1;
     block_as_in_file = true;
     block_bytes.resize(0);
-    line_spans.clear();
+    // The places are kept for the block (known_spans): let go of, not
+    // emptied, which would make a copy of their whole room first.
+    line_spans = {};
 }
 
 qsizetype bw_table::line_count() const
