@@ -32,6 +32,9 @@ public:
     bool isEmpty() const { return rows.empty(); }
     // The characters (for UTF-8, bytes) the rows' fields read.
     qsizetype characters() const { return read; }
+    // Where the rows' text begins: a field's place in it is where its view
+    // begins less this, until the rows change.
+    const typename Text::value_type *text_start() const { return texts.constData(); }
     void clear()
     {
         texts.clear();

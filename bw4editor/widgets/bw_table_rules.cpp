@@ -171,9 +171,7 @@ std::vector<int> bw_table_rules::sorted_rows(const std::vector<QStringView> &key
 
 std::vector<int> bw_table_rules::sorted_rows(const std::vector<QAnyStringView> &keys, Qt::SortOrder order)
 {
-    return stable_rows(
-        keys.size(), [&keys](int a, int b) { return compare_any_texts(keys[size_t(a)], keys[size_t(b)]) < 0; },
-        order);
+    return sorted_rows_by(keys.size(), [&keys](int at) { return keys[size_t(at)]; }, order);
 }
 
 std::vector<int> bw_table_rules::sorted_rows(const std::vector<int> &ranks, Qt::SortOrder order)

@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <Qt>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -78,6 +79,21 @@ public:
     // once before the sort: a key per row, not two texts read per comparison.
     static std::vector<int> sorted_rows(const std::vector<QStringView> &keys, Qt::SortOrder order);
     static std::vector<int> sorted_rows(const std::vector<QAnyStringView> &keys, Qt::SortOrder order);
+    // The same by each row's key as `key_of` gives it (a QAnyStringView),
+    // for keys kept in a smaller form than views of their own.
+    template <typename KeyOf>
+    static std::vector<int> sorted_rows_by(size_t count, KeyOf key_of, Qt::SortOrder order)
+    {
+        std::vector<int> rows(count);
+        for (size_t at = 0; at < count; ++at)
+            rows[at] = int(at);
+        const auto less = [&key_of](int a, int b) { return compare_any_texts(key_of(a), key_of(b)) < 0; };
+        if (order == Qt::AscendingOrder)
+            std::stable_sort(rows.begin(), rows.end(), less);
+        else
+            std::stable_sort(rows.begin(), rows.end(), [&less](int a, int b) { return less(b, a); });
+        return rows;
+    }
     // The same by keys made earlier: ranks in that order, equal texts equal ranks.
     static std::vector<int> sorted_rows(const std::vector<int> &ranks, Qt::SortOrder order);
     // Each text's rank in that order, equal texts sharing one; the ranks

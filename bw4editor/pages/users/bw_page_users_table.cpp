@@ -157,8 +157,9 @@ void bw_page_users::find_users_slot()
 
 // A find lists at most the station's number of users: the order is the
 // whole find's, so the listed rows are the first of all that were found. Each
-// user's key is the text its cell shows, taken once: a field of plain ASCII
-// read where the list keeps it, any other made UTF-16 once.
+// user's key is the text its cell shows, taken once and kept as a place: a
+// field of plain ASCII read where the list keeps it, any other made UTF-16
+// once, a type's title where the page keeps it.
 void bw_page_users::sort_found_users(int column, Qt::SortOrder order)
 {
     using u = bw_user_list;
@@ -168,37 +169,46 @@ void bw_page_users::sort_found_users(int column, Qt::SortOrder order)
     const auto plain = [](QByteArrayView bytes) {
         return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     };
-    // The texts of the keys beyond ASCII, side by side, sized before any is
-    // made (as UTF-16 a text is never longer than its bytes): views of it hold.
+    // The texts of the keys beyond ASCII, side by side.
     QString widened;
-    if (column != 6) {
-        qsizetype room = 0;
-        for (const int user : std::as_const(found_users))
-            if (const QByteArrayView bytes = user_list.bytes(user, fields[column]); !plain(bytes))
-                room += bytes.size();
-        widened.reserve(room);
-    }
-    std::vector<QAnyStringView> keys;
+    // A key's place and size, the size's two highest bits telling where it is.
+    struct s_key
+    {
+        quint32 at;
+        quint32 size;
+    };
+    constexpr quint32 in_list = 0, in_widened = 1u << 30, a_title = 2u << 30, where = 3u << 30;
+    std::vector<s_key> keys;
     keys.reserve(size_t(found_users.size()));
+    const char *const list_start = user_list.text_start();
     for (const int user : std::as_const(found_users)) {
         if (column == 6) {
             const int type = user_list.user_type(user);
-            keys.push_back(type >= 0 && type < user_type_titles.size() ? QStringView(user_type_titles.at(type))
-                                                                         : QStringView());
+            keys.push_back(type >= 0 && type < user_type_titles.size() ? s_key{quint32(type), a_title}
+                                                                         : s_key{0, in_list});
             continue;
         }
         const QByteArrayView bytes = user_list.bytes(user, fields[column]);
         if (plain(bytes)) {
-            keys.push_back(QLatin1StringView(bytes.data(), bytes.size()));
+            keys.push_back({quint32(bytes.data() - list_start), quint32(bytes.size())});
             continue;
         }
         const qsizetype start = widened.size();
         bw_record_bytes::append_utf8(widened, bytes);
-        keys.push_back(QStringView(widened).mid(start));
+        keys.push_back({quint32(start), quint32(widened.size() - start) | in_widened});
     }
+    const auto key_of = [&](int k) -> QAnyStringView {
+        const s_key &key = keys[size_t(k)];
+        const quint32 size = key.size & ~where;
+        switch (key.size & where) {
+        case in_widened: return QStringView(widened.constData() + key.at, qsizetype(size));
+        case a_title: return QStringView(user_type_titles.at(qsizetype(key.at)));
+        default: return QLatin1StringView(list_start + key.at, qsizetype(size));
+        }
+    };
     QList<int> sorted;
     sorted.reserve(found_users.size());
-    for (const int at : bw_table_rules::sorted_rows(keys, order))
+    for (const int at : bw_table_rules::sorted_rows_by(keys.size(), key_of, order))
         sorted.append(found_users.at(at));
     found_users = sorted;
 }
@@ -230,7 +240,13 @@ void bw_page_users::list_found_users()
     // The users found anew hold no refused text.
     bw_refusal::clear(users_table);
     users_table->clearContents();
-    users_table->setSortingEnabled(false);
+    // Sorting stays on from the first list on: the rows go in in the order
+    // the header names, the find's own (sort_found_users), with no column
+    // named meanwhile, and the table is not sorted again.
+    if (!users_table->isSortingEnabled()) {
+        users_table->setRowCount(0);
+        users_table->setSortingEnabled(true);
+    }
     users_table->setRowCount(listed);
     users_table->scrollToTop();
 
@@ -238,40 +254,43 @@ void bw_page_users::list_found_users()
     refused_cell_column = -1;
     QStringList changed;  // found users with changes waiting: drawn as they will be
     const bw_page_rules::s_asker asking = asker();
-    for (int row = 0; row < listed; ++row) {
-        const s_user_details e = user_list.at(found_users.at(row));
-        const s_row_flags open = row_flags(user_record(e.bwid), asking);
-        // Each item whole before the table takes it: no change of it is told.
-        const auto cell = [&](int column, const QString &value, Qt::Alignment alignment, Qt::ItemFlags flags) {
-            auto *item = new bw_table_item(value);
-            // Left and centred in height is how the table draws a cell of no
-            // alignment of its own: only the others are kept with the item.
-            if (alignment != align_left)
-                item->setTextAlignment(alignment);
-            item->setFlags(flags);
-            if (column == 1)
-                item->setCheckState(ticked.contains(e.bwid) ? Qt::Checked : Qt::Unchecked);
-            users_table->setItem(row, column, item);
-        };
-        cell(0, e.bwid, align_left, Qt::NoItemFlags);
-        cell(1, QString(), align_centre, open.tick);
-        cell(2, e.first_name, align_left, open.fields[0]);
-        cell(3, e.last_name, align_left, open.fields[1]);
-        cell(4, e.username, align_left, open.fields[2]);
-        cell(5, QStringLiteral("****"), align_left, open.fields[3]);
-        if (e.user_type >= 0 && e.user_type < user_type_titles.size())
-            cell(6, user_type_titles.at(e.user_type), align_centre, open.fields[4]);
-        // The details cell holds only its view button: a cell of its own
-        // would be one the keyboard and a select-all could choose.
-        cell(8, QString(), align_centre, Qt::NoItemFlags);
-        for (const QList<s_change> *queue : {&change_queue, &save_answer->sent})
-            for (const s_change &change : *queue)
-                if (change.bwid == e.bwid && !changed.contains(e.bwid))
-                    changed << e.bwid;
-    }
+    users_table->without_moving_rows([&] {
+        for (int row = 0; row < listed; ++row) {
+            const s_user_details e = user_list.at(found_users.at(row));
+            const s_row_flags open = row_flags(user_record(e.bwid), asking);
+            // Each item whole before the table takes it: no change of it is told.
+            const auto cell = [&](int column, const QString &value, Qt::Alignment alignment, Qt::ItemFlags flags) {
+                // A cell of no text holds none: no room taken for it.
+                auto *item = value.isNull() ? new bw_table_item() : new bw_table_item(value);
+                // Left and centred in height is how the table draws a cell of no
+                // alignment of its own: only the others are kept with the item.
+                if (alignment != align_left)
+                    item->setTextAlignment(alignment);
+                item->setFlags(flags);
+                if (column == 1)
+                    item->setCheckState(ticked.contains(e.bwid) ? Qt::Checked : Qt::Unchecked);
+                users_table->setItem(row, column, item);
+            };
+            cell(0, e.bwid, align_left, Qt::NoItemFlags);
+            cell(1, QString(), align_centre, open.tick);
+            cell(2, e.first_name, align_left, open.fields[0]);
+            cell(3, e.last_name, align_left, open.fields[1]);
+            cell(4, e.username, align_left, open.fields[2]);
+            cell(5, QStringLiteral("****"), align_left, open.fields[3]);
+            if (e.user_type >= 0 && e.user_type < user_type_titles.size())
+                cell(6, user_type_titles.at(e.user_type), align_centre, open.fields[4]);
+            // The details cell holds only its view button: a cell of its own
+            // would be one the keyboard and a select-all could choose.
+            cell(8, QString(), align_centre, Qt::NoItemFlags);
+            for (const QList<s_change> *queue : {&change_queue, &save_answer->sent})
+                for (const s_change &change : *queue)
+                    if (change.bwid == e.bwid && !changed.contains(e.bwid))
+                        changed << e.bwid;
+        }
+    });
+    // A row drawn with a change waiting takes its place by what it shows.
     for (const QString &bwid : std::as_const(changed))
         draw_row(bwid, user_in_view(bwid));
-    users_table->setSortingEnabled(true);
     users_table->make_widgets_in_sight();
     connect(users_table, &QTableWidget::cellChanged, this, &bw_page_users::user_cell_changed);
 }

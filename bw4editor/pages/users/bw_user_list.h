@@ -45,6 +45,8 @@ public:
 
     QUtf8StringView field(qsizetype at, e_field which) const { return texts.field(at, which); }
     QByteArrayView bytes(qsizetype at, e_field which) const { return QByteArrayView(field(at, which)); }
+    // Where the fields' bytes begin, for a place kept of a field's bytes.
+    const char *text_start() const { return texts.text_start(); }
     QString text(qsizetype at, e_field which) const { return field(at, which).toString(); }
     // The first user from `from` on whose field is exactly the text; -1
     // where none is.

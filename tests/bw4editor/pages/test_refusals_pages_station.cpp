@@ -514,7 +514,17 @@ void test_refusals_pages_station::the_station_makes_the_user_read_only_and_takes
         const int row = users.users_table->row_of_id(QStringLiteral("u-candidate"));
         return row >= 0 && users.users_table->item(row, 2)->flags() != Qt::NoItemFlags;
     };
-    QVERIFY(name_open() && candidate_open() && content.save_button->isEnabled() && users.save_button->isEnabled());
+    // The tests before log off and on again: the pages are open once the
+    // log-on has ended.
+    const auto open_state = [&] {
+        return QStringLiteral("name %1, candidate %2, content save %3, users save %4")
+            .arg(name_open())
+            .arg(candidate_open())
+            .arg(content.save_button->isEnabled())
+            .arg(users.save_button->isEnabled());
+    };
+    QTRY_VERIFY2(name_open() && candidate_open() && content.save_button->isEnabled() && users.save_button->isEnabled(),
+                 qPrintable(open_state()));
 
     // The station makes the logged-on super user read-only.
     QVERIFY(station->amend(QStringLiteral("users"), QStringLiteral("u-admin"), QStringLiteral("edit_rs.read_only"),
