@@ -14,8 +14,9 @@
 // Rows of N texts each (the fields a page keeps of each of its records),
 // side by side in one text: the thousands of records of a log-on take no
 // text of their own each, and no room beyond their characters once the
-// log-on has squeezed them. A row is its fields' lengths, each a unit or two,
-// then the fields; the rows' places are the only thing kept beside the text.
+// log-on has squeezed them. A row is its fields one after the other, each
+// after its length (a unit or two): the first, an id most often, is read at
+// once; the rows' places are the only thing kept beside the text.
 // Text is QString (fields as UTF-16) or QByteArray (fields as UTF-8, half the
 // memory for the plain letters and ids records mostly hold, read straight
 // from a record's bytes). A field changed is written anew at the end; what it
@@ -69,12 +70,13 @@ public:
     }
     view field(qsizetype at, int which) const
     {
-        quint32 lengths[N];
         const unit *start = base() + rows[size_t(at)];
-        start = read_header(start, lengths);
-        for (int f = 0; f < which; ++f)
-            start += lengths[f];
-        return view(reinterpret_cast<const typename view::storage_type *>(start), qsizetype(lengths[which]));
+        quint32 length = read_length(start);
+        for (int f = 0; f < which; ++f) {
+            start += length;
+            length = read_length(start);
+        }
+        return view(reinterpret_cast<const typename view::storage_type *>(start), qsizetype(length));
     }
     void set_field(qsizetype at, int which, view value)
     {
@@ -133,29 +135,28 @@ private:
             units += length_units(lengths[f]);
         return units;
     }
-    static const unit *read_header(const unit *at, quint32 *lengths)
+    // A field's length, read from where it stands; `at` is moved past it.
+    static quint32 read_length(const unit *&at)
     {
-        for (int f = 0; f < N; ++f) {
-            quint32 length = 0;
-            unsigned shift = 0;
-            unit u;
-            do {
-                u = *at++;
-                length |= quint32(u & (more - 1)) << shift;
-                shift += payload_bits;
-            } while (u & more);
-            lengths[f] = length;
-        }
-        return at;
+        quint32 length = 0;
+        unsigned shift = 0;
+        unit u;
+        do {
+            u = *at++;
+            length |= quint32(u & (more - 1)) << shift;
+            shift += payload_bits;
+        } while (u & more);
+        return length;
     }
-    // The units the row beginning here takes, header and fields.
+    // The units the row beginning here takes, lengths and fields.
     static qsizetype span_of(const unit *start, quint32 *lengths)
     {
-        const unit *fields = read_header(start, lengths);
-        qsizetype whole = fields - start;
-        for (int f = 0; f < N; ++f)
-            whole += lengths[f];
-        return whole;
+        const unit *at = start;
+        for (int f = 0; f < N; ++f) {
+            lengths[f] = read_length(at);
+            at += lengths[f];
+        }
+        return at - start;
     }
     qsizetype write(const view *fields)
     {
@@ -180,8 +181,6 @@ private:
                 left >>= payload_bits;
             }
             *out++ = unit(left);
-        }
-        for (int f = 0; f < N; ++f) {
             const auto *from = reinterpret_cast<const unit *>(fields[f].data());
             out = std::copy(from, from + fields[f].size(), out);
         }

@@ -148,19 +148,6 @@ int bw_table_rules::compare_any_texts(QAnyStringView first, QAnyStringView secon
     });
 }
 
-namespace {
-// Rows 0 to count - 1, stably sorted by a "less" of two rows, either way round.
-template <typename Less> std::vector<int> stable_rows(size_t count, Less less, Qt::SortOrder order)
-{
-    std::vector<int> rows(count);
-    std::iota(rows.begin(), rows.end(), 0);
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(rows.begin(), rows.end(), less);
-    else
-        std::stable_sort(rows.begin(), rows.end(), [&less](int a, int b) { return less(b, a); });
-    return rows;
-}
-}  // namespace
 
 std::vector<int> bw_table_rules::sorted_rows(const std::vector<QStringView> &keys, Qt::SortOrder order)
 {

@@ -84,10 +84,16 @@ public:
     template <typename KeyOf>
     static std::vector<int> sorted_rows_by(size_t count, KeyOf key_of, Qt::SortOrder order)
     {
+        return stable_rows(
+            count, [&key_of](int a, int b) { return compare_any_texts(key_of(a), key_of(b)) < 0; }, order);
+    }
+    // Rows 0 to count - 1, stably sorted by a "less" of two rows, either way round.
+    template <typename Less>
+    static std::vector<int> stable_rows(size_t count, Less less, Qt::SortOrder order)
+    {
         std::vector<int> rows(count);
         for (size_t at = 0; at < count; ++at)
             rows[at] = int(at);
-        const auto less = [&key_of](int a, int b) { return compare_any_texts(key_of(a), key_of(b)) < 0; };
         if (order == Qt::AscendingOrder)
             std::stable_sort(rows.begin(), rows.end(), less);
         else
