@@ -959,10 +959,9 @@ void bw_page_frame::find_records()
     if (!keeping_view)
         close_view();
     found_records = matching_records();
-    // In the order the table shows, from the log-on's own find on (the table
-    // sorts once it is filled): the rows listed are the first of the whole find.
+    // In the order the table shows: the rows listed are the first of the whole find.
     const QHeaderView *header = found_table->horizontalHeader();
-    if (header->sortIndicatorSection() >= 0)
+    if (found_table->isSortingEnabled() && header->sortIndicatorSection() >= 0)
         sort_found_records(header->sortIndicatorSection(), header->sortIndicatorOrder());
     list_found_records();
     filling = false;
