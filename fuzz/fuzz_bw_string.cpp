@@ -80,8 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bw_string record(QString::fromUtf8(raw));
 
     record.get_string(key);
-    // Several keys read in one walk, as views, give what each gives alone.
-    if (!key.contains(QLatin1Char('.')) && !value.contains(QLatin1Char('.'))) {
+    // Several keys read in one walk, as views, give what each gives alone:
+    // keys that are names (a key holding an angle bracket or a slash is
+    // none, and the walk reads a name up to its tag's first '>').
+    if ((key.isEmpty() || plain_key(key)) && (value.isEmpty() || plain_key(value))) {
         const QString keys[2] = {key, value};
         QStringView views[2];
         record.get_views(keys, views, 2);
