@@ -959,29 +959,47 @@ void bw_page_frame::find_records()
     if (!keeping_view)
         close_view();
     found_records = matching_records();
-    // In the order the table shows: the rows listed are the first of the whole find.
+    // In the order the table shows, from the log-on's own find on (the table
+    // sorts once it is filled): the rows listed are the first of the whole find.
     const QHeaderView *header = found_table->horizontalHeader();
-    if (found_table->isSortingEnabled() && header->sortIndicatorSection() >= 0)
+    if (header->sortIndicatorSection() >= 0)
         sort_found_records(header->sortIndicatorSection(), header->sortIndicatorOrder());
     list_found_records();
     filling = false;
 }
 
+bool bw_page_frame::changes_pending(QStringView bwid) const
+{
+    const auto of_record = [bwid](const s_change &change) { return change.bwid == bwid; };
+    return std::any_of(change_queue.begin(), change_queue.end(), of_record)
+           || std::any_of(save_answer->sent.begin(), save_answer->sent.end(), of_record);
+}
+
+// Each record's key taken once, as a view of what the page keeps where its
+// cell shows that (no text made per record), else made once.
 void bw_page_frame::sort_found_records(int column, Qt::SortOrder order)
 {
-    // Each text once, not once for every comparison.
-    std::vector<QString> texts(size_t(found_records.size()));
-    for (qsizetype i = 0; i < found_records.size(); ++i)
-        texts[size_t(i)] = found_sort_text(found_records.at(i), column);
-    QList<qsizetype> places(found_records.size());
-    std::iota(places.begin(), places.end(), 0);
-    std::stable_sort(places.begin(), places.end(), [&](qsizetype a, qsizetype b) {
-        const int compared = bw_table_rules::compare_texts(texts[size_t(a)], texts[size_t(b)]);
-        return order == Qt::AscendingOrder ? compared < 0 : compared > 0;
-    });
+    std::vector<QAnyStringView> keys;
+    keys.reserve(size_t(found_records.size()));
+    QString made;
+    // The made keys' places in `made`, viewed once it has stopped growing.
+    std::vector<std::pair<qsizetype, qsizetype>> made_at;
+    for (const int at : std::as_const(found_records)) {
+        const qsizetype start = made.size();
+        if (const std::optional<QAnyStringView> kept = found_sort_key(at, column, made)) {
+            keys.push_back(*kept);
+            made_at.emplace_back(-1, 0);
+        } else {
+            keys.emplace_back();
+            made_at.emplace_back(start, made.size() - start);
+        }
+    }
+    for (size_t k = 0; k < keys.size(); ++k)
+        if (made_at[k].first >= 0)
+            keys[k] = QStringView(made).sliced(made_at[k].first, made_at[k].second);
     QList<int> sorted;
     sorted.reserve(found_records.size());
-    for (qsizetype place : std::as_const(places))
+    for (const int place : bw_table_rules::sorted_rows(keys, order))
         sorted.append(found_records.at(place));
     found_records = sorted;
 }

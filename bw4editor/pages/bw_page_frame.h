@@ -1,6 +1,7 @@
 #ifndef BW_PAGE_FRAME_H
 #define BW_PAGE_FRAME_H
 
+#include <QAnyStringView>
 #include <QColor>
 #include <QFrame>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include "bw4editor/pages/bw_own_rights.h"
@@ -259,8 +261,13 @@ protected:
     // What the page adds to the frame.
     virtual QList<int> matching_records() = 0;
     virtual void fill_found_rows(const QList<int> &found, int rows) = 0;
-    // What a found record's cell of the column shows, as the table sorts it.
-    virtual QString found_sort_text(int at, int column) const = 0;
+    // What a found record's cell of the column shows, as the table sorts it:
+    // a view of what the page keeps (alive while the find is sorted), or none
+    // with the text made and appended to `made`.
+    virtual std::optional<QAnyStringView> found_sort_key(int at, int column, QString &made) const = 0;
+    // Whether the record has a change waiting or sent and unanswered (its
+    // cells show that, not the stored record).
+    bool changes_pending(QStringView bwid) const;
     // The view's record forgotten, once its rows are empty.
     virtual void forget_shown() = 0;
     virtual void display_individual(QString bwid) = 0;

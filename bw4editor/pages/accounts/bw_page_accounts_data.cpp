@@ -109,19 +109,27 @@ int bw_page_accounts::found_column(const QString &tag) const
     return bw_page_frame::found_column(tag);
 }
 
-// What a found account's cell shows, its pending changes laid over it.
-QString bw_page_accounts::found_sort_text(int at, int column) const
+// What a found account's cell shows: the kept field, or its pending change laid over it.
+std::optional<QAnyStringView> bw_page_accounts::found_sort_key(int at, int column, QString &made) const
 {
     const s_account_details &account = account_list.at(at);
+    const bool pending = changes_pending(account.bwid);
+    const auto field = [&](const QString &tag, const QString &kept) -> std::optional<QAnyStringView> {
+        if (!pending)
+            return kept;
+        made += shown_value(account.bwid, tag, kept);
+        return std::nullopt;
+    };
     switch (column) {
     case col_bwid: return account.bwid;
-    case col_name: return shown_value(account.bwid, k::name, account.name);
-    case col_users: return QString::number(account.number_of_users);
-    case col_results: return QString::number(account.number_of_results);
-    case col_id_number: return shown_value(account.bwid, k::id_number, account.id_number);
+    case col_name: return field(k::name, account.name);
+    case col_users: made += QString::number(account.number_of_users); return std::nullopt;
+    case col_results: made += QString::number(account.number_of_results); return std::nullopt;
+    case col_id_number: return field(k::id_number, account.id_number);
     case col_expiry:
-        return expiry_text(shown_value(account.bwid, k::expiry, QString::number(account.expiry)).toLongLong());
-    default: return QString();
+        made += expiry_text(shown_value(account.bwid, k::expiry, QString::number(account.expiry)).toLongLong());
+        return std::nullopt;
+    default: return QAnyStringView();
     }
 }
 

@@ -437,6 +437,25 @@ void test_bw_page_user_groups::search_limit()
     };
     QCOMPARE(page.found_table->rowCount(), 300);
     QCOMPARE(page.found_number_label->text(), found_line("300"));
+    // The log-on's own find lists the first of the whole find by name, as
+    // every find after it does, not the first of the store sorted among themselves.
+    const auto names = [&page] {
+        QStringList listed;
+        for (int row = 0; row < page.found_table->rowCount(); ++row)
+            listed << page.found_table->item(row, 2)->text();
+        return listed;
+    };
+    const QStringList at_log_on = names();
+    QCOMPARE(at_log_on.first(), QStringLiteral("Group one"));
+    page.find_button->click();
+    QCOMPARE(names(), at_log_on);
+    // A pending name sorts among the whole find as its cell shows it.
+    page.add_change_to_queue(QStringLiteral("many-340"), QStringLiteral("name"), QStringLiteral("Aaa"));
+    page.found_table->horizontalHeader()->setSortIndicator(2, Qt::DescendingOrder);
+    QCOMPARE(names().first(), QStringLiteral("Shared group"));
+    page.found_table->horizontalHeader()->setSortIndicator(2, Qt::AscendingOrder);
+    QCOMPARE(names().first(), QStringLiteral("Aaa"));
+    page.change_queue.clear();
     fixture.log_on(ut_super_user, QString(), QStringLiteral("ac-alpha"),
                    QStringLiteral("<number_of_users_to_return_in_a_search>0</number_of_users_to_return_in_a_search>"));
     QCOMPARE(page.found_table->rowCount(), 0);
