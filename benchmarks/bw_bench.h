@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Runs the registered benchmarks, then prints each named pair as a ratio of
@@ -54,10 +55,15 @@ struct bw_ratio
 // fails; without, the counts are printed with the figures.
 struct bw_count
 {
+    bw_count(std::string label, std::string benchmark, std::string counter, double limit = 0, std::string beyond = {})
+        : label(std::move(label)), benchmark(std::move(benchmark)), counter(std::move(counter)), limit(limit),
+          beyond(std::move(beyond))
+    {
+    }
     std::string label;
     std::string benchmark;
     std::string counter;
-    double limit = 0;
+    double limit;
     // A benchmark whose count of the same counter is what this one's passes:
     // the bytes a page keeps beyond those the table keeps of plain reading.
     std::string beyond;

@@ -294,10 +294,12 @@ void bw_page_frame::draw_record(const QString &bwid)
 
 void bw_page_frame::draw_pending()
 {
+    // Sent and not yet answered is pending too: the row shows what was sent.
     QList<std::pair<QString, QString>> fields;
-    for (const s_change &entry : std::as_const(change_queue))
-        for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, max_tags_read))
-            fields.append({entry.bwid, tag});
+    for (const QList<s_change> *queue : {&change_queue, &save_answer->sent})
+        for (const s_change &entry : *queue)
+            for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, max_tags_read))
+                fields.append({entry.bwid, tag});
     for (const auto &[bwid, tag] : std::as_const(fields))
         draw_field(bwid, tag);
 }
@@ -959,11 +961,12 @@ void bw_page_frame::find_records()
     if (!keeping_view)
         close_view();
     found_records = matching_records();
+    found_order.found(found_records);
     // In the order the table shows, from the log-on's own find on (the table
     // sorts once it is filled): the rows listed are the first of the whole find.
     const QHeaderView *header = found_table->horizontalHeader();
     if (header->sortIndicatorSection() >= 0)
-        sort_found_records(header->sortIndicatorSection(), header->sortIndicatorOrder());
+        order_found_records(header->sortIndicatorSection(), header->sortIndicatorOrder());
     list_found_records();
     filling = false;
 }
@@ -975,33 +978,10 @@ bool bw_page_frame::changes_pending(QStringView bwid) const
            || std::any_of(save_answer->sent.begin(), save_answer->sent.end(), of_record);
 }
 
-// Each record's key taken once, as a view of what the page keeps where its
-// cell shows that (no text made per record), else made once.
-void bw_page_frame::sort_found_records(int column, Qt::SortOrder order)
+void bw_page_frame::order_found_records(int column, Qt::SortOrder order)
 {
-    std::vector<QAnyStringView> keys;
-    keys.reserve(size_t(found_records.size()));
-    QString made;
-    // The made keys' places in `made`, viewed once it has stopped growing.
-    std::vector<std::pair<qsizetype, qsizetype>> made_at;
-    for (const int at : std::as_const(found_records)) {
-        const qsizetype start = made.size();
-        if (const std::optional<QAnyStringView> kept = found_sort_key(at, column, made)) {
-            keys.push_back(*kept);
-            made_at.emplace_back(-1, 0);
-        } else {
-            keys.emplace_back();
-            made_at.emplace_back(start, made.size() - start);
-        }
-    }
-    for (size_t k = 0; k < keys.size(); ++k)
-        if (made_at[k].first >= 0)
-            keys[k] = QStringView(made).sliced(made_at[k].first, made_at[k].second);
-    QList<int> sorted;
-    sorted.reserve(found_records.size());
-    for (const int place : bw_table_rules::sorted_rows(keys, order))
-        sorted.append(found_records.at(place));
-    found_records = sorted;
+    found_order.sort(found_records, column, order, bw_page_rules::found_at_most(database_settings),
+                     [this](int at, int by, QString &made) { return found_sort_key(at, by, made); });
 }
 
 void bw_page_frame::found_order_changed(int column, Qt::SortOrder order)
@@ -1011,7 +991,7 @@ void bw_page_frame::found_order_changed(int column, Qt::SortOrder order)
         return;
     const bool was_filling = filling;
     filling = true;
-    sort_found_records(column, order);
+    order_found_records(column, order);
     list_found_records();
     filling = was_filling;
 }
@@ -1034,17 +1014,25 @@ void bw_page_frame::list_found_records()
     // The rows found anew hold no refused text.
     bw_refusal::clear(found_table);
     found_table->clearContents();
-    found_table->setSortingEnabled(false);
+    // Sorting stays on from the first list on: the rows go in in the order
+    // the header names, the find's own, with no column named meanwhile, and
+    // the table is not sorted again.
+    if (!found_table->isSortingEnabled()) {
+        found_table->setRowCount(0);
+        found_table->setSortingEnabled(true);
+    }
     found_table->setRowCount(rows);
     found_table->scrollToTop();
-    fill_found_rows(found_records, rows);
-    for (int row = 0; row < rows && !ticked.isEmpty(); ++row)
-        if (const QTableWidgetItem *id = found_table->item(row, col_bwid); id && ticked.contains(id->text()))
-            if (QTableWidgetItem *tick = found_table->item(row, col_select))
-                tick->setCheckState(Qt::Checked);
-    // The rows found show the stored records with the user's pending changes over them.
+    found_table->without_moving_rows([&] {
+        fill_found_rows(found_records, rows);
+        for (int row = 0; row < rows && !ticked.isEmpty(); ++row)
+            if (const QTableWidgetItem *id = found_table->item(row, col_bwid); id && ticked.contains(id->text()))
+                if (QTableWidgetItem *tick = found_table->item(row, col_select))
+                    tick->setCheckState(Qt::Checked);
+    });
+    // The rows found show the stored records with the user's pending changes
+    // over them; a row so drawn takes its place by what it shows.
     draw_pending();
-    found_table->setSortingEnabled(true);
     found_table->make_widgets_in_sight();
     connect(found_table, &QTableWidget::cellChanged, this, &bw_page_frame::user_cell_changed);
 }

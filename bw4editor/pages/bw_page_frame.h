@@ -18,9 +18,9 @@
 #include <QWidget>
 
 #include <initializer_list>
-#include <optional>
 #include <utility>
 
+#include "bw4editor/pages/bw_found_order.h"
 #include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_conflicts.h"
 #include "bw4editor/pages/bw_page_rules.h"
@@ -139,6 +139,7 @@ public:
     // The last find, as the page's places of its records, in the found
     // table's order: the first of them are listed, so a sort orders them all.
     QList<int> found_records;
+    bw_found_order found_order;
     // The save waiting for its answer: what it sent shows until the station
     // holds it; refused or unanswered, it is the user's pending change again.
     bw_save_answer *save_answer = nullptr;
@@ -262,9 +263,8 @@ protected:
     virtual QList<int> matching_records() = 0;
     virtual void fill_found_rows(const QList<int> &found, int rows) = 0;
     // What a found record's cell of the column shows, as the table sorts it:
-    // a view of what the page keeps (alive while the find is sorted), or none
-    // with the text made and appended to `made`.
-    virtual std::optional<QAnyStringView> found_sort_key(int at, int column, QString &made) const = 0;
+    // a view of what the page keeps, or of `made` where the page makes it.
+    virtual QAnyStringView found_sort_key(int at, int column, QString &made) const = 0;
     // Whether the record has a change waiting or sent and unanswered (its
     // cells show that, not the stored record).
     bool changes_pending(QStringView bwid) const;
@@ -317,7 +317,8 @@ protected:
     void find_records();
     // The first rows of the find listed, the pending changes drawn over them.
     void list_found_records();
-    void sort_found_records(int column, Qt::SortOrder order);
+    // The find in the table's order as far as it is listed.
+    void order_found_records(int column, Qt::SortOrder order);
     bool listing = false;
     // The view emptied and closed, no record on it.
     void close_view();
@@ -335,7 +336,8 @@ protected:
     // A change the station made under a pending one that is not the user's
     // is a conflict (unless `own`: the answer to the user's save), marked and told.
     void follow_station(const QString &bwid, const QString &tag, const QString &before, bool own);
-    // The pending changes drawn over what the page shows of the stored records.
+    // The pending changes, waiting or sent and unanswered, drawn over what
+    // the page shows of the stored records.
     void draw_pending();
     // The field's conflict marked where it stands, or its mark taken away.
     void draw_conflict(const QString &bwid, const QString &tag, bool view);

@@ -87,6 +87,56 @@ public:
         return stable_rows(
             count, [&key_of](int a, int b) { return compare_any_texts(key_of(a), key_of(b)) < 0; }, order);
     }
+    // The least `first` of rows 0 to count - 1 in that order (alike keys in
+    // row order), sorted; all of them where `first` is count or more.
+    // `key_of(row, made)` gives a row's key: a view of what lives on, or of
+    // `made` (given empty), a text made for the row, which is kept while the
+    // row is among the least. A find lists only its first rows: picking them
+    // is about a pass over the keys, none kept beside the rows.
+    template <typename KeyOf>
+    static std::vector<int> least_rows_by(size_t count, size_t first, KeyOf key_of, Qt::SortOrder order)
+    {
+        struct s_entry
+        {
+            int row;
+            QAnyStringView key;
+            QString made;
+        };
+        const int sign = order == Qt::AscendingOrder ? 1 : -1;
+        const auto before = [sign](const s_entry &a, const s_entry &b) {
+            const int compared = sign * compare_any_texts(a.key, b.key);
+            return compared < 0 || (compared == 0 && a.row < b.row);
+        };
+        const bool all = first >= count;
+        std::vector<s_entry> kept;
+        kept.reserve(std::min(first, count));
+        QString made;
+        for (size_t row = 0; row < count && first > 0; ++row) {
+            made.resize(0);
+            s_entry entry{int(row), key_of(int(row), made), QString()};
+            if (!all && kept.size() == first) {
+                if (!before(entry, kept.front()))
+                    continue;
+                std::pop_heap(kept.begin(), kept.end(), before);
+                kept.pop_back();
+            }
+            // Moved, the made text keeps its characters where the key views them.
+            if (!made.isEmpty())
+                entry.made = std::move(made);
+            kept.push_back(std::move(entry));
+            if (!all)
+                std::push_heap(kept.begin(), kept.end(), before);
+        }
+        if (all)
+            std::sort(kept.begin(), kept.end(), before);
+        else
+            std::sort_heap(kept.begin(), kept.end(), before);
+        std::vector<int> rows;
+        rows.reserve(kept.size());
+        for (const s_entry &entry : kept)
+            rows.push_back(entry.row);
+        return rows;
+    }
     // Rows 0 to count - 1, stably sorted by a "less" of two rows, either way round.
     template <typename Less>
     static std::vector<int> stable_rows(size_t count, Less less, Qt::SortOrder order)

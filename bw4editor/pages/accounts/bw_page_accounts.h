@@ -132,7 +132,7 @@ protected:
     void header_clicked(int index) override;
     QList<int> matching_records() override;
     void fill_found_rows(const QList<int> &found, int rows) override;
-    std::optional<QAnyStringView> found_sort_key(int at, int column, QString &made) const override;
+    QAnyStringView found_sort_key(int at, int column, QString &made) const override;
     void forget_shown() override;
     void found_text_edited(const QString &bwid, int column, QString value, int row) override;
     void write_found_cell(int row, int column, QTableWidgetItem *cell, const QString &value) override;

@@ -110,26 +110,24 @@ int bw_page_accounts::found_column(const QString &tag) const
 }
 
 // What a found account's cell shows: the kept field, or its pending change laid over it.
-std::optional<QAnyStringView> bw_page_accounts::found_sort_key(int at, int column, QString &made) const
+QAnyStringView bw_page_accounts::found_sort_key(int at, int column, QString &made) const
 {
     const s_account_details &account = account_list.at(at);
     const bool pending = changes_pending(account.bwid);
-    const auto field = [&](const QString &tag, const QString &kept) -> std::optional<QAnyStringView> {
+    const auto field = [&](const QString &tag, const QString &kept) -> QAnyStringView {
         if (!pending)
             return kept;
-        made += shown_value(account.bwid, tag, kept);
-        return std::nullopt;
+        return made = shown_value(account.bwid, tag, kept);
     };
     switch (column) {
     case col_bwid: return account.bwid;
     case col_name: return field(k::name, account.name);
-    case col_users: made += QString::number(account.number_of_users); return std::nullopt;
-    case col_results: made += QString::number(account.number_of_results); return std::nullopt;
+    case col_users: return made = QString::number(account.number_of_users);
+    case col_results: return made = QString::number(account.number_of_results);
     case col_id_number: return field(k::id_number, account.id_number);
     case col_expiry:
-        made += expiry_text(shown_value(account.bwid, k::expiry, QString::number(account.expiry)).toLongLong());
-        return std::nullopt;
-    default: return QAnyStringView();
+        return made = expiry_text(shown_value(account.bwid, k::expiry, QString::number(account.expiry)).toLongLong());
+    default: return {};
     }
 }
 

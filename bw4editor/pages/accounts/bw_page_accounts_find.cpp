@@ -195,16 +195,19 @@ void bw_page_accounts::fill_found_rows(const QList<int> &found, int rows)
     const s_expiry_marks marks = expiry_marks();
     for (int row = 0; row < rows; ++row) {
         const s_account_details &account = account_list.at(found.at(row));
-        add_found_row(row, account.bwid, account.name, default_flags);
+        // Each cell whole, with the flags the rights give it, before the table takes it.
+        const bool open = field_open(gate_record(account), k::name);
+        const Qt::ItemFlags typed = open ? default_flags : Qt::NoItemFlags;
+        add_found_row(row, account.bwid, account.name, typed);
         found_table->setItem(row, col_users,
                              new_cell(QString::number(account.number_of_users), Qt::NoItemFlags, Qt::AlignCenter));
         found_table->setItem(row, col_results,
                              new_cell(QString::number(account.number_of_results), Qt::NoItemFlags, Qt::AlignCenter));
-        found_table->setItem(row, col_id_number, new_cell(account.id_number, default_flags, Qt::AlignCenter));
-        QTableWidgetItem *expiry = new_cell(expiry_text(account.expiry), Qt::ItemIsEnabled, Qt::AlignCenter);
+        found_table->setItem(row, col_id_number, new_cell(account.id_number, typed, Qt::AlignCenter));
+        QTableWidgetItem *expiry =
+            new_cell(expiry_text(account.expiry), open ? Qt::ItemIsEnabled : Qt::NoItemFlags, Qt::AlignCenter);
         colour_expiry(expiry, account.expiry, marks);
         found_table->setItem(row, col_expiry, expiry);
-        set_row_flags(row, field_open(gate_record(account), k::name));
     }
 }
 

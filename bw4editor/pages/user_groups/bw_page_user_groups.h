@@ -90,7 +90,7 @@ protected:
     void user_cell_clicked(int row, int column) override;
     QList<int> matching_records() override;
     void fill_found_rows(const QList<int> &found, int rows) override;
-    std::optional<QAnyStringView> found_sort_key(int at, int column, QString &made) const override;
+    QAnyStringView found_sort_key(int at, int column, QString &made) const override;
     void forget_shown() override;
     void found_text_edited(const QString &bwid, int column, QString value, int row) override;
     void write_found_cell(int row, int column, QTableWidgetItem *cell, const QString &value) override;

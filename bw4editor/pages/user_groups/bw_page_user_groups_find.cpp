@@ -59,14 +59,18 @@ void bw_page_user_groups::fill_found_rows(const QList<int> &found, int rows)
         const int at = found.at(row);
         const QString bwid = group_list.field(at, g::gf_bwid).toString();
         const QStringView accounts = group_list.field(at, g::gf_account_id);
-        add_found_row(row, bwid, group_list.field(at, g::gf_name).toString(), default_flags);
-        found_table->setItem(row, col_description,
-                             new_cell(group_list.field(at, g::gf_description).toString(), default_flags,
-                                      Qt::AlignLeft | Qt::AlignVCenter));
-        found_table->setItem(row, col_account,
-                             new_cell(account_display_of(accounts), Qt::ItemIsEnabled, Qt::AlignLeft | Qt::AlignVCenter));
         const bw_string record(bw_string::element(k::bwid, bwid) + bw_string::element(k::account_id, accounts.toString()));
-        set_row_flags(row, field_open(record, k::name));
+        // Each cell whole, with the flags the rights give it, before the table takes it.
+        const bool open = field_open(record, k::name);
+        const QString account_names = account_display_of(accounts);
+        const Qt::ItemFlags typed = open ? default_flags : Qt::NoItemFlags;
+        const bool chosen = open && account_names != text(QStringLiteral("multiple_accounts_label"));
+        add_found_row(row, bwid, group_list.field(at, g::gf_name).toString(), typed);
+        found_table->setItem(row, col_description,
+                             new_cell(group_list.field(at, g::gf_description).toString(), typed,
+                                      Qt::AlignLeft | Qt::AlignVCenter));
+        found_table->setItem(row, col_account, new_cell(account_names, chosen ? Qt::ItemIsEnabled : Qt::NoItemFlags,
+                                                        Qt::AlignLeft | Qt::AlignVCenter));
     }
 }
 

@@ -118,26 +118,24 @@ int bw_page_user_groups::found_column(const QString &tag) const
 }
 
 // What a found group's cell shows: the kept field, or its pending change laid over it.
-std::optional<QAnyStringView> bw_page_user_groups::found_sort_key(int at, int column, QString &made) const
+QAnyStringView bw_page_user_groups::found_sort_key(int at, int column, QString &made) const
 {
     using g = bw_group_list;
     const QStringView bwid = group_list.field(at, g::gf_bwid);
     const bool pending = changes_pending(bwid);
-    const auto field = [&](g::e_field which, const QString &tag) -> std::optional<QAnyStringView> {
+    const auto field = [&](g::e_field which, const QString &tag) -> QAnyStringView {
         if (!pending)
             return group_list.field(at, which);
-        made += shown_value(bwid.toString(), tag);
-        return std::nullopt;
+        return made = shown_value(bwid.toString(), tag);
     };
     switch (column) {
     case col_bwid: return bwid;
     case col_name: return field(g::gf_name, k::name);
     case col_description: return field(g::gf_description, k::description);
     case col_account:
-        made += pending ? account_display_of(shown_value(bwid.toString(), k::account_id))
-                        : account_display_of(group_list.field(at, g::gf_account_id));
-        return std::nullopt;
-    default: return QAnyStringView();
+        return made = pending ? account_display_of(shown_value(bwid.toString(), k::account_id))
+                              : account_display_of(group_list.field(at, g::gf_account_id));
+    default: return {};
     }
 }
 

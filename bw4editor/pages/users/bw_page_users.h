@@ -19,6 +19,7 @@
 
 #include <functional>
 
+#include "bw4editor/pages/bw_found_order.h"
 #include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_conflicts.h"
 #include "bw4editor/pages/bw_page_rules.h"
@@ -134,7 +135,10 @@ public:
     // The last find's users, as positions in user_list, in the table's order:
     // the first found_at_most of them are listed.
     QList<int> found_users;
-    void sort_found_users(int column, Qt::SortOrder order);
+    bw_found_order found_order;
+    // The find in the table's order as far as it is listed.
+    void order_found_users(int column, Qt::SortOrder order);
+    QAnyStringView found_sort_key(int user, int column, QString &made) const;
     void found_order_changed(int column, Qt::SortOrder order);
     void list_found_users();
     QPushButton *find_minus_button = nullptr;

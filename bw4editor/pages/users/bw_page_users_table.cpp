@@ -146,71 +146,41 @@ void bw_page_users::find_users_slot()
         found.append(i);
     }
     found_users = found;
+    found_order.found(found_users);
     // In the order the table shows, from the log-on's own find on (the table
     // sorts once it is filled): the listed rows are the first of the whole find.
     const QHeaderView *header = users_table->horizontalHeader();
     if (header->sortIndicatorSection() >= 0)
-        sort_found_users(header->sortIndicatorSection(), header->sortIndicatorOrder());
+        order_found_users(header->sortIndicatorSection(), header->sortIndicatorOrder());
     list_found_users();
     block_edits = false;
 }
 
 // A find lists at most the station's number of users: the order is the
-// whole find's, so the listed rows are the first of all that were found. Each
-// user's key is the text its cell shows, taken once and kept as a place: a
-// field of plain ASCII read where the list keeps it, any other made UTF-16
-// once, a type's title where the page keeps it.
-void bw_page_users::sort_found_users(int column, Qt::SortOrder order)
+// whole find's, so the listed rows are the first of all that were found.
+void bw_page_users::order_found_users(int column, Qt::SortOrder order)
+{
+    if (column == 6 || (column >= 0 && column <= 4 && column != 1))
+        found_order.sort(found_users, column, order, bw_page_rules::found_at_most(db_settings),
+                         [this](int user, int by, QString &made) { return found_sort_key(user, by, made); });
+}
+
+// What a found user's cell shows: a field of plain ASCII read where the list
+// keeps it, any other made UTF-16, a type's title where the page keeps it.
+QAnyStringView bw_page_users::found_sort_key(int user, int column, QString &made) const
 {
     using u = bw_user_list;
-    const u::e_field fields[] = {u::uf_bwid, u::uf_count, u::uf_first_name, u::uf_last_name, u::uf_username};
-    if (column != 6 && (column < 0 || column > 4 || fields[column] == u::uf_count))
-        return;
-    const auto plain = [](QByteArrayView bytes) {
-        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
-    // The texts of the keys beyond ASCII, side by side.
-    QString widened;
-    // A key's place and size, the size's two highest bits telling where it is.
-    struct s_key
-    {
-        quint32 at;
-        quint32 size;
-    };
-    constexpr quint32 in_list = 0, in_widened = 1u << 30, a_title = 2u << 30, where = 3u << 30;
-    std::vector<s_key> keys;
-    keys.reserve(size_t(found_users.size()));
-    const char *const list_start = user_list.text_start();
-    for (const int user : std::as_const(found_users)) {
-        if (column == 6) {
-            const int type = user_list.user_type(user);
-            keys.push_back(type >= 0 && type < user_type_titles.size() ? s_key{quint32(type), a_title}
-                                                                         : s_key{0, in_list});
-            continue;
-        }
-        const QByteArrayView bytes = user_list.bytes(user, fields[column]);
-        if (plain(bytes)) {
-            keys.push_back({quint32(bytes.data() - list_start), quint32(bytes.size())});
-            continue;
-        }
-        const qsizetype start = widened.size();
-        bw_record_bytes::append_utf8(widened, bytes);
-        keys.push_back({quint32(start), quint32(widened.size() - start) | in_widened});
+    if (column == 6) {
+        const int type = user_list.user_type(user);
+        return type >= 0 && type < user_type_titles.size() ? QAnyStringView(user_type_titles.at(type))
+                                                             : QAnyStringView();
     }
-    const auto key_of = [&](int k) -> QAnyStringView {
-        const s_key &key = keys[size_t(k)];
-        const quint32 size = key.size & ~where;
-        switch (key.size & where) {
-        case in_widened: return QStringView(widened.constData() + key.at, qsizetype(size));
-        case a_title: return QStringView(user_type_titles.at(qsizetype(key.at)));
-        default: return QLatin1StringView(list_start + key.at, qsizetype(size));
-        }
-    };
-    QList<int> sorted;
-    sorted.reserve(found_users.size());
-    for (const int at : bw_table_rules::sorted_rows_by(keys.size(), key_of, order))
-        sorted.append(found_users.at(at));
-    found_users = sorted;
+    const u::e_field fields[] = {u::uf_bwid, u::uf_count, u::uf_first_name, u::uf_last_name, u::uf_username};
+    const QByteArrayView bytes = user_list.bytes(user, fields[column]);
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QLatin1StringView(bytes);
+    bw_record_bytes::append_utf8(made, bytes);
+    return made;
 }
 
 void bw_page_users::found_order_changed(int column, Qt::SortOrder order)
@@ -219,7 +189,7 @@ void bw_page_users::found_order_changed(int column, Qt::SortOrder order)
     if (block_edits || found_users.size() <= users_table->rowCount())
         return;
     QScopedValueRollback<bool> blocked(block_edits, true);
-    sort_found_users(column, order);
+    order_found_users(column, order);
     list_found_users();
 }
 

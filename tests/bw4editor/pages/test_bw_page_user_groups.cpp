@@ -143,6 +143,7 @@ private slots:
     void search_criteria();
     void search_limit();
     void view_edits_and_save();
+    void a_find_while_a_save_waits_shows_what_was_sent();
     void import_and_create();
     void notices();
     void a_long_run_of_notices_data();
@@ -460,6 +461,23 @@ void test_bw_page_user_groups::search_limit()
                    QStringLiteral("<number_of_users_to_return_in_a_search>0</number_of_users_to_return_in_a_search>"));
     QCOMPARE(page.found_table->rowCount(), 0);
     QCOMPARE(page.found_number_label->text(), found_line("0"));
+}
+
+// A change sent and not yet answered is what its row shows on a find as on
+// the list before it, and where the find sorts it.
+void test_bw_page_user_groups::a_find_while_a_save_waits_shows_what_was_sent()
+{
+    groups_page fixture;
+    bw_page_user_groups &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    page.found_table->item(fixture.found_row(QStringLiteral("g1")), 2)->setText(QStringLiteral("Aaa sent"));
+    page.save_button->click();
+    QCOMPARE(fixture.said.sent.size(), 1);
+    QVERIFY(page.change_queue.isEmpty());
+    page.find_button->click();
+    // Sorted by name: first.
+    QCOMPARE(page.found_table->item(0, 0)->text(), QStringLiteral("g1"));
+    QCOMPARE(page.found_table->item(0, 2)->text(), QStringLiteral("Aaa sent"));
 }
 
 // Edits in the view and in the found table wait in the queue, and one save

@@ -44,6 +44,7 @@ private slots:
     void sorted_once_by_kind();
     void texts_compare_as_a_person_reads_data();
     void texts_compare_as_a_person_reads();
+    void the_least_rows_are_the_first_of_the_whole_order();
     void ticks_set_on_a_sorted_table();
     void an_edited_row_stays_until_the_next_sort();
     void edit_combo_starts_empty();
@@ -255,6 +256,28 @@ void test_bw_table_widget::texts_compare_as_a_person_reads()
     QCOMPARE(bw_table_rules::compare_any_texts(first, first), 0);
     QCOMPARE(bw_table_rules::compare_any_texts(QLatin1StringView(before_bytes), QLatin1StringView(after_bytes)),
              bw_table_rules::compare_texts(before, after));
+}
+
+// However many least rows are asked for, either way round, they are the first
+// of the whole stable order (alike keys in row order), the keys of every
+// other row made for it and kept no longer than the sort needs them.
+void test_bw_table_widget::the_least_rows_are_the_first_of_the_whole_order()
+{
+    const QStringList texts = {"b", "a2", "c", "a10", "b", "a2", "", "c", "a2"};
+    const auto kept = [&texts](int at) { return QAnyStringView(texts.at(at)); };
+    const auto key_of = [&texts](int row, QString &made) {
+        if (row % 2 == 0)
+            return QAnyStringView(texts.at(row));
+        made.append(QStringView(texts.at(row)));  // characters of its own
+        return QAnyStringView(made);
+    };
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        const std::vector<int> whole = bw_table_rules::sorted_rows_by(size_t(texts.size()), kept, order);
+        for (size_t first = 0; first <= size_t(texts.size()) + 1; ++first) {
+            const std::vector<int> least = bw_table_rules::least_rows_by(size_t(texts.size()), first, key_of, order);
+            QCOMPARE(least, std::vector<int>(whole.begin(), whole.begin() + qsizetype(std::min(first, whole.size()))));
+        }
+    }
 }
 
 // A row whose text the user edits in the column the table is sorted by stays

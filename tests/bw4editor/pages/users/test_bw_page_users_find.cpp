@@ -12,6 +12,7 @@
 #include "users_page_fixture.h"
 
 using users_page::fixture;
+using users_page::user;
 
 namespace {
 // Candidates u-000, u-001, ... named many000, many001, ... in the station's table.
@@ -24,11 +25,18 @@ void add_candidates(fixture &f, int count)
     }
 }
 
-QStringList found_ids(const bw_page_users &p)
+// The listed users' ids in the table's order.
+QStringList listed_ids(const bw_page_users &p)
 {
     QStringList ids;
     for (int row = 0; row < p.users_table->rowCount(); ++row)
         ids << p.users_table->item(row, 0)->text();
+    return ids;
+}
+
+QStringList found_ids(const bw_page_users &p)
+{
+    QStringList ids = listed_ids(p);
     ids.sort();
     return ids;
 }
@@ -85,6 +93,7 @@ private slots:
     void finds_by_name_follow_notices();
     void sorting_orders_the_whole_find_data();
     void sorting_orders_the_whole_find();
+    void a_new_order_keeps_alike_users_in_the_order_before();
     void letters_beyond_ascii_are_found_sorted_and_told();
     void save_sends_one_message();
     void a_refused_cell_is_told_beside_the_table();
@@ -205,12 +214,7 @@ void test_bw_page_users_find::sorting_orders_the_whole_find()
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"),
              QStringLiteral("<number_of_users_to_return_in_a_search>2</number_of_users_to_return_in_a_search>"));
     bw_page_users &p = *f.page;
-    const auto rows = [&p] {
-        QStringList ids;
-        for (int row = 0; row < p.users_table->rowCount(); ++row)
-            ids << p.users_table->item(row, 0)->text();
-        return ids;
-    };
+    const auto rows = [&p] { return listed_ids(p); };
     // The log-on's own find lists the first of the whole find by last name,
     // not the first two of the table sorted among themselves.
     QCOMPARE(rows(), (QStringList{"u-ann", "u-dm"}));
@@ -220,6 +224,25 @@ void test_bw_page_users_find::sorting_orders_the_whole_find()
     QCOMPARE(rows(), listed);
     p.find_users_slot();
     QCOMPARE(rows(), listed);
+}
+
+// A find lists the first of its order only; a new order keeps the users
+// alike in it in the whole order before, as the table's own sort keeps its rows.
+void test_bw_page_users_find::a_new_order_keeps_alike_users_in_the_order_before()
+{
+    fixture f;
+    // Learners whose last names run against the store's order.
+    for (const QString &r : {user("u-x1", 1, "zz1"), user("u-x2", 1, "yy2"), user("u-x3", 1, "aa3")})
+        f.users->amend_record(r);
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"),
+             QStringLiteral("<number_of_users_to_return_in_a_search>4</number_of_users_to_return_in_a_search>"));
+    bw_page_users &p = *f.page;
+    QCOMPARE(listed_ids(p), (QStringList{"u-x3", "u-ann", "u-dm", "u-kim"}));
+    // Learners first, among them by last name: Lyy2 before Lzz1.
+    p.users_table->sortByColumn(6, Qt::AscendingOrder);
+    QCOMPARE(listed_ids(p), (QStringList{"u-x3", "u-ann", "u-kim", "u-x2"}));
+    p.users_table->sortByColumn(3, Qt::DescendingOrder);
+    QCOMPARE(listed_ids(p), (QStringList{"u-x1", "u-x2", "u-tutor", "u-super"}));
 }
 
 // Names and user names of letters beyond ASCII are kept as the station holds
