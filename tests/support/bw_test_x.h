@@ -1,6 +1,7 @@
 #ifndef BW_TEST_X_H
 #define BW_TEST_X_H
 
+#include <ctime>
 #include <functional>
 
 #include <QByteArray>
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -298,6 +300,54 @@ inline bool click_on(QWidget *widget, int limit_ms = 30000)
 {
     return click_at(widget, widget->rect().center(), limit_ms);
 }
+
+// The processor time this thread has spent, in milliseconds: what the
+// program itself did, whatever else the machine is busy with.
+inline double thread_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
+}
+
+// The longest stretch of the program's own work between two turns of the
+// event loop, in its processor time: while it runs, the window neither
+// paints nor answers the mouse.
+class stall_watch : public QObject
+{
+public:
+    double longest_ms = 0;
+
+    stall_watch()
+    {
+        ticks.setInterval(1);
+        connect(&ticks, &QTimer::timeout, this, [this] { tick(); });
+    }
+    void start()
+    {
+        longest_ms = 0;
+        started_ms = last = thread_ms();
+        ticks.start();
+    }
+    // The work since the start.
+    double stop()
+    {
+        tick();
+        ticks.stop();
+        return thread_ms() - started_ms;
+    }
+
+private:
+    QTimer ticks;
+    double started_ms = 0;
+    double last = 0;
+    void tick()
+    {
+        const double now = thread_ms();
+        longest_ms = qMax(longest_ms, now - last);
+        last = now;
+    }
+};
 
 // In a child on X, with BW_ROAD_PNG_DIR set: the whole screen as it stands,
 // for a look, as <name>.png.

@@ -37,6 +37,8 @@ using bw_test::noise_png;
 
 namespace {
 
+using bw_test::stall_watch;
+
 const QSize screen_size(1600, 1000);
 const int wait_ms = 120000;  // sixteen screens of pictures, on a loaded machine
 const int screen_count = 16;
@@ -46,56 +48,8 @@ const int picture_side = 400;  // a PNG of noise of some 481 KB
 // With BW_ROAD_PNG_DIR set, the whole screen as it stands, for a look.
 void picture(const QString &name)
 {
-    const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
-    if (!folder.isEmpty())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/duplicate_on_x_") + name
-                                                             + QStringLiteral(".png"));
+    bw_test::screen_picture(QStringLiteral("duplicate_on_x_") + name);
 }
-
-double thread_ms()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
-}
-
-// The longest stretch of the program's own work between two turns of the
-// event loop, in its processor time: while it runs, the window neither
-// paints nor answers the mouse.
-class stall_watch : public QObject
-{
-public:
-    double longest_ms = 0;
-    double started_ms = 0;
-
-    stall_watch()
-    {
-        ticks.setInterval(1);
-        connect(&ticks, &QTimer::timeout, this, [this] { tick(); });
-    }
-    void start()
-    {
-        longest_ms = 0;
-        started_ms = last = thread_ms();
-        ticks.start();
-    }
-    double stop()
-    {
-        tick();
-        ticks.stop();
-        return thread_ms() - started_ms;
-    }
-
-private:
-    QTimer ticks;
-    double last = 0;
-    void tick()
-    {
-        const double now = thread_ms();
-        longest_ms = qMax(longest_ms, now - last);
-        last = now;
-    }
-};
 
 // A click of the X server's pointer where the widget's middle is on the screen.
 void click(QWidget *widget)

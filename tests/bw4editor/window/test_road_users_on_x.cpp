@@ -40,61 +40,17 @@
 
 namespace {
 
+using bw_test::stall_watch;
+using bw_test::thread_ms;
+
 const QSize screen_size(1600, 1000);
 const int wait_ms = 60000;
 
 // With BW_ROAD_PNG_DIR set, the whole screen as it stands, for a look.
 void picture(const QString &name)
 {
-    const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
-    if (!folder.isEmpty())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/users_on_x_") + name
-                                                             + QStringLiteral(".png"));
+    bw_test::screen_picture(QStringLiteral("users_on_x_") + name);
 }
-
-// The processor time this thread has spent, in milliseconds: what the
-// program itself did, whatever else the machine is busy with.
-double thread_ms()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
-}
-
-// The longest stretch of work between two turns of the event loop: while it
-// runs, the window neither paints nor answers the mouse.
-class stall_watch : public QObject
-{
-public:
-    double longest_ms = 0;
-
-    stall_watch()
-    {
-        ticks.setInterval(1);
-        connect(&ticks, &QTimer::timeout, this, [this] { tick(); });
-    }
-    void start()
-    {
-        longest_ms = 0;
-        last = thread_ms();
-        ticks.start();
-    }
-    void stop()
-    {
-        tick();
-        ticks.stop();
-    }
-
-private:
-    QTimer ticks;
-    double last = 0;
-    void tick()
-    {
-        const double now = thread_ms();
-        longest_ms = qMax(longest_ms, now - last);
-        last = now;
-    }
-};
 
 // Whether a widget inside the one watched has been painted since the start.
 class paint_watch : public QObject
