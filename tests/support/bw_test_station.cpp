@@ -21,8 +21,11 @@ QString element(const QString &tag, const QString &value)
 station::station(const QStringList &arguments, int start_ms) : station_port(0), answers(0)
 {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // It lives as long as its test, however slowly a loaded machine runs
+    // that: it ends when the test closes its input, or goes.
     process.start(built_program_folder() + QStringLiteral("/bw_station"),
-                  QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--end-with-input")}
+                  QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--time-limit"),
+                              QStringLiteral("0"), QStringLiteral("--end-with-input")}
                       + arguments);
     QDeadlineTimer deadline(start_ms);
     while (station_port == 0 && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
