@@ -52,6 +52,11 @@ bool station::started() const
     return station_port != 0;
 }
 
+bool station::running() const
+{
+    return started() && process.state() != QProcess::NotRunning;
+}
+
 quint16 station::port() const
 {
     return station_port;
@@ -83,8 +88,17 @@ bool station::command(const QString &tagged)
     process.write(tagged.toUtf8().toBase64() + '\n');
     QDeadlineTimer deadline(command_ms);
     while (answers == before && !deadline.hasExpired()) {
+        const bool ended = process.state() == QProcess::NotRunning;
         process.waitForReadyRead(50);
         read_output();
+        // An ended station answers nothing more: its test is told at once
+        // why, not after a wait per command.
+        if (ended) {
+            if (!told_ended)
+                qWarning("The stand-in station has ended (exit code %d)", process.exitCode());
+            told_ended = true;
+            break;
+        }
     }
     // The station's other lines (what the editor sent meanwhile) may come after its answer.
     return answers > before && last_answer == QLatin1String("ok");
