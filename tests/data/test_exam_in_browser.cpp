@@ -1402,6 +1402,9 @@ void test_exam_in_browser::every_control_by_keyboard()
     // Each question the finish asks is answered yes with Enter.
     QVERIFY(answer_questions(browser, [&preview] { return preview.exam_status() == 3; }, true));
     QCOMPARE(preview.run_data(QStringLiteral("qalist")).left(13), QStringLiteral("[[1],[1],[2],"));
+    // The editor holds the attempt before the page has read its answer: the
+    // page ends the attempt as it reads it, then shows the results.
+    QVERIFY2(wait_js(browser, QStringLiteral("location.pathname.split('/').pop() == 'end_exam.html'")), where(browser));
     // No pop-up of the browser's, and none on leaving a finished attempt.
     QVERIFY2(browser.dialogs.isEmpty(), qPrintable(browser.dialogs.join(QLatin1Char(','))));
     QCOMPARE(js(browser, QStringLiteral("sessionStorage.getItem('bw_popups')")).toString(), QString());

@@ -3,10 +3,10 @@
 //   bw_station [--port P] [--users N] [--chunks-per-pack K] [--time-limit S] [--end-with-input]
 //
 // It listens on 127.0.0.1 (port 0: any free port), prints "port <n>" once it
-// is ready, and ends on the command "quit", after the time limit, on Ctrl+D
-// in a terminal, or, given --end-with-input, when its standard input closes,
-// so that no test leaves it running. Started by a script, whose input is no
-// terminal, it runs on when that input ends.
+// is ready, and ends on the command "quit", after the time limit (0: none), on
+// Ctrl+D in a terminal, or, given --end-with-input, when its standard input
+// closes, so that no test leaves it running. Started by a script, whose input
+// is no terminal, it runs on when that input ends.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTimer>
@@ -26,7 +26,7 @@ int main(int argc, char **argv)
     const QCommandLineOption chunks_option(QStringLiteral("chunks-per-pack"),
                                            QStringLiteral("Chunks in each download pack."),
                                            QStringLiteral("count"), QStringLiteral("2"));
-    const QCommandLineOption limit_option(QStringLiteral("time-limit"), QStringLiteral("Seconds before it ends."),
+    const QCommandLineOption limit_option(QStringLiteral("time-limit"), QStringLiteral("Seconds before it ends (0: no limit)."),
                                           QStringLiteral("seconds"), QStringLiteral("120"));
     const QCommandLineOption input_option(QStringLiteral("end-with-input"),
                                           QStringLiteral("End when the standard input closes, terminal or not."));
@@ -39,7 +39,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bw_station: cannot listen on 127.0.0.1\n");
         return 1;
     }
-    QTimer::singleShot(parser.value(limit_option).toInt() * 1000, &app, &QCoreApplication::quit);
+    if (const int limit = parser.value(limit_option).toInt(); limit > 0)
+        QTimer::singleShot(limit * 1000, &app, &QCoreApplication::quit);
     std::printf("port %u\n", unsigned(station.port()));
     std::fflush(stdout);
     return app.exec();

@@ -21,8 +21,11 @@ QString element(const QString &tag, const QString &value)
 station::station(const QStringList &arguments, int start_ms) : station_port(0), answers(0)
 {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // It lives as long as its test, however slowly a loaded machine runs
+    // that: it ends when the test closes its input, or goes.
     process.start(built_program_folder() + QStringLiteral("/bw_station"),
-                  QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--end-with-input")}
+                  QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--time-limit"),
+                              QStringLiteral("0"), QStringLiteral("--end-with-input")}
                       + arguments);
     QDeadlineTimer deadline(start_ms);
     while (station_port == 0 && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
@@ -47,6 +50,11 @@ station::~station()
 bool station::started() const
 {
     return station_port != 0;
+}
+
+bool station::running() const
+{
+    return started() && process.state() != QProcess::NotRunning;
 }
 
 quint16 station::port() const
@@ -80,8 +88,17 @@ bool station::command(const QString &tagged)
     process.write(tagged.toUtf8().toBase64() + '\n');
     QDeadlineTimer deadline(command_ms);
     while (answers == before && !deadline.hasExpired()) {
+        const bool ended = process.state() == QProcess::NotRunning;
         process.waitForReadyRead(50);
         read_output();
+        // An ended station answers nothing more: its test is told at once
+        // why, not after a wait per command.
+        if (ended) {
+            if (!told_ended)
+                qWarning("The stand-in station has ended (exit code %d)", process.exitCode());
+            told_ended = true;
+            break;
+        }
     }
     // The station's other lines (what the editor sent meanwhile) may come after its answer.
     return answers > before && last_answer == QLatin1String("ok");

@@ -15,6 +15,8 @@ public:
     explicit station(const QStringList &arguments = QStringList(), int start_ms = 30000);
     ~station();
     bool started() const;
+    // Started and not ended since.
+    bool running() const;
     quint16 port() const;
 
     // A command of the station's control channel, as tagged text.
@@ -58,6 +60,7 @@ private:
     QByteArray partial;
     int answers;
     QString last_answer;
+    bool told_ended = false;
     void read_output();
 };
 

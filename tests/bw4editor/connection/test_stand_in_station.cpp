@@ -4,6 +4,8 @@
 //   by one.
 // - Started as the README says from a script, whose input is no terminal
 //   and ends at once, it runs on and answers.
+// - Started with no time limit, as the tests start it, it answers until its
+//   input closes, then ends.
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
@@ -62,6 +64,23 @@ QByteArray first_reply(quint16 port, const QString &command)
         reply += socket.readAll();
     return reply;
 }
+
+// Starts the station with the arguments; true once it has printed the line
+// and answers a request at the port it printed.
+bool answering(QProcess &process, const QStringList &arguments, const QByteArray &line, QByteArray &output)
+{
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(bw_test::built_program_folder() + QStringLiteral("/bw_station"),
+                  QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
+    bw_test::wait_until([&] {
+        process.waitForReadyRead(50);
+        output += process.readAllStandardOutput();
+        return output.contains("port ") && output.contains(line);
+    }, wait_ms);
+    const QRegularExpressionMatch port = QRegularExpression(QStringLiteral("port (\\d+)")).match(QString::fromUtf8(output));
+    return output.contains(line) && port.hasMatch()
+           && first_reply(quint16(port.captured(1).toUInt()), QStringLiteral("stay_alive")).contains("<bw_ed_end>");
+}
 }  // namespace
 
 class test_stand_in_station : public QObject
@@ -71,6 +90,7 @@ class test_stand_in_station : public QObject
 private slots:
     void it_knows_every_command_the_editor_sends();
     void started_by_a_script_it_runs_on();
+    void without_a_time_limit_it_ends_with_its_input();
 };
 
 void test_stand_in_station::it_knows_every_command_the_editor_sends()
@@ -101,23 +121,27 @@ void test_stand_in_station::started_by_a_script_it_runs_on()
     // As a script starts it: its input is no terminal, and ends at once.
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(bw_test::built_program_folder() + QStringLiteral("/bw_station"),
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--time-limit"), QStringLiteral("120")});
     QByteArray output;
-    const auto seen = [&](const QByteArray &line) {
-        process.waitForReadyRead(50);
-        output += process.readAllStandardOutput();
-        return output.contains(line);
-    };
-    QVERIFY2(bw_test::wait_until([&] { return seen("port ") && seen("input ended"); }, wait_ms), output.constData());
-    const QRegularExpressionMatch port = QRegularExpression(QStringLiteral("port (\\d+)")).match(QString::fromUtf8(output));
-    QVERIFY(port.hasMatch());
-    QVERIFY2(first_reply(quint16(port.captured(1).toUInt()), QStringLiteral("stay_alive")).contains("<bw_ed_end>"),
+    QVERIFY2(answering(process, {QStringLiteral("--time-limit"), QStringLiteral("120")}, "input ended", output),
              output.constData());
     QCOMPARE(process.state(), QProcess::Running);
     process.terminate();
     QVERIFY(process.waitForFinished(wait_ms));
+}
+
+// A test may run long on a loaded machine: its station, given no time limit,
+// answers on, and ends when the test closes its input.
+void test_stand_in_station::without_a_time_limit_it_ends_with_its_input()
+{
+    QProcess process;
+    QByteArray output;
+    QVERIFY2(answering(process, {QStringLiteral("--time-limit"), QStringLiteral("0"), QStringLiteral("--end-with-input")},
+                       "port ", output),
+             output.constData());
+    QCOMPARE(process.state(), QProcess::Running);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(wait_ms));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
 }
 
 BW_TEST_MAIN(test_stand_in_station)

@@ -301,6 +301,10 @@ bool test_road_exam_editor_station::set_rights(bool may_change)
 
 bool test_road_exam_editor_station::reset()
 {
+    // Once the station has gone no case can start: each fails at once, not
+    // after every wait below.
+    if (!station->running())
+        return false;
     // A save of the case before has been answered: nothing still on its way
     // changes the station under this case.
     if (!synced_until([this] {
