@@ -162,7 +162,7 @@ private:
                            e_slot_accounts slot);
     // What the rights gate reads of an account (its id and whether it is
     // special), as a record, from what the page keeps of it.
-    bw_string gate_record(qsizetype at) const;
+    static bw_string gate_record(const QString &bwid, bool special);
     // A found row's cells open or closed.
     void set_row_flags(int row, bool open);
     // The counts of the view, hidden while no account fills them.

@@ -5,6 +5,8 @@
 
 #include "bw4editor/pages/bw_record_bytes.h"
 
+#include <charconv>
+
 namespace k = bw_accounts_keys;
 
 namespace {
@@ -108,10 +110,19 @@ void bw_page_accounts::update_settings(QString settings, e_user_type type, QStri
 
 QString bw_page_accounts::expiry_text(qint64 expiry)
 {
-    const QString digits = QString::number(expiry);
-    if (digits.length() != 8)
+    // Written at once: a find's rows and its sort by expiry make hundreds.
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, expiry);
+    if (written.ptr - digits != 8)
         return QString();
-    return digits.left(4) + QLatin1Char('-') + digits.mid(4, 2) + QLatin1Char('-') + digits.mid(6, 2);
+    QString shown(10, Qt::Uninitialized);
+    QChar *out = shown.data();
+    for (int i = 0; i < 8; ++i) {
+        if (i == 4 || i == 6)
+            *out++ = QLatin1Char('-');
+        *out++ = QLatin1Char(digits[i]);
+    }
+    return shown;
 }
 
 bw_page_accounts::s_expiry_marks bw_page_accounts::expiry_marks() const
@@ -174,10 +185,11 @@ void bw_page_accounts::fill_found_rows(const QList<int> &found, int rows)
     for (int row = 0; row < rows; ++row) {
         const int at = found.at(row);
         const a::s_numbers &numbers = account_list.numbers(at);
+        const QString bwid = account_list.text(at, a::af_bwid);
         // Each cell whole, with the flags the rights give it, before the table takes it.
-        const bool open = field_open(gate_record(at), k::name);
+        const bool open = field_open(gate_record(bwid, numbers.special), k::name);
         const Qt::ItemFlags typed = open ? default_flags : Qt::NoItemFlags;
-        add_found_row(row, account_list.text(at, a::af_bwid), account_list.text(at, a::af_name), typed);
+        add_found_row(row, bwid, account_list.text(at, a::af_name), typed);
         found_table->setItem(row, col_users,
                              new_cell(QString::number(numbers.number_of_users), Qt::NoItemFlags, Qt::AlignCenter));
         found_table->setItem(row, col_results,

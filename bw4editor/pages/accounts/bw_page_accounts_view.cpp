@@ -22,12 +22,11 @@ bw_string bw_page_accounts::current_record(const QString &bwid) const
     return record;
 }
 
-bw_string bw_page_accounts::gate_record(qsizetype at) const
+bw_string bw_page_accounts::gate_record(const QString &bwid, bool special)
 {
-    const QString bwid = account_list.text(at, bw_account_list::af_bwid);
-    return bw_string(bw_string::element(k::bwid, bwid)
-                     + (account_list.numbers(at).special ? bw_string::element(k::special, QStringLiteral("1"))
-                                                         : QString()));
+    // One text, made at once: the gate asks it of every found row.
+    return bw_string(QLatin1Char('<') % k::bwid % QLatin1Char('>') % bwid % QStringLiteral("</") % k::bwid
+                     % QLatin1Char('>') % (special ? QStringLiteral("<special>1</special>") : QString()));
 }
 
 void bw_page_accounts::ic_expiry_slot(QDate selection)
