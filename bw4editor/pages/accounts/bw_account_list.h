@@ -56,22 +56,7 @@ public:
     // An account as a record of its own, for whoever wants one account whole.
     s_account_details at(qsizetype at) const;
     s_account_details last() const { return at(size() - 1); }
-    class const_iterator
-    {
-    public:
-        const_iterator(const bw_account_list *list, qsizetype at) : list(list), place(at) {}
-        s_account_details operator*() const { return list->at(place); }
-        const_iterator &operator++()
-        {
-            ++place;
-            return *this;
-        }
-        bool operator!=(const const_iterator &other) const { return place != other.place; }
-
-    private:
-        const bw_account_list *list;
-        qsizetype place;
-    };
+    using const_iterator = bw_rows_iterator<bw_account_list>;
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
