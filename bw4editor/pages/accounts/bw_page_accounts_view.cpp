@@ -26,7 +26,7 @@ bw_string bw_page_accounts::gate_record(const QString &bwid, bool special)
 {
     // One text, made at once: the gate asks it of every found row.
     return bw_string(QLatin1Char('<') % k::bwid % QLatin1Char('>') % bwid % QStringLiteral("</") % k::bwid
-                     % QLatin1Char('>') % (special ? QStringLiteral("<special>1</special>") : QString()));
+                     % QLatin1Char('>') % (special ? bw_string::element(k::special, QStringLiteral("1")) : QString()));
 }
 
 void bw_page_accounts::ic_expiry_slot(QDate selection)
