@@ -915,11 +915,6 @@ QString bw_page_frame::typed_lower(const bw_widget &row)
     return row.line_edit ? row.line_edit->text().simplified().toLower() : QString();
 }
 
-bool bw_page_frame::lacks(const QString &held, const QString &wanted)
-{
-    return !wanted.isEmpty() && !held.contains(wanted);
-}
-
 bool bw_page_frame::lacks_text(bw_table *table, const QString &bwid, const QString &wanted)
 {
     return !wanted.isEmpty() && !(table && table->get_record(bwid).contains(wanted));
@@ -971,9 +966,9 @@ void bw_page_frame::find_records()
     filling = false;
 }
 
-bool bw_page_frame::changes_pending(QStringView bwid) const
+bool bw_page_frame::changes_pending(QAnyStringView bwid) const
 {
-    const auto of_record = [bwid](const s_change &change) { return change.bwid == bwid; };
+    const auto of_record = [bwid](const s_change &change) { return QAnyStringView::equal(change.bwid, bwid); };
     return std::any_of(change_queue.begin(), change_queue.end(), of_record)
            || std::any_of(save_answer->sent.begin(), save_answer->sent.end(), of_record);
 }

@@ -267,7 +267,7 @@ protected:
     virtual QAnyStringView found_sort_key(int at, int column, QString &made) const = 0;
     // Whether the record has a change waiting or sent and unanswered (its
     // cells show that, not the stored record).
-    bool changes_pending(QStringView bwid) const;
+    bool changes_pending(QAnyStringView bwid) const;
     // The view's record forgotten, once its rows are empty.
     virtual void forget_shown() = 0;
     virtual void display_individual(QString bwid) = 0;
@@ -391,8 +391,7 @@ protected:
     // The status a find menu asks for; any_status when it names none.
     static int wanted_status(const bw_widget &row);
     static QString typed_lower(const bw_widget &row);
-    // Whether a text asked for is missing from what a record holds.
-    static bool lacks(const QString &held, const QString &wanted);
+    // Whether a text asked for is missing from the record.
     static bool lacks_text(bw_table *table, const QString &bwid, const QString &wanted);
     // The any-text search after the user has said yes to its slowness; empty otherwise.
     QString asked_any_text(const bw_widget &row);

@@ -1,11 +1,14 @@
 #ifndef BW_RECORD_BYTES_H
 #define BW_RECORD_BYTES_H
 
+#include <QAnyStringView>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <QVarLengthArray>
+
+#include <algorithm>
 
 #include "core/store/bw_table.h"
 #include "core/text/bw_string.h"
@@ -53,6 +56,16 @@ inline void append_utf8(QString &into, QByteArrayView utf8)
         }
         out[i] = QChar(c);
     }
+}
+
+// A field as a table's sort reads it: plain ASCII as a view of its bytes,
+// any other made UTF-16 in `made` (given empty).
+inline QAnyStringView sort_view(QByteArrayView utf8, QString &made)
+{
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QLatin1StringView(utf8);
+    append_utf8(made, utf8);
+    return made;
 }
 
 // The values as views of their texts, made side by side in a buffer whose

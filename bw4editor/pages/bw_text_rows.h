@@ -203,4 +203,24 @@ private:
     }
 };
 
+// Walks a list kept as rows, each made a record of its own (List::at) for
+// whoever wants the records whole.
+template <typename List>
+class bw_rows_iterator
+{
+public:
+    bw_rows_iterator(const List *list, qsizetype at) : list(list), place(at) {}
+    auto operator*() const { return list->at(place); }
+    bw_rows_iterator &operator++()
+    {
+        ++place;
+        return *this;
+    }
+    bool operator!=(const bw_rows_iterator &other) const { return place != other.place; }
+
+private:
+    const List *list;
+    qsizetype place;
+};
+
 #endif

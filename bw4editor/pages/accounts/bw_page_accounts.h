@@ -12,8 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "bw4editor/pages/accounts/bw_account_list.h"
 #include "bw4editor/pages/bw_page_frame.h"
-#include "bw4editor/pages/bw_record_details.h"
 #include "core/text/bw_date_formats.h"
 
 // The tags of account records, notices and the page's commands.
@@ -71,7 +71,7 @@ public:
     bw_widget find_acn_any_text;
     bw_widget global_edit_numbers;
     bw_widget global_edit_expiry_date;
-    QList<s_account_details> account_list;
+    bw_account_list account_list;
     // The special accounts (the station's own) as the log-on read them: a
     // station's change of one shows only while it is open. Every other
     // account is read from the table when it is drawn.
@@ -162,7 +162,7 @@ private:
                            e_slot_accounts slot);
     // What the rights gate reads of an account (its id and whether it is
     // special), as a record, from what the page keeps of it.
-    static bw_string gate_record(const s_account_details &account);
+    static bw_string gate_record(const QString &bwid, bool special);
     // A found row's cells open or closed.
     void set_row_flags(int row, bool open);
     // The counts of the view, hidden while no account fills them.
@@ -179,21 +179,12 @@ private:
     s_expiry_marks expiry_marks() const;
     static void colour_expiry(QTableWidgetItem *cell, qint64 expiry, const s_expiry_marks &marks);
     void find_shown_account();
-    // An account's kept fields, read from its record's bytes: a log-on
-    // makes texts of these alone.
-    static s_account_details account_from(const bw_string &record);
-    static s_account_details account_from(const QByteArrayView *fields);
-    // The keys account_from(fields) reads, in their order, and their number.
+    // An account's kept fields, read from its record's bytes, added to the
+    // list: a log-on makes no text of them.
+    void append_account(const QByteArrayView *fields);
+    void append_account(const bw_string &record);
+    // The keys append_account reads, in their order.
     static const QByteArrayView account_keys[];
-    static const qsizetype account_key_count;
-    // The lower-case name and id number of the account at the place that a
-    // find or a uniqueness check compares, made the first time one is asked
-    // for: a log-on makes none.
-    const QString &name_lower(qsizetype at);
-    const QString &id_number_lower(qsizetype at);
-    // Beside the accounts, in their order, once asked for; null until made.
-    QList<QString> lower_names;
-    QList<QString> lower_id_numbers;
     // A picture file chosen for the account on view, bounded; empty when none.
     QByteArray chosen_picture(const QString &title_key, const QString &type_text, QString *path);
 };

@@ -65,7 +65,7 @@ void bw_page_accounts::create_accounts_slot()
             const QString lower = name.toLower();
             bool stored = false;
             for (qsizetype at = 0; at < account_list.size(); ++at) {
-                if (name_lower(at) == lower) {
+                if (account_list.lower(at, bw_account_list::af_name) == lower) {
                     stored = true;
                     break;
                 }

@@ -10,6 +10,7 @@
 #include <QPixmap>
 
 #include "bw4editor/pages/bw_import_file.h"
+#include "bw4editor/pages/bw_record_bytes.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 
 namespace k = bw_accounts_keys;
@@ -32,44 +33,40 @@ QString plain_name_part(const QString &part)
 void bw_page_accounts::record_created(const bw_string &record)
 {
     // The record says whether the new account is special.
-    account_list.append(account_from(record));
-    if (account_list.last().special && !special_records.contains(account_list.last().bwid))
-        special_records.insert(account_list.last().bwid, record);
+    append_account(record);
+    const qsizetype at = account_list.size() - 1;
+    if (account_list.numbers(at).special) {
+        const QString bwid = account_list.text(at, bw_account_list::af_bwid);
+        if (!special_records.contains(bwid))
+            special_records.insert(bwid, record);
+    }
 }
 
 void bw_page_accounts::record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool open)
 {
+    using a = bw_account_list;
     // A special account takes the station's change only while it is open.
     if (const auto special = special_records.find(bwid); special != special_records.end() && open)
         special->set(tag, changed.get_string(tag));
-    qsizetype at = 0;
-    while (at < account_list.size() && (account_list.at(at).special || account_list.at(at).bwid != bwid))
-        ++at;
-    if (at == account_list.size())
+    qsizetype at = account_list.find(a::af_bwid, bwid);
+    while (at >= 0 && account_list.numbers(at).special)
+        at = account_list.find(a::af_bwid, bwid, at + 1);
+    if (at < 0)
         return;
-    s_account_details &account = account_list[at];
-    const QString value = changed.get_string(tag);
+    a::s_numbers &numbers = account_list.numbers(at);
     const qint64 number = changed.get_int(tag, 0);
-    // The lower forms made already follow.
-    const auto lower = [at, &value](QList<QString> &lowers) {
-        if (at < lowers.size())
-            lowers[at] = value.toLower();
-    };
-    if (tag == k::status) {
-        account.status = int(changed.get_int(tag, -2));
-    } else if (tag == k::name) {
-        account.name = value;
-        lower(lower_names);
-    } else if (tag == k::id_number) {
-        account.id_number = value;
-        lower(lower_id_numbers);
-    } else if (tag == k::expiry) {
-        account.expiry = number;
-    } else if (tag == k::number_of_users) {
-        account.number_of_users = number;
-    } else if (tag == k::number_of_results) {
-        account.number_of_results = number;
-    }
+    if (tag == k::status)
+        numbers.status = int(changed.get_int(tag, -2));
+    else if (tag == k::name)
+        account_list.set_field(at, a::af_name, changed.get_string(tag));
+    else if (tag == k::id_number)
+        account_list.set_field(at, a::af_id_number, changed.get_string(tag));
+    else if (tag == k::expiry)
+        numbers.expiry = number;
+    else if (tag == k::number_of_users)
+        numbers.number_of_users = number;
+    else if (tag == k::number_of_results)
+        numbers.number_of_results = number;
 }
 
 QStringList bw_page_accounts::drawn_tags() const
@@ -112,21 +109,26 @@ int bw_page_accounts::found_column(const QString &tag) const
 // What a found account's cell shows: the kept field, or its pending change laid over it.
 QAnyStringView bw_page_accounts::found_sort_key(int at, int column, QString &made) const
 {
-    const s_account_details &account = account_list.at(at);
-    const bool pending = changes_pending(account.bwid);
-    const auto field = [&](const QString &tag, const QString &kept) -> QAnyStringView {
+    using a = bw_account_list;
+    const a::s_numbers &numbers = account_list.numbers(at);
+    const QUtf8StringView bwid = account_list.field(at, a::af_bwid);
+    const bool pending = changes_pending(bwid);
+    const auto field = [&](const QString &tag, a::e_field which) -> QAnyStringView {
         if (!pending)
-            return kept;
-        return made = shown_value(account.bwid, tag, kept);
+            return bw_record_bytes::sort_view(account_list.bytes(at, which), made);
+        return made = shown_value(bwid.toString(), tag, account_list.text(at, which));
     };
     switch (column) {
-    case col_bwid: return account.bwid;
-    case col_name: return field(k::name, account.name);
-    case col_users: return made = QString::number(account.number_of_users);
-    case col_results: return made = QString::number(account.number_of_results);
-    case col_id_number: return field(k::id_number, account.id_number);
+    case col_bwid: return bw_record_bytes::sort_view(QByteArrayView(bwid), made);
+    case col_name: return field(k::name, a::af_name);
+    case col_users: return made = QString::number(numbers.number_of_users);
+    case col_results: return made = QString::number(numbers.number_of_results);
+    case col_id_number: return field(k::id_number, a::af_id_number);
     case col_expiry:
-        return made = expiry_text(shown_value(account.bwid, k::expiry, QString::number(account.expiry)).toLongLong());
+        if (!pending)
+            return made = expiry_text(numbers.expiry);
+        return made = expiry_text(
+                   shown_value(bwid.toString(), k::expiry, QString::number(numbers.expiry)).toLongLong());
     default: return {};
     }
 }
@@ -218,17 +220,13 @@ int bw_page_accounts::queue_global_edit(const QString &change, const QStringList
         return -1;
     int queued = 0;
     for (const QString &bwid : collected) {
-        for (const s_account_details &account : std::as_const(account_list)) {
-            if (account.bwid != bwid)
-                continue;
-            if (field == k::status && account.special)
-                break;
-            // Counted only when the gate lets it into the queue; drawn as the page shows it.
-            if (shown_value(bwid, field) != value && queue_change(bwid, field, value)) {
-                draw_field(bwid, field);
-                ++queued;
-            }
-            break;
+        const qsizetype at = account_list.index_of(bwid);
+        if (at < 0 || (field == k::status && account_list.numbers(at).special))
+            continue;
+        // Counted only when the gate lets it into the queue; drawn as the page shows it.
+        if (shown_value(bwid, field) != value && queue_change(bwid, field, value)) {
+            draw_field(bwid, field);
+            ++queued;
         }
     }
     return queued;
@@ -307,7 +305,7 @@ void bw_page_accounts::change_fav_icon()
 {
     if (filling || !icon_label || !icon_button || shown_account < 0 || shown_account >= account_list.size())
         return;
-    const QString bwid = account_list.at(shown_account).bwid;
+    const QString bwid = account_list.text(shown_account, bw_account_list::af_bwid);
     // The view shows what the queue now holds over the stored account.
     if (!icon_label->text().isEmpty()) {
         if (queue_change(bwid, k::fav_icon_name, QString()))
@@ -333,7 +331,7 @@ void bw_page_accounts::change_logo()
 {
     if (filling || !logo_label || !logo_button || shown_account < 0 || shown_account >= account_list.size())
         return;
-    const QString bwid = account_list.at(shown_account).bwid;
+    const QString bwid = account_list.text(shown_account, bw_account_list::af_bwid);
     if (logo_button->text() != text(QStringLiteral("individual_logo_button.label_load"))) {
         queue_change(bwid, k::logo_data, QString());
         draw_field(bwid, k::logo_data);

@@ -5,6 +5,8 @@
 
 #include "bw4editor/pages/bw_record_bytes.h"
 
+#include <charconv>
+
 namespace k = bw_accounts_keys;
 
 namespace {
@@ -20,73 +22,47 @@ namespace {
 // The fields an account keeps, in the order of account_keys.
 enum { f_bwid, f_special, f_name, f_id_number, f_expiry, f_number_of_results, f_number_of_users, f_status, f_count };
 
-// The lower-case form of a text kept beside the list it belongs to: the
-// list of lower forms grows to the list's size at the first need.
-const QString &lower_of(QList<QString> &lowers, qsizetype at, qsizetype size, const QString &text)
+QUtf8StringView utf8(QByteArrayView bytes)
 {
-    if (lowers.size() < size)
-        lowers.resize(size);
-    QString &lower = lowers[at];
-    if (lower.isNull() && !text.isNull())
-        lower = text.toLower();
-    return lower;
+    return QUtf8StringView(bytes.data(), bytes.size());
 }
 }  // namespace
 
 const QByteArrayView bw_page_accounts::account_keys[] = {
     "bwid", "special", "name", "id_number", "expiry", "number_of_results", "number_of_users", "status"};
-const qsizetype bw_page_accounts::account_key_count = f_count;
 
-s_account_details bw_page_accounts::account_from(const QByteArrayView *fields)
+void bw_page_accounts::append_account(const QByteArrayView *fields)
 {
     using bw_record_bytes::number;
-    s_account_details account;
-    account.bwid = bw_record_bytes::text(fields[f_bwid]);
-    account.special = number(fields[f_special], 0) == 1;
-    account.name = bw_record_bytes::text(fields[f_name]);
-    account.id_number = bw_record_bytes::text(fields[f_id_number]);
-    account.expiry = number(fields[f_expiry], 0);
-    account.number_of_results = number(fields[f_number_of_results], 0);
-    account.number_of_users = number(fields[f_number_of_users], 0);
-    account.status = account.special ? 1 : int(number(fields[f_status], -2));
-    return account;
+    bw_account_list::s_numbers numbers;
+    numbers.special = number(fields[f_special], 0) == 1;
+    numbers.expiry = number(fields[f_expiry], 0);
+    numbers.number_of_results = number(fields[f_number_of_results], 0);
+    numbers.number_of_users = number(fields[f_number_of_users], 0);
+    numbers.status = numbers.special ? 1 : int(number(fields[f_status], -2));
+    const QUtf8StringView texts[] = {utf8(fields[f_bwid]), utf8(fields[f_name]), utf8(fields[f_id_number])};
+    account_list.append(texts, numbers);
 }
 
-s_account_details bw_page_accounts::account_from(const bw_string &record)
+void bw_page_accounts::append_account(const bw_string &record)
 {
     const QByteArray bytes = record.text.toUtf8();
     QByteArrayView fields[f_count];
     bw_string::get_views(bytes, account_keys, fields, f_count);
-    return account_from(fields);
-}
-
-const QString &bw_page_accounts::name_lower(qsizetype at)
-{
-    return lower_of(lower_names, at, account_list.size(), account_list.at(at).name);
-}
-
-const QString &bw_page_accounts::id_number_lower(qsizetype at)
-{
-    return lower_of(lower_id_numbers, at, account_list.size(), account_list.at(at).id_number);
+    append_account(fields);
 }
 
 // The list is rebuilt in table order: find the account on view by its id again.
 void bw_page_accounts::find_shown_account()
 {
-    shown_account = -1;
-    if (shown_account_id.isEmpty())
-        return;
-    for (int i = 0; i < account_list.size(); ++i) {
-        if (account_list.at(i).bwid == shown_account_id) {
-            shown_account = i;
-            return;
-        }
-    }
+    shown_account = int(account_list.index_of(shown_account_id));
 }
 
 QString bw_page_accounts::shown_id() const
 {
-    return shown_account >= 0 && shown_account < account_list.size() ? account_list.at(shown_account).bwid : QString();
+    return shown_account >= 0 && shown_account < account_list.size()
+               ? account_list.text(shown_account, bw_account_list::af_bwid)
+               : QString();
 }
 
 // The second find level shows the global edit to those the rights gate gives it.
@@ -112,19 +88,21 @@ void bw_page_accounts::update_settings(QString settings, e_user_type type, QStri
     show_rights(find_acn_status);
 
     account_list.clear();
-    lower_names.clear();
-    lower_id_numbers.clear();
     special_records.clear();
     if (accounts_table) {
         account_list.reserve(accounts_table->max_records);
         // Of each account the fields the page finds by and shows, read from
         // its bytes in one pass: thousands of accounts at a log-on.
         QByteArrayView fields[f_count];
-        bw_record_bytes::each(accounts_table, account_keys, fields, f_count,
-                              [&] { account_list.append(account_from(fields)); });
-        for (const s_account_details &account : std::as_const(account_list))
-            if (account.special && !special_records.contains(account.bwid))
-                special_records.insert(account.bwid, bw_string(accounts_table->get_record(account.bwid)));
+        bw_record_bytes::each(accounts_table, account_keys, fields, f_count, [&] { append_account(fields); });
+        account_list.squeeze();
+        for (qsizetype at = 0; at < account_list.size(); ++at) {
+            if (!account_list.numbers(at).special)
+                continue;
+            const QString bwid = account_list.text(at, bw_account_list::af_bwid);
+            if (!special_records.contains(bwid))
+                special_records.insert(bwid, bw_string(accounts_table->get_record(bwid)));
+        }
     }
     find_shown_account();
     find_keeping_view(was_filling);
@@ -132,10 +110,19 @@ void bw_page_accounts::update_settings(QString settings, e_user_type type, QStri
 
 QString bw_page_accounts::expiry_text(qint64 expiry)
 {
-    const QString digits = QString::number(expiry);
-    if (digits.length() != 8)
+    // Written at once: a find's rows and its sort by expiry make hundreds.
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, expiry);
+    if (written.ptr - digits != 8)
         return QString();
-    return digits.left(4) + QLatin1Char('-') + digits.mid(4, 2) + QLatin1Char('-') + digits.mid(6, 2);
+    QString shown(10, Qt::Uninitialized);
+    QChar *out = shown.data();
+    for (int i = 0; i < 8; ++i) {
+        if (i == 4 || i == 6)
+            *out++ = QLatin1Char('-');
+        *out++ = QLatin1Char(digits[i]);
+    }
+    return shown;
 }
 
 bw_page_accounts::s_expiry_marks bw_page_accounts::expiry_marks() const
@@ -176,14 +163,15 @@ QList<int> bw_page_accounts::matching_records()
     const QString name = typed_lower(find_acn_name);
     const QString id_number = typed_lower(find_acn_id_number);
     const QString any_text = asked_any_text(find_acn_any_text);
+    using a = bw_account_list;
     QList<int> found;
     for (int i = 0; i < account_list.size(); ++i) {
-        const s_account_details &account = account_list.at(i);
-        if (account.bwid.isEmpty() || (status != any_status && account.status != status))
+        const QUtf8StringView bwid = account_list.field(i, a::af_bwid);
+        if (bwid.isEmpty() || (status != any_status && account_list.numbers(i).status != status))
             continue;
-        if ((!name.isEmpty() && lacks(name_lower(i), name))
-            || (!id_number.isEmpty() && lacks(id_number_lower(i), id_number))
-            || lacks_text(accounts_table, account.bwid, any_text))
+        if ((!name.isEmpty() && !account_list.lower(i, a::af_name).contains(name))
+            || (!id_number.isEmpty() && !account_list.lower(i, a::af_id_number).contains(id_number))
+            || (!any_text.isEmpty() && lacks_text(accounts_table, bwid.toString(), any_text)))
             continue;
         found.append(i);
     }
@@ -192,21 +180,25 @@ QList<int> bw_page_accounts::matching_records()
 
 void bw_page_accounts::fill_found_rows(const QList<int> &found, int rows)
 {
+    using a = bw_account_list;
     const s_expiry_marks marks = expiry_marks();
     for (int row = 0; row < rows; ++row) {
-        const s_account_details &account = account_list.at(found.at(row));
+        const int at = found.at(row);
+        const a::s_numbers &numbers = account_list.numbers(at);
+        const QString bwid = account_list.text(at, a::af_bwid);
         // Each cell whole, with the flags the rights give it, before the table takes it.
-        const bool open = field_open(gate_record(account), k::name);
+        const bool open = field_open(gate_record(bwid, numbers.special), k::name);
         const Qt::ItemFlags typed = open ? default_flags : Qt::NoItemFlags;
-        add_found_row(row, account.bwid, account.name, typed);
+        add_found_row(row, bwid, account_list.text(at, a::af_name), typed);
         found_table->setItem(row, col_users,
-                             new_cell(QString::number(account.number_of_users), Qt::NoItemFlags, Qt::AlignCenter));
+                             new_cell(QString::number(numbers.number_of_users), Qt::NoItemFlags, Qt::AlignCenter));
         found_table->setItem(row, col_results,
-                             new_cell(QString::number(account.number_of_results), Qt::NoItemFlags, Qt::AlignCenter));
-        found_table->setItem(row, col_id_number, new_cell(account.id_number, typed, Qt::AlignCenter));
+                             new_cell(QString::number(numbers.number_of_results), Qt::NoItemFlags, Qt::AlignCenter));
+        found_table->setItem(row, col_id_number,
+                             new_cell(account_list.text(at, a::af_id_number), typed, Qt::AlignCenter));
         QTableWidgetItem *expiry =
-            new_cell(expiry_text(account.expiry), open ? Qt::ItemIsEnabled : Qt::NoItemFlags, Qt::AlignCenter);
-        colour_expiry(expiry, account.expiry, marks);
+            new_cell(expiry_text(numbers.expiry), open ? Qt::ItemIsEnabled : Qt::NoItemFlags, Qt::AlignCenter);
+        colour_expiry(expiry, numbers.expiry, marks);
         found_table->setItem(row, col_expiry, expiry);
     }
 }

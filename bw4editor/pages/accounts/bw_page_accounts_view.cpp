@@ -10,23 +10,23 @@ namespace k = bw_accounts_keys;
 // its id (nobody changes their own account's status).
 bw_string bw_page_accounts::current_record(const QString &bwid) const
 {
-    for (const s_account_details &account : std::as_const(account_list)) {
-        if (account.bwid != bwid || bwid.isEmpty())
-            continue;
-        bw_string record = account.special ? special_records.value(bwid)
-                                           : bw_string(accounts_table ? accounts_table->get_record(bwid) : QString());
-        record.set(k::bwid, account.bwid);
-        if (account.special)
-            record.set(k::special, QStringLiteral("1"));
-        return record;
-    }
-    return bw_string();
+    const qsizetype at = account_list.index_of(bwid);
+    if (at < 0)
+        return bw_string();
+    const bool special = account_list.numbers(at).special;
+    bw_string record = special ? special_records.value(bwid)
+                               : bw_string(accounts_table ? accounts_table->get_record(bwid) : QString());
+    record.set(k::bwid, bwid);
+    if (special)
+        record.set(k::special, QStringLiteral("1"));
+    return record;
 }
 
-bw_string bw_page_accounts::gate_record(const s_account_details &account)
+bw_string bw_page_accounts::gate_record(const QString &bwid, bool special)
 {
-    return bw_string(bw_string::element(k::bwid, account.bwid)
-                     + (account.special ? bw_string::element(k::special, QStringLiteral("1")) : QString()));
+    // One text, made at once: the gate asks it of every found row.
+    return bw_string(QLatin1Char('<') % k::bwid % QLatin1Char('>') % bwid % QStringLiteral("</") % k::bwid
+                     % QLatin1Char('>') % (special ? bw_string::element(k::special, QStringLiteral("1")) : QString()));
 }
 
 void bw_page_accounts::ic_expiry_slot(QDate selection)
@@ -52,24 +52,17 @@ void bw_page_accounts::ic_max_results_slot(int value)
 void bw_page_accounts::display_individual(QString bwid)
 {
     begin_display();
-    shown_account = -1;
+    shown_account = int(account_list.index_of(bwid));
     shown_account_id.clear();
-    for (int i = 0; i < account_list.size(); ++i) {
-        if (account_list.at(i).bwid == bwid) {
-            shown_account = i;
-            break;
-        }
-    }
     if (shown_account < 0) {
         filling = false;
         return;
     }
-    const s_account_details &account = account_list.at(shown_account);
-    shown_account_id = account.bwid;
+    shown_account_id = bwid;
     apply_view_rights();
     tab_widget->setCurrentIndex(1);
 
-    draw_record(account.bwid);
+    draw_record(bwid);
     hide_empty_numbers();
     filling = false;
 }
@@ -106,15 +99,15 @@ bool bw_page_accounts::check_name(QString bwid, QString name, int row)
     QString refusal;
     if (name.length() <= 1) {
         // The refused name may be empty: the account is named by the name it keeps.
-        QString kept = bwid;
-        for (const s_account_details &account : std::as_const(account_list))
-            if (account.bwid == bwid)
-                kept = account.name;
+        const qsizetype at = account_list.index_of(bwid);
+        const QString kept = at >= 0 ? account_list.text(at, bw_account_list::af_name) : bwid;
         refusal = text(QStringLiteral("name_length_warning")).replace(QStringLiteral("__name__"), kept);
     } else {
         const QString lower = name.toLower();
+        const QByteArray wanted_bwid = bwid.toUtf8();
         for (qsizetype at = 0; at < account_list.size(); ++at) {
-            if (name_lower(at) == lower && account_list.at(at).bwid != bwid) {
+            if (account_list.lower(at, bw_account_list::af_name) == lower
+                && account_list.bytes(at, bw_account_list::af_bwid) != QByteArrayView(wanted_bwid)) {
                 refusal = text(QStringLiteral("name_not_unique_warning"));
                 break;
             }
@@ -125,15 +118,9 @@ bool bw_page_accounts::check_name(QString bwid, QString name, int row)
     emit msg_display(refusal);
     const bool was_filling = filling;
     filling = true;
-    if (row >= 0) {
-        for (const s_account_details &account : std::as_const(account_list)) {
-            if (account.bwid != bwid)
-                continue;
-            if (QTableWidgetItem *cell = found_table->item(row, col_name))
-                cell->setText(account.name);
-            break;
-        }
-    }
+    if (const qsizetype at = account_list.index_of(bwid); row >= 0 && at >= 0)
+        if (QTableWidgetItem *cell = found_table->item(row, col_name))
+            cell->setText(account_list.text(at, bw_account_list::af_name));
     filling = was_filling;
     return false;
 }
@@ -155,14 +142,11 @@ void bw_page_accounts::prune_queue()
             bw_change_queue::drop(entry, k::name);
             dropped.append({entry.bwid, k::name});
         }
-        for (const s_account_details &account : std::as_const(account_list)) {
-            if (account.bwid != entry.bwid)
-                continue;
-            const bw_string stored = current_record(account.bwid);
+        if (account_list.index_of(entry.bwid) >= 0) {
+            const bw_string stored = current_record(entry.bwid);
             for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, max_tags_read))
                 if (entry.change_data.get_string(tag) == stored.get_string(tag))
                     bw_change_queue::drop(entry, tag);
-            break;
         }
         if (entry.change_list.isEmpty())
             change_queue.removeAt(i);

@@ -45,22 +45,7 @@ public:
     s_usergroup_details at(qsizetype at) const;
     s_usergroup_details first() const { return at(0); }
     s_usergroup_details last() const { return at(size() - 1); }
-    class const_iterator
-    {
-    public:
-        const_iterator(const bw_group_list *list, qsizetype at) : list(list), place(at) {}
-        s_usergroup_details operator*() const { return list->at(place); }
-        const_iterator &operator++()
-        {
-            ++place;
-            return *this;
-        }
-        bool operator!=(const const_iterator &other) const { return place != other.place; }
-
-    private:
-        const bw_group_list *list;
-        qsizetype place;
-    };
+    using const_iterator = bw_rows_iterator<bw_group_list>;
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 

@@ -176,11 +176,7 @@ QAnyStringView bw_page_users::found_sort_key(int user, int column, QString &made
                                                              : QAnyStringView();
     }
     const u::e_field fields[] = {u::uf_bwid, u::uf_count, u::uf_first_name, u::uf_last_name, u::uf_username};
-    const QByteArrayView bytes = user_list.bytes(user, fields[column]);
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return QLatin1StringView(bytes);
-    bw_record_bytes::append_utf8(made, bytes);
-    return made;
+    return bw_record_bytes::sort_view(user_list.bytes(user, fields[column]), made);
 }
 
 void bw_page_users::found_order_changed(int column, Qt::SortOrder order)

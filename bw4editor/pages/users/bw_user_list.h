@@ -64,22 +64,7 @@ public:
 
     // A user as a record of its own, for whoever wants one user whole.
     s_user_details at(qsizetype at) const;
-    class const_iterator
-    {
-    public:
-        const_iterator(const bw_user_list *list, qsizetype at) : list(list), place(at) {}
-        s_user_details operator*() const { return list->at(place); }
-        const_iterator &operator++()
-        {
-            ++place;
-            return *this;
-        }
-        bool operator!=(const const_iterator &other) const { return place != other.place; }
-
-    private:
-        const bw_user_list *list;
-        qsizetype place;
-    };
+    using const_iterator = bw_rows_iterator<bw_user_list>;
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 

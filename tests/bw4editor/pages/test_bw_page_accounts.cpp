@@ -523,36 +523,69 @@ void test_bw_page_accounts::find_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("id_number");
+    QTest::addColumn<QString>("renamed");     // Beta's name as a notice gives it; none where empty
+    QTest::addColumn<bool>("found_before");  // a find by name before the notice
     QTest::addColumn<QStringList>("found");
 
-    QTest::newRow("everything") << QString() << QString() << QStringList{"ac-a", "ac-b", "any_account"};
-    QTest::newRow("name in capitals") << QStringLiteral("ALP") << QString() << QStringList{"ac-a"};
-    QTest::newRow("part of names") << QStringLiteral("a") << QString() << QStringList{"ac-a", "ac-b", "any_account"};
-    QTest::newRow("id number in small letters") << QString() << QStringLiteral("id-ac-b") << QStringList{"ac-b"};
-    QTest::newRow("name and id number") << QStringLiteral("beta") << QStringLiteral("ID-AC-A") << QStringList();
-    QTest::newRow("a name given by a notice") << QStringLiteral("GAMMA") << QString() << QStringList{"ac-b"};
-    QTest::newRow("a name a notice took away") << QStringLiteral("beta") << QString() << QStringList();
+    QTest::newRow("everything") << QString() << QString() << QString() << false
+                                << QStringList{"ac-a", "ac-b", "any_account"};
+    QTest::newRow("name in capitals") << QStringLiteral("ALP") << QString() << QString() << false << QStringList{"ac-a"};
+    QTest::newRow("part of names") << QStringLiteral("a") << QString() << QString() << false
+                                   << QStringList{"ac-a", "ac-b", "any_account"};
+    QTest::newRow("id number in small letters") << QString() << QStringLiteral("id-ac-b") << QString() << false
+                                                << QStringList{"ac-b"};
+    QTest::newRow("name and id number") << QStringLiteral("beta") << QStringLiteral("ID-AC-A") << QString() << false
+                                        << QStringList();
+    QTest::newRow("a name given by a notice") << QStringLiteral("GAMMA") << QString() << QStringLiteral("Gamma")
+                                              << false << QStringList{"ac-b"};
+    QTest::newRow("a name a notice took away") << QStringLiteral("beta") << QString() << QStringLiteral("Gamma")
+                                               << false << QStringList();
+    QTest::newRow("a name given by a notice after a find") << QStringLiteral("GAMMA") << QString()
+                                                           << QStringLiteral("Gamma") << true << QStringList{"ac-b"};
+    QTest::newRow("a name a notice took away after a find") << QStringLiteral("beta") << QString()
+                                                            << QStringLiteral("Gamma") << true << QStringList();
+    QTest::newRow("a name of other letters in capitals")
+        << QStringLiteral("ÉCOLE") << QString() << QStringLiteral("Ölmühle École") << true << QStringList{"ac-b"};
 }
 
 void test_bw_page_accounts::find()
 {
     QFETCH(QString, name);
     QFETCH(QString, id_number);
+    QFETCH(QString, renamed);
+    QFETCH(bool, found_before);
     QFETCH(QStringList, found);
     accounts_page fixture;
     bw_page_accounts &page = fixture.page;
     fixture.log_on(ut_super_user);
-    if (QString::fromLatin1(QTest::currentDataTag()).contains(QStringLiteral("notice")))
-        fixture.station_change({QStringLiteral("accounts")}, {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>name</tag>"),
-                                                               QStringLiteral("<name>Gamma</name>"))});
-    page.find_acn_name.line_edit->setText(name);
-    page.find_acn_id_number.line_edit->setText(id_number);
-    page.find_button->click();
-    QStringList rows;
-    for (int row = 0; row < page.found_table->rowCount(); ++row)
-        rows << page.found_table->item(row, 0)->text();
-    rows.sort();
-    QCOMPARE(rows, found);
+    if (found_before) {
+        page.find_acn_name.line_edit->setText(QStringLiteral("a"));
+        page.find_button->click();
+    }
+    if (!renamed.isEmpty())
+        fixture.station_change({QStringLiteral("accounts")},
+                               {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>name</tag>"),
+                                       QStringLiteral("<name>%1</name>").arg(renamed))});
+    // Found alike from the page's own list and from the table the next log-on reads.
+    for (const bool again : {false, true}) {
+        if (again)
+            fixture.log_on(ut_super_user);
+        page.find_acn_name.line_edit->setText(name);
+        page.find_acn_id_number.line_edit->setText(id_number);
+        page.find_button->click();
+        QStringList rows;
+        for (int row = 0; row < page.found_table->rowCount(); ++row)
+            rows << page.found_table->item(row, 0)->text();
+        rows.sort();
+        QCOMPARE(rows, found);
+        if (renamed.isEmpty())
+            continue;
+        if (const int b = fixture.found_row(QStringLiteral("ac-b")); b >= 0)
+            QCOMPARE(page.found_table->item(b, bw_page_frame::col_name)->text(), renamed);
+        // The name the notice gave is taken, the one it took away is free.
+        QVERIFY(!page.check_name(QStringLiteral("ac-a"), renamed.toUpper(), -1));
+        QVERIFY(page.check_name(QStringLiteral("ac-a"), QStringLiteral("Beta"), -1));
+    }
 }
 
 void test_bw_page_accounts::create_data()
