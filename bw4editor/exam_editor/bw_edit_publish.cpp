@@ -114,7 +114,10 @@ void bw_edit::create_publish_menu()
     preview_screen_action = nullptr;
     preview_screen_menu = nullptr;
 
-    const auto text = [this](const QString &key) { return settings.get_string(key); };
+    // The menu's texts, read from their one element: each log-on makes the
+    // menu twice, and the texts are long.
+    const bw_string publish(settings.get_string(QStringLiteral("publish")));
+    const auto text = [&publish](const QString &key) { return publish.get_string(key); };
     const auto label = [&](const QString &first, const QString &second) {
         return text(first) + QLatin1Char(' ') + text(second);
     };
@@ -125,22 +128,22 @@ void bw_edit::create_publish_menu()
     };
 
     const qint64 c_type = content_record.get_int(QStringLiteral("c_type"));
-    const QString content_key = c_type == 3   ? QStringLiteral("publish.preview_lesson")
-                                : c_type == 2 ? QStringLiteral("publish.preview_survey")
-                                              : QStringLiteral("publish.preview_exam");
+    const QString content_key = c_type == 3   ? QStringLiteral("preview_lesson")
+                                : c_type == 2 ? QStringLiteral("preview_survey")
+                                              : QStringLiteral("preview_exam");
     const QList<s_browser> browsers = read_browsers(settings.get_string(browser_list_key));
-    const QList<std::pair<QString, int>> groups{{QStringLiteral("publish.preview_screen"), mn_screen},
-                                                {QStringLiteral("publish.preview_all_screens"), mn_all_screens},
+    const QList<std::pair<QString, int>> groups{{QStringLiteral("preview_screen"), mn_screen},
+                                                {QStringLiteral("preview_all_screens"), mn_all_screens},
                                                 {content_key, mn_content}};
     for (const auto &group : groups) {
         bw_action *default_entry =
-            add_entry(label(group.first, QStringLiteral("publish.web_browser")), QString(), group.second);
+            add_entry(label(group.first, QStringLiteral("web_browser")), QString(), group.second);
         publish_menu->addAction(default_entry);
         if (group.second == mn_screen)
             preview_screen_action = default_entry;
         if (browsers.isEmpty())
             continue;
-        QMenu *submenu = publish_menu->addMenu(label(group.first, QStringLiteral("publish.in")));
+        QMenu *submenu = publish_menu->addMenu(label(group.first, QStringLiteral("in")));
         for (const s_browser &browser : browsers)
             submenu->addAction(add_entry(bw_caption::plain(browser.name), browser.path, group.second));
         if (group.second == mn_screen)
@@ -148,17 +151,17 @@ void bw_edit::create_publish_menu()
     }
     if (user_type == ut_super_user || !live) {
         publish_menu->addSeparator();
-        publish_menu->addAction(add_entry(text(QStringLiteral("publish.publish_export")), QString(), mn_export));
+        publish_menu->addAction(add_entry(text(QStringLiteral("publish_export")), QString(), mn_export));
     }
     if (live) {
         publish_menu->addSeparator();
         publish_menu->addAction(
-            add_entry(text(QStringLiteral("publish.publish_preview")), QString(), mn_publish_preview));
+            add_entry(text(QStringLiteral("publish_preview")), QString(), mn_publish_preview));
         publish_menu->addAction(
-            add_entry(text(QStringLiteral("publish.publish_new_version")), QString(), mn_publish_version));
+            add_entry(text(QStringLiteral("publish_new_version")), QString(), mn_publish_version));
     }
     publish_menu->addSeparator();
-    publish_menu->addAction(add_entry(text(QStringLiteral("publish.select_browser")), QString(), mn_select_browser));
+    publish_menu->addAction(add_entry(text(QStringLiteral("select_browser")), QString(), mn_select_browser));
 }
 
 void bw_edit::preview_screen_slot()
