@@ -59,21 +59,27 @@ bool find_in(QStringView all, QStringView tag, long long from, long long &open_s
         return false;
     open_start = close_start = -1;
     if (size - from > long_text) {
-        // A long text (a specification, a list) is searched for each whole
-        // tag, which skips ahead over text that cannot hold it. The tags are
-        // built on the stack: "</tag>", and the opening one the same less its
-        // slash.
-        QVarLengthArray<QChar, 64> closing(length + 3);
-        closing[0] = QLatin1Char('<');
-        closing[1] = QLatin1Char('<');
-        std::copy(tag.cbegin(), tag.cend(), closing.begin() + 2);
-        closing[length + 2] = QLatin1Char('>');
-        const QStringView tags(closing.constData(), closing.size());
-        open_start = all.indexOf(tags.mid(1), from);
-        if (open_start < 0)
-            return false;
-        closing[1] = QLatin1Char('/');
-        close_start = all.indexOf(tags, from);
+        // A long text (a specification, a list) is searched for the tag's
+        // name and '>', which skips ahead over text that cannot hold it and
+        // meets the opening and the closing tag in one pass: each found is
+        // told by the '<' or "</" before it.
+        QVarLengthArray<QChar, 64> named(length + 1);
+        std::copy(tag.cbegin(), tag.cend(), named.begin());
+        named[length] = QLatin1Char('>');
+        const QStringView name_end(named.constData(), named.size());
+        for (qsizetype at = from; open_start < 0 || close_start < 0;) {
+            const qsizetype found = all.indexOf(name_end, at);
+            if (found < 0)
+                break;
+            at = found + 1;
+            if (found - 1 >= from && all[found - 1] == QLatin1Char('<')) {
+                if (open_start < 0)
+                    open_start = found - 1;
+            } else if (found - 2 >= from && all[found - 1] == QLatin1Char('/') && all[found - 2] == QLatin1Char('<')) {
+                if (close_start < 0)
+                    close_start = found - 2;
+            }
+        }
     } else {
         // A record is read field by field, thousands of records at a time:
         // one pass from '<' to '<' finds both tags.

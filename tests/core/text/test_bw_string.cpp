@@ -95,6 +95,7 @@ void test_bw_string::search_rule_data()
     QTest::newRow("line breaks and markup in values")
         << "<a>x\n<b>y</b>\n</a>" << "a" << "x\n<b>y</b>\n";
     QTest::newRow("a tag that begins another is another") << "<ab>1</ab><a>2</a><b>3</b>" << "a" << "2";
+    QTest::newRow("a tag that ends another is another") << "<ba>1</ba><a>2</ba></a>" << "a" << "2</ba>";
     QTest::newRow("another key's closing tag first") << "</b><a>1</a><b>2" << "b" << "2";
     QTest::newRow("long text") << QString(5000, QLatin1Char('x')) + "<b>1</b><a>2</a>" << "a" << "2";
     QTest::newRow("characters beyond ASCII") << QStringLiteral("<b>\u00e9</b><a>\u00fc\u20ac<x/>\U0001F600</a>") << "a"
@@ -113,6 +114,9 @@ void test_bw_string::search_rule()
     QFETCH(QString, value);
     const bw_string record(text);
     QCOMPARE(record.get_string(key), value);
+    // The same behind a long stretch without tags, where a text is searched
+    // for whole tags rather than walked from tag to tag.
+    QCOMPARE(bw_string(QString(5000, QLatin1Char('x')) + text).get_string(key), value);
     if (key.contains(QLatin1Char('.')))
         return;
     // Read in one pass among other keys, each value the same.
