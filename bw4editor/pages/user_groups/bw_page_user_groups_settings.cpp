@@ -18,12 +18,19 @@ const char linkable[] = "see_usergroup_membership";
 
 void bw_page_user_groups::list_group(QStringView record)
 {
-    // Every field in one pass over the record, as views, copied into the
-    // list's one text; the status last, kept as a number.
+    // Every field in one pass over the record, as views, made UTF-8 as the
+    // list keeps them; the status last, kept as a number.
     static const QString keys[] = {k::bwid, k::name, k::description, k::account_id, k::linked_content, k::status};
-    QStringView fields[bw_group_list::gf_count + 1];
-    bw_string::get_views(record, keys, fields, bw_group_list::gf_count + 1);
-    group_list.append(fields, int(bw_string::to_int(fields[bw_group_list::gf_count], -2)));
+    constexpr int count = bw_group_list::gf_count + 1;
+    QStringView views[count];
+    bw_string::get_views(record, keys, views, count);
+    QByteArray made[bw_group_list::gf_count];
+    QUtf8StringView fields[bw_group_list::gf_count];
+    for (int f = 0; f < bw_group_list::gf_count; ++f) {
+        made[f] = views[f].toUtf8();
+        fields[f] = QUtf8StringView(made[f].constData(), made[f].size());
+    }
+    group_list.append(fields, int(bw_string::to_int(views[bw_group_list::gf_count], -2)));
 }
 
 // Database and super users see everything; the others what names their own
@@ -258,20 +265,29 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
 
     fill_account_menus();
 
-    // The groups the user may see, in table order, each read from its bytes:
-    // of a record only the fields the list keeps are made text.
+    // The groups the user may see, in table order, each read from its bytes
+    // and copied into the list as they hold its fields: no field is made a
+    // text. Only a user who sees some accounts alone has a group's accounts
+    // widened, to be asked whether it is one of them.
     group_list.clear();
     if (usergroups_table) {
         group_list.reserve(usergroups_table->max_records);
         static const QByteArrayView keys[] = {"bwid", "name", "description", "account_id", "linked_content", "status"};
         constexpr int count = bw_group_list::gf_count + 1;
         QByteArrayView bytes[count];
-        QStringView fields[count];
+        QUtf8StringView fields[bw_group_list::gf_count];
         QString widened;
+        const bool sees_all = user_type >= ut_database_manager;
         bw_record_bytes::each(usergroups_table, keys, bytes, count, [&] {
-            bw_record_bytes::views_of(bytes, fields, count, widened);
-            if (account_visible(fields[bw_group_list::gf_account_id]))
-                group_list.append(fields, int(bw_string::to_int(fields[bw_group_list::gf_count], -2)));
+            if (!sees_all) {
+                widened.resize(0);
+                bw_record_bytes::append_utf8(widened, bytes[bw_group_list::gf_account_id]);
+                if (!account_visible(widened))
+                    return;
+            }
+            for (int f = 0; f < bw_group_list::gf_count; ++f)
+                fields[f] = QUtf8StringView(bytes[f].data(), bytes[f].size());
+            group_list.append(fields, int(bw_record_bytes::number(bytes[bw_group_list::gf_count], -2)));
         });
         group_list.squeeze();
     }
