@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
         if (places.size() < 2 * size_t(count))
             grow(2 * size_t(count));
     }
+    void squeeze() { entries.squeeze(); }
     qsizetype size() const { return entries.size(); }
     bool contains(QStringView id) const { return place_of(id) >= 0; }
     QString value(QStringView id) const
@@ -58,7 +60,16 @@ public:
             }
         }
     }
-    // The entries in the order their ids came; views valid until the next insert.
+    // The entries put in another order: the entry at each place becomes the
+    // one at from(place) before (from gives each entry once).
+    template <typename From>
+    void put_in_order(From from)
+    {
+        entries.put_in_order(from);
+        place_all();
+    }
+    // The entries in the order their ids came, or were put in; views valid
+    // until the next insert.
     QStringView id_at(qsizetype at) const { return entries.id(at); }
     QStringView name_at(qsizetype at) const { return entries.name(at); }
     const bw_name_list &list() const { return entries; }
@@ -88,8 +99,13 @@ private:
         size_t count = 64;
         while (count < at_least)
             count *= 2;
-        places.assign(count, 0);
-        const size_t mask = count - 1;
+        places.resize(count);
+        place_all();
+    }
+    void place_all()
+    {
+        std::fill(places.begin(), places.end(), 0);
+        const size_t mask = places.size() - 1;
         for (qsizetype i = 0; i < entries.size(); ++i) {
             size_t p = qHash(entries.id(i)) & mask;
             while (places[p] != 0)

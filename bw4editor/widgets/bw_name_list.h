@@ -28,6 +28,12 @@ public:
         spans.reserve(count);
         texts.reserve(characters);
     }
+    // The room reserve made and the entries did not take given back.
+    void squeeze()
+    {
+        texts.squeeze();
+        spans.squeeze();
+    }
     void append(QStringView id, QStringView name) { spans.push_back(span_of(id, name)); }
     QStringView id(qsizetype at) const
     {
@@ -60,6 +66,32 @@ public:
         for (const auto at : places)
             list.spans.push_back(spans.at(qsizetype(at)));
         return list;
+    }
+    // The entries put in another order where they stand: the entry at each
+    // place becomes the one at from(place) before. No characters move, and
+    // nothing is allocated beyond a bit for each entry.
+    template <typename From>
+    void put_in_order(From from)
+    {
+        std::vector<bool> placed(size_t(spans.size()));
+        s_span *all = spans.data();
+        for (qsizetype start = 0; start < spans.size(); ++start) {
+            if (placed[size_t(start)])
+                continue;
+            // Round each cycle of places: each takes its source's entry,
+            // the last the first's.
+            const s_span first = all[start];
+            for (qsizetype at = start;;) {
+                placed[size_t(at)] = true;
+                const qsizetype source = from(at);
+                if (source == start) {
+                    all[at] = first;
+                    break;
+                }
+                all[at] = all[source];
+                at = source;
+            }
+        }
     }
     static bw_name_list from_pairs(const QList<std::pair<QString, QString>> &pairs)
     {

@@ -1,39 +1,13 @@
-// The groups a log-on lists, as places in one text.
+// The groups a log-on lists, as rows of texts and their statuses.
 #include "bw4editor/pages/user_groups/bw_group_list.h"
 
-#include <algorithm>
-
-namespace {
-// Texts left behind by notices are dropped once they are this many
-// characters and outweigh what is read.
-constexpr qsizetype least_compacted = 1 << 16;
-
-// The text in lower case at the end of `into`: the plain letters of most
-// names directly, anything else as Qt lowers it.
-void append_lower(QString &into, QStringView text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            into += text.toString().toLower();
-            return;
-        }
-    }
-    const qsizetype start = into.size();
-    into.append(text);
-    QChar *out = into.data() + start;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (out[i] >= u'A' && out[i] <= u'Z')
-            out[i] = QChar(out[i].unicode() + (u'a' - u'A'));
-}
-}  // namespace
+#include "bw4editor/pages/bw_record_bytes.h"
 
 void bw_group_list::clear()
 {
     fields.clear();
     statuses.clear();
-    lower_texts.clear();
     lowers.clear();
-    lower_unused = 0;
 }
 
 void bw_group_list::reserve(qsizetype count)
@@ -48,83 +22,77 @@ void bw_group_list::squeeze()
     statuses.shrink_to_fit();
 }
 
-void bw_group_list::append(const QStringView *values, int status)
+void bw_group_list::append(const QUtf8StringView *values, int status)
 {
     fields.append(values);
     statuses.push_back(status);
-    if (!lowers.empty())
-        lowers.emplace_back();
+    if (!lowers.isEmpty())
+        lower_row(size() - 1, false);
 }
 
 void bw_group_list::remove_at(qsizetype at)
 {
     fields.remove_at(at);
     statuses.erase(statuses.begin() + at);
-    if (!lowers.empty()) {
-        if (lowers[size_t(at)].at >= 0)
-            lower_unused += lowers[size_t(at)].description_end;
-        lowers.erase(lowers.begin() + at);
-    }
+    if (!lowers.isEmpty())
+        lowers.remove_at(at);
 }
 
 qsizetype bw_group_list::index_of(QStringView bwid) const
 {
     if (bwid.isEmpty())
         return -1;
+    // The id made UTF-8 once, the groups' ids compared as bytes.
+    const QByteArray wanted = bwid.toUtf8();
     for (qsizetype at = 0; at < size(); ++at)
-        if (field(at, gf_bwid) == bwid)
+        if (bytes(at, gf_bwid) == QByteArrayView(wanted))
             return at;
     return -1;
 }
 
+QStringView bw_group_list::widened(qsizetype at, e_field which, QString &buffer) const
+{
+    buffer.resize(0);
+    bw_record_bytes::append_utf8(buffer, bytes(at, which));
+    return buffer;
+}
+
 void bw_group_list::set_field(qsizetype at, e_field which, QStringView value)
 {
-    fields.set_field(at, which, value);
-    if ((which == gf_name || which == gf_description) && !lowers.empty() && lowers[size_t(at)].at >= 0) {
-        lower_unused += lowers[size_t(at)].description_end;
-        lowers[size_t(at)].at = -1;
-    }
+    const QByteArray utf8 = value.toUtf8();
+    fields.set_field(at, which, QUtf8StringView(utf8.constData(), utf8.size()));
+    if (!lowers.isEmpty() && (which == gf_name || which == gf_description))
+        lower_row(at, true);
+}
+
+void bw_group_list::lower_row(qsizetype at, bool replace)
+{
+    const QString made[2] = {text(at, gf_name).toLower(), text(at, gf_description).toLower()};
+    const QStringView views[2] = {made[0], made[1]};
+    if (replace)
+        lowers.set_row(at, views);
+    else
+        lowers.append(views);
 }
 
 QStringView bw_group_list::lower(qsizetype at, e_field which)
 {
-    if (lowers.empty() && !isEmpty())
-        lowers.resize(size_t(size()));
-    if (lowers[size_t(at)].at < 0)
-        make_lower(at);
-    const s_lower &made = lowers[size_t(at)];
-    if (which == gf_name)
-        return QStringView(lower_texts).mid(made.at, made.name_end);
-    return QStringView(lower_texts).mid(made.at + made.name_end, made.description_end - made.name_end);
-}
-
-void bw_group_list::make_lower(qsizetype at)
-{
-    if (lower_unused >= least_compacted && lower_unused > lower_texts.size() / 2) {
-        // Made again only for the groups that ask.
-        lower_texts.clear();
-        lower_unused = 0;
-        for (s_lower &made : lowers)
-            made.at = -1;
+    if (lowers.isEmpty() && !isEmpty()) {
+        lowers.reserve(size());
+        for (qsizetype row = 0; row < size(); ++row)
+            lower_row(row, false);
     }
-    if (lower_texts.isEmpty())
-        lower_texts.reserve(fields.characters());
-    s_lower &made = lowers[size_t(at)];
-    made.at = lower_texts.size();
-    append_lower(lower_texts, field(at, gf_name));
-    made.name_end = quint32(lower_texts.size() - made.at);
-    append_lower(lower_texts, field(at, gf_description));
-    made.description_end = quint32(lower_texts.size() - made.at);
+    return lowers.field(at, which == gf_name ? 0 : 1);
 }
 
 s_usergroup_details bw_group_list::at(qsizetype at) const
 {
     s_usergroup_details group;
-    group.bwid = field(at, gf_bwid).toString();
+    group.bwid = text(at, gf_bwid);
     group.status = status(at);
-    group.name = field(at, gf_name).toString();
-    group.description = field(at, gf_description).toString();
-    group.account_id = field(at, gf_account_id).toString();
-    group.linked_content = field(at, gf_linked_content).toString();
+    group.name = text(at, gf_name);
+    group.description = text(at, gf_description);
+    group.account_id = text(at, gf_account_id);
+    group.linked_content = text(at, gf_linked_content);
     return group;
 }

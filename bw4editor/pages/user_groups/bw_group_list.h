@@ -1,8 +1,10 @@
 #ifndef BW_GROUP_LIST_H
 #define BW_GROUP_LIST_H
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <QUtf8StringView>
 
 #include <vector>
 
@@ -10,10 +12,10 @@
 #include "bw4editor/pages/bw_text_rows.h"
 
 // The groups a log-on lists, for the find and the found rows: of each group
-// only the fields the page finds by and shows, as rows of texts
-// (bw_text_rows), and its status. Thousands of groups at a large station
-// fill it without a text of their own each (one for every field of every
-// group was most of a log-on's work and memory).
+// only the fields the page finds by and shows, as rows of UTF-8 texts
+// (bw_text_rows) copied as the record's bytes hold them, and its status.
+// Thousands of groups at a large station fill it without a text of their
+// own each, at a byte for each plain letter.
 class bw_group_list
 {
 public:
@@ -26,14 +28,18 @@ public:
     void reserve(qsizetype count);
     // The room that reserve made and the groups did not take given back.
     void squeeze();
-    // A group of the fields given (views of its record, in the order of
-    // e_field) and its status.
-    void append(const QStringView *fields, int status);
+    // A group of the fields given (in the order of e_field) and its status.
+    void append(const QUtf8StringView *fields, int status);
     void remove_at(qsizetype at);
     // The place of the group of the id; -1 where none is listed.
     qsizetype index_of(QStringView bwid) const;
 
-    QStringView field(qsizetype at, e_field which) const { return fields.field(at, which); }
+    QUtf8StringView field(qsizetype at, e_field which) const { return fields.field(at, which); }
+    QByteArrayView bytes(qsizetype at, e_field which) const { return QByteArrayView(field(at, which)); }
+    QString text(qsizetype at, e_field which) const { return field(at, which).toString(); }
+    // The field as UTF-16 in `buffer`, whose memory a walk over many groups
+    // keeps from one to the next: for the rules that read lists of ids.
+    QStringView widened(qsizetype at, e_field which, QString &buffer) const;
     int status(qsizetype at) const { return statuses[size_t(at)]; }
     void set_field(qsizetype at, e_field which, QStringView value);
     void set_status(qsizetype at, int status) { statuses[size_t(at)] = status; }
@@ -50,21 +56,12 @@ public:
     const_iterator end() const { return {this, size()}; }
 
 private:
-    // A group's name and description in lower case in lower_texts; `at`
-    // is -1 until made.
-    struct s_lower
-    {
-        qsizetype at = -1;
-        quint32 name_end = 0;
-        quint32 description_end = 0;
-    };
-    bw_text_rows<gf_count> fields;
+    bw_text_rows<gf_count, QByteArray> fields;
     std::vector<int> statuses;
-    QString lower_texts;
-    std::vector<s_lower> lowers;  // empty until a find asks
-    qsizetype lower_unused = 0;
-
-    void make_lower(qsizetype at);
+    // The lower forms of the name and description of every group, once a
+    // find has asked; empty until then.
+    bw_text_rows<2> lowers;
+    void lower_row(qsizetype at, bool replace);
 };
 
 #endif

@@ -47,8 +47,7 @@ void bw_page_user_groups::notices_read()
         // Moved back within the same notices, it stays.
         const qsizetype group = cached_group(bwid);
         if (group >= 0
-            && visible_to_user(bw_string::element(k::account_id,
-                                                  group_list.field(group, bw_group_list::gf_account_id).toString())))
+            && visible_to_user(bw_string::element(k::account_id, group_list.text(group, bw_group_list::gf_account_id))))
             continue;
         for (qsizetype at = group; at >= 0; at = cached_group(bwid))
             group_list.remove_at(at);
@@ -87,9 +86,10 @@ void bw_page_user_groups::other_notice(const QString &type, const QString &bwid,
             if (offered_accounts.id(at) == bwid)
                 offered_accounts.set_name(at, name);
         create_account_menu.item_name_change(bwid, name);
+        QString widened;
         for (qsizetype group = 0; group < group_list.size() && !bwid.isEmpty(); ++group)
-            if (bw_page_rules::only_account(group_list.field(group, bw_group_list::gf_account_id)) == bwid)
-                update_table(col_account, group_list.field(group, bw_group_list::gf_bwid).toString(), name);
+            if (bw_page_rules::only_account(group_list.widened(group, bw_group_list::gf_account_id, widened)) == bwid)
+                update_table(col_account, group_list.text(group, bw_group_list::gf_bwid), name);
         account_names.insert(bwid, name);
     }
 }

@@ -34,17 +34,20 @@ QList<int> bw_page_user_groups::matching_records()
     const QString any_text = asked_any_text(find_ug_any_text);
     using g = bw_group_list;
     QList<int> found;
+    QString widened;
     for (int i = 0; i < group_list.size(); ++i) {
-        const QStringView bwid = group_list.field(i, g::gf_bwid);
+        const QUtf8StringView bwid = group_list.field(i, g::gf_bwid);
         if (bwid.isEmpty() || (status != any_status && group_list.status(i) != status))
             continue;
         // Accounts and content by whole ids: "ac-1" never finds a group of
         // "ac-10"; a group's account given as a plain id is found too.
         if ((!name.isEmpty() && !group_list.lower(i, g::gf_name).contains(name))
             || (!description.isEmpty() && !group_list.lower(i, g::gf_description).contains(description))
-            || (!account.isEmpty() && !bw_page_rules::names_account(group_list.field(i, g::gf_account_id), account))
+            || (!account.isEmpty()
+                && !bw_page_rules::names_account(group_list.widened(i, g::gf_account_id, widened), account))
             || (!content.isEmpty()
-                && !bw_page_rules::holds_id(group_list.field(i, g::gf_linked_content), k::content_element, content))
+                && !bw_page_rules::holds_id(group_list.widened(i, g::gf_linked_content, widened), k::content_element,
+                                            content))
             || (!any_text.isEmpty() && lacks_text(usergroups_table, bwid.toString(), any_text)))
             continue;
         found.append(i);
@@ -57,17 +60,17 @@ void bw_page_user_groups::fill_found_rows(const QList<int> &found, int rows)
     using g = bw_group_list;
     for (int row = 0; row < rows; ++row) {
         const int at = found.at(row);
-        const QString bwid = group_list.field(at, g::gf_bwid).toString();
-        const QStringView accounts = group_list.field(at, g::gf_account_id);
-        const bw_string record(bw_string::element(k::bwid, bwid) + bw_string::element(k::account_id, accounts.toString()));
+        const QString bwid = group_list.text(at, g::gf_bwid);
+        const QString accounts = group_list.text(at, g::gf_account_id);
+        const bw_string record(bw_string::element(k::bwid, bwid) + bw_string::element(k::account_id, accounts));
         // Each cell whole, with the flags the rights give it, before the table takes it.
         const bool open = field_open(record, k::name);
         const QString account_names = account_display_of(accounts);
         const Qt::ItemFlags typed = open ? default_flags : Qt::NoItemFlags;
         const bool chosen = open && account_names != text(QStringLiteral("multiple_accounts_label"));
-        add_found_row(row, bwid, group_list.field(at, g::gf_name).toString(), typed);
+        add_found_row(row, bwid, group_list.text(at, g::gf_name), typed);
         found_table->setItem(row, col_description,
-                             new_cell(group_list.field(at, g::gf_description).toString(), typed,
+                             new_cell(group_list.text(at, g::gf_description), typed,
                                       Qt::AlignLeft | Qt::AlignVCenter));
         found_table->setItem(row, col_account, new_cell(account_names, chosen ? Qt::ItemIsEnabled : Qt::NoItemFlags,
                                                         Qt::AlignLeft | Qt::AlignVCenter));

@@ -18,12 +18,19 @@ const char linkable[] = "see_usergroup_membership";
 
 void bw_page_user_groups::list_group(QStringView record)
 {
-    // Every field in one pass over the record, as views, copied into the
-    // list's one text; the status last, kept as a number.
+    // Every field in one pass over the record, as views, made UTF-8 as the
+    // list keeps them; the status last, kept as a number.
     static const QString keys[] = {k::bwid, k::name, k::description, k::account_id, k::linked_content, k::status};
-    QStringView fields[bw_group_list::gf_count + 1];
-    bw_string::get_views(record, keys, fields, bw_group_list::gf_count + 1);
-    group_list.append(fields, int(bw_string::to_int(fields[bw_group_list::gf_count], -2)));
+    constexpr int count = bw_group_list::gf_count + 1;
+    QStringView views[count];
+    bw_string::get_views(record, keys, views, count);
+    QByteArray made[bw_group_list::gf_count];
+    QUtf8StringView fields[bw_group_list::gf_count];
+    for (int f = 0; f < bw_group_list::gf_count; ++f) {
+        made[f] = views[f].toUtf8();
+        fields[f] = QUtf8StringView(made[f].constData(), made[f].size());
+    }
+    group_list.append(fields, int(bw_string::to_int(views[bw_group_list::gf_count], -2)));
 }
 
 // Database and super users see everything; the others what names their own
@@ -59,35 +66,42 @@ void bw_page_user_groups::fill_account_menus()
     // once, its fields as views into it, and only what the menus show kept,
     // each id and name copied into the one text of the names by id; the
     // table's, then those only notices have brought yet. A second record of
-    // one id takes the first's place.
+    // one id takes the first's place. The names by id are then put in the
+    // menus' order, and those who are offered every account are offered
+    // them as they stand: no second list of them.
     account_names.clear();
-    struct s_read
+    // An account's place in the order: the eight characters of the joined
+    // key past the start that every name shares, in two numbers, which
+    // decide most pairs of a class at one look; whether it is special; the
+    // row of the table, or -1 for one only heard of, whose record's text
+    // breaks ties, read again for them alone rather than kept for every
+    // account; and its entry of the names by id, entries being numbered as
+    // they come.
+    struct s_key
     {
-        int entry;  // of account_names
-        bool special;
-        // The row of the table, or -1 for one only heard of: the record's
-        // text breaks ties, read again for them alone rather than kept for
-        // every account.
-        int row;
+        quint64 start;
+        quint64 next;
+        qint32 row;
+        quint32 at : 31;
+        quint32 special : 1;
     };
-    std::vector<s_read> read;
+    std::vector<s_key> keys;
     const qint64 rows = accounts_table ? accounts_table->max_records : 0;
-    read.reserve(size_t(rows + heard_accounts.size()));
-    // Ids and names of about a dozen characters each: the text grows
-    // past that at need.
-    account_names.reserve(qsizetype(read.capacity()), 24 * qsizetype(read.capacity()));
+    keys.reserve(size_t(rows + heard_accounts.size()));
+    // Ids and names of about a dozen characters each: the text grows past
+    // that at need, and gives back what it did not take.
+    account_names.reserve(qsizetype(keys.capacity()), 24 * qsizetype(keys.capacity()));
     // An account's fields: its id, name and whether it is special.
     const auto take = [&](const QStringView *fields, QStringView known_bwid, qint64 row) {
         const QStringView bwid = known_bwid.isNull() ? fields[0] : known_bwid;
         if (bwid.isEmpty())
             return;
         const auto [entry, added] = account_names.insert(bwid, fields[1]);
-        // Entries are numbered as they come, so each is read's own place.
-        const s_read account{int(entry), bw_string::to_int(fields[2], 0) == 1, int(row)};
+        const s_key key{0, 0, qint32(row), quint32(entry), bw_string::to_int(fields[2], 0) == 1};
         if (added)
-            read.push_back(account);
+            keys.push_back(key);
         else
-            read[size_t(entry)] = account;
+            keys[size_t(entry)] = key;
     };
     // The table's read from their bytes, a text made of those three alone.
     static const QByteArrayView byte_keys[] = {"bwid", "name", "special"};
@@ -106,66 +120,50 @@ void bw_page_user_groups::fill_account_menus()
         bw_string::get_views(it.value(), text_keys, fields, 3);
         take(fields, it.key(), -1);
     }
-    const auto name_of = [&](const s_read &account) { return account_names.name_at(account.entry); };
+    account_names.squeeze();
+    const auto name_of = [&](const s_key &key) { return account_names.name_at(key.at); };
     // Sorted as its record would sort with the key "<a_name>" (two spaces
     // before a special account's name) name "</a_name>" put before it,
     // compared in pieces instead of joined.
     const QString special_mark = QStringLiteral("  ");
     const QString key_end = QStringLiteral("</a_name>");
-    // Keys side by side, sorted in place of the accounts themselves: the
-    // eight characters of the joined key past the start that every name
-    // shares, in two numbers, decide most pairs of a class at one look.
-    qsizetype shared = read.empty() ? 0 : name_of(read.front()).size();
-    for (const s_read &account : read) {
-        const QStringView name = name_of(account), first = name_of(read.front());
+    qsizetype shared = keys.empty() ? 0 : name_of(keys.front()).size();
+    for (const s_key &key : keys) {
+        const QStringView name = name_of(key), first = name_of(keys.front());
         qsizetype same = 0;
         const qsizetype most = qMin(shared, name.size());
         while (same < most && name.at(same) == first.at(same))
             ++same;
         shared = same;
     }
-    struct s_key
-    {
-        quint64 start;
-        quint64 next;
-        bool special;
-        int at;
-    };
-    std::vector<s_key> keys;
-    keys.reserve(read.size());
-    for (size_t at = 0; at < read.size(); ++at) {
-        const QStringView name = name_of(read[at]);
-        quint64 start = 0, next = 0;
+    for (s_key &key : keys) {
+        const QStringView name = name_of(key);
         for (qsizetype p = shared; p < shared + 8; ++p) {
             const quint64 unit = (p < name.size() ? name.at(p) : key_end.at(p - name.size())).unicode();
-            quint64 &half = p < shared + 4 ? start : next;
+            quint64 &half = p < shared + 4 ? key.start : key.next;
             half = half << 16 | unit;
         }
-        keys.push_back({start, next, read[at].special, int(at)});
     }
     QHash<int, QString> texts;  // the records read again, each once
-    const auto text_of = [&](int at) -> const QString & {
-        auto known = texts.constFind(at);
-        if (known == texts.constEnd()) {
-            const qint64 row = read[size_t(at)].row;
-            known = texts.insert(at, row >= 0 && accounts_table
-                                         ? accounts_table->get_record_at(row)
-                                         : heard_accounts.value(account_names.id_at(read[size_t(at)].entry).toString()));
-        }
+    const auto text_of = [&](const s_key &key) -> const QString & {
+        auto known = texts.constFind(int(key.at));
+        if (known == texts.constEnd())
+            known = texts.insert(int(key.at), key.row >= 0 && accounts_table
+                                                  ? accounts_table->get_record_at(key.row)
+                                                  : heard_accounts.value(account_names.id_at(key.at).toString()));
         return *known;
     };
-    std::sort(keys.begin(), keys.end(), [&](const s_key &key_a, const s_key &key_b) {
+    std::sort(keys.begin(), keys.end(), [&](const s_key &a, const s_key &b) {
         // Most pairs of a class are decided by their keys alone, without a
         // look at the accounts; the names decide most of the rest, read as
         // they are where both or neither are special, the records what is
         // left.
-        if (key_a.special == key_b.special) {
-            if (key_a.start != key_b.start)
-                return key_a.start < key_b.start;
-            if (key_a.next != key_b.next)
-                return key_a.next < key_b.next;
+        if (a.special == b.special) {
+            if (a.start != b.start)
+                return a.start < b.start;
+            if (a.next != b.next)
+                return a.next < b.next;
         }
-        const s_read &a = read[size_t(key_a.at)], &b = read[size_t(key_b.at)];
         const QStringView name_a = name_of(a), name_b = name_of(b);
         if (a.special == b.special) {
             const qsizetype common = qMin(name_a.size(), name_b.size());
@@ -177,29 +175,25 @@ void bw_page_user_groups::fill_account_menus()
         const int order = bw_page_rules::compare_joined({mark_a, name_a, key_end}, {mark_b, name_b, key_end}, &ended);
         if (!ended)
             return order < 0;
-        return bw_page_rules::compare_joined({mark_a, name_a, key_end, text_of(key_a.at)},
-                                             {mark_b, name_b, key_end, text_of(key_b.at)})
+        return bw_page_rules::compare_joined({mark_a, name_a, key_end, text_of(a)},
+                                             {mark_b, name_b, key_end, text_of(b)})
                < 0;
     });
+    account_names.put_in_order([&](qsizetype at) { return qsizetype(keys[size_t(at)].at); });
     // A database manager and above are offered every account; the others
     // only their own, by whole id (an own record without an account is
     // offered none).
-    std::vector<qsizetype> offered_entries;
-    const QString own_account = own_record.get_string(k::account_id);
+    bw_name_list offered;
     if (user_type >= ut_database_manager) {
-        offered_entries.reserve(read.size());
-        for (const s_key &key : keys)
-            offered_entries.push_back(read[size_t(key.at)].entry);
+        offered = account_names.list();
     } else {
-        for (const s_key &key : keys) {
-            const qsizetype entry = read[size_t(key.at)].entry;
-            if (bw_page_rules::names_account(own_account, account_names.id_at(entry).toString())) {
-                offered_entries.push_back(entry);
+        const QString own_account = own_record.get_string(k::account_id);
+        for (qsizetype at = 0; at < account_names.size(); ++at)
+            if (bw_page_rules::names_account(own_account, account_names.id_at(at).toString())) {
+                offered = account_names.list().picked(std::vector<qsizetype>{at});
                 break;
             }
-        }
     }
-    bw_name_list offered = account_names.list().picked(offered_entries);
     // The menus' entries in the order the list has them, one list for the
     // menus that offer the same.
     if (user_type >= ut_database_manager) {
@@ -258,20 +252,29 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
 
     fill_account_menus();
 
-    // The groups the user may see, in table order, each read from its bytes:
-    // of a record only the fields the list keeps are made text.
+    // The groups the user may see, in table order, each read from its bytes
+    // and copied into the list as they hold its fields: no field is made a
+    // text. Only a user who sees some accounts alone has a group's accounts
+    // widened, to be asked whether it is one of them.
     group_list.clear();
     if (usergroups_table) {
         group_list.reserve(usergroups_table->max_records);
         static const QByteArrayView keys[] = {"bwid", "name", "description", "account_id", "linked_content", "status"};
         constexpr int count = bw_group_list::gf_count + 1;
         QByteArrayView bytes[count];
-        QStringView fields[count];
+        QUtf8StringView fields[bw_group_list::gf_count];
         QString widened;
+        const bool sees_all = user_type >= ut_database_manager;
         bw_record_bytes::each(usergroups_table, keys, bytes, count, [&] {
-            bw_record_bytes::views_of(bytes, fields, count, widened);
-            if (account_visible(fields[bw_group_list::gf_account_id]))
-                group_list.append(fields, int(bw_string::to_int(fields[bw_group_list::gf_count], -2)));
+            if (!sees_all) {
+                widened.resize(0);
+                bw_record_bytes::append_utf8(widened, bytes[bw_group_list::gf_account_id]);
+                if (!account_visible(widened))
+                    return;
+            }
+            for (int f = 0; f < bw_group_list::gf_count; ++f)
+                fields[f] = QUtf8StringView(bytes[f].data(), bytes[f].size());
+            group_list.append(fields, int(bw_record_bytes::number(bytes[bw_group_list::gf_count], -2)));
         });
         group_list.squeeze();
     }

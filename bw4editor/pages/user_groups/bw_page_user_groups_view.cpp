@@ -1,6 +1,8 @@
 // The user groups page's view of one group, its change queue and the save.
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 
+#include "bw4editor/pages/bw_record_bytes.h"
+
 namespace k = bw_user_groups_keys;
 
 bw_string bw_page_user_groups::current_record(const QString &bwid) const
@@ -80,13 +82,13 @@ QString bw_page_user_groups::stored_value(const QString &bwid, const QString &ta
 {
     if (const qsizetype group = cached_group(bwid); group >= 0) {
         if (tag == k::name)
-            return group_list.field(group, bw_group_list::gf_name).toString();
+            return group_list.text(group, bw_group_list::gf_name);
         if (tag == k::description)
-            return group_list.field(group, bw_group_list::gf_description).toString();
+            return group_list.text(group, bw_group_list::gf_description);
         if (tag == k::account_id)
-            return group_list.field(group, bw_group_list::gf_account_id).toString();
+            return group_list.text(group, bw_group_list::gf_account_id);
         if (tag == k::linked_content)
-            return group_list.field(group, bw_group_list::gf_linked_content).toString();
+            return group_list.text(group, bw_group_list::gf_linked_content);
         if (tag == k::status)
             return group_list.status(group) == -2 ? QString() : QString::number(group_list.status(group));
     }
@@ -121,20 +123,21 @@ int bw_page_user_groups::found_column(const QString &tag) const
 QAnyStringView bw_page_user_groups::found_sort_key(int at, int column, QString &made) const
 {
     using g = bw_group_list;
-    const QStringView bwid = group_list.field(at, g::gf_bwid);
+    const QUtf8StringView bwid = group_list.field(at, g::gf_bwid);
     const bool pending = changes_pending(bwid);
     const auto field = [&](g::e_field which, const QString &tag) -> QAnyStringView {
         if (!pending)
-            return group_list.field(at, which);
+            return bw_record_bytes::sort_view(group_list.bytes(at, which), made);
         return made = shown_value(bwid.toString(), tag);
     };
     switch (column) {
-    case col_bwid: return bwid;
+    case col_bwid: return bw_record_bytes::sort_view(QByteArrayView(bwid), made);
     case col_name: return field(g::gf_name, k::name);
     case col_description: return field(g::gf_description, k::description);
     case col_account:
+        // The accounts widened in `made`, which then takes their display.
         return made = pending ? account_display_of(shown_value(bwid.toString(), k::account_id))
-                              : account_display_of(group_list.field(at, g::gf_account_id));
+                              : account_display_of(group_list.widened(at, g::gf_account_id, made));
     default: return {};
     }
 }
@@ -220,7 +223,7 @@ void bw_page_user_groups::prune_queue()
                 // The refused name may be empty: the group is named by the name it keeps.
                 QString kept = entry.bwid;
                 if (const qsizetype group = cached_group(entry.bwid); group >= 0)
-                    kept = group_list.field(group, bw_group_list::gf_name).toString();
+                    kept = group_list.text(group, bw_group_list::gf_name);
                 emit msg_display(text(QStringLiteral("name_length_warning")).replace(QStringLiteral("__name__"), kept));
             }
         }

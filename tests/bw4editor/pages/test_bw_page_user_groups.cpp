@@ -142,6 +142,8 @@ private slots:
     void search_criteria_data();
     void search_criteria();
     void search_limit();
+    void finds_follow_every_notice_data();
+    void finds_follow_every_notice();
     void view_edits_and_save();
     void a_find_while_a_save_waits_shows_what_was_sent();
     void import_and_create();
@@ -461,6 +463,95 @@ void test_bw_page_user_groups::search_limit()
                    QStringLiteral("<number_of_users_to_return_in_a_search>0</number_of_users_to_return_in_a_search>"));
     QCOMPARE(page.found_table->rowCount(), 0);
     QCOMPARE(page.found_number_label->text(), found_line("0"));
+}
+
+void test_bw_page_user_groups::finds_follow_every_notice_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("change");  // the notice's: "", "rename", "create" or "away"
+    QTest::addColumn<bool>("found_before");  // a find by name and description before the notice
+    QTest::addColumn<QStringList>("found");
+
+    QTest::newRow("a name of other letters in capitals") << QStringLiteral("ÉCOLE") << QString() << QString() << false
+                                                         << QStringList{"g5"};
+    QTest::newRow("a description of other letters") << QString() << QStringLiteral("ÜBER") << QString()
+                                                    << false << QStringList{"g5"};
+    QTest::newRow("a name given by a notice after a find") << QStringLiteral("ÉMILE") << QString()
+                                                           << QStringLiteral("rename") << true << QStringList{"g1"};
+    QTest::newRow("a name a notice took away after a find") << QStringLiteral("one") << QString()
+                                                            << QStringLiteral("rename") << true << QStringList();
+    QTest::newRow("a description given by a notice after a find") << QString() << QStringLiteral("zola")
+                                                                  << QStringLiteral("rename") << true
+                                                                  << QStringList{"g1"};
+    QTest::newRow("a group created after a find") << QStringLiteral("GRÖ") << QString() << QStringLiteral("create")
+                                                  << true << QStringList{"g9"};
+    QTest::newRow("a group gone out of scope after a find") << QStringLiteral("group") << QString()
+                                                            << QStringLiteral("away") << true
+                                                            << QStringList{"g4"};
+    QTest::newRow("descriptions after a group went out of scope") << QString() << QStringLiteral("about shared")
+                                                                  << QStringLiteral("away") << true
+                                                                  << QStringList{"g4"};
+}
+
+// The finds by name and description read the groups' texts in any case and
+// any letters, as the log-on read them from the table and as every notice
+// since left them; each found row shows its group's stored name.
+void test_bw_page_user_groups::finds_follow_every_notice()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QFETCH(QString, change);
+    QFETCH(bool, found_before);
+    QFETCH(QStringList, found);
+    groups_page fixture;
+    fixture.groups.store->amend_record(group(QStringLiteral("g5"), QStringLiteral("Ölmühle École"),
+                                             QStringLiteral("<a>ac-alpha</a>"))
+                                           .replace(QStringLiteral("About Ölmühle École"),
+                                                    QStringLiteral("About Über Straße")));
+    bw_page_user_groups &page = fixture.page;
+    // A learning manager of Alpha, who finds in Alpha's groups: g2 is not
+    // seen, g1 may leave the scope.
+    fixture.log_on(ut_learning_manager);
+    if (found_before) {
+        page.find_ug_name.line_edit->setText(QStringLiteral("o"));
+        page.find_ug_description.line_edit->setText(QStringLiteral("a"));
+        fixture.find();
+    }
+    const QString groups = QStringLiteral("usergroups");
+    bw_table *table = fixture.groups.get();
+    if (change == QLatin1String("rename")) {
+        bw_string record(table->get_record(QStringLiteral("g1")));
+        record.set(QStringLiteral("name"), QStringLiteral("Émile Zola"));
+        record.set(QStringLiteral("description"), QStringLiteral("Zola"));
+        table->amend_record(record.text);
+        page.update_data({groups}, {notice(QStringLiteral("g1"), QStringLiteral("<tag>name</tag><tag>description</tag>"),
+                                           QStringLiteral("<name>Émile Zola</name><description>Zola</description>"))});
+    } else if (change == QLatin1String("create")) {
+        const QString made = group(QStringLiteral("g9"), QStringLiteral("Neue Größe"), QStringLiteral("<a>ac-alpha</a>"));
+        table->amend_record(made);
+        page.update_data({groups}, {notice(QStringLiteral("g9"), QStringLiteral("<tag>create</tag>"), made)});
+    } else if (change == QLatin1String("away")) {
+        bw_string record(table->get_record(QStringLiteral("g1")));
+        record.set(QStringLiteral("account_id"), QStringLiteral("<a>ac-beta</a>"));
+        table->amend_record(record.text);
+        page.update_data({groups}, {notice(QStringLiteral("g1"), QStringLiteral("<tag>account_id</tag>"),
+                                           QStringLiteral("<account_id><a>ac-beta</a></account_id>"))});
+    }
+    // Found alike from the page's own list and from the table the next log-on reads.
+    for (const bool again : {false, true}) {
+        if (again)
+            fixture.log_on(ut_learning_manager);
+        page.find_ug_name.line_edit->setText(name);
+        page.find_ug_description.line_edit->setText(description);
+        fixture.find();
+        QCOMPARE(fixture.found_ids(), found);
+        for (int row = 0; row < page.found_table->rowCount(); ++row) {
+            const QString bwid = page.found_table->item(row, 0)->text();
+            QCOMPARE(page.found_table->item(row, bw_page_frame::col_name)->text(),
+                     bw_string(table->get_record(bwid)).get_string(QStringLiteral("name")));
+        }
+    }
 }
 
 // A change sent and not yet answered is what its row shows on a find as on
