@@ -1,6 +1,7 @@
 #ifndef BW_PAGE_RULES_H
 #define BW_PAGE_RULES_H
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -125,6 +126,8 @@ bool held_back(const s_asker &asker, const QString &right);
 // Whether a list of one tag's runs names the id, whole: "c-1" is never
 // found in "<c>c-10</c>". The one membership test of every page.
 bool holds_id(QStringView list, QStringView tag, QStringView id);
+// The same of a list and an id read as UTF-8 bytes, as a page keeps them.
+bool holds_id(QByteArrayView list, QStringView tag, QByteArrayView id);
 // Whether some element of a tagged text holds exactly the id as its value.
 bool holds_value(const QString &text, const QString &id);
 // The list with every run of the id taken out, whole.
@@ -143,6 +146,9 @@ QStringList account_ids(const QString &account_id);
 // there is none, or several, as `several` then tells).
 bool names_account(QStringView account_id, QStringView id);
 QStringView only_account(QStringView account_id, bool *several = nullptr);
+// The same of ids read as UTF-8 bytes, as a page keeps them.
+bool names_account(QByteArrayView account_id, QByteArrayView id);
+QByteArrayView only_account(QByteArrayView account_id, bool *several = nullptr);
 
 // Whether a record whose "account_id" is given belongs to the user of the
 // given account: it names that account as a whole id, or any account. A user

@@ -167,17 +167,30 @@ std::vector<int> bw_table_rules::sorted_rows(const std::vector<int> &ranks, Qt::
         ranks.size(), [&ranks](int a, int b) { return ranks[size_t(a)] < ranks[size_t(b)]; }, order);
 }
 
-std::vector<int> bw_table_rules::ranks(const std::vector<QStringView> &texts)
+namespace {
+template <typename View, typename Compare>
+std::vector<int> ranks_of(const std::vector<View> &texts, Compare compare)
 {
     std::vector<int> ranked(texts.size(), 0);
-    const std::vector<int> rows = sorted_rows(texts, Qt::AscendingOrder);
+    const std::vector<int> rows = bw_table_rules::sorted_rows(texts, Qt::AscendingOrder);
     int rank = 0;
     for (size_t at = 0; at < rows.size(); ++at) {
-        if (at > 0 && compare_texts(texts[size_t(rows[at - 1])], texts[size_t(rows[at])]) != 0)
+        if (at > 0 && compare(texts[size_t(rows[at - 1])], texts[size_t(rows[at])]) != 0)
             ++rank;
         ranked[size_t(rows[at])] = rank;
     }
     return ranked;
+}
+}  // namespace
+
+std::vector<int> bw_table_rules::ranks(const std::vector<QStringView> &texts)
+{
+    return ranks_of(texts, compare_texts);
+}
+
+std::vector<int> bw_table_rules::ranks(const std::vector<QAnyStringView> &texts)
+{
+    return ranks_of(texts, compare_any_texts);
 }
 
 void bw_table_rules::set_look()

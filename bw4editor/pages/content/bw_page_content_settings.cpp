@@ -78,9 +78,9 @@ void bw_page_content::own_rights_changed()
     adjust_find_display();
     for (int row = 0; row < found_content_model->rowCount(); ++row) {
         s_found_content_row rights = found_content_model->row(row);
-        if (rights.position < 0 || rights.position >= content_records.size())
+        if (rights.position < 0 || rights.position >= content_list.size())
             continue;
-        set_row_rights(rights, content_records.at(rights.position));
+        set_row_rights(rights, rights.position);
         found_content_model->set_rights(row, rights.read_only, rights.kind_editable, rights.accounts_editable);
     }
     filling_widgets = was_filling;
@@ -92,9 +92,9 @@ void bw_page_content::own_rights_changed()
     }
     // The record on view is shown again under the new rights, with the edits
     // still waiting that they allow.
-    if (shown_record >= 0 && shown_record < content_records.size()) {
+    if (shown_record >= 0 && shown_record < content_list.size()) {
         redisplaying = true;
-        display_individual_content(content_records.at(shown_record).bwid);
+        display_individual_content(content_list.bwid(shown_record));
         redisplaying = false;
         filling_widgets = was_filling;
     }
@@ -102,8 +102,8 @@ void bw_page_content::own_rights_changed()
 
 void bw_page_content::reread_scoped_lists()
 {
-    const QString shown_id = shown_record >= 0 && shown_record < content_records.size()
-                                 ? content_records.at(shown_record).bwid
+    const QString shown_id = shown_record >= 0 && shown_record < content_list.size()
+                                 ? content_list.bwid(shown_record)
                                  : QString();
     const bool was_filling = filling_widgets;
     filling_widgets = true;
@@ -156,40 +156,41 @@ void bw_page_content::read_scoped_lists(QStringList *content_ids)
     const bool scoped = user_type <= ut_learning_manager;
     // The found rows show records by their places: they go first.
     found_content_model->set_rows({}, {}, {});
-    content_records.clear();
+    content_list.clear();
     name_ranks.clear();
     if (content_records_table) {
-        // Room for every record at once: a growing list copies what it holds
-        // at each step, and at a large station each copy takes fresh memory.
-        content_records.reserve(content_records_table->max_records);
+        content_list.reserve(content_records_table->max_records);
         if (content_ids)
             content_ids->reserve(content_records_table->max_records + 1);
         // The fields the page keeps, read in one pass over each record's
-        // bytes: only the texts kept are made, and the accounts' ids, alike
-        // in many records, are kept once.
+        // bytes and kept as those bytes: no text is made of them. The
+        // accounts' ids, alike in many records, become texts once each for
+        // the scope's test.
         enum { f_bwid, f_account_id, f_name, f_status, f_c_type, f_linked_content, f_lend, f_count };
         static const QByteArrayView keys[f_count] = {"bwid",   "account_id",     "name",         "status",
                                                      "c_type", "linked_content", "lend_settings"};
         QByteArrayView fields[f_count];
         bw_shared_texts account_ids;
+        const auto utf8 = [&fields](int field) {
+            return QUtf8StringView(fields[field].data(), fields[field].size());
+        };
         bw_record_bytes::each(content_records_table, keys, fields, f_count, [&] {
             if (fields[f_bwid].isEmpty())
                 return;
-            s_content_record_details entry;
-            entry.bwid = bw_record_bytes::text(fields[f_bwid]);
             if (content_ids)
-                *content_ids << entry.bwid;
-            entry.account_id = account_ids.text(fields[f_account_id]);
-            if (scoped && !bw_page_rules::belongs_to_account(entry.account_id, own_account))
+                *content_ids << bw_record_bytes::text(fields[f_bwid]);
+            if (scoped && !bw_page_rules::belongs_to_account(account_ids.text(fields[f_account_id]), own_account))
                 return;
-            entry.name = bw_record_bytes::text(fields[f_name]);
-            entry.status = int(bw_record_bytes::number(fields[f_status], -2));
-            entry.seen_live = entry.status == 1 || entry.status == 2;
-            entry.c_type = int(bw_record_bytes::number(fields[f_c_type], 0));
-            entry.linked_content = bw_record_bytes::text(fields[f_linked_content]);
-            entry.lend_settings = bw_record_bytes::number(fields[f_lend], 0);
-            content_records.append(std::move(entry));
+            bw_content_list::s_numbers numbers;
+            numbers.status = int(bw_record_bytes::number(fields[f_status], -2));
+            numbers.seen_live = numbers.status == 1 || numbers.status == 2;
+            numbers.c_type = int(bw_record_bytes::number(fields[f_c_type], 0));
+            numbers.lend_settings = bw_record_bytes::number(fields[f_lend], 0);
+            const QUtf8StringView texts[bw_content_list::cf_count] = {utf8(f_bwid), utf8(f_name),
+                                                                      utf8(f_account_id), utf8(f_linked_content)};
+            content_list.append(texts, numbers);
         });
+        content_list.squeeze();
     }
 
     // Accounts: special ones first, then by name; the key holds the row's

@@ -410,7 +410,7 @@ void test_refusals_pages_station::every_road_into_a_save_refuses_alike()
     QCOMPARE(dock->page_stack->currentWidget(), page);
     QCOMPARE(dock->view_list->currentData().toString(), QStringLiteral("page_content"));
     QCOMPARE(page->content_tabs->currentWidget(), tab);
-    QCOMPARE(page->content_records.at(page->shown_record).bwid, QStringLiteral("c-1"));
+    QCOMPARE(page->content_list.bwid(page->shown_record), QStringLiteral("c-1"));
     QCOMPARE(name->text(), refused_typing);
     QVERIFY(!page->change_queue.isEmpty());
     QVERIFY(window->isVisible());

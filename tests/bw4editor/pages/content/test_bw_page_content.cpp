@@ -432,7 +432,7 @@ void test_bw_page_content::account_scoping_compares_whole_ids()
                           content(QStringLiteral("c-5"), QStringLiteral("Nobody's"), 1, 1)});
     fixture.log_on(ut_tutor, user(own_account));
     QStringList ids;
-    for (const s_content_record_details &record : std::as_const(fixture.page->content_records))
+    for (const s_content_record_details &record : std::as_const(fixture.page->content_list))
         ids << record.bwid;
     QCOMPARE(ids, seen);
     QStringList menu;
@@ -1060,7 +1060,7 @@ void test_bw_page_content::station_changes_reach_cache_table_and_view()
                                      "<data_changed><name>Renamed</name><status>0</status></data_changed>"),
                       QStringLiteral("<bwid>ac-1</bwid><tags_changed><tag>name</tag></tags_changed>"
                                      "<data_changed><name>Main school</name></data_changed>")});
-    QCOMPARE(page.content_records.first().name_lower, QStringLiteral("renamed"));
+    QCOMPARE(page.content_list.lower_name(0).toString(), QStringLiteral("renamed"));
     QCOMPARE(fixture.column(2), QStringList({"Renamed"}));
     QCOMPARE(fixture.column(4), QStringList({"Inactive"}));
     QCOMPARE(fixture.column(5), QStringList({"Main school"}));
@@ -1804,7 +1804,7 @@ void test_bw_page_content::an_edit_that_moves_a_row_into_sight_brings_its_view_b
     // Its button shows its record (the edit is not kept).
     bw_test::question_answerer answers(QMessageBox::No);
     QTest::mouseClick(table->cellWidget(0, 6), Qt::LeftButton);
-    QCOMPARE(fixture.page->content_records.at(fixture.page->shown_record).bwid, QStringLiteral("c-398"));
+    QCOMPARE(fixture.page->content_list.bwid(fixture.page->shown_record), QStringLiteral("c-398"));
 }
 
 void test_bw_page_content::a_page_closed_while_a_name_is_typed()
