@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <type_traits>
 
 #include "bw4editor/widgets/bw_rights.h"
@@ -406,20 +407,47 @@ QString refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw
             return QStringLiteral("own_account_status");
         return QString();
     case gd_content:
-        if (act == ga_change && tag == QLatin1String("c_type") && type != ut_super_user) {
-            // Only a super user makes a course or a message of other content, or the reverse.
-            bool ok = false;
-            const int wanted = value.toInt(&ok);
-            if (!ok || !ordinary_kind(int(record.get_int(QStringLiteral("c_type"), 0))) || !ordinary_kind(wanted))
-                return QStringLiteral("super_user_kind");
-        }
-        if (!scoped)
-            return QString();
-        if (tag == QLatin1String("account_id"))
-            return QStringLiteral("record_accounts");
-        return own_account_alone(record, asker) ? QString() : QStringLiteral("another_account");
+        return content_question(asker, act, tag, value)
+            .refusal(record.get_string(QStringLiteral("bwid")).toUtf8(), int(record.get_int(QStringLiteral("c_type"), 0)),
+                     record.get_string(QStringLiteral("account_id")).toUtf8());
     default: return QString();
     }
+}
+
+content_question::content_question(const s_asker &asker, e_gate_act act, const QString &tag, const QString &value)
+    : kind_refused(kind_refusal(asker, gd_content)), type(asker.type), act(act), tag(tag), value(value)
+{
+    if (act != ga_change && act != ga_field)
+        kind_refused = kind_refused.isEmpty() ? QStringLiteral("not_an_act") : kind_refused;
+    for (const QString &own : account_ids(asker.own.get_string(QStringLiteral("account_id"))))
+        own_accounts << own.toUtf8();
+}
+
+QString content_question::refusal(QByteArrayView bwid, int c_type, QByteArrayView account_id) const
+{
+    if (!kind_refused.isEmpty())
+        return kind_refused;
+    if (bwid.isEmpty())
+        return QStringLiteral("no_record");
+    if (act == ga_change && tag == QLatin1String("c_type") && type != ut_super_user) {
+        // Only a super user makes a course or a message of other content, or the reverse.
+        bool ok = false;
+        const int wanted = value.toInt(&ok);
+        if (!ok || !ordinary_kind(c_type) || !ordinary_kind(wanted))
+            return QStringLiteral("super_user_kind");
+    }
+    if (type > ut_learning_manager)
+        return QString();
+    if (tag == QLatin1String("account_id"))
+        return QStringLiteral("record_accounts");
+    // The accounts are one account, the user's own.
+    static const QByteArray any = any_account.toUtf8();
+    bool several = false;
+    const QByteArrayView theirs = only_account(account_id, &several);
+    const bool own = !several && !theirs.isEmpty() && theirs != QByteArrayView(any)
+                     && std::any_of(own_accounts.cbegin(), own_accounts.cend(),
+                                    [theirs](const QByteArray &one) { return QByteArrayView(one) == theirs; });
+    return own ? QString() : QStringLiteral("another_account");
 }
 
 QString gate_refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record,

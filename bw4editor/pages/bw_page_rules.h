@@ -69,6 +69,25 @@ QString refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw
 // all (read-only, the type, or the right that keeps them from it); empty
 // when they may change some. Nothing is logged.
 QString kind_refusal(const s_asker &asker, e_gate_data data);
+// One question of the gate about a field of content records, asked of many
+// records as a page keeps them (id, kind and accounts, as UTF-8): the
+// asker's own part is read once. refusal() asks it of content so too: one
+// rule either way.
+class content_question
+{
+public:
+    content_question(const s_asker &asker, e_gate_act act, const QString &tag, const QString &value = QString());
+    // Why the gate refuses it of the record, empty when it allows; nothing is logged.
+    QString refusal(QByteArrayView bwid, int c_type, QByteArrayView account_id) const;
+
+private:
+    QString kind_refused;  // the asker's refusal of any content, whatever the record
+    int type = 0;
+    e_gate_act act = ga_field;
+    QString tag;
+    QString value;
+    QList<QByteArray> own_accounts;  // as whole ids, UTF-8
+};
 // The gate itself: why it refuses, logged with what was refused; empty when it allows.
 QString gate_refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record = bw_string(),
                      const QString &tag = QString(), const QString &value = QString());

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include "bw4editor/pages/bw_page_rules.h"
-#include "bw4editor/pages/bw_record_bytes.h"
 #include "core/text/bw_string.h"
 
 // The cached records that more than one page keeps of the station's tables:
@@ -95,26 +94,6 @@ inline QString list_run(const QString &tag)
     return tag == account_id ? account_run : QString();
 }
 
-// What the rights gate reads of a content record (its id, kind and
-// accounts), as a record, from the fields a page keeps of it as UTF-8.
-inline bw_string gate_record(QByteArrayView bwid, int c_type, QByteArrayView account_id)
-{
-    // One text, made at once: the gate asks it of every found row.
-    static const QLatin1StringView parts[] = {QLatin1StringView("<bwid>"), QLatin1StringView("</bwid><c_type>"),
-                                              QLatin1StringView("</c_type><account_id>"),
-                                              QLatin1StringView("</account_id>")};
-    const QString kind = QString::number(c_type);
-    QString text;
-    text.reserve(bwid.size() + kind.size() + account_id.size() + 64);
-    text += parts[0];
-    bw_record_bytes::append_utf8(text, bwid);
-    text += parts[1];
-    text += kind;
-    text += parts[2];
-    bw_record_bytes::append_utf8(text, account_id);
-    text += parts[3];
-    return bw_string(text);
-}
 }  // namespace bw_content_keys
 
 #endif

@@ -355,9 +355,9 @@ public:
     void update_settings(QString settings, e_user_type type, QString user, bw_table *content_records_db,
                          bw_table *content_edit_db, bw_table *usergroups_db, bw_table *accounts_db);
     // The cached content records, accounts and user groups in the user's
-    // scope, with the menus that list them; every content id into the list
-    // given.
-    void read_scoped_lists(QStringList *content_ids);
+    // scope, with the menus that list them; the ids of the content records
+    // read and left out of the scope into the list given.
+    void read_scoped_lists(QStringList *hidden_ids);
     // The same after the own account or scope changed: the find shown again
     // over them, and the record on view where it is still in scope.
     void reread_scoped_lists();
@@ -382,8 +382,11 @@ public:
     void take_own_rights();
     // The find and view levels as the own rights give them.
     void set_levels();
-    // A found row's controls as the rights gate opens them to the user.
-    void set_row_rights(s_found_content_row &row, int index) const;
+    // A found row's controls as the rights gate opens them to the user: the
+    // question whether a record's fields are closed (locked_question), asked
+    // once for the rows.
+    void set_row_rights(s_found_content_row &row, int index, const bw_page_rules::content_question &locked) const;
+    bw_page_rules::content_question locked_question() const;
     // A field as stored again, where the gate refused a change of it
     // (bw_page_rules::tell_refused, drop_refused_changes).
     void show_stored(const QString &bwid, const QString &tag);
@@ -494,8 +497,7 @@ public:
     void display_individual_content(QString bwid);
     // The record is read-only for this user.
     bool record_locked(int index) const;
-    // What the rights gate reads of a cached record, as a record.
-    bw_string gate_record(int index) const;
+    bool record_locked(int index, const bw_page_rules::content_question &locked) const;
     int find_record(const QString &bwid) const;
 
     // ---- Creating content (bw_page_content_create.cpp) ----

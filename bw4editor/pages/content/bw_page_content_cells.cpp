@@ -37,8 +37,9 @@ bool bw_page_content::may_set_kind(int index, int to) const
 {
     // The kinds only a super user sets are the gate's rule.
     return to >= ck::course && to <= ck::message
-           && bw_page_rules::refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content,
-                                     gate_record(index), ck::c_type, QString::number(to))
+           && bw_page_rules::content_question(asker(), bw_page_rules::ga_change, ck::c_type, QString::number(to))
+                  .refusal(content_list.bytes(index, bw_content_list::cf_bwid), content_list.numbers(index).c_type,
+                           content_list.bytes(index, bw_content_list::cf_account_id))
                   .isEmpty();
 }
 

@@ -76,11 +76,12 @@ void bw_page_content::own_rights_changed()
     individual_history_button->setVisible(bw_page_rules::sees_change_history(asker()));
     set_levels();
     adjust_find_display();
+    const bw_page_rules::content_question locked = locked_question();
     for (int row = 0; row < found_content_model->rowCount(); ++row) {
         s_found_content_row rights = found_content_model->row(row);
         if (rights.position < 0 || rights.position >= content_list.size())
             continue;
-        set_row_rights(rights, rights.position);
+        set_row_rights(rights, rights.position, locked);
         found_content_model->set_rights(row, rights.read_only, rights.kind_editable, rights.accounts_editable);
     }
     filling_widgets = was_filling;
@@ -150,7 +151,7 @@ void bw_page_content::enable_edit_buttons()
         editor->save_button->setEnabled(!disabled);
 }
 
-void bw_page_content::read_scoped_lists(QStringList *content_ids)
+void bw_page_content::read_scoped_lists(QStringList *hidden_ids)
 {
     const QString own_account = user_record.get_string(ck::account_id);
     const bool scoped = user_type <= ut_learning_manager;
@@ -160,8 +161,6 @@ void bw_page_content::read_scoped_lists(QStringList *content_ids)
     name_ranks.clear();
     if (content_records_table) {
         content_list.reserve(content_records_table->max_records);
-        if (content_ids)
-            content_ids->reserve(content_records_table->max_records + 1);
         // The fields the page keeps, read in one pass over each record's
         // bytes and kept as those bytes: no text is made of them. The
         // accounts' ids, alike in many records, become texts once each for
@@ -177,10 +176,11 @@ void bw_page_content::read_scoped_lists(QStringList *content_ids)
         bw_record_bytes::each(content_records_table, keys, fields, f_count, [&] {
             if (fields[f_bwid].isEmpty())
                 return;
-            if (content_ids)
-                *content_ids << bw_record_bytes::text(fields[f_bwid]);
-            if (scoped && !bw_page_rules::belongs_to_account(account_ids.text(fields[f_account_id]), own_account))
+            if (scoped && !bw_page_rules::belongs_to_account(account_ids.text(fields[f_account_id]), own_account)) {
+                if (hidden_ids)
+                    *hidden_ids << bw_record_bytes::text(fields[f_bwid]);
                 return;
+            }
             bw_content_list::s_numbers numbers;
             numbers.status = int(bw_record_bytes::number(fields[f_status], -2));
             numbers.seen_live = numbers.status == 1 || numbers.status == 2;
@@ -321,8 +321,8 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
 
     // The content records the user may see, and every id for the editor, whose
     // screens of hidden content must stay.
-    QStringList content_ids{bw_edit_keys::special_template};
-    read_scoped_lists(&content_ids);
+    QStringList hidden_ids;
+    read_scoped_lists(&hidden_ids);
 
     const QString user_title = bw_page_rules::role_title(database_settings, spec, ut_candidate);
     const QString tutor_title = bw_page_rules::role_title(database_settings, spec, ut_tutor);
@@ -411,13 +411,22 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
             individual_ca_verification[role].combo_box->setToolTip(
                 QString(verification_tip).replace(QStringLiteral("__user_title__"), role_titles[role]));
 
+    // Every content id, hidden content's too, for the editor, whose screens of
+    // hidden content must stay: made only if it has screens to judge by them.
     // Without a single content record read (no table, or an empty or unread
     // one) no screen can be told to be an orphan: the editor is to purge none.
-    if (content_ids.size() == 1)
-        content_ids.clear();
+    const auto content_ids = [this, &hidden_ids] {
+        if (content_list.isEmpty() && hidden_ids.isEmpty())
+            return QStringList();
+        QStringList ids{bw_edit_keys::special_template};
+        ids.reserve(content_list.size() + hidden_ids.size() + 1);
+        for (qsizetype i = 0; i < content_list.size(); ++i)
+            ids << content_list.bwid(i);
+        return ids << hidden_ids;
+    };
     if (editor) {
         editor->caption = title_suffix;
-        editor->update_settings(type, user_record.text, database_settings.text, content_edit_db, content_ids);
+        editor->update_settings_by(type, user_record.text, database_settings.text, content_edit_db, content_ids);
         enable_edit_buttons();
     }
     show_results_splitters(false);

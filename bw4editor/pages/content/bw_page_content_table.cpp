@@ -208,6 +208,7 @@ void bw_page_content::display_search_result()
         for (const QString &tag : {ck::name, ck::c_type, ck::status, ck::account_id})
             if (change.change_list.contains(bw_string::element(QStringLiteral("tag"), tag)))
                 edited[change.bwid].insert(tag, change.change_data.get_string(tag));
+    const bw_page_rules::content_question locked = locked_question();
     QList<s_found_content_row> rows;
     rows.reserve(positions.size());
     for (const int position : positions) {
@@ -245,7 +246,7 @@ void bw_page_content::display_search_result()
             if (change.contains(ck::account_id))
                 row.accounts = accounts_of(change.value(ck::account_id));
         }
-        set_row_rights(row, position);
+        set_row_rights(row, position, locked);
         row.bold = grouped && record.c_type == ck::course;
         if (grouped)
             found_bwids << content_list.bwid(position);
@@ -265,10 +266,11 @@ void bw_page_content::display_search_result()
 // The row closes where the rights gate keeps the record from the user; a
 // kind only a super user sets, and the accounts of content in several, are
 // never changed in the table.
-void bw_page_content::set_row_rights(s_found_content_row &row, int index) const
+void bw_page_content::set_row_rights(s_found_content_row &row, int index,
+                                     const bw_page_rules::content_question &locked) const
 {
     const int c_type = content_list.numbers(index).c_type;
-    row.read_only = record_locked(index);
+    row.read_only = record_locked(index, locked);
     row.kind_editable = !row.read_only
                         && (user_type == ut_super_user || c_type == ck::exam || c_type == ck::survey
                             || c_type == ck::lesson);

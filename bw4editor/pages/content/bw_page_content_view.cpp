@@ -43,16 +43,20 @@ int bw_page_content::find_record(const QString &bwid) const
 // to the learning manager, a user edits only content of his own account alone).
 bool bw_page_content::record_locked(int index) const
 {
-    return read_only
-           || !bw_page_rules::refusal(asker(), bw_page_rules::ga_field, bw_page_rules::gd_content,
-                                      gate_record(index), ck::name)
-                   .isEmpty();
+    return record_locked(index, locked_question());
 }
 
-bw_string bw_page_content::gate_record(int index) const
+bw_page_rules::content_question bw_page_content::locked_question() const
 {
-    return ck::gate_record(content_list.bytes(index, bw_content_list::cf_bwid), content_list.numbers(index).c_type,
-                           content_list.bytes(index, bw_content_list::cf_account_id));
+    return bw_page_rules::content_question(asker(), bw_page_rules::ga_field, ck::name);
+}
+
+bool bw_page_content::record_locked(int index, const bw_page_rules::content_question &locked) const
+{
+    return read_only
+           || !locked.refusal(content_list.bytes(index, bw_content_list::cf_bwid), content_list.numbers(index).c_type,
+                              content_list.bytes(index, bw_content_list::cf_account_id))
+                   .isEmpty();
 }
 
 void bw_page_content::view_button_slot(QString id)
