@@ -230,8 +230,17 @@ void bw_string::get_views(QByteArrayView text, const QByteArrayView *keys, QByte
     std::fill(open_at.begin(), open_at.end(), qsizetype(-1));
     std::fill(close_at.begin(), close_at.end(), qsizetype(-1));
     qsizetype longest = 0;
-    for (qsizetype k = 0; k < count; ++k)
+    // Most tags are none of the keys: a tag whose first byte no key begins
+    // with is passed over at once, as the walk over characters does.
+    bool first_bytes[256] = {};
+    bool any_first = false;  // an empty key: no tag is passed over
+    for (qsizetype k = 0; k < count; ++k) {
         longest = qMax(longest, keys[k].size());
+        if (keys[k].isEmpty())
+            any_first = true;
+        else
+            first_bytes[static_cast<unsigned char>(keys[k].front())] = true;
+    }
     const char *const bytes = text.data();
     const qsizetype size = text.size();
     qsizetype unfound = count;
@@ -242,6 +251,8 @@ void bw_string::get_views(QByteArrayView text, const QByteArrayView *keys, QByte
         at = static_cast<const char *>(next) - bytes;
         const bool closing = at + 1 < size && bytes[at + 1] == '/';
         const qsizetype name_start = at + 1 + (closing ? 1 : 0);
+        if (!any_first && name_start < size && !first_bytes[static_cast<unsigned char>(bytes[name_start])])
+            continue;
         const qsizetype name_limit = qMin(size, name_start + longest + 1);
         qsizetype name_end = name_start;
         while (name_end < name_limit && bytes[name_end] != '>')
@@ -251,7 +262,8 @@ void bw_string::get_views(QByteArrayView text, const QByteArrayView *keys, QByte
         const QByteArrayView name(bytes + name_start, name_end - name_start);
         for (qsizetype k = 0; k < count; ++k) {
             qsizetype &found = closing ? close_at[k] : open_at[k];
-            if (found >= 0 || name != keys[k])
+            if (found >= 0 || name.size() != keys[k].size()
+                || (!name.isEmpty() && std::memcmp(name.data(), keys[k].data(), size_t(name.size())) != 0))
                 continue;
             found = at;
             if (open_at[k] >= 0 && close_at[k] >= 0)
