@@ -82,8 +82,17 @@ int compare_units(First first, Second second)
 {
     const qsizetype first_size = first.size();
     const qsizetype second_size = second.size();
-    qsizetype i = 0;
-    qsizetype j = 0;
+    // What both begin with decides nothing, its numbers being alike to the
+    // last zero: the walk starts where they first differ, or where the run
+    // of digits that holds that place starts.
+    qsizetype same = 0;
+    const qsizetype shorter = qMin(first_size, second_size);
+    while (same < shorter && QChar(first[same]) == QChar(second[same]))
+        ++same;
+    while (same > 0 && is_digit(QChar(first[same - 1])))
+        --same;
+    qsizetype i = same;
+    qsizetype j = same;
     // Numbers alike but for their leading zeros decide only when all else is alike.
     int zeros = 0;
     while (i < first_size && j < second_size) {

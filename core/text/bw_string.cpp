@@ -244,11 +244,28 @@ void bw_string::get_views(QByteArrayView text, const QByteArrayView *keys, QByte
     const char *const bytes = text.data();
     const qsizetype size = text.size();
     qsizetype unfound = count;
-    for (qsizetype at = 0; at < size && unfound > 0; ++at) {
-        const void *next = std::memchr(bytes + at, '<', size_t(size - at));
-        if (!next)
-            break;
-        at = static_cast<const char *>(next) - bytes;
+    // Tags mostly lie a few bytes apart: sixteen looked at in one step where
+    // the processor can, else a plain walk, find the next sooner than a
+    // search set up for long stretches, which takes over past a short one.
+    const auto next_tag = [bytes, size](qsizetype from) -> qsizetype {
+        const qsizetype near = qMin(size, from + 32);
+#ifdef __SSE2__
+        const __m128i opening = _mm_set1_epi8('<');
+        for (; from + 16 <= near; from += 16) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + from));
+            if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, opening)))
+                return from + qCountTrailingZeroBits(quint32(found));
+        }
+#endif
+        for (; from < near; ++from)
+            if (bytes[from] == '<')
+                return from;
+        if (from >= size)
+            return -1;
+        const void *next = std::memchr(bytes + from, '<', size_t(size - from));
+        return next ? static_cast<const char *>(next) - bytes : -1;
+    };
+    for (qsizetype at = next_tag(0); at >= 0 && unfound > 0; at = at + 1 < size ? next_tag(at + 1) : -1) {
         const bool closing = at + 1 < size && bytes[at + 1] == '/';
         const qsizetype name_start = at + 1 + (closing ? 1 : 0);
         if (!any_first && name_start < size && !first_bytes[static_cast<unsigned char>(bytes[name_start])])
