@@ -408,7 +408,8 @@ QString refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw
         return QString();
     case gd_content:
         return content_question(asker, act, tag, value)
-            .refusal(record.get_string(QStringLiteral("bwid")).toUtf8(), int(record.get_int(QStringLiteral("c_type"), 0)),
+            .refusal(record.get_string(QStringLiteral("bwid")).toUtf8(),
+                     int(record.get_int(QStringLiteral("c_type"), 0)),
                      record.get_string(QStringLiteral("account_id")).toUtf8());
     default: return QString();
     }

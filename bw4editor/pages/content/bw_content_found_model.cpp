@@ -70,6 +70,12 @@ QString bw_content_found_model::bwid(int row) const
     return has_record(found.at(row)) ? records->bwid(found.at(row).position) : QString();
 }
 
+bool bw_content_found_model::shows(int row, QStringView id) const
+{
+    return row >= 0 && row < found.size() && has_record(found.at(row)) && !id.isEmpty()
+           && records->is(found.at(row).position, bw_content_list::cf_bwid, id);
+}
+
 QString bw_content_found_model::view_id(int row) const
 {
     if (row < 0 || row >= found.size() || found.at(row).position < 0)

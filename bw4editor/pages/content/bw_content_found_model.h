@@ -61,6 +61,8 @@ public:
     const s_found_content_row &row(int row) const { return found.at(row); }
     // The row's record's id; empty for a heading.
     QString bwid(int row) const;
+    // Whether the row shows the record of the id, read where the list keeps it.
+    bool shows(int row, QStringView bwid) const;
     // What the row's view button carries; none for a heading.
     QString view_id(int row) const;
     QString text(int row, int column) const;

@@ -14,7 +14,8 @@ void bw_page_content::ic_account_id_slot(int row, int column)
     if (user_type <= ut_learning_manager) {
         const bool shown = shown_record >= 0 && shown_record < content_list.size();
         filling_widgets = true;
-        individual_accounts_box.set(ck::account_id, shown ? content_list.text(shown_record, bw_content_list::cf_account_id) : QString(),
+        individual_accounts_box.set(ck::account_id,
+                                    shown ? content_list.text(shown_record, bw_content_list::cf_account_id) : QString(),
                                     ck::account_run);
         individual_accounts_box.disable(true);
         filling_widgets = false;

@@ -125,7 +125,7 @@ void bw_page_content::show_cell_choice(const QString &bwid, int column, const QS
 {
     QList<int> rows;
     for (int row = 0; row < found_content_model->rowCount(); ++row)
-        if (found_content_model->row(row).position >= 0 && found_content_model->bwid(row) == bwid)
+        if (found_content_model->shows(row, bwid))
             rows << row;
     if (rows.isEmpty() || found_content_model->text(rows.first(), column) == text)
         return;

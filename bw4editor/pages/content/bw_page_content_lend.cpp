@@ -205,7 +205,8 @@ void bw_page_content::ic_lend_settings_slot(int value)
                 if (borrower.get_string(tag) != bwid)
                     continue;
                 for (const s_change &entry : std::as_const(change_queue))
-                    if (entry.bwid == borrower_id && entry.change_list.contains(bw_string::element(QStringLiteral("tag"), tag))
+                    if (entry.bwid == borrower_id
+                        && entry.change_list.contains(bw_string::element(QStringLiteral("tag"), tag))
                         && entry.change_data.get_string(tag) == QLatin1String("0")) {
                         withdraw_change(borrower_id, tag);
                         break;

@@ -192,7 +192,8 @@ void bw_page_content::display_search_result()
         const QByteArrayView bytes = content_list.bytes(position, bw_content_list::cf_account_id);
         auto seen = accounts_seen.constFind(bytes);
         if (seen == accounts_seen.constEnd())
-            seen = accounts_seen.insert(bytes, accounts_of(content_list.text(position, bw_content_list::cf_account_id)));
+            seen = accounts_seen.insert(bytes,
+                                        accounts_of(content_list.text(position, bw_content_list::cf_account_id)));
         return *seen;
     };
     std::array<QIcon, 5> icons;

@@ -107,7 +107,7 @@ void bw_page_content::step_shown(int direction)
     const QString shown = content_list.bwid(shown_record);
     int row = -1;
     for (int r = 0; r < rows; ++r) {
-        if (found_content_model->text(r, 0) == shown) {
+        if (found_content_model->shows(r, shown)) {
             row = r;
             break;
         }
