@@ -383,8 +383,9 @@ void test_refusals_pages_station::every_road_into_a_save_refuses_alike_data()
 void test_refusals_pages_station::every_road_into_a_save_refuses_alike()
 {
     QFETCH(int, index);
-    bw_page_content *page = dock->content_page;
+    // The page is made when it is first chosen: taken once it is.
     dock->combo_change(QStringLiteral("page_content"));
+    bw_page_content *page = dock->content_page;
     QVERIFY(QMetaObject::invokeMethod(page, "view_button_slot", Q_ARG(QString, QStringLiteral("c-1"))));
     QLineEdit *name = page->individual_name.line_edit;
     QTRY_VERIFY(name->isVisible() && name->isEnabled());
