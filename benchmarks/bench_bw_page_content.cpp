@@ -230,7 +230,7 @@ void first_view(benchmark::State &state)
         state.PauseTiming();
         logged_on.log_on();
         QCoreApplication::processEvents();
-        const QString first = page.content_records.at(page.found_indexes.first()).bwid;
+        const QString first = page.content_list.bwid(page.found_indexes.first());
         state.ResumeTiming();
         page.display_individual_content(first);
         QCoreApplication::processEvents();

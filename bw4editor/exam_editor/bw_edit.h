@@ -461,6 +461,11 @@ public:
     void clear(bool full);
     void update_settings(e_user_type type, QString user, QString database_settings,
                          bw_table *content_edit, QStringList content_ids);
+    // The same, the ids of every content record the station holds made by
+    // `content_ids` at the first screen met, if any: a screen whose content
+    // is none of them is an orphan (none is when it makes none).
+    void update_settings_by(e_user_type type, QString user, QString database_settings, bw_table *content_edit,
+                            const std::function<QStringList()> &content_ids);
     // The rights of the content with the id: whether the user may change it
     // now. A content that may not be changed is read-only in every control;
     // when that comes while its edits wait, they leave the queue and the view

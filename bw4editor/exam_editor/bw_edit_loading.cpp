@@ -7,6 +7,8 @@
 #include <QSignalBlocker>
 #include <QTreeWidgetItemIterator>
 
+#include <utility>
+
 #include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
@@ -83,6 +85,12 @@ void bw_edit::clear(bool full)
 void bw_edit::update_settings(e_user_type type, QString user, QString database_settings,
                               bw_table *content_edit, QStringList content_ids)
 {
+    update_settings_by(type, user, database_settings, content_edit, [&content_ids] { return content_ids; });
+}
+
+void bw_edit::update_settings_by(e_user_type type, QString user, QString database_settings, bw_table *content_edit,
+                                 const std::function<QStringList()> &content_ids)
+{
     const bool was_filling = filling;
     filling = true;
     clear(true);
@@ -105,14 +113,17 @@ void bw_edit::update_settings(e_user_type type, QString user, QString database_s
 
     content_screens.clear();
     // The ids looked up, made at the first screen: a large station's ids
-    // are not hashed for a table without screens.
+    // are neither made nor hashed for a table without screens.
     QSet<QString> known;
+    bool ids_made = false;
     for (qint64 row = 0; row < content_edit_table->max_records; ++row) {
         const bw_string record(content_edit_table->get_record_at(row));
         if (record.is_empty())
             continue;
-        if (known.isEmpty() && !content_ids.isEmpty())
-            known = QSet<QString>(content_ids.cbegin(), content_ids.cend());
+        if (!std::exchange(ids_made, true) && content_ids) {
+            const QStringList ids = content_ids();
+            known = QSet<QString>(ids.cbegin(), ids.cend());
+        }
         const QString owner = record.get_string(QStringLiteral("content_id"));
         if (known.contains(owner)) {
             content_screens.insert(owner, record.get_string(QStringLiteral("bwid")));

@@ -3,6 +3,9 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <type_traits>
+
 #include "bw4editor/widgets/bw_rights.h"
 #include "bw4editor/widgets/e_user_type.h"
 
@@ -404,20 +407,48 @@ QString refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw
             return QStringLiteral("own_account_status");
         return QString();
     case gd_content:
-        if (act == ga_change && tag == QLatin1String("c_type") && type != ut_super_user) {
-            // Only a super user makes a course or a message of other content, or the reverse.
-            bool ok = false;
-            const int wanted = value.toInt(&ok);
-            if (!ok || !ordinary_kind(int(record.get_int(QStringLiteral("c_type"), 0))) || !ordinary_kind(wanted))
-                return QStringLiteral("super_user_kind");
-        }
-        if (!scoped)
-            return QString();
-        if (tag == QLatin1String("account_id"))
-            return QStringLiteral("record_accounts");
-        return own_account_alone(record, asker) ? QString() : QStringLiteral("another_account");
+        return content_question(asker, act, tag, value)
+            .refusal(record.get_string(QStringLiteral("bwid")).toUtf8(),
+                     int(record.get_int(QStringLiteral("c_type"), 0)),
+                     record.get_string(QStringLiteral("account_id")).toUtf8());
     default: return QString();
     }
+}
+
+content_question::content_question(const s_asker &asker, e_gate_act act, const QString &tag, const QString &value)
+    : kind_refused(kind_refusal(asker, gd_content)), type(asker.type), act(act), tag(tag), value(value)
+{
+    if (act != ga_change && act != ga_field)
+        kind_refused = kind_refused.isEmpty() ? QStringLiteral("not_an_act") : kind_refused;
+    for (const QString &own : account_ids(asker.own.get_string(QStringLiteral("account_id"))))
+        own_accounts << own.toUtf8();
+}
+
+QString content_question::refusal(QByteArrayView bwid, int c_type, QByteArrayView account_id) const
+{
+    if (!kind_refused.isEmpty())
+        return kind_refused;
+    if (bwid.isEmpty())
+        return QStringLiteral("no_record");
+    if (act == ga_change && tag == QLatin1String("c_type") && type != ut_super_user) {
+        // Only a super user makes a course or a message of other content, or the reverse.
+        bool ok = false;
+        const int wanted = value.toInt(&ok);
+        if (!ok || !ordinary_kind(c_type) || !ordinary_kind(wanted))
+            return QStringLiteral("super_user_kind");
+    }
+    if (type > ut_learning_manager)
+        return QString();
+    if (tag == QLatin1String("account_id"))
+        return QStringLiteral("record_accounts");
+    // The accounts are one account, the user's own.
+    static const QByteArray any = any_account.toUtf8();
+    bool several = false;
+    const QByteArrayView theirs = only_account(account_id, &several);
+    const bool own = !several && !theirs.isEmpty() && theirs != QByteArrayView(any)
+                     && std::any_of(own_accounts.cbegin(), own_accounts.cend(),
+                                    [theirs](const QByteArray &one) { return QByteArrayView(one) == theirs; });
+    return own ? QString() : QStringLiteral("another_account");
 }
 
 QString gate_refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record,
@@ -461,27 +492,35 @@ QString refusal_words(const bw_string &texts, const QString &why)
 }
 
 namespace {
-bool holds_angle_bracket_view(QStringView text)
+// Of UTF-16 or of UTF-8 (a page keeps its records' fields so): the tags and
+// brackets are ASCII, and no byte of a longer UTF-8 character is ASCII, so
+// the bytes are read as the characters would be.
+template <typename View>
+bool holds_angle_bracket_view(View text)
 {
-    return text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>'));
+    using Char = std::remove_cv_t<std::remove_pointer_t<decltype(text.data())>>;
+    return text.contains(Char('<')) || text.contains(Char('>'));
 }
 
 // Each whole id of a list's runs of one tag, as a view of the list, in
 // order, until `each` returns false; empty runs and runs that hold an angle
 // bracket name nothing. No text is made: a log-on asks this of every record.
-template <typename F>
-void for_each_run_id(QStringView list, QStringView tag, F each)
+template <typename View, typename F>
+void for_each_run_id(View list, QStringView tag, F each)
 {
-    QVarLengthArray<QChar, 64> open_close;
-    open_close.append(QLatin1Char('<'));
-    open_close.append(tag.data(), tag.size());
-    open_close.append(QLatin1Char('>'));
-    open_close.append(QLatin1Char('<'));
-    open_close.append(QLatin1Char('/'));
-    open_close.append(tag.data(), tag.size());
-    open_close.append(QLatin1Char('>'));
-    const QStringView open(open_close.constData(), tag.size() + 2);
-    const QStringView close(open_close.constData() + open.size(), tag.size() + 3);
+    using Char = std::remove_cv_t<std::remove_pointer_t<decltype(list.data())>>;
+    QVarLengthArray<Char, 64> open_close;
+    const auto add = [&open_close](QStringView text) {
+        for (const QChar c : text)
+            open_close.append(Char(c.unicode()));
+    };
+    add(u"<");
+    add(tag);
+    add(u"></");
+    add(tag);
+    add(u">");
+    const View open(open_close.constData(), tag.size() + 2);
+    const View close(open_close.constData() + open.size(), tag.size() + 3);
     qsizetype from = 0;
     while (true) {
         const qsizetype start = list.indexOf(open, from);
@@ -490,7 +529,7 @@ void for_each_run_id(QStringView list, QStringView tag, F each)
         const qsizetype end = list.indexOf(close, start + open.size());
         if (end < 0)
             return;
-        const QStringView id = list.sliced(start + open.size(), end - start - open.size());
+        const View id = list.sliced(start + open.size(), end - start - open.size());
         if (!id.isEmpty() && !holds_angle_bracket_view(id) && !each(id))
             return;
         from = end + close.size();
@@ -500,8 +539,8 @@ void for_each_run_id(QStringView list, QStringView tag, F each)
 const QString account_tag = QStringLiteral("a");
 
 // Each whole id account_ids gives, as views, until `each` returns false.
-template <typename F>
-void for_each_account_id(QStringView account_id, F each)
+template <typename View, typename F>
+void for_each_account_id(View account_id, F each)
 {
     // A text without a tag is one plain id; one with a tag holds runs alone.
     if (!holds_angle_bracket_view(account_id)) {
@@ -511,17 +550,54 @@ void for_each_account_id(QStringView account_id, F each)
     }
     for_each_run_id(account_id, account_tag, each);
 }
-}
 
-bool holds_id(QStringView list, QStringView tag, QStringView id)
+template <typename View>
+bool holds_id_of(View list, QStringView tag, View id)
 {
     bool held = false;
     if (!id.isEmpty())
-        for_each_run_id(list, tag, [&](QStringView run) {
+        for_each_run_id(list, tag, [&](View run) {
             held = run == id;
             return !held;
         });
     return held;
+}
+
+template <typename View>
+bool names_account_of(View account_id, View id)
+{
+    bool named = false;
+    if (!id.isEmpty())
+        for_each_account_id(account_id, [&](View one) {
+            named = one == id;
+            return !named;
+        });
+    return named;
+}
+
+template <typename View>
+View only_account_of(View account_id, bool *several)
+{
+    View only;
+    int count = 0;
+    for_each_account_id(account_id, [&](View id) {
+        only = id;
+        return ++count < 2;
+    });
+    if (several)
+        *several = count > 1;
+    return count == 1 ? only : View();
+}
+}  // namespace
+
+bool holds_id(QStringView list, QStringView tag, QStringView id)
+{
+    return holds_id_of(list, tag, id);
+}
+
+bool holds_id(QByteArrayView list, QStringView tag, QByteArrayView id)
+{
+    return holds_id_of(list, tag, id);
 }
 
 bool holds_value(const QString &text, const QString &id)
@@ -537,7 +613,7 @@ QString without_id(const QString &list, const QString &tag, const QString &id)
 QStringList run_ids(const QString &list, const QString &tag)
 {
     QStringList ids;
-    for_each_run_id(list, tag, [&](QStringView id) {
+    for_each_run_id(QStringView(list), tag, [&](QStringView id) {
         ids << id.toString();
         return true;
     });
@@ -547,7 +623,7 @@ QStringList run_ids(const QString &list, const QString &tag)
 QStringList account_ids(const QString &account_id)
 {
     QStringList ids;
-    for_each_account_id(account_id, [&](QStringView id) {
+    for_each_account_id(QStringView(account_id), [&](QStringView id) {
         ids << id.toString();
         return true;
     });
@@ -556,26 +632,22 @@ QStringList account_ids(const QString &account_id)
 
 bool names_account(QStringView account_id, QStringView id)
 {
-    bool named = false;
-    if (!id.isEmpty())
-        for_each_account_id(account_id, [&](QStringView one) {
-            named = one == id;
-            return !named;
-        });
-    return named;
+    return names_account_of(account_id, id);
+}
+
+bool names_account(QByteArrayView account_id, QByteArrayView id)
+{
+    return names_account_of(account_id, id);
 }
 
 QStringView only_account(QStringView account_id, bool *several)
 {
-    QStringView only;
-    int count = 0;
-    for_each_account_id(account_id, [&](QStringView id) {
-        only = id;
-        return ++count < 2;
-    });
-    if (several)
-        *several = count > 1;
-    return count == 1 ? only : QStringView();
+    return only_account_of(account_id, several);
+}
+
+QByteArrayView only_account(QByteArrayView account_id, bool *several)
+{
+    return only_account_of(account_id, several);
 }
 
 bool belongs_to_account(QStringView record_account_id, QStringView own_account_id)

@@ -1,6 +1,7 @@
 #ifndef BW_PAGE_RULES_H
 #define BW_PAGE_RULES_H
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -68,6 +69,25 @@ QString refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw
 // all (read-only, the type, or the right that keeps them from it); empty
 // when they may change some. Nothing is logged.
 QString kind_refusal(const s_asker &asker, e_gate_data data);
+// One question of the gate about a field of content records, asked of many
+// records as a page keeps them (id, kind and accounts, as UTF-8): the
+// asker's own part is read once. refusal() asks it of content so too: one
+// rule either way.
+class content_question
+{
+public:
+    content_question(const s_asker &asker, e_gate_act act, const QString &tag, const QString &value = QString());
+    // Why the gate refuses it of the record, empty when it allows; nothing is logged.
+    QString refusal(QByteArrayView bwid, int c_type, QByteArrayView account_id) const;
+
+private:
+    QString kind_refused;  // the asker's refusal of any content, whatever the record
+    int type = 0;
+    e_gate_act act = ga_field;
+    QString tag;
+    QString value;
+    QList<QByteArray> own_accounts;  // as whole ids, UTF-8
+};
 // The gate itself: why it refuses, logged with what was refused; empty when it allows.
 QString gate_refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record = bw_string(),
                      const QString &tag = QString(), const QString &value = QString());
@@ -125,6 +145,8 @@ bool held_back(const s_asker &asker, const QString &right);
 // Whether a list of one tag's runs names the id, whole: "c-1" is never
 // found in "<c>c-10</c>". The one membership test of every page.
 bool holds_id(QStringView list, QStringView tag, QStringView id);
+// The same of a list and an id read as UTF-8 bytes, as a page keeps them.
+bool holds_id(QByteArrayView list, QStringView tag, QByteArrayView id);
 // Whether some element of a tagged text holds exactly the id as its value.
 bool holds_value(const QString &text, const QString &id);
 // The list with every run of the id taken out, whole.
@@ -143,6 +165,9 @@ QStringList account_ids(const QString &account_id);
 // there is none, or several, as `several` then tells).
 bool names_account(QStringView account_id, QStringView id);
 QStringView only_account(QStringView account_id, bool *several = nullptr);
+// The same of ids read as UTF-8 bytes, as a page keeps them.
+bool names_account(QByteArrayView account_id, QByteArrayView id);
+QByteArrayView only_account(QByteArrayView account_id, bool *several = nullptr);
 
 // Whether a record whose "account_id" is given belongs to the user of the
 // given account: it names that account as a whole id, or any account. A user

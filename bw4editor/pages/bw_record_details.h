@@ -3,7 +3,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringBuilder>
 
 #include "bw4editor/pages/bw_page_rules.h"
 #include "core/text/bw_string.h"
@@ -95,15 +94,6 @@ inline QString list_run(const QString &tag)
     return tag == account_id ? account_run : QString();
 }
 
-// What the rights gate reads of a content record (its id, kind and
-// accounts), as a record, from what a page keeps of it.
-inline bw_string gate_record(const s_content_record_details &record)
-{
-    // One text, made at once: the gate asks it of every found row.
-    return bw_string(QStringLiteral("<bwid>") % record.bwid % QStringLiteral("</bwid><c_type>")
-                     % QString::number(record.c_type) % QStringLiteral("</c_type><account_id>") % record.account_id
-                     % QStringLiteral("</account_id>"));
-}
 }  // namespace bw_content_keys
 
 #endif

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 namespace {
 
@@ -81,8 +82,17 @@ int compare_units(First first, Second second)
 {
     const qsizetype first_size = first.size();
     const qsizetype second_size = second.size();
-    qsizetype i = 0;
-    qsizetype j = 0;
+    // What both begin with decides nothing, its numbers being alike to the
+    // last zero: the walk starts where they first differ, or where the run
+    // of digits that holds that place starts.
+    qsizetype same = 0;
+    const qsizetype shorter = qMin(first_size, second_size);
+    while (same < shorter && QChar(first[same]) == QChar(second[same]))
+        ++same;
+    while (same > 0 && is_digit(QChar(first[same - 1])))
+        --same;
+    qsizetype i = same;
+    qsizetype j = same;
     // Numbers alike but for their leading zeros decide only when all else is alike.
     int zeros = 0;
     while (i < first_size && j < second_size) {
@@ -167,17 +177,51 @@ std::vector<int> bw_table_rules::sorted_rows(const std::vector<int> &ranks, Qt::
         ranks.size(), [&ranks](int a, int b) { return ranks[size_t(a)] < ranks[size_t(b)]; }, order);
 }
 
-std::vector<int> bw_table_rules::ranks(const std::vector<QStringView> &texts)
+namespace {
+// Each row's rank by `compare` of two rows (below, equal or above 0), equal
+// rows sharing one.
+template <typename Compare>
+std::vector<int> ranks_by(size_t count, Compare compare)
 {
-    std::vector<int> ranked(texts.size(), 0);
-    const std::vector<int> rows = sorted_rows(texts, Qt::AscendingOrder);
+    std::vector<int> ranked(count, 0);
+    const std::vector<int> rows =
+        bw_table_rules::stable_rows(count, [&compare](int a, int b) { return compare(a, b) < 0; }, Qt::AscendingOrder);
     int rank = 0;
     for (size_t at = 0; at < rows.size(); ++at) {
-        if (at > 0 && compare_texts(texts[size_t(rows[at - 1])], texts[size_t(rows[at])]) != 0)
+        if (at > 0 && compare(rows[at - 1], rows[at]) != 0)
             ++rank;
         ranked[size_t(rows[at])] = rank;
     }
     return ranked;
+}
+}  // namespace
+
+std::vector<int> bw_table_rules::ranks(const std::vector<QStringView> &texts)
+{
+    return ranks_by(texts.size(), [&texts](int a, int b) { return compare_texts(texts[size_t(a)], texts[size_t(b)]); });
+}
+
+std::vector<int> bw_table_rules::ranks(const std::vector<QAnyStringView> &texts)
+{
+    // Texts all plain, as most are, compared as Latin-1 without asking at
+    // each comparison which form either is.
+    std::vector<QLatin1StringView> plain;
+    plain.reserve(texts.size());
+    for (QAnyStringView text : texts) {
+        const bool latin1 = text.visit([&plain](auto view) {
+            if constexpr (std::is_same_v<decltype(view), QLatin1StringView>)
+                plain.push_back(view);
+            return std::is_same_v<decltype(view), QLatin1StringView>;
+        });
+        if (!latin1)
+            break;
+    }
+    if (plain.size() == texts.size()) {
+        return ranks_by(plain.size(),
+                        [&plain](int a, int b) { return compare_units(plain[size_t(a)], plain[size_t(b)]); });
+    }
+    return ranks_by(texts.size(),
+                    [&texts](int a, int b) { return compare_any_texts(texts[size_t(a)], texts[size_t(b)]); });
 }
 
 void bw_table_rules::set_look()

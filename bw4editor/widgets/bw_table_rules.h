@@ -155,6 +155,7 @@ public:
     // Each text's rank in that order, equal texts sharing one; the ranks
     // sort rows as their texts do.
     static std::vector<int> ranks(const std::vector<QStringView> &texts);
+    static std::vector<int> ranks(const std::vector<QAnyStringView> &texts);
 
     // Fewer widths than this and the record is not trusted.
     static constexpr int minimum_listed_widths = 9;

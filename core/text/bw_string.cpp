@@ -236,18 +236,46 @@ void bw_string::get_views(QByteArrayView text, const QByteArrayView *keys, QByte
     std::fill(open_at.begin(), open_at.end(), qsizetype(-1));
     std::fill(close_at.begin(), close_at.end(), qsizetype(-1));
     qsizetype longest = 0;
-    for (qsizetype k = 0; k < count; ++k)
+    // Most tags are none of the keys: a tag whose first byte no key begins
+    // with is passed over at once, as the walk over characters does.
+    bool first_bytes[256] = {};
+    bool any_first = false;  // an empty key: no tag is passed over
+    for (qsizetype k = 0; k < count; ++k) {
         longest = qMax(longest, keys[k].size());
+        if (keys[k].isEmpty())
+            any_first = true;
+        else
+            first_bytes[static_cast<unsigned char>(keys[k].front())] = true;
+    }
     const char *const bytes = text.data();
     const qsizetype size = text.size();
     qsizetype unfound = count;
-    for (qsizetype at = 0; at < size && unfound > 0; ++at) {
-        const void *next = std::memchr(bytes + at, '<', size_t(size - at));
-        if (!next)
-            break;
-        at = static_cast<const char *>(next) - bytes;
+    // Tags mostly lie a few bytes apart: sixteen looked at in one step where
+    // the processor can, else a plain walk, find the next sooner than a
+    // search set up for long stretches, which takes over past a short one.
+    const auto next_tag = [bytes, size](qsizetype from) -> qsizetype {
+        const qsizetype near = qMin(size, from + 32);
+#ifdef __SSE2__
+        const __m128i opening = _mm_set1_epi8('<');
+        for (; from + 16 <= near; from += 16) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + from));
+            if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, opening)))
+                return from + qCountTrailingZeroBits(quint32(found));
+        }
+#endif
+        for (; from < near; ++from)
+            if (bytes[from] == '<')
+                return from;
+        if (from >= size)
+            return -1;
+        const void *next = std::memchr(bytes + from, '<', size_t(size - from));
+        return next ? static_cast<const char *>(next) - bytes : -1;
+    };
+    for (qsizetype at = next_tag(0); at >= 0 && unfound > 0; at = at + 1 < size ? next_tag(at + 1) : -1) {
         const bool closing = at + 1 < size && bytes[at + 1] == '/';
         const qsizetype name_start = at + 1 + (closing ? 1 : 0);
+        if (!any_first && name_start < size && !first_bytes[static_cast<unsigned char>(bytes[name_start])])
+            continue;
         const qsizetype name_limit = qMin(size, name_start + longest + 1);
         qsizetype name_end = name_start;
         while (name_end < name_limit && bytes[name_end] != '>')
@@ -257,7 +285,8 @@ void bw_string::get_views(QByteArrayView text, const QByteArrayView *keys, QByte
         const QByteArrayView name(bytes + name_start, name_end - name_start);
         for (qsizetype k = 0; k < count; ++k) {
             qsizetype &found = closing ? close_at[k] : open_at[k];
-            if (found >= 0 || name != keys[k])
+            if (found >= 0 || name.size() != keys[k].size()
+                || (!name.isEmpty() && std::memcmp(name.data(), keys[k].data(), size_t(name.size())) != 0))
                 continue;
             found = at;
             if (open_at[k] >= 0 && close_at[k] >= 0)

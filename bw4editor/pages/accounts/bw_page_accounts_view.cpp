@@ -2,6 +2,8 @@
 // of a save.
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 
+#include <QStringBuilder>
+
 namespace k = bw_accounts_keys;
 
 // An account the page lists, as the table holds it, the station's notices

@@ -1,5 +1,6 @@
 #include "bw4editor/pages/content/bw_content_found_model.h"
 
+#include "bw4editor/pages/bw_record_bytes.h"
 #include "bw4editor/widgets/bw_table_rules.h"
 
 #include <QFont>
@@ -23,7 +24,7 @@ bool centred(int column)
 
 bw_content_found_model::bw_content_found_model(QObject *parent) : QAbstractTableModel(parent) {}
 
-void bw_content_found_model::set_records(const QList<s_content_record_details> *list)
+void bw_content_found_model::set_records(const bw_content_list *list)
 {
     beginResetModel();
     records = list;
@@ -47,10 +48,9 @@ void bw_content_found_model::set_headers(const QStringList &headers)
     emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
 }
 
-const s_content_record_details *bw_content_found_model::record_of(const s_found_content_row &entry) const
+bool bw_content_found_model::has_record(const s_found_content_row &entry) const
 {
-    return records && entry.position >= 0 && entry.position < records->size() ? &records->at(entry.position)
-                                                                              : nullptr;
+    return records && entry.position >= 0 && entry.position < records->size();
 }
 
 int bw_content_found_model::shared_place(const QString &text)
@@ -67,8 +67,13 @@ QString bw_content_found_model::bwid(int row) const
 {
     if (row < 0 || row >= found.size())
         return QString();
-    const s_content_record_details *record = record_of(found.at(row));
-    return record ? record->bwid : QString();
+    return has_record(found.at(row)) ? records->bwid(found.at(row).position) : QString();
+}
+
+bool bw_content_found_model::shows(int row, QStringView id) const
+{
+    return row >= 0 && row < found.size() && has_record(found.at(row)) && !id.isEmpty()
+           && records->is(found.at(row).position, bw_content_list::cf_bwid, id);
 }
 
 QString bw_content_found_model::view_id(int row) const
@@ -89,8 +94,7 @@ QString bw_content_found_model::text(int row, int column) const
     case 2: {
         if (entry.name >= 0)
             return shared(entry.name);
-        const s_content_record_details *record = record_of(entry);
-        return record ? record->name : QString();
+        return has_record(entry) ? records->name(entry.position) : QString();
     }
     case 3: return shared(entry.kind);
     case 4: return shared(entry.status);
@@ -283,18 +287,25 @@ void bw_content_found_model::sort(int column, Qt::SortOrder order)
         }
         order_of = bw_table_rules::sorted_rows(keys, order);
     } else {
-        // The texts are the records' own and the rows' names: viewed, not copied.
-        std::vector<QStringView> keys(size_t(found.size()));
+        // The texts are the records' own, plain ones viewed where the list
+        // keeps them, and the rows' names: only other records' made UTF-16.
+        std::vector<QAnyStringView> keys(size_t(found.size()));
+        std::vector<QString> made;
         for (qsizetype row = 0; row < found.size(); ++row) {
             const s_found_content_row &entry = found.at(row);
-            const s_content_record_details *record = record_of(entry);
-            if (column == 0 && record)
-                keys[size_t(row)] = record->bwid;
-            else if (column == 2)
-                keys[size_t(row)] = entry.name >= 0 && entry.name < shared_texts.size()
-                                        ? QStringView(shared_texts.at(entry.name))
-                                    : record ? QStringView(record->name)
-                                             : QStringView();
+            const bool record = has_record(entry);
+            if (column == 2 && entry.name >= 0 && entry.name < shared_texts.size()) {
+                keys[size_t(row)] = QStringView(shared_texts.at(entry.name));
+            } else if (record && (column == 0 || column == 2)) {
+                QString one;
+                keys[size_t(row)] = bw_record_bytes::sort_view(
+                    records->bytes(entry.position, column == 0 ? bw_content_list::cf_bwid : bw_content_list::cf_name),
+                    one);
+                if (!one.isEmpty()) {
+                    made.push_back(std::move(one));
+                    keys[size_t(row)] = made.back();
+                }
+            }
         }
         order_of = bw_table_rules::sorted_rows(keys, order);
     }

@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "bw4editor/pages/bw_record_details.h"
+#include "bw4editor/pages/content/bw_content_list.h"
 
 // One row of the found-content table: a found record, or a heading (the
 // rows found in no course). A row copies no text: the id and the name are
@@ -53,7 +53,7 @@ public:
     // The records the rows are found among: the page's cached list, which
     // keeps every record at its place until the rows are set anew; null once
     // the page goes.
-    void set_records(const QList<s_content_record_details> *records);
+    void set_records(const bw_content_list *records);
     // The rows of a new find, the texts they name by their places, and the kinds' icons.
     void set_rows(QList<s_found_content_row> rows, QStringList shared, const std::array<QIcon, 5> &icons);
     void set_headers(const QStringList &headers);
@@ -61,6 +61,8 @@ public:
     const s_found_content_row &row(int row) const { return found.at(row); }
     // The row's record's id; empty for a heading.
     QString bwid(int row) const;
+    // Whether the row shows the record of the id, read where the list keeps it.
+    bool shows(int row, QStringView bwid) const;
     // What the row's view button carries; none for a heading.
     QString view_id(int row) const;
     QString text(int row, int column) const;
@@ -93,12 +95,12 @@ signals:
     void cell_changed_signal(int row, int column);
 
 private:
-    // The record of a row, or null for a heading or a place out of the list.
-    const s_content_record_details *record_of(const s_found_content_row &entry) const;
+    // Whether the row shows a record of the list: not a heading nor a place out of it.
+    bool has_record(const s_found_content_row &entry) const;
     // The place of a text in the shared texts, added when new.
     int shared_place(const QString &text);
 
-    const QList<s_content_record_details> *records = nullptr;
+    const bw_content_list *records = nullptr;
     QList<s_found_content_row> found;
     QStringList shared_texts;
     std::array<QIcon, 5> kind_icons;

@@ -34,6 +34,7 @@
 #include "bw4editor/pages/bw_record_details.h"
 #include "bw4editor/pages/bw_report_browsers.h"
 #include "bw4editor/pages/content/bw_content_found_model.h"
+#include "bw4editor/pages/content/bw_content_list.h"
 #include "bw4editor/widgets/bw_splitter.h"
 #include "bw4editor/widgets/bw_table_view.h"
 #include "bw4editor/widgets/bw_table_widget.h"
@@ -170,7 +171,8 @@ public:
     QPointer<bw_table> content_records_table;
     QPointer<bw_table> usergroups_table;
     QPointer<bw_table> accounts_table;
-    QList<s_content_record_details> content_records;
+    // The records in the user's scope, of each what the page finds by and shows.
+    bw_content_list content_list;
     // Each cached record's name's rank among them all, in the one order of
     // the record tables: made at the first find after a change of the
     // records, so that the finds after it sort numbers. Emptied whenever a
@@ -179,10 +181,6 @@ public:
     void rank_names();
     // A record's name has changed, or a record has come in place of another.
     void names_changed();
-    // The lower-case names of the finds by name and the check that a name is
-    // free, made at the first need of them rather than for every record at
-    // every log-on.
-    void lower_names();
     QHash<QString, QString> account_names;
     QList<s_account_details> accounts;
     QList<s_usergroup_details> usergroups;
@@ -357,9 +355,9 @@ public:
     void update_settings(QString settings, e_user_type type, QString user, bw_table *content_records_db,
                          bw_table *content_edit_db, bw_table *usergroups_db, bw_table *accounts_db);
     // The cached content records, accounts and user groups in the user's
-    // scope, with the menus that list them; every content id into the list
-    // given.
-    void read_scoped_lists(QStringList *content_ids);
+    // scope, with the menus that list them; the ids of the content records
+    // read and left out of the scope into the list given.
+    void read_scoped_lists(QStringList *hidden_ids);
     // The same after the own account or scope changed: the find shown again
     // over them, and the record on view where it is still in scope.
     void reread_scoped_lists();
@@ -384,8 +382,11 @@ public:
     void take_own_rights();
     // The find and view levels as the own rights give them.
     void set_levels();
-    // A found row's controls as the rights gate opens them to the user.
-    void set_row_rights(s_found_content_row &row, const s_content_record_details &record) const;
+    // A found row's controls as the rights gate opens them to the user: the
+    // question whether a record's fields are closed (locked_question), asked
+    // once for the rows.
+    void set_row_rights(s_found_content_row &row, int index, const bw_page_rules::content_question &locked) const;
+    bw_page_rules::content_question locked_question() const;
     // A field as stored again, where the gate refused a change of it
     // (bw_page_rules::tell_refused, drop_refused_changes).
     void show_stored(const QString &bwid, const QString &tag);
@@ -417,8 +418,8 @@ public:
     // shown record's ticks and lock.
     void fill_content_boxes(bool locked);
     // Whether one cached record passes the find's tests.
-    bool record_found(const s_content_record_details &record, int status, int kind, int availability,
-                      const QString &name, const QString &account, const QString &any_text) const;
+    bool record_found(int index, int status, int kind, int availability, const QString &name,
+                      const QByteArray &account, const QString &any_text);
 
     // ---- Found-content table (bw_page_content_table.cpp) ----
     void display_search_result();
@@ -495,7 +496,8 @@ public:
     // ---- Shown record (bw_page_content_view.cpp) ----
     void display_individual_content(QString bwid);
     // The record is read-only for this user.
-    bool record_locked(const s_content_record_details &record) const;
+    bool record_locked(int index) const;
+    bool record_locked(int index, const bw_page_rules::content_question &locked) const;
     int find_record(const QString &bwid) const;
 
     // ---- Creating content (bw_page_content_create.cpp) ----
@@ -595,7 +597,7 @@ public:
     void borrow_options_hide_show();
     // Enables the lending, borrow, day-time and link rows of a shown record
     // as the lock and its borrowed groups allow, and fills the link texts.
-    void enable_lend_rows(const s_content_record_details &shown, bool locked);
+    void enable_lend_rows(bool locked);
     void enable_time_edits(const bw_string &shown, bool locked);
     void display_external_links(const bw_string &shown, bool locked);
     // A station change of the shown record's borrow, day or link field (or a
@@ -630,11 +632,11 @@ public:
     bool may_global_edit() const;
     // The user may turn the record into kind `to`: courses and messages are
     // a super user's alone, on either side.
-    bool may_set_kind(const s_content_record_details &record, int to) const;
+    bool may_set_kind(int index, int to) const;
     // Active (1) and active but closed (2) need a published version of an
     // exam, survey or lesson.
-    bool needs_publishing(const s_content_record_details &record, int status) const;
-    QString publishing_refusal(const s_content_record_details &record) const;
+    bool needs_publishing(int index, int status) const;
+    QString publishing_refusal(int index) const;
 
     // ---- Role access, pass categories, accounts and linked content
     //      (bw_page_content_access*.cpp, bw_page_content_pass*.cpp) ----

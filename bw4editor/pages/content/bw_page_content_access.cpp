@@ -105,9 +105,9 @@ void bw_page_content::ic_access_value_slot(int value)
         // locked or open as that makes them; the waiting edits of borrowed
         // settings go, told.
         drop_borrowed_changes();
-        if (shown_record >= 0 && shown_record < content_records.size()) {
+        if (shown_record >= 0 && shown_record < content_list.size()) {
             redisplaying = true;
-            display_individual_content(content_records.at(shown_record).bwid);
+            display_individual_content(content_list.bwid(shown_record));
             redisplaying = false;
         }
         return;
@@ -215,11 +215,11 @@ void bw_page_content::ic_access_dep_content_slot(int row, int column)
     if (role < 0)
         return;
     QTableWidget *list = individual_ca_content_box[role].check_list;
-    if (!list || column != 1 || shown_record < 0 || shown_record >= content_records.size())
+    if (!list || column != 1 || shown_record < 0 || shown_record >= content_list.size())
         return;
     const QString tag = QLatin1String(role_blocks[role]) + QStringLiteral(".dependent_content");
     // A record never depends on itself, whatever reaches its row.
-    if (const QTableWidgetItem *id = list->item(row, 0); id && id->text() == content_records.at(shown_record).bwid) {
+    if (const QTableWidgetItem *id = list->item(row, 0); id && id->text() == content_list.bwid(shown_record)) {
         draw_content_lists();
         return;
     }

@@ -12,15 +12,16 @@ void bw_page_content::ic_account_id_slot(int row, int column)
     // A record's accounts are a database manager's or a super user's to
     // change, whatever the list lets through: the ticks go back as stored.
     if (user_type <= ut_learning_manager) {
-        const bool shown = shown_record >= 0 && shown_record < content_records.size();
+        const bool shown = shown_record >= 0 && shown_record < content_list.size();
         filling_widgets = true;
-        individual_accounts_box.set(ck::account_id, shown ? content_records.at(shown_record).account_id : QString(),
+        individual_accounts_box.set(ck::account_id,
+                                    shown ? content_list.text(shown_record, bw_content_list::cf_account_id) : QString(),
                                     ck::account_run);
         individual_accounts_box.disable(true);
         filling_widgets = false;
         return;
     }
-    if (column != 1 || shown_record < 0 || shown_record >= content_records.size())
+    if (column != 1 || shown_record < 0 || shown_record >= content_list.size())
         return;
     QString text = list_edit(ck::account_id, ck::account_run, list, row);
     const QString any = bw_string::element(ck::account_run, ck::any_account);
@@ -48,7 +49,7 @@ void bw_page_content::ic_course_content_slot(int row, int column)
     QTableWidget *list = individual_course_content_box.check_list;
     // While the page fills or clears the list, every row it touches signals:
     // walking the whole list for each would cost the square of its rows.
-    if (filling_widgets || !list || column != 1 || shown_record < 0 || shown_record >= content_records.size())
+    if (filling_widgets || !list || column != 1 || shown_record < 0 || shown_record >= content_list.size())
         return;
     individual_text_change(ck::linked_content, list_edit(ck::linked_content, ck::content_run, list, row));
 }

@@ -38,14 +38,14 @@ void bw_page_content::follow_pending(const QString &bwid, const QString &tag, co
         return;
     const int index = find_record(bwid);
     emit msg_display(bw_page_conflicts::told(spec, *conflicts.find(bwid, tag),
-                                             index >= 0 ? content_records.at(index).name : bwid,
+                                             index >= 0 ? content_list.name(index) : bwid,
                                              individual_change_history.tag_names.value(tag, tag), now, mine));
 }
 
 void bw_page_content::draw_conflicts()
 {
     const QString bwid =
-        shown_record >= 0 && shown_record < content_records.size() ? content_records.at(shown_record).bwid : QString();
+        shown_record >= 0 && shown_record < content_list.size() ? content_list.bwid(shown_record) : QString();
     for (const QString &tag : {ck::name, ck::description, ck::status}) {
         const s_conflict *conflict = bwid.isEmpty() ? nullptr : conflicts.find(bwid, tag);
         QString mine;
@@ -64,7 +64,7 @@ bool bw_page_content::settle_conflicts()
         const int index = find_record(conflict.bwid);
         QString mine;
         bw_change_queue::queued_value(change_queue, conflict.bwid, conflict.tag, mine);
-        return bw_page_conflicts::line(spec, conflict, index >= 0 ? content_records.at(index).name : conflict.bwid,
+        return bw_page_conflicts::line(spec, conflict, index >= 0 ? content_list.name(index) : conflict.bwid,
                                        individual_change_history.tag_names.value(conflict.tag, conflict.tag),
                                        current_record(conflict.bwid).get_string(conflict.tag),
                                        mine);
@@ -73,8 +73,8 @@ bool bw_page_content::settle_conflicts()
     const auto drop = [this](const s_conflict &conflict) {
         withdraw_change(conflict.bwid, conflict.tag);
         draw_found_cell(conflict.bwid, conflict.tag);
-        if (shown_record >= 0 && shown_record < content_records.size()
-            && content_records.at(shown_record).bwid == conflict.bwid)
+        if (shown_record >= 0 && shown_record < content_list.size()
+            && content_list.bwid(shown_record) == conflict.bwid)
             refresh_view_row(conflict.tag);
     };
     // Only what is still to go is asked about.

@@ -33,24 +33,26 @@ bool bw_page_content::may_global_edit() const
     return bw_page_rules::refusal(asker(), bw_page_rules::ga_global_edit, bw_page_rules::gd_content).isEmpty();
 }
 
-bool bw_page_content::may_set_kind(const s_content_record_details &record, int to) const
+bool bw_page_content::may_set_kind(int index, int to) const
 {
     // The kinds only a super user sets are the gate's rule.
     return to >= ck::course && to <= ck::message
-           && bw_page_rules::refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content,
-                                     ck::gate_record(record), ck::c_type, QString::number(to))
+           && bw_page_rules::content_question(asker(), bw_page_rules::ga_change, ck::c_type, QString::number(to))
+                  .refusal(content_list.bytes(index, bw_content_list::cf_bwid), content_list.numbers(index).c_type,
+                           content_list.bytes(index, bw_content_list::cf_account_id))
                   .isEmpty();
 }
 
-bool bw_page_content::needs_publishing(const s_content_record_details &record, int status) const
+bool bw_page_content::needs_publishing(int index, int status) const
 {
+    const bw_content_list::s_numbers &record = content_list.numbers(index);
     if ((status != 1 && status != 2)
         || (record.c_type != ck::exam && record.c_type != ck::survey && record.c_type != ck::lesson)
         || record.seen_live)
         return false;
     // A station may keep only its later versions, or name the live one
     // alone: any version, or a current version, is a publication.
-    const bw_string stored = current_record(record.bwid);
+    const bw_string stored = current_record(content_list.bwid(index));
     if (!stored.get_string(ck::current_version).isEmpty())
         return false;
     for (int n = 0; n < most_versions; ++n)
@@ -60,9 +62,10 @@ bool bw_page_content::needs_publishing(const s_content_record_details &record, i
 }
 
 // Why the status is refused, naming the content.
-QString bw_page_content::publishing_refusal(const s_content_record_details &record) const
+QString bw_page_content::publishing_refusal(int index) const
 {
-    return spec.get_string(QStringLiteral("status_and_publish_warning")).replace(QStringLiteral("__name__"), record.name);
+    return spec.get_string(QStringLiteral("status_and_publish_warning"))
+        .replace(QStringLiteral("__name__"), content_list.name(index));
 }
 
 void bw_page_content::found_content_cell_clicked(int row, int column)
@@ -122,7 +125,7 @@ void bw_page_content::show_cell_choice(const QString &bwid, int column, const QS
 {
     QList<int> rows;
     for (int row = 0; row < found_content_model->rowCount(); ++row)
-        if (found_content_model->row(row).position >= 0 && found_content_model->bwid(row) == bwid)
+        if (found_content_model->shows(row, bwid))
             rows << row;
     if (rows.isEmpty() || found_content_model->text(rows.first(), column) == text)
         return;
@@ -146,7 +149,7 @@ void bw_page_content::type_edit(int selection)
             const int kind = value.toInt(&number);
             const int index = find_record(bwid);
             // The kind is checked here, not only by the items offered.
-            if (number && !bwid.isEmpty() && index >= 0 && may_set_kind(content_records.at(index), kind))
+            if (number && !bwid.isEmpty() && index >= 0 && may_set_kind(index, kind))
                 show_cell_choice(bwid, type_cell_editor.column, combo->itemText(selection), ck::c_type, value);
         }
     }
@@ -167,8 +170,8 @@ void bw_page_content::status_edit(int selection)
             const int status = value.toInt(&number);
             if (number && status >= -1 && status <= 2 && !bwid.isEmpty()) {
                 const int index = find_record(bwid);
-                if (index >= 0 && needs_publishing(content_records.at(index), status))
-                    emit msg_display(publishing_refusal(content_records.at(index)));
+                if (index >= 0 && needs_publishing(index, status))
+                    emit msg_display(publishing_refusal(index));
                 else
                     show_cell_choice(bwid, status_cell_editor.column, combo->itemText(selection), ck::status, value);
             }
@@ -298,31 +301,41 @@ void bw_page_content::global_edit_button_slot(bool)
     bool number = false;
     const int number_value = value.toInt(&number);
 
+    // Each taken record's place, found in one walk of the records: the
+    // question above may have let notices move them.
+    QHash<QByteArray, int> places;
+    places.reserve(taken.size());
+    for (const QString &bwid : std::as_const(taken))
+        places.insert(bwid.toUtf8(), -1);
+    for (qsizetype i = 0; i < content_list.size(); ++i) {
+        const QByteArrayView id = content_list.bytes(i, bw_content_list::cf_bwid);
+        const auto place = places.find(QByteArray::fromRawData(id.data(), id.size()));
+        if (place != places.end() && *place < 0)
+            *place = int(i);
+    }
     int count = 0;
     for (const QString &bwid : std::as_const(taken)) {
         if (tag.isEmpty())
             break;
-        for (const s_content_record_details &record : std::as_const(content_records)) {
-            if (record.bwid != bwid)
+        const int index = places.value(bwid.toUtf8(), -1);
+        if (index < 0)
+            continue;
+        const QString stored = current_record(bwid).get_string(tag);
+        if (tag == ck::status) {
+            if (stored == value)
                 continue;
-            const QString stored = current_record(record.bwid).get_string(tag);
-            if (tag == ck::status) {
-                if (stored == value)
-                    break;
-                if (!number || number_value < -1 || number_value > 2 || needs_publishing(record, number_value))
-                    continue;
-            } else if (tag == ck::c_type) {
-                if (!number || !may_set_kind(record, number_value))
-                    continue;
-                if (stored == value)
-                    break;
-            } else if (stored == value) {
-                break;
-            }
-            add_change_to_queue(bwid, tag, value);
-            ++count;
-            break;
+            if (!number || number_value < -1 || number_value > 2 || needs_publishing(index, number_value))
+                continue;
+        } else if (tag == ck::c_type) {
+            if (!number || !may_set_kind(index, number_value))
+                continue;
+            if (stored == value)
+                continue;
+        } else if (stored == value) {
+            continue;
         }
+        add_change_to_queue(bwid, tag, value);
+        ++count;
     }
     if (count == 0) {
         emit msg_display(spec.get_string(QStringLiteral("global_edit_content_none_affected_warning")));

@@ -45,9 +45,8 @@ bool bw_page_content::name_known(const QString &name, const QString &except_bwid
     if (names_created.contains(lower))
         return true;
     // The records' lower-case names are made at the first need of them.
-    lower_names();
-    for (const s_content_record_details &record : std::as_const(content_records))
-        if (record.name_lower == lower && record.bwid != except_bwid)
+    for (qsizetype i = 0; i < content_list.size(); ++i)
+        if (content_list.lower_name(i) == lower && !content_list.is(i, bw_content_list::cf_bwid, except_bwid))
             return true;
     // A rename waiting to be saved, or saved and not yet answered, is the
     // station's name of that record next.
@@ -65,7 +64,7 @@ QString bw_page_content::free_content_name(const QString &name)
     if (!name_known(name, QString()))
         return name;
     // One more number than there are names known always holds a free one.
-    const qsizetype known = content_records.size() + names_created.size() + change_queue.size();
+    const qsizetype known = content_list.size() + names_created.size() + change_queue.size();
     for (qsizetype number = 2; number <= known + 1; ++number) {
         const QString candidate = name + QLatin1Char(' ') + QString::number(number);
         if (!name_known(candidate, QString()))

@@ -81,7 +81,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 // the local table, which holds the notice already.
                 const bw_string whole(content_records_table->get_record(bwid));
                 if (whole.get_string(ck::bwid) == bwid && in_scope(whole.get_string(ck::account_id))) {
-                    content_records.append(cached(whole));
+                    content_list.append(cached(whole));
                     names_changed();
                     lists_changed = true;
                 }
@@ -104,7 +104,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
             // The fields the user's waiting edits change, as stored before the notice.
             const bw_string bases = edits_wait ? edit_bases.value(bwid) : bw_string();
             for (const QString &tag : index >= 0 ? applied : QStringList()) {
-                s_content_record_details &record = content_records[index];
+                bw_content_list::s_numbers &record = content_list.numbers(index);
                 // The station holding what a save sent answers it; another
                 // value under a pending change is a conflict, told.
                 if (!save_answer->held(bwid, data, tag) && edits_wait
@@ -120,15 +120,15 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                                                         ? pending
                                                         : lent_settings(stored).get_string(tag));
                 if (tag == ck::name) {
-                    record.name = data.get_string(ck::name);
-                    record.name_lower = record.name.toLower();
+                    const QString name = data.get_string(ck::name);
+                    content_list.set_field(index, bw_content_list::cf_name, name);
                     names_changed();
                     draw_found_cell(bwid, tag);
                     for (int role = 0; role < 3; ++role)
-                        individual_ca_content_box[role].item_name_change(bwid, record.name);
-                    individual_course_content_box.item_name_change(bwid, record.name);
+                        individual_ca_content_box[role].item_name_change(bwid, name);
+                    individual_course_content_box.item_name_change(bwid, name);
                     if (shown) {
-                        set_titles(record.name);
+                        set_titles(name);
                         // The caption over the screen canvas names the content.
                         if (editor)
                             editor->caption_screens();
@@ -143,12 +143,14 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     draw_found_cell(bwid, tag);
                     lists_changed = true;
                 } else if (tag == ck::account_id) {
-                    record.account_id = data.get_string(ck::account_id);
+                    const QString account_id = data.get_string(ck::account_id);
+                    content_list.set_field(index, bw_content_list::cf_account_id, account_id);
                     draw_found_cell(bwid, tag);
-                    if (!in_scope(record.account_id))
+                    if (!in_scope(account_id))
                         left_scope << bwid;
                 } else if (tag == ck::linked_content) {
-                    record.linked_content = data.get_string(ck::linked_content);
+                    content_list.set_field(index, bw_content_list::cf_linked_content,
+                                           data.get_string(ck::linked_content));
                 } else if (tag == ck::lend_settings) {
                     record.lend_settings = data.get_int(ck::lend_settings, 0);
                     // Whichever record starts or stops lending, the menus list the lenders.
@@ -164,7 +166,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 for (const QString &lent : shown_tags) {
                     if (!shown && editor)
                         editor->content_record.set(
-                            lent, lent_settings(current_record(content_records.at(shown_record).bwid)).get_string(lent));
+                            lent, lent_settings(current_record(content_list.bwid(shown_record))).get_string(lent));
                     refresh_lend_time_link_row(lent);
                     if (refresh_shown_editor(lent)) {
                         redisplay = true;
@@ -203,10 +205,10 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     if (known >= 0)
                         left_scope << fresh.bwid;
                 } else if (known >= 0) {
-                    content_records[known] = fresh;
+                    content_list.set(known, fresh);
                     names_changed();
                 } else if (!fresh.bwid.isEmpty()) {
-                    content_records.append(fresh);
+                    content_list.append(fresh);
                     names_changed();
                     lists_changed = true;
                 }
@@ -221,10 +223,12 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 individual_accounts_box.item_name_change(bwid, name);
                 // The account's rows all at once: a walk of the table for
                 // each of them grows with the square of the records.
-                std::vector<bool> single(size_t(content_records.size()), false);
+                std::vector<bool> single(size_t(content_list.size()), false);
                 bool any = false;
-                for (qsizetype i = 0; i < content_records.size() && !bwid.isEmpty(); ++i)
-                    if (bw_page_rules::only_account(content_records.at(i).account_id) == bwid)
+                const QByteArray id = bwid.toUtf8();
+                for (qsizetype i = 0; i < content_list.size() && !bwid.isEmpty(); ++i)
+                    if (bw_page_rules::only_account(content_list.bytes(i, bw_content_list::cf_account_id))
+                        == QByteArrayView(id))
                         single[size_t(i)] = any = true;
                 if (any)
                     update_table(5, single, name);
@@ -266,7 +270,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
     // what it borrows draws it whole, edits laid over, locks as they now are.
     if (borrowing_changed && !change_queue.isEmpty() && !bw_question::busy() && shown_record >= 0) {
         redisplaying = true;
-        display_individual_content(content_records.at(shown_record).bwid);
+        display_individual_content(content_list.bwid(shown_record));
         redisplaying = false;
     }
     filling_widgets = true;
@@ -365,7 +369,7 @@ void bw_page_content::find_new_content(const QString &name)
 
 bool bw_page_content::refresh_shown_editor(const QString &tag)
 {
-    const bw_string shown = current_record(content_records.at(shown_record).bwid);
+    const bw_string shown = current_record(content_list.bwid(shown_record));
     for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups()) {
         if (tag != QLatin1String(group.borrow_tag))
             continue;
@@ -444,7 +448,7 @@ bool bw_page_content::refresh_shown_editor(const QString &tag)
 
 void bw_page_content::refresh_view_row(const QString &tag)
 {
-    if (shown_record < 0 || shown_record >= content_records.size())
+    if (shown_record < 0 || shown_record >= content_list.size())
         return;
     // A field being typed in keeps its text and cursor; a list is drawn
     // whole, its waiting ticks laid over the list as it now stands.
@@ -522,9 +526,9 @@ void bw_page_content::refresh_view_row(const QString &tag)
 QStringList bw_page_content::waiting_tags() const
 {
     QStringList tags;
-    if (shown_record < 0 || shown_record >= content_records.size())
+    if (shown_record < 0 || shown_record >= content_list.size())
         return tags;
-    const QString &bwid = content_records.at(shown_record).bwid;
+    const QString &bwid = content_list.bwid(shown_record);
     for (const s_change &change : std::as_const(change_queue))
         if (change.bwid == bwid)
             tags += listed_tags(change.change_list);
@@ -533,9 +537,9 @@ QStringList bw_page_content::waiting_tags() const
 
 bw_string bw_page_content::record_as_edited(int index) const
 {
-    if (index < 0 || index >= content_records.size())
+    if (index < 0 || index >= content_list.size())
         return bw_string();
-    const QString &bwid = content_records.at(index).bwid;
+    const QString &bwid = content_list.bwid(index);
     bw_string record = current_record(bwid);
     save_answer->lay_over(record, bwid);
     for (const s_change &change : std::as_const(change_queue))
@@ -590,7 +594,7 @@ void bw_page_content::keep_edit_base(const QString &bwid, const QString &tag)
 
 bw_string bw_page_content::shown_as_edited() const
 {
-    if (shown_record < 0 || shown_record >= content_records.size())
+    if (shown_record < 0 || shown_record >= content_list.size())
         return bw_string();
     return lent_settings(record_as_edited(shown_record));
 }
@@ -626,8 +630,8 @@ void bw_page_content::finish_data_change(bool redisplay)
 {
     // A refused text stays through this as through every notice
     // (bw_refusals_kept, which the caller holds).
-    if (redisplay && shown_record >= 0 && shown_record < content_records.size() && change_queue.isEmpty()) {
-        const QString bwid = content_records.at(shown_record).bwid;
+    if (redisplay && shown_record >= 0 && shown_record < content_list.size() && change_queue.isEmpty()) {
+        const QString bwid = content_list.bwid(shown_record);
         const bool was_filling = filling_widgets;
         redisplaying = true;
         display_individual_content(bwid);
@@ -686,8 +690,8 @@ void bw_page_content::data_available_slot(QString type, QString data)
         }
     } else if (type == QLatin1String("change_history_data")) {
         // Several pages ask for histories: this one is the shown record's.
-        if (shown_record < 0 || shown_record >= content_records.size()
-            || !bw_page_rules::holds_id(data, ck::bwid, content_records.at(shown_record).bwid))
+        if (shown_record < 0 || shown_record >= content_list.size()
+            || !bw_page_rules::holds_id(data, ck::bwid, content_list.bwid(shown_record)))
             return;
         // A super user also sees who made each change, by id.
         individual_change_history.set(k::history_entry_end, data, QString(),
@@ -713,7 +717,7 @@ void bw_page_content::data_available_slot(QString type, QString data)
         emit msg_display(spec.get_string(QStringLiteral("publish.preview_confirm")));
     } else if (type == QLatin1String("new_version_feedback")) {
         QString extra;
-        if (shown_record >= 0 && shown_record < content_records.size() && content_records.at(shown_record).status != 1)
+        if (shown_record >= 0 && shown_record < content_list.size() && content_list.numbers(shown_record).status != 1)
             extra = QStringLiteral("\n\n") + spec.get_string(QStringLiteral("publish.publish_but_inactive_warning"));
         emit msg_display(spec.get_string(QStringLiteral("publish.publish_confirm")) + extra);
         emit call_to_sync_update();

@@ -180,7 +180,7 @@ void bw_page_content::display_external_links(const bw_string &record, bool locke
 
 void bw_page_content::refresh_lend_time_link_row(const QString &tag)
 {
-    if (shown_record < 0 || shown_record >= content_records.size())
+    if (shown_record < 0 || shown_record >= content_list.size())
         return;
     // Drawn from the record as the user sees it, lent settings included.
     const bw_string record = shown_as_edited();
@@ -224,7 +224,7 @@ void bw_page_content::refresh_lend_time_link_row(const QString &tag)
 
 void bw_page_content::queue_external_text(const QString &text, int link, int role)
 {
-    if (filling_widgets || shown_record < 0 || shown_record >= content_records.size())
+    if (filling_widgets || shown_record < 0 || shown_record >= content_list.size())
         return;
     bw_widget *rows[3] = {individual_ca_external_access, individual_ca_external_result,
                           individual_ca_external_amend};
@@ -239,13 +239,13 @@ void bw_page_content::queue_external_text(const QString &text, int link, int rol
     const s_link_kind &kind = link_kind(link);
     if (refuse_markup(text, QLatin1String(kind.row_key) + QStringLiteral(".label"), rows[link][role].line_edit)) {
         for (const QString &field : kind.fields)
-            withdraw_change(content_records.at(shown_record).bwid, QLatin1String(role_blocks[role]) + field);
+            withdraw_change(content_list.bwid(shown_record), QLatin1String(role_blocks[role]) + field);
         return;
     }
     const QStringList values = read_external_text(text, kind.labels);
     if (values.isEmpty())
         return;
-    const QString bwid = content_records.at(shown_record).bwid;
+    const QString bwid = content_list.bwid(shown_record);
     const bw_string shown = current_record(bwid);
     // Borrowed access settings are the lender's to change.
     if (shown.get_string(QStringLiteral("access_borrow")).length() >= ck::borrowed_length)

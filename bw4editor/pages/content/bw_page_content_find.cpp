@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "bw4editor/pages/bw_record_bytes.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
 
@@ -64,10 +65,11 @@ void bw_page_content::sort_by_course_change(int)
         display_search_result();
 }
 
-bool bw_page_content::record_found(const s_content_record_details &record, int status, int kind, int availability,
-                                   const QString &name, const QString &account, const QString &any_text) const
+bool bw_page_content::record_found(int index, int status, int kind, int availability, const QString &name,
+                                   const QByteArray &account, const QString &any_text)
 {
-    if (record.bwid.isEmpty())
+    const bw_content_list::s_numbers &record = content_list.numbers(index);
+    if (content_list.field(index, bw_content_list::cf_bwid).isEmpty())
         return false;
     if (status >= -1 && record.status != status)
         return false;
@@ -78,18 +80,20 @@ bool bw_page_content::record_found(const s_content_record_details &record, int s
         // A record that borrows its access is found by its lender's. The
         // page keeps neither: a find by them reads the records.
         const QString key = QLatin1String(test.key);
-        const bw_string stored = current_record(record.bwid);
+        const bw_string stored = current_record(content_list.bwid(index));
         const int lender = lender_of(stored, QStringLiteral("access_borrow"));
-        const bw_string access = lender >= 0 ? current_record(content_records.at(lender).bwid) : stored;
+        const bw_string access = lender >= 0 ? current_record(content_list.bwid(lender)) : stored;
         if (access.get_string(key) != QLatin1String(test.required))
             return false;
     }
-    if (!name.isEmpty() && !record.name_lower.contains(name))
+    if (!name.isEmpty() && !content_list.lower_name(index).contains(name))
         return false;
-    if (!account.isEmpty() && !bw_page_rules::names_account(record.account_id, account))
+    if (!account.isEmpty()
+        && !bw_page_rules::names_account(content_list.bytes(index, bw_content_list::cf_account_id), account))
         return false;
     if (!any_text.isEmpty()) {
-        const QString stored = content_records_table ? content_records_table->get_record(record.bwid) : QString();
+        const QString stored =
+            content_records_table ? content_records_table->get_record(content_list.bwid(index)) : QString();
         if (!stored.contains(any_text))
             return false;
     }
@@ -133,11 +137,10 @@ void bw_page_content::run_find()
             any_text.clear();
     }
 
-    if (!name.isEmpty())
-        lower_names();
     found_indexes.clear();
-    for (int i = 0; i < content_records.size(); ++i)
-        if (record_found(content_records.at(i), status, kind, availability, name, account, any_text))
+    const QByteArray account_bytes = account.toUtf8();
+    for (int i = 0; i < content_list.size(); ++i)
+        if (record_found(i, status, kind, availability, name, account_bytes, any_text))
             found_indexes << i;
     found_number_label->setText(spec.get_string(QStringLiteral("found_number_label")) + QLatin1Char(' ')
                                 + QString::number(found_indexes.size()));
@@ -163,13 +166,6 @@ void bw_page_content::forget_shown()
     filling_widgets = was_filling;
 }
 
-void bw_page_content::lower_names()
-{
-    for (s_content_record_details &record : content_records)
-        if (record.name_lower.isNull())
-            record.name_lower = record.name.toLower();
-}
-
 void bw_page_content::names_changed()
 {
     name_ranks.clear();
@@ -179,12 +175,22 @@ void bw_page_content::names_changed()
 
 void bw_page_content::rank_names()
 {
-    if (name_ranks.size() == size_t(content_records.size()))
+    if (name_ranks.size() == size_t(content_list.size()))
         return;
-    std::vector<QStringView> names;
-    names.reserve(size_t(content_records.size()));
-    for (const s_content_record_details &record : std::as_const(content_records))
-        names.push_back(record.name);
+    // Plain names as views of their bytes; only the others made UTF-16.
+    std::vector<QAnyStringView> names;
+    names.reserve(size_t(content_list.size()));
+    std::vector<QString> made;
+    QString one;
+    for (qsizetype i = 0; i < content_list.size(); ++i) {
+        one.resize(0);
+        names.push_back(bw_record_bytes::sort_view(content_list.bytes(i, bw_content_list::cf_name), one));
+        if (!one.isEmpty()) {
+            made.push_back(std::move(one));
+            names.back() = made.back();
+            one = QString();
+        }
+    }
     name_ranks = bw_table_rules::ranks(names);
 }
 
@@ -197,46 +203,50 @@ void bw_page_content::populate_content_boxes()
     // keep the order of all.
     QList<int> listed;
     qsizetype pooled = 0;
-    for (int i = 0; i < content_records.size(); ++i) {
-        const s_content_record_details &record = content_records.at(i);
+    for (int i = 0; i < content_list.size(); ++i) {
+        const bw_content_list::s_numbers &record = content_list.numbers(i);
         if (record.c_type >= ck::exam && record.c_type <= ck::lesson && record.status >= 0) {
             listed << i;
-            pooled += record.name.size() + record.bwid.size();
+            pooled += content_list.bytes(i, bw_content_list::cf_name).size()
+                      + content_list.bytes(i, bw_content_list::cf_bwid).size();
         }
     }
-    // The sort reads the names and ids over and over: copied side by side
-    // into one text, they are read from a few pages rather than from every
-    // record's own, far apart at a large station.
+    // The sort reads the names and ids over and over: made UTF-16 side by
+    // side in one text, they are read from a few pages.
     QString pool;
     pool.reserve(pooled);
-    for (int i : std::as_const(listed))
-        pool.append(content_records.at(i).name).append(content_records.at(i).bwid);
     struct s_entry
     {
-        QStringView name, bwid;
+        qsizetype name_at, name_size, bwid_at, bwid_size;
         int index;
     };
-    std::vector<s_entry> entries;
-    entries.reserve(size_t(listed.size()));
-    qsizetype at = 0;
+    std::vector<s_entry> places;
+    places.reserve(size_t(listed.size()));
     for (int i : std::as_const(listed)) {
-        const qsizetype name_size = content_records.at(i).name.size(), bwid_size = content_records.at(i).bwid.size();
-        entries.push_back({QStringView(pool).mid(at, name_size), QStringView(pool).mid(at + name_size, bwid_size), i});
-        at += name_size + bwid_size;
+        s_entry entry{pool.size(), 0, 0, 0, i};
+        bw_record_bytes::append_utf8(pool, content_list.bytes(i, bw_content_list::cf_name));
+        entry.name_size = pool.size() - entry.name_at;
+        entry.bwid_at = pool.size();
+        bw_record_bytes::append_utf8(pool, content_list.bytes(i, bw_content_list::cf_bwid));
+        entry.bwid_size = pool.size() - entry.bwid_at;
+        places.push_back(entry);
     }
-    std::sort(entries.begin(), entries.end(), [](const s_entry &first, const s_entry &second) {
-        const int order =
-            bw_page_rules::compare_joined({first.name, content_entry_middle, first.bwid, content_entry_end},
-                                          {second.name, content_entry_middle, second.bwid, content_entry_end});
+    const QStringView all_texts(pool);
+    const auto name_of = [&all_texts](const s_entry &entry) { return all_texts.mid(entry.name_at, entry.name_size); };
+    const auto bwid_of = [&all_texts](const s_entry &entry) { return all_texts.mid(entry.bwid_at, entry.bwid_size); };
+    std::sort(places.begin(), places.end(), [&](const s_entry &first, const s_entry &second) {
+        const int order = bw_page_rules::compare_joined(
+            {name_of(first), content_entry_middle, bwid_of(first), content_entry_end},
+            {name_of(second), content_entry_middle, bwid_of(second), content_entry_end});
         return order < 0 || (order == 0 && first.index < second.index);
     });
     QList<std::pair<QString, QString>> all, active;
     all.reserve(listed.size());
-    for (const s_entry &entry : entries) {
-        const s_content_record_details &record = content_records.at(entry.index);
-        all.append({record.bwid, record.name});
-        if (record.status == 1)
-            active.append({record.bwid, record.name});
+    for (const s_entry &entry : places) {
+        const std::pair<QString, QString> pair{bwid_of(entry).toString(), name_of(entry).toString()};
+        all.append(pair);
+        if (content_list.numbers(entry.index).status == 1)
+            active.append(pair);
     }
     for (int role = 0; role < 3; ++role)
         individual_ca_content_box[role].populate_pairs(active, true);
@@ -254,7 +264,7 @@ void bw_page_content::forget_content_boxes()
 
 void bw_page_content::fill_content_boxes(bool locked)
 {
-    if (content_boxes_filled || shown_record < 0 || shown_record >= content_records.size())
+    if (content_boxes_filled || shown_record < 0 || shown_record >= content_list.size())
         return;
     populate_content_boxes();
     // The course's list was given the shown record's ticks and lock before
@@ -265,7 +275,7 @@ void bw_page_content::fill_content_boxes(bool locked)
 
 void bw_page_content::draw_content_lists()
 {
-    if (shown_record < 0 || shown_record >= content_records.size())
+    if (shown_record < 0 || shown_record >= content_list.size())
         return;
     const bw_string record = shown_as_edited();
     const bool was_filling = filling_widgets;
@@ -280,8 +290,8 @@ void bw_page_content::draw_content_lists()
 void bw_page_content::hide_own_rows()
 {
     // A record never depends on itself: its own row is not offered.
-    const QString own = shown_record >= 0 && shown_record < content_records.size()
-                            ? content_records.at(shown_record).bwid
+    const QString own = shown_record >= 0 && shown_record < content_list.size()
+                            ? content_list.bwid(shown_record)
                             : QString();
     for (int role = 0; role < 3; ++role)
         if (QTableWidget *list = individual_ca_content_box[role].check_list)

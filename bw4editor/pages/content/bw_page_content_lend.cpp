@@ -35,7 +35,7 @@ int bw_page_content::lender_of(const bw_string &record, const QString &borrow_ta
     const int lender = find_record(lender_id);
     if (lender < 0)
         return -1;
-    const s_content_record_details &from = content_records.at(lender);
+    const bw_content_list::s_numbers &from = content_list.numbers(lender);
     return lending_kind(from.c_type) && from.lend_settings == 1 ? lender : -1;
 }
 
@@ -45,7 +45,7 @@ bw_string bw_page_content::lent_settings(bw_string record) const
         const int lender = lender_of(record, QLatin1String(group.borrow_tag));
         if (lender < 0)
             continue;
-        const bw_string from = current_record(content_records.at(lender).bwid);
+        const bw_string from = current_record(content_list.bwid(lender));
         for (const char *block : group.copied)
             record.set(QLatin1String(block), from.get_string(QLatin1String(block)));
     }
@@ -55,20 +55,20 @@ bw_string bw_page_content::lent_settings(bw_string record) const
 QStringList bw_page_content::lent_tags(const QString &lender, const QString &tag) const
 {
     QStringList tags;
-    if (shown_record < 0 || shown_record >= content_records.size() || lender.isEmpty())
+    if (shown_record < 0 || shown_record >= content_list.size() || lender.isEmpty())
         return tags;
-    const s_content_record_details &shown = content_records.at(shown_record);
-    if (shown.bwid == lender)
+    const QString shown = content_list.bwid(shown_record);
+    if (shown == lender)
         return tags;
     // Whether it lends at all, and what it is, decide every block it lends.
     const bool whole = tag == ck::lend_settings || tag == ck::c_type;
     const QString block = tag.section(QLatin1Char('.'), 0, 0);
-    const bw_string stored = current_record(shown.bwid);
+    const bw_string stored = current_record(shown);
     for (const bw_page_rules::s_borrow_group &group : bw_page_rules::borrow_groups()) {
         // The borrow flag as the user sees it.
         const QString flag = QLatin1String(group.borrow_tag);
         QString borrowed = stored.get_string(flag);
-        bw_change_queue::queued_value(change_queue, shown.bwid, flag, borrowed);
+        bw_change_queue::queued_value(change_queue, shown, flag, borrowed);
         if (borrowed != lender)
             continue;
         for (const char *copied : group.copied)
@@ -115,7 +115,7 @@ void bw_page_content::drop_borrowed_changes(const QString &only)
                         caption = menu->caption->text().trimmed().remove(QLatin1Char(':'));
                 if (!captions.contains(caption))
                     captions << caption;
-                lender_name = content_records.at(lender).name;
+                lender_name = content_list.name(lender);
             }
         }
     }
@@ -139,15 +139,16 @@ void bw_page_content::populate_borrow_menus()
         menu->combo_box->clear();
         menu->combo_box->addItem(spec.get_string(QStringLiteral("borrow_normal_label")), QStringLiteral("0"));
     }
-    for (int i = 0; i < content_records.size(); ++i) {
-        const s_content_record_details &record = content_records.at(i);
+    for (int i = 0; i < content_list.size(); ++i) {
+        const bw_content_list::s_numbers &record = content_list.numbers(i);
         if (!lending_kind(record.c_type) || record.lend_settings == 0)
             continue;
+        const QString name = content_list.name(i), bwid = content_list.bwid(i);
         for (bw_widget *menu : menus)
-            menu->combo_box->addItem(record.name, record.bwid);
+            menu->combo_box->addItem(name, bwid);
     }
-    if (shown_record >= 0 && shown_record < content_records.size()) {
-        const bw_string record = current_record(content_records.at(shown_record).bwid);
+    if (shown_record >= 0 && shown_record < content_list.size()) {
+        const bw_string record = current_record(content_list.bwid(shown_record));
         for (bw_widget *menu : menus) {
             const QString tag = menu->combo_box->objectName();
             const QString value = record.get_string(tag);
@@ -159,9 +160,9 @@ void bw_page_content::populate_borrow_menus()
 
 void bw_page_content::borrow_options_hide_show()
 {
-    if (shown_record < 0 || shown_record >= content_records.size())
+    if (shown_record < 0 || shown_record >= content_list.size())
         return;
-    const s_content_record_details &shown = content_records.at(shown_record);
+    const bw_content_list::s_numbers &shown = content_list.numbers(shown_record);
     bool hidden = true;
     if (lending_kind(shown.c_type) && individual_display_level >= 4)
         hidden = shown.lend_settings == 1;
@@ -169,7 +170,7 @@ void bw_page_content::borrow_options_hide_show()
         menu->hide(hidden);
 }
 
-void bw_page_content::enable_lend_rows(const s_content_record_details &, bool locked)
+void bw_page_content::enable_lend_rows(bool locked)
 {
     individual_lend_settings.disable(locked);
     for (bw_widget *row : borrow_rows())
@@ -178,9 +179,9 @@ void bw_page_content::enable_lend_rows(const s_content_record_details &, bool lo
 
 void bw_page_content::ic_lend_settings_slot(int value)
 {
-    if (filling_widgets || shown_record < 0 || shown_record >= content_records.size())
+    if (filling_widgets || shown_record < 0 || shown_record >= content_list.size())
         return;
-    const QString bwid = content_records.at(shown_record).bwid;
+    const QString bwid = content_list.bwid(shown_record);
     if (value == Qt::Checked) {
         // A lender borrows nothing.
         const bw_string stored = current_record(bwid);
@@ -194,23 +195,20 @@ void bw_page_content::ic_lend_settings_slot(int value)
         }
         // Lending again before a save: the borrowers an untick released go
         // on borrowing, so their releases leave the queue.
-        for (const s_content_record_details &record : std::as_const(content_records)) {
-            if (record.bwid == bwid)
+        for (const s_change &waiting : QList<s_change>(change_queue)) {
+            const QString borrower_id = waiting.bwid;
+            if (borrower_id == bwid || find_record(borrower_id) < 0)
                 continue;
-            bool released = false;
-            for (const s_change &entry : std::as_const(change_queue))
-                released = released || entry.bwid == record.bwid;
-            if (!released)
-                continue;
-            const bw_string borrower = current_record(record.bwid);
+            const bw_string borrower = current_record(borrower_id);
             for (const char *field : borrow_fields) {
                 const QString tag = QLatin1String(field);
                 if (borrower.get_string(tag) != bwid)
                     continue;
                 for (const s_change &entry : std::as_const(change_queue))
-                    if (entry.bwid == record.bwid && entry.change_list.contains(bw_string::element(QStringLiteral("tag"), tag))
+                    if (entry.bwid == borrower_id
+                        && entry.change_list.contains(bw_string::element(QStringLiteral("tag"), tag))
                         && entry.change_data.get_string(tag) == QLatin1String("0")) {
-                        withdraw_change(record.bwid, tag);
+                        withdraw_change(borrower_id, tag);
                         break;
                     }
             }
@@ -220,10 +218,11 @@ void bw_page_content::ic_lend_settings_slot(int value)
     individual_text_change(ck::lend_settings, QStringLiteral("0"));
     // Whoever borrows from this record keeps its own settings from now on:
     // the page keeps no borrow fields, the records are read for them.
-    for (const s_content_record_details &record : std::as_const(content_records)) {
-        const bw_string borrower = current_record(record.bwid);
+    for (qsizetype i = 0; i < content_list.size(); ++i) {
+        const QString borrower_id = content_list.bwid(i);
+        const bw_string borrower = current_record(borrower_id);
         for (const char *field : borrow_fields)
             if (borrower.get_string(QLatin1String(field)) == bwid)
-                add_change_to_queue(record.bwid, QLatin1String(field), QStringLiteral("0"));
+                add_change_to_queue(borrower_id, QLatin1String(field), QStringLiteral("0"));
     }
 }

@@ -81,9 +81,9 @@ void bw_page_content::individual_access_hide_show()
     const bool was_filling = filling_widgets;
     filling_widgets = true;
     individual_access_display_level = qBound(0, individual_access_display_level, maximum);
-    if (access_level_rows.isEmpty() || shown_record < 0 || shown_record >= content_records.size())
+    if (access_level_rows.isEmpty() || shown_record < 0 || shown_record >= content_list.size())
         return;
-    const int c_type = content_records.at(shown_record).c_type;
+    const int c_type = content_list.numbers(shown_record).c_type;
     for (bw_widget &row : access_level_rows) {
         if (tagged_for_kind(row.tagged, c_type))
             row.hide(individual_access_display_level);
@@ -113,8 +113,8 @@ void bw_page_content::hide_show_time_edits()
     if (!individual_available_day[0].combo_box || !individual_available_start[0].time_edit)
         return;
     bool all_hidden = true;
-    if (shown_record >= 0 && shown_record < content_records.size()) {
-        const int c_type = content_records.at(shown_record).c_type;
+    if (shown_record >= 0 && shown_record < content_list.size()) {
+        const int c_type = content_list.numbers(shown_record).c_type;
         all_hidden = c_type == bw_content_keys::course || c_type == bw_content_keys::message;
     }
     for (int day = 0; day < 7; ++day) {
@@ -130,11 +130,11 @@ void bw_page_content::individual_hide_show()
     const bool was_filling = filling_widgets;
     filling_widgets = true;
     individual_display_level = qBound(0, individual_display_level, individual_max_level);
-    if (individual_level_rows.isEmpty() || shown_record < 0 || shown_record >= content_records.size()) {
+    if (individual_level_rows.isEmpty() || shown_record < 0 || shown_record >= content_list.size()) {
         filling_widgets = was_filling;
         return;
     }
-    const s_content_record_details &shown = content_records.at(shown_record);
+    const bw_content_list::s_numbers &shown = content_list.numbers(shown_record);
     for (bw_widget &row : individual_level_rows) {
         bool may_show;
         if (shown.c_type == bw_content_keys::course)

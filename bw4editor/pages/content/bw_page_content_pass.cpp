@@ -79,7 +79,7 @@ void bw_page_content::ic_result_pass_cat_clicked_slot(int row, int column)
     QTableWidgetItem *item = table->item(row, column);
     if (item && item->flags() == Qt::NoItemFlags)
         return;
-    const bool shown = shown_record >= 0 && shown_record < content_records.size();
+    const bool shown = shown_record >= 0 && shown_record < content_list.size();
     const bw_string record = shown ? shown_as_edited() : bw_string();
     const auto stored = [&](const char *suffix, int otherwise) {
         return int(record.get_int(level_tag(row, suffix), otherwise));
@@ -235,9 +235,9 @@ void bw_page_content::ic_result_pass_cat_retake_time_slot(int value)
 void bw_page_content::ic_result_pass_cat_slot(int row, int column)
 {
     bw_table_widget *table = individual_pass_category.pass_category_table;
-    if (filling_widgets || !table || shown_record < 0 || shown_record >= content_records.size())
+    if (filling_widgets || !table || shown_record < 0 || shown_record >= content_list.size())
         return;
-    const bw_string record = current_record(content_records.at(shown_record).bwid);
+    const bw_string record = current_record(content_list.bwid(shown_record));
     for (int level = 0; level < levels; ++level) {
         const QTableWidgetItem *tick = table->item(level, pass_column);
         if (!tick)

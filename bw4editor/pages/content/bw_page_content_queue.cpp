@@ -125,9 +125,9 @@ void bw_page_content::drop_refused_screen_changes()
 
 void bw_page_content::individual_text_change(const QString &tag, const QString &text)
 {
-    if (filling_widgets || shown_record < 0 || shown_record >= content_records.size())
+    if (filling_widgets || shown_record < 0 || shown_record >= content_list.size())
         return;
-    queue_field(content_records.at(shown_record).bwid, tag, text.simplified());
+    queue_field(content_list.bwid(shown_record), tag, text.simplified());
 }
 
 void bw_page_content::withdraw_change(const QString &bwid, const QString &tag)
@@ -164,7 +164,7 @@ bool bw_page_content::check_name(const QString &bwid, const QString &name, int r
     if (name.size() <= 1) {
         // The refused name may be empty: the message names the content by the
         // name it keeps.
-        const QString kept = index >= 0 ? content_records.at(index).name : bwid;
+        const QString kept = index >= 0 ? content_list.name(index) : bwid;
         emit msg_display(spec.get_string(QStringLiteral("name_length_warning")).replace(QStringLiteral("__name__"), kept));
         taken = true;
     } else if (name_known(name, bwid)) {
@@ -176,7 +176,7 @@ bool bw_page_content::check_name(const QString &bwid, const QString &name, int r
     const bool was_filling = filling_widgets;
     filling_widgets = true;
     if (index >= 0 && found_content_model)
-        found_content_model->set_text(row, 2, content_records.at(index).name);
+        found_content_model->set_text(row, 2, content_list.name(index));
     filling_widgets = was_filling;
     return false;
 }

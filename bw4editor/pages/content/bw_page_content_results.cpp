@@ -186,9 +186,9 @@ QString bw_page_content::report_html(const QString &body) const
 // record is shown or its id could not stand between tags.
 QString bw_page_content::shown_request_id() const
 {
-    if (shown_record < 0 || shown_record >= content_records.size())
+    if (shown_record < 0 || shown_record >= content_list.size())
         return QString();
-    const QString &bwid = content_records.at(shown_record).bwid;
+    const QString bwid = content_list.bwid(shown_record);
     return bw_page_rules::is_id(bwid) ? bwid : QString();
 }
 
@@ -231,7 +231,7 @@ void bw_page_content::clear_results_view()
 void bw_page_content::results_report_select(int index)
 {
     if (filling_widgets || !results_stack || index < 0 || index >= results_stack->count()
-        || shown_record < 0 || shown_record >= content_records.size() || (index == 2 && !may_see_question_analysis()))
+        || shown_record < 0 || shown_record >= content_list.size() || (index == 2 && !may_see_question_analysis()))
         return;
     results_stack->setCurrentIndex(index);
     show_results_splitters(false);
@@ -382,7 +382,7 @@ void bw_page_content::show_report_reply(const bw_string &reply)
 
 void bw_page_content::show_change_history_slot()
 {
-    if (shown_record < 0 || shown_record >= content_records.size()) {
+    if (shown_record < 0 || shown_record >= content_list.size()) {
         emit msg_display(spec.get_string(QStringLiteral("no_selected_content_warning")));
         return;
     }
@@ -410,7 +410,7 @@ bool bw_page_content::may_view_change_history() const
 
 void bw_page_content::show_linked_user_groups_slot()
 {
-    if (shown_record < 0 || shown_record >= content_records.size()) {
+    if (shown_record < 0 || shown_record >= content_list.size()) {
         emit msg_display(spec.get_string(QStringLiteral("no_selected_content_warning")));
         return;
     }
@@ -429,10 +429,10 @@ void bw_page_content::show_linked_user_groups_slot()
 
 void bw_page_content::fill_linked_user_groups()
 {
-    if (!linked_user_groups_list || shown_record < 0 || shown_record >= content_records.size())
+    if (!linked_user_groups_list || shown_record < 0 || shown_record >= content_list.size())
         return;
     linked_user_groups_list->clear();
-    const s_content_record_details &record = content_records.at(shown_record);
+    const s_content_record_details record = content_list.at(shown_record);
     linked_user_groups_list->setWindowTitle(spec.get_string(QStringLiteral("individual_sug_title")) + QLatin1Char(' ')
                                             + record.name);
     // By whole ids, so "c-1" is not found in "c-10".

@@ -76,11 +76,12 @@ void bw_page_content::own_rights_changed()
     individual_history_button->setVisible(bw_page_rules::sees_change_history(asker()));
     set_levels();
     adjust_find_display();
+    const bw_page_rules::content_question locked = locked_question();
     for (int row = 0; row < found_content_model->rowCount(); ++row) {
         s_found_content_row rights = found_content_model->row(row);
-        if (rights.position < 0 || rights.position >= content_records.size())
+        if (rights.position < 0 || rights.position >= content_list.size())
             continue;
-        set_row_rights(rights, content_records.at(rights.position));
+        set_row_rights(rights, rights.position, locked);
         found_content_model->set_rights(row, rights.read_only, rights.kind_editable, rights.accounts_editable);
     }
     filling_widgets = was_filling;
@@ -92,9 +93,9 @@ void bw_page_content::own_rights_changed()
     }
     // The record on view is shown again under the new rights, with the edits
     // still waiting that they allow.
-    if (shown_record >= 0 && shown_record < content_records.size()) {
+    if (shown_record >= 0 && shown_record < content_list.size()) {
         redisplaying = true;
-        display_individual_content(content_records.at(shown_record).bwid);
+        display_individual_content(content_list.bwid(shown_record));
         redisplaying = false;
         filling_widgets = was_filling;
     }
@@ -102,8 +103,8 @@ void bw_page_content::own_rights_changed()
 
 void bw_page_content::reread_scoped_lists()
 {
-    const QString shown_id = shown_record >= 0 && shown_record < content_records.size()
-                                 ? content_records.at(shown_record).bwid
+    const QString shown_id = shown_record >= 0 && shown_record < content_list.size()
+                                 ? content_list.bwid(shown_record)
                                  : QString();
     const bool was_filling = filling_widgets;
     filling_widgets = true;
@@ -150,46 +151,46 @@ void bw_page_content::enable_edit_buttons()
         editor->save_button->setEnabled(!disabled);
 }
 
-void bw_page_content::read_scoped_lists(QStringList *content_ids)
+void bw_page_content::read_scoped_lists(QStringList *hidden_ids)
 {
     const QString own_account = user_record.get_string(ck::account_id);
     const bool scoped = user_type <= ut_learning_manager;
     // The found rows show records by their places: they go first.
     found_content_model->set_rows({}, {}, {});
-    content_records.clear();
+    content_list.clear();
     name_ranks.clear();
     if (content_records_table) {
-        // Room for every record at once: a growing list copies what it holds
-        // at each step, and at a large station each copy takes fresh memory.
-        content_records.reserve(content_records_table->max_records);
-        if (content_ids)
-            content_ids->reserve(content_records_table->max_records + 1);
+        content_list.reserve(content_records_table->max_records);
         // The fields the page keeps, read in one pass over each record's
-        // bytes: only the texts kept are made, and the accounts' ids, alike
-        // in many records, are kept once.
+        // bytes and kept as those bytes: no text is made of them. The
+        // accounts' ids, alike in many records, become texts once each for
+        // the scope's test.
         enum { f_bwid, f_account_id, f_name, f_status, f_c_type, f_linked_content, f_lend, f_count };
         static const QByteArrayView keys[f_count] = {"bwid",   "account_id",     "name",         "status",
                                                      "c_type", "linked_content", "lend_settings"};
         QByteArrayView fields[f_count];
         bw_shared_texts account_ids;
+        const auto utf8 = [&fields](int field) {
+            return QUtf8StringView(fields[field].data(), fields[field].size());
+        };
         bw_record_bytes::each(content_records_table, keys, fields, f_count, [&] {
             if (fields[f_bwid].isEmpty())
                 return;
-            s_content_record_details entry;
-            entry.bwid = bw_record_bytes::text(fields[f_bwid]);
-            if (content_ids)
-                *content_ids << entry.bwid;
-            entry.account_id = account_ids.text(fields[f_account_id]);
-            if (scoped && !bw_page_rules::belongs_to_account(entry.account_id, own_account))
+            if (scoped && !bw_page_rules::belongs_to_account(account_ids.text(fields[f_account_id]), own_account)) {
+                if (hidden_ids)
+                    *hidden_ids << bw_record_bytes::text(fields[f_bwid]);
                 return;
-            entry.name = bw_record_bytes::text(fields[f_name]);
-            entry.status = int(bw_record_bytes::number(fields[f_status], -2));
-            entry.seen_live = entry.status == 1 || entry.status == 2;
-            entry.c_type = int(bw_record_bytes::number(fields[f_c_type], 0));
-            entry.linked_content = bw_record_bytes::text(fields[f_linked_content]);
-            entry.lend_settings = bw_record_bytes::number(fields[f_lend], 0);
-            content_records.append(std::move(entry));
+            }
+            bw_content_list::s_numbers numbers;
+            numbers.status = int(bw_record_bytes::number(fields[f_status], -2));
+            numbers.seen_live = numbers.status == 1 || numbers.status == 2;
+            numbers.c_type = int(bw_record_bytes::number(fields[f_c_type], 0));
+            numbers.lend_settings = bw_record_bytes::number(fields[f_lend], 0);
+            const QUtf8StringView texts[bw_content_list::cf_count] = {utf8(f_bwid), utf8(f_name),
+                                                                      utf8(f_account_id), utf8(f_linked_content)};
+            content_list.append(texts, numbers);
         });
+        content_list.squeeze();
     }
 
     // Accounts: special ones first, then by name; the key holds the row's
@@ -320,8 +321,8 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
 
     // The content records the user may see, and every id for the editor, whose
     // screens of hidden content must stay.
-    QStringList content_ids{bw_edit_keys::special_template};
-    read_scoped_lists(&content_ids);
+    QStringList hidden_ids;
+    read_scoped_lists(&hidden_ids);
 
     const QString user_title = bw_page_rules::role_title(database_settings, spec, ut_candidate);
     const QString tutor_title = bw_page_rules::role_title(database_settings, spec, ut_tutor);
@@ -410,13 +411,22 @@ void bw_page_content::update_settings(QString settings, e_user_type type, QStrin
             individual_ca_verification[role].combo_box->setToolTip(
                 QString(verification_tip).replace(QStringLiteral("__user_title__"), role_titles[role]));
 
+    // Every content id, hidden content's too, for the editor, whose screens of
+    // hidden content must stay: made only if it has screens to judge by them.
     // Without a single content record read (no table, or an empty or unread
     // one) no screen can be told to be an orphan: the editor is to purge none.
-    if (content_ids.size() == 1)
-        content_ids.clear();
+    const auto content_ids = [this, &hidden_ids] {
+        if (content_list.isEmpty() && hidden_ids.isEmpty())
+            return QStringList();
+        QStringList ids{bw_edit_keys::special_template};
+        ids.reserve(content_list.size() + hidden_ids.size() + 1);
+        for (qsizetype i = 0; i < content_list.size(); ++i)
+            ids << content_list.bwid(i);
+        return ids << hidden_ids;
+    };
     if (editor) {
         editor->caption = title_suffix;
-        editor->update_settings(type, user_record.text, database_settings.text, content_edit_db, content_ids);
+        editor->update_settings_by(type, user_record.text, database_settings.text, content_edit_db, content_ids);
         enable_edit_buttons();
     }
     show_results_splitters(false);

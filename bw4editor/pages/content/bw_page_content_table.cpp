@@ -7,6 +7,7 @@
 #include <charconv>
 #include <utility>
 
+#include "bw4editor/pages/bw_record_bytes.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_table_rules.h"
 #include "bw4editor/widgets/bw_view_button.h"
@@ -29,7 +30,7 @@ bool before_as_text(int first, int second)
 
 // Positions in the tables' order of their records' names, equal names by
 // their positions read as text; every position is checked against the list.
-QList<int> sorted_positions(const QList<s_content_record_details> &records, const QList<int> &positions)
+QList<int> sorted_positions(const bw_content_list &records, const QList<int> &positions)
 {
     QList<int> kept;
     for (int position : positions)
@@ -37,10 +38,19 @@ QList<int> sorted_positions(const QList<s_content_record_details> &records, cons
             kept << position;
     // The sort by name keeps the order of equal names.
     std::sort(kept.begin(), kept.end(), before_as_text);
-    std::vector<QStringView> names;
+    // Plain names as views of their bytes; only the others made UTF-16.
+    std::vector<QAnyStringView> names;
     names.reserve(size_t(kept.size()));
-    for (int position : std::as_const(kept))
-        names.push_back(records.at(position).name);
+    std::vector<QString> made;
+    made.reserve(size_t(kept.size()));
+    for (int position : std::as_const(kept)) {
+        QString one;
+        names.push_back(bw_record_bytes::sort_view(records.bytes(position, bw_content_list::cf_name), one));
+        if (!one.isEmpty()) {
+            made.push_back(std::move(one));
+            names.back() = made.back();
+        }
+    }
     QList<int> sorted;
     sorted.reserve(kept.size());
     for (int at : bw_table_rules::sorted_rows(names, Qt::AscendingOrder))
@@ -99,39 +109,41 @@ QList<int> bw_page_content::course_grouped_rows() const
     QList<int> rows;
     QList<int> outside = found_indexes;
     QList<int> courses;
-    for (int i = 0; i < content_records.size(); ++i) {
-        const s_content_record_details &course = content_records.at(i);
-        if (course.c_type == ck::course && course.status > 0 && !course.linked_content.isEmpty())
+    for (int i = 0; i < content_list.size(); ++i) {
+        const bw_content_list::s_numbers &course = content_list.numbers(i);
+        if (course.c_type == ck::course && course.status > 0
+            && !content_list.field(i, bw_content_list::cf_linked_content).isEmpty())
             courses << i;
     }
-    for (const int group : sorted_positions(content_records, courses)) {
-        const QString &linked = content_records.at(group).linked_content;
+    for (const int group : sorted_positions(content_list, courses)) {
+        const QByteArrayView linked = content_list.bytes(group, bw_content_list::cf_linked_content);
         QList<int> members;
         for (int position : found_indexes) {
             if (members.size() >= k::most_group_members)
                 break;
-            if (position < 0 || position >= content_records.size())
+            if (position < 0 || position >= content_list.size())
                 continue;
-            const s_content_record_details &member = content_records.at(position);
             // The whole id, not a part of another.
-            if (member.c_type != ck::course && bw_page_rules::holds_id(linked, ck::content_run, member.bwid))
+            if (content_list.numbers(position).c_type != ck::course
+                && bw_page_rules::holds_id(linked, ck::content_run,
+                                           content_list.bytes(position, bw_content_list::cf_bwid)))
                 members << position;
         }
         if (members.isEmpty())
             continue;
         rows << group;
-        for (int position : sorted_positions(content_records, members)) {
+        for (int position : sorted_positions(content_list, members)) {
             rows << position;
             outside.removeAll(position);
         }
     }
     QList<int> rest;
     for (int position : std::as_const(outside))
-        if (position >= 0 && position < content_records.size() && content_records.at(position).c_type != ck::course)
+        if (position >= 0 && position < content_list.size() && content_list.numbers(position).c_type != ck::course)
             rest << position;
     if (!rest.isEmpty()) {
         rows << k::not_in_course_row;
-        rows << sorted_positions(content_records, rest);
+        rows << sorted_positions(content_list, rest);
     }
     return rows;
 }
@@ -157,16 +169,11 @@ void bw_page_content::display_search_result()
         shared << status_name(status);
     const int status_places = 5 + 1;  // the place of status 0
     // Most records name one of a few accounts: each text is worked out once,
-    // and found again by the characters the records share (a log-on keeps
-    // each account field once), not by a hash of each record's field.
+    // and found again by the record's bytes, no text made of them.
     QHash<QString, int> accounts_known;
     int several_accounts = -1;
-    QHash<std::pair<const QChar *, qsizetype>, int> accounts_shared;
+    QHash<QByteArrayView, int> accounts_seen;
     const auto accounts_of = [&](const QString &account_id) {
-        const std::pair<const QChar *, qsizetype> same{account_id.constData(), account_id.size()};
-        auto seen = accounts_shared.constFind(same);
-        if (seen != accounts_shared.constEnd())
-            return *seen;
         auto known = accounts_known.constFind(account_id);
         if (known == accounts_known.constEnd()) {
             // One place for the text of several accounts, which no row edits.
@@ -178,8 +185,16 @@ void bw_page_content::display_search_result()
                 several_accounts = place;
             known = accounts_known.insert(account_id, place);
         }
-        accounts_shared.insert(same, *known);
         return *known;
+    };
+    // The views are of the records' own bytes, which stay while the rows are made.
+    const auto record_accounts = [&](int position) {
+        const QByteArrayView bytes = content_list.bytes(position, bw_content_list::cf_account_id);
+        auto seen = accounts_seen.constFind(bytes);
+        if (seen == accounts_seen.constEnd())
+            seen = accounts_seen.insert(bytes,
+                                        accounts_of(content_list.text(position, bw_content_list::cf_account_id)));
+        return *seen;
     };
     std::array<QIcon, 5> icons;
     for (int kind = 0; kind < 5; ++kind)
@@ -194,6 +209,7 @@ void bw_page_content::display_search_result()
         for (const QString &tag : {ck::name, ck::c_type, ck::status, ck::account_id})
             if (change.change_list.contains(bw_string::element(QStringLiteral("tag"), tag)))
                 edited[change.bwid].insert(tag, change.change_data.get_string(tag));
+    const bw_page_rules::content_question locked = locked_question();
     QList<s_found_content_row> rows;
     rows.reserve(positions.size());
     for (const int position : positions) {
@@ -206,16 +222,17 @@ void bw_page_content::display_search_result()
             rows.append(std::move(row));
             continue;
         }
-        if (position < 0 || position >= content_records.size())
+        if (position < 0 || position >= content_list.size())
             continue;
-        const s_content_record_details &record = content_records.at(position);
+        const bw_content_list::s_numbers &record = content_list.numbers(position);
         row.position = position;
         row.name_rank = name_ranks[size_t(position)];
         row.c_type = record.c_type >= 0 && record.c_type <= 4 ? record.c_type : -1;
         row.kind = row.c_type;
         row.status = record.status >= -1 && record.status <= 2 ? status_places + record.status : -1;
-        row.accounts = accounts_of(record.account_id);
-        if (const auto waiting = edited.constFind(record.bwid); waiting != edited.constEnd()) {
+        row.accounts = record_accounts(position);
+        const auto waiting = edited.isEmpty() ? edited.constEnd() : edited.constFind(content_list.bwid(position));
+        if (waiting != edited.constEnd()) {
             const QHash<QString, QString> &change = *waiting;
             bool number = false;
             if (change.contains(ck::name)) {
@@ -230,10 +247,10 @@ void bw_page_content::display_search_result()
             if (change.contains(ck::account_id))
                 row.accounts = accounts_of(change.value(ck::account_id));
         }
-        set_row_rights(row, record);
+        set_row_rights(row, position, locked);
         row.bold = grouped && record.c_type == ck::course;
         if (grouped)
-            found_bwids << record.bwid;
+            found_bwids << content_list.bwid(position);
         // The row's view button is made when the row comes into sight.
         if (grouped)
             row.view_number = int(found_bwids.size()) - 1;
@@ -250,13 +267,16 @@ void bw_page_content::display_search_result()
 // The row closes where the rights gate keeps the record from the user; a
 // kind only a super user sets, and the accounts of content in several, are
 // never changed in the table.
-void bw_page_content::set_row_rights(s_found_content_row &row, const s_content_record_details &record) const
+void bw_page_content::set_row_rights(s_found_content_row &row, int index,
+                                     const bw_page_rules::content_question &locked) const
 {
-    row.read_only = record_locked(record);
+    const int c_type = content_list.numbers(index).c_type;
+    row.read_only = record_locked(index, locked);
     row.kind_editable = !row.read_only
-                        && (user_type == ut_super_user || record.c_type == ck::exam || record.c_type == ck::survey
-                            || record.c_type == ck::lesson);
-    row.accounts_editable = !row.read_only && record.account_id.count(QStringLiteral("<a>")) <= 1;
+                        && (user_type == ut_super_user || c_type == ck::exam || c_type == ck::survey
+                            || c_type == ck::lesson);
+    row.accounts_editable =
+        !row.read_only && content_list.bytes(index, bw_content_list::cf_account_id).count("<a>") <= 1;
 }
 
 // A row's view button, made when the row comes into sight.
@@ -293,9 +313,9 @@ void bw_page_content::draw_found_cell(const QString &bwid, const QString &tag)
 
 void bw_page_content::forget_record(int index)
 {
-    if (index < 0 || index >= content_records.size())
+    if (index < 0 || index >= content_list.size())
         return;
-    const QString bwid = content_records.at(index).bwid;
+    const QString bwid = content_list.bwid(index);
     const bool was_filling = filling_widgets;
     // Its rows go first: they show records by their places.
     found_content_model->set_rows({}, {}, {});
@@ -306,7 +326,7 @@ void bw_page_content::forget_record(int index)
     } else if (shown_record > index) {
         --shown_record;
     }
-    content_records.removeAt(index);
+    content_list.remove_at(index);
     names_changed();
     QList<int> kept;
     for (int position : std::as_const(found_indexes))
@@ -326,9 +346,10 @@ void bw_page_content::forget_record(int index)
 
 void bw_page_content::update_table(int column, QString bwid, QString text)
 {
-    std::vector<bool> marked(size_t(content_records.size()), false);
-    for (qsizetype i = 0; i < content_records.size(); ++i)
-        marked[size_t(i)] = content_records.at(i).bwid == bwid;
+    std::vector<bool> marked(size_t(content_list.size()), false);
+    const QByteArray id = bwid.toUtf8();
+    for (qsizetype i = 0; i < content_list.size(); ++i)
+        marked[size_t(i)] = content_list.bytes(i, bw_content_list::cf_bwid) == QByteArrayView(id);
     update_table(column, marked, text);
 }
 
@@ -354,7 +375,7 @@ void bw_page_content::update_table(int column, const std::vector<bool> &marked, 
         if (entry.position < 0 || size_t(entry.position) >= marked.size() || !marked[size_t(entry.position)])
             continue;
         if (column == 3) {
-            const int c_type = named_kind >= 0 ? named_kind : content_records.at(entry.position).c_type;
+            const int c_type = named_kind >= 0 ? named_kind : content_list.numbers(entry.position).c_type;
             if (c_type >= 0 && c_type <= 4)
                 found_content_model->set_kind(row, c_type, text);
         } else if (column == 5) {

@@ -130,7 +130,7 @@ QWidget *bw_page_content::build_find_tab()
     grid->addWidget(find_separator, 4, 0, 1, 8);
 
     found_content_model = new bw_content_found_model(this);
-    found_content_model->set_records(&content_records);
+    found_content_model->set_records(&content_list);
     found_content_model->set_headers({QStringLiteral("bwid"), QStringLiteral(" "), s("table_header_name"),
                                       s("table_header_type"), s("table_header_status"), s("table_header_account"),
                                       s("table_header_details")});

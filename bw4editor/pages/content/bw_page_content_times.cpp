@@ -40,7 +40,7 @@ void bw_page_content::ic_available_time_slot(const QTime &time)
     if (filling_widgets || !time.isValid())
         return;
     const QString tag = sender_name(QStringLiteral("availability."));
-    if (tag.isEmpty() || shown_record < 0 || shown_record >= content_records.size())
+    if (tag.isEmpty() || shown_record < 0 || shown_record >= content_list.size())
         return;
     // A borrowed window is the lender's to change.
     if (availability_borrowed(record_as_edited(shown_record)))

@@ -36,19 +36,26 @@ bool screens_kind(int c_type)
 
 int bw_page_content::find_record(const QString &bwid) const
 {
-    for (int i = 0; i < content_records.size(); ++i)
-        if (content_records.at(i).bwid == bwid)
-            return i;
-    return -1;
+    return bwid.isEmpty() ? -1 : int(content_list.index_of(bwid));
 }
 
 // Whether the rights gate keeps the record's fields closed to this user (up
 // to the learning manager, a user edits only content of his own account alone).
-bool bw_page_content::record_locked(const s_content_record_details &record) const
+bool bw_page_content::record_locked(int index) const
+{
+    return record_locked(index, locked_question());
+}
+
+bw_page_rules::content_question bw_page_content::locked_question() const
+{
+    return bw_page_rules::content_question(asker(), bw_page_rules::ga_field, ck::name);
+}
+
+bool bw_page_content::record_locked(int index, const bw_page_rules::content_question &locked) const
 {
     return read_only
-           || !bw_page_rules::refusal(asker(), bw_page_rules::ga_field, bw_page_rules::gd_content,
-                                      ck::gate_record(record), ck::name)
+           || !locked.refusal(content_list.bytes(index, bw_content_list::cf_bwid), content_list.numbers(index).c_type,
+                              content_list.bytes(index, bw_content_list::cf_account_id))
                    .isEmpty();
 }
 
@@ -75,7 +82,7 @@ void bw_page_content::view_button_slot(QString id)
     display_individual_content(bwid);
     if (shown_record < 0)
         return;
-    if (screens_kind(content_records.at(shown_record).c_type) && last_content_tab > 0
+    if (screens_kind(content_list.numbers(shown_record).c_type) && last_content_tab > 0
         && last_content_tab < content_tabs->count() && content_tabs->isTabEnabled(last_content_tab))
         content_tabs->setCurrentIndex(last_content_tab);
     else
@@ -95,12 +102,12 @@ void bw_page_content::step_shown(int direction)
         return;
     }
     const int rows = found_content_model->rowCount();
-    if (rows < 2 || shown_record < 0 || shown_record >= content_records.size())
+    if (rows < 2 || shown_record < 0 || shown_record >= content_list.size())
         return;
-    const QString shown = content_records.at(shown_record).bwid;
+    const QString shown = content_list.bwid(shown_record);
     int row = -1;
     for (int r = 0; r < rows; ++r) {
-        if (found_content_model->text(r, 0) == shown) {
+        if (found_content_model->shows(r, shown)) {
             row = r;
             break;
         }
@@ -133,8 +140,8 @@ void bw_page_content::display_individual_content(QString bwid)
         button->setEnabled(true);
     // The record shown again after a change of the station's keeps its
     // history and user groups in sight: the user may be reading them.
-    const bool same_record = redisplaying && shown_record >= 0 && shown_record < content_records.size()
-                             && content_records.at(shown_record).bwid == bwid;
+    const bool same_record = redisplaying && shown_record >= 0 && shown_record < content_list.size()
+                             && content_list.bwid(shown_record) == bwid;
     if (!same_record)
         hide_history_and_user_groups();
     shown_record = find_record(bwid);
@@ -142,12 +149,12 @@ void bw_page_content::display_individual_content(QString bwid)
         return;
     if (same_record && linked_user_groups_list && linked_user_groups_list->isVisible())
         fill_linked_user_groups();
-    const s_content_record_details &shown = content_records.at(shown_record);
+    const s_content_record_details shown = content_list.at(shown_record);
     // Every field, tick and list is drawn from the record as the user sees
     // it: as stored, the user's waiting edits over it, the borrowed settings
     // from their lender.
     const bw_string record = shown_as_edited();
-    const bool locked = record_locked(shown);
+    const bool locked = record_locked(shown_record);
 
     for (bw_widget &row : individual_rows)
         row.disable(locked);
@@ -243,7 +250,7 @@ void bw_page_content::display_individual_content(QString bwid)
         individual_available_end[day].disable(true);
     }
     // Lending, the day times and the external links have their editors.
-    enable_lend_rows(shown, locked);
+    enable_lend_rows(locked);
     enable_time_edits(record, locked);
     display_external_links(record, locked);
 
@@ -294,8 +301,8 @@ void bw_page_content::ic_name_slot(QString text)
         text[0] = text.at(0).toUpper();
     // Neither a refused text nor the shorter one it was typed from stays queued.
     if (refuse_markup(text, QStringLiteral("individual_name.label"), individual_name.line_edit)) {
-        if (shown_record >= 0 && shown_record < content_records.size())
-            withdraw_change(content_records.at(shown_record).bwid, ck::name);
+        if (shown_record >= 0 && shown_record < content_list.size())
+            withdraw_change(content_list.bwid(shown_record), ck::name);
         return;
     }
     individual_text_change(ck::name, text);
@@ -315,8 +322,8 @@ void bw_page_content::ic_description_slot()
         filling_widgets = false;
     }
     if (refuse_markup(text, QStringLiteral("individual_description.label"), edit)) {
-        if (shown_record >= 0 && shown_record < content_records.size())
-            withdraw_change(content_records.at(shown_record).bwid, ck::description);
+        if (shown_record >= 0 && shown_record < content_list.size())
+            withdraw_change(content_list.bwid(shown_record), ck::description);
         return;
     }
     individual_text_change(ck::description, text);
@@ -325,12 +332,12 @@ void bw_page_content::ic_description_slot()
 void bw_page_content::ic_status_slot(int value)
 {
     const QString text = entry_number(individual_status.combo_box, value);
-    if (text.isEmpty() || filling_widgets || shown_record < 0 || shown_record >= content_records.size())
+    if (text.isEmpty() || filling_widgets || shown_record < 0 || shown_record >= content_list.size())
         return;
     // One rule with the found table's: active, or active but closed, needs
     // a published version.
-    if (needs_publishing(content_records.at(shown_record), text.toInt())) {
-        emit msg_display(publishing_refusal(content_records.at(shown_record)));
+    if (needs_publishing(shown_record, text.toInt())) {
+        emit msg_display(publishing_refusal(shown_record));
         filling_widgets = true;
         individual_status.set(ck::status, shown_as_edited().get_string(ck::status));
         filling_widgets = false;
@@ -364,11 +371,11 @@ void bw_page_content::ic_proxy_slot(int value)
 void bw_page_content::ic_valid_for_type_slot(int value)
 {
     const QString text = entry_number(individual_valid_for_type.combo_box, value);
-    if (text.isEmpty() || shown_record < 0 || shown_record >= content_records.size())
+    if (text.isEmpty() || shown_record < 0 || shown_record >= content_list.size())
         return;
-    const s_content_record_details &shown = content_records.at(shown_record);
+    const int c_type = content_list.numbers(shown_record).c_type;
     int type = text.toInt();
-    if (shown.c_type == ck::course || shown.c_type == ck::message)
+    if (c_type == ck::course || c_type == ck::message)
         type = -2;
     bw_widget *period[6] = {&individual_valid_for,    &individual_valid_from,    &individual_valid_until,
                             &valid_for_default_label, &valid_from_default_label, &valid_until_default_label};
@@ -377,7 +384,8 @@ void bw_page_content::ic_valid_for_type_slot(int value)
     if (individual_display_level < spec.get_int(QStringLiteral("individual_valid_for_type.display_level"), 0))
         return;
     const bool borrowed =
-        current_record(shown.bwid).get_string(QStringLiteral("advanced_borrow")).length() >= ck::borrowed_length;
+        current_record(content_list.bwid(shown_record)).get_string(QStringLiteral("advanced_borrow")).length()
+        >= ck::borrowed_length;
     QList<bw_widget *> shown_rows;
     switch (type) {
     case 1: shown_rows = {period[0]}; break;

@@ -346,7 +346,8 @@ void test_pages_answers_station::open(e_where where, const QString &bwid)
     case w_content_view: {
         bw_page_content *page = editor->content_page();
         QVERIFY(page);
-        const QString name = page->content_records.value(page->find_record(bwid)).name;
+        const int at = page->find_record(bwid);
+        const QString name = at >= 0 ? page->content_list.name(at) : QString();
         QVERIFY(content_window::show_found(page, name, name));
         // The record opens at the tab used last: the name is on its details.
         page->content_tabs->setCurrentIndex(bw_content_page_keys::view_tab_index);
@@ -508,7 +509,7 @@ bool test_pages_answers_station::heard(e_where where, const QString &bwid, const
         bw_page_content *page = dock->content_page;
         const int index = page ? page->find_record(bwid) : -1;
         // The name the page keeps of the record: the page has heard the notice.
-        return index >= 0 && tag == bw_content_keys::name && page->content_records.at(index).name == value;
+        return index >= 0 && tag == bw_content_keys::name && page->content_list.name(index) == value;
     }
     default: {
         bw_table *table = table_of(where) == QLatin1String("usergroups") ? c->usergroups

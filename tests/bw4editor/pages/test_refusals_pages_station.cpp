@@ -383,8 +383,9 @@ void test_refusals_pages_station::every_road_into_a_save_refuses_alike_data()
 void test_refusals_pages_station::every_road_into_a_save_refuses_alike()
 {
     QFETCH(int, index);
-    bw_page_content *page = dock->content_page;
+    // The page is made when it is first chosen: taken once it is.
     dock->combo_change(QStringLiteral("page_content"));
+    bw_page_content *page = dock->content_page;
     QVERIFY(QMetaObject::invokeMethod(page, "view_button_slot", Q_ARG(QString, QStringLiteral("c-1"))));
     QLineEdit *name = page->individual_name.line_edit;
     QTRY_VERIFY(name->isVisible() && name->isEnabled());
@@ -410,7 +411,7 @@ void test_refusals_pages_station::every_road_into_a_save_refuses_alike()
     QCOMPARE(dock->page_stack->currentWidget(), page);
     QCOMPARE(dock->view_list->currentData().toString(), QStringLiteral("page_content"));
     QCOMPARE(page->content_tabs->currentWidget(), tab);
-    QCOMPARE(page->content_records.at(page->shown_record).bwid, QStringLiteral("c-1"));
+    QCOMPARE(page->content_list.bwid(page->shown_record), QStringLiteral("c-1"));
     QCOMPARE(name->text(), refused_typing);
     QVERIFY(!page->change_queue.isEmpty());
     QVERIFY(window->isVisible());

@@ -751,7 +751,7 @@ void test_road_personal_database::readme_exam(const QString &name)
     // The new exam's row is the one whose record the page did not have.
     const auto records = [page] {
         QStringList ids;
-        for (const s_content_record_details &record : page->content_records)
+        for (const s_content_record_details &record : page->content_list)
             ids << record.bwid;
         return ids;
     };
@@ -771,7 +771,7 @@ void test_road_personal_database::readme_exam(const QString &name)
     const QHash<QString, QString> readme_names = {{QStringLiteral("first"), QStringLiteral("New exam")},
                                                   {QStringLiteral("second"), QStringLiteral("New exam 2")},
                                                   {QStringLiteral("third"), QStringLiteral("New exam 3")}};
-    for (const s_content_record_details &record : page->content_records)
+    for (const s_content_record_details &record : page->content_list)
         if (record.bwid == page->found_content_model->bwid(row))
             QCOMPARE(record.name, readme_names.value(name));
     auto *arrow = qobject_cast<bw_view_button *>(page->found_content_table->cellWidget(row, 6));

@@ -119,7 +119,7 @@ public:
     {
         QStringList ids;
         for (int i : page->found_indexes)
-            ids << page->content_records.at(i).bwid;
+            ids << page->content_list.bwid(i);
         return ids;
     }
 
@@ -131,7 +131,7 @@ public:
     void show(const QString &bwid)
     {
         page->view_button_slot(bwid);
-        QCOMPARE(page->content_records.at(page->shown_record).bwid, bwid);
+        QCOMPARE(page->content_list.bwid(page->shown_record), bwid);
     }
 };
 

@@ -39,6 +39,8 @@ private slots:
     void a_page_closed_while_a_name_is_typed();
     void find_filters_data();
     void find_filters();
+    void finds_follow_what_notices_change_data();
+    void finds_follow_what_notices_change();
     void any_text_asks_first();
     void account_scoping_compares_whole_ids_data();
     void account_scoping_compares_whole_ids();
@@ -384,6 +386,82 @@ void test_bw_page_content::find_filters()
     QCOMPARE(page.found_number_label->text(), QStringLiteral("Found: ") + QString::number(found.size()));
 }
 
+void test_bw_page_content::finds_follow_what_notices_change_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("notices");  // of content records, in turn
+    QTest::addColumn<QString>("name");         // typed into the find
+    QTest::addColumn<QStringList>("rows");     // the found rows' ids, in the table's order
+    QTest::addColumn<QStringList>("names");    // the names they show
+    const auto notice = [](const QString &tag, const QString &value) {
+        return QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>%1</tag></tags_changed>"
+                              "<data_changed><%1>%2</%1></data_changed>")
+            .arg(tag, value);
+    };
+    const QString renamed = notice(QStringLiteral("name"), QStringLiteral("Zebra"));
+    const QString away = notice(QStringLiteral("account_id"), QStringLiteral("<a>ac-12</a>"));
+    const QString back = notice(QStringLiteral("account_id"), QStringLiteral("<a>ac-1</a>"));
+    const int super_user = ut_super_user;
+    const int tutor = ut_tutor;
+    QTest::newRow("all, in the order of the names") << super_user << QStringList() << QString()
+                                                   << QStringList({"c-3", "c-1", "c-2", "c-4"})
+                                                   << QStringList({"Alpha", "One", "Äpfel und Birnen", "Éclair"});
+    QTest::newRow("letters beyond ASCII, in either case")
+        << super_user << QStringList() << QStringLiteral("ÄPFEL") << QStringList({"c-2"})
+        << QStringList({"Äpfel und Birnen"});
+    QTest::newRow("renamed after a find by name") << super_user << QStringList{renamed} << QStringLiteral("zeb")
+                                                  << QStringList({"c-1"}) << QStringList({"Zebra"});
+    QTest::newRow("the name a rename left") << super_user << QStringList{renamed} << QStringLiteral("one")
+                                            << QStringList() << QStringList();
+    QTest::newRow("renamed into letters beyond ASCII")
+        << super_user << QStringList{notice(QStringLiteral("name"), QStringLiteral("Œuvre"))}
+        << QStringLiteral("œuv") << QStringList({"c-1"}) << QStringList({"Œuvre"});
+    QTest::newRow("gone out of the scope") << tutor << QStringList{away} << QString()
+                                           << QStringList({"c-3", "c-2"})
+                                           << QStringList({"Alpha", "Äpfel und Birnen"});
+    QTest::newRow("gone out of the scope and back") << tutor << QStringList{away, back} << QStringLiteral("one")
+                                                    << QStringList({"c-1"}) << QStringList({"One"});
+    QTest::newRow("renamed while out of the scope")
+        << tutor << QStringList{away, notice(QStringLiteral("name"), QStringLiteral("Moved")), back}
+        << QStringLiteral("mov") << QStringList({"c-1"}) << QStringList({"Moved"});
+}
+
+// The finds by name read lower-case names made at the first of them: a
+// rename, a record gone and come again, and names beyond ASCII are found as
+// the records now hold them, and so are the names the check that a name is
+// free compares.
+void test_bw_page_content::finds_follow_what_notices_change()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, notices);
+    QFETCH(QString, name);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, names);
+    const QString main = QStringLiteral("<account_id><a>ac-1</a></account_id>");
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1, main),
+                          content(QStringLiteral("c-2"), QStringLiteral("Äpfel und Birnen"), 1, 1, main),
+                          content(QStringLiteral("c-3"), QStringLiteral("Alpha"), 1, 1, main),
+                          content(QStringLiteral("c-4"), QStringLiteral("Éclair"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-12</a></account_id>"))});
+    const int seen = type == ut_super_user ? 4 : 3;
+    fixture.log_on(e_user_type(type));
+    bw_page_content &page = *fixture.page;
+    page.find_name.line_edit->setText(QStringLiteral("One"));
+    page.find_content_slot();
+    QCOMPARE(fixture.column(0), QStringList({"c-1"}));
+    for (const QString &change : std::as_const(notices))
+        fixture.station_change({QStringLiteral("content_records")}, {change});
+    page.find_name.line_edit->setText(name);
+    page.find_content_slot();
+    QCOMPARE(fixture.column(0), rows);
+    QCOMPARE(fixture.column(2), names);
+    for (const QString &shown : std::as_const(names))
+        QVERIFY(page.name_known(shown.toUpper(), QString()));
+    if (rows.isEmpty())
+        QVERIFY(!page.name_known(name, QString()));
+    QCOMPARE(page.content_list.size(), notices.size() == 1 && type == ut_tutor ? seen - 1 : seen);
+}
+
 void test_bw_page_content::any_text_asks_first()
 {
     page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("One"), 1, 1,
@@ -432,7 +510,7 @@ void test_bw_page_content::account_scoping_compares_whole_ids()
                           content(QStringLiteral("c-5"), QStringLiteral("Nobody's"), 1, 1)});
     fixture.log_on(ut_tutor, user(own_account));
     QStringList ids;
-    for (const s_content_record_details &record : std::as_const(fixture.page->content_records))
+    for (const s_content_record_details &record : std::as_const(fixture.page->content_list))
         ids << record.bwid;
     QCOMPARE(ids, seen);
     QStringList menu;
@@ -1060,7 +1138,7 @@ void test_bw_page_content::station_changes_reach_cache_table_and_view()
                                      "<data_changed><name>Renamed</name><status>0</status></data_changed>"),
                       QStringLiteral("<bwid>ac-1</bwid><tags_changed><tag>name</tag></tags_changed>"
                                      "<data_changed><name>Main school</name></data_changed>")});
-    QCOMPARE(page.content_records.first().name_lower, QStringLiteral("renamed"));
+    QCOMPARE(page.content_list.lower_name(0).toString(), QStringLiteral("renamed"));
     QCOMPARE(fixture.column(2), QStringList({"Renamed"}));
     QCOMPARE(fixture.column(4), QStringList({"Inactive"}));
     QCOMPARE(fixture.column(5), QStringList({"Main school"}));
@@ -1804,7 +1882,7 @@ void test_bw_page_content::an_edit_that_moves_a_row_into_sight_brings_its_view_b
     // Its button shows its record (the edit is not kept).
     bw_test::question_answerer answers(QMessageBox::No);
     QTest::mouseClick(table->cellWidget(0, 6), Qt::LeftButton);
-    QCOMPARE(fixture.page->content_records.at(fixture.page->shown_record).bwid, QStringLiteral("c-398"));
+    QCOMPARE(fixture.page->content_list.bwid(fixture.page->shown_record), QStringLiteral("c-398"));
 }
 
 void test_bw_page_content::a_page_closed_while_a_name_is_typed()

@@ -118,7 +118,7 @@ void test_bw_page_content_access_window::access_and_pass_categories_saved_and_ba
 
     // The station's notices bring the record back: the rows show what was saved.
     connection->activity_timer_slot();
-    QTRY_VERIFY(page->current_record(page->content_records.at(page->shown_record).bwid).get_string(QStringLiteral("pass_category.level_2.colour"))
+    QTRY_VERIFY(page->current_record(page->content_list.bwid(page->shown_record)).get_string(QStringLiteral("pass_category.level_2.colour"))
                                  == QLatin1String("9"));
     QTRY_VERIFY(page->individual_save_button->isEnabled());
     QVERIFY(page->change_queue.isEmpty());
@@ -186,11 +186,11 @@ void test_bw_page_content_access_window::a_borrow_pick_is_saved_and_shows_the_le
     // them still; the cached record keeps its own, as the station does.
     fixture.connection->activity_timer_slot();
     QTRY_VERIFY(page->individual_save_button->isEnabled());
-    QTRY_COMPARE(page->current_record(page->content_records.at(page->shown_record).bwid).get_string(QStringLiteral("access_borrow")),
+    QTRY_COMPARE(page->current_record(page->content_list.bwid(page->shown_record)).get_string(QStringLiteral("access_borrow")),
                  QStringLiteral("c-80"));
     QCOMPARE(page->shown_as_edited().get_string(QStringLiteral("candidate_access.available")),
              QStringLiteral("see_usergroup_membership"));
-    QCOMPARE(page->current_record(page->content_records.at(page->shown_record).bwid).get_string(QStringLiteral("candidate_access.available")),
+    QCOMPARE(page->current_record(page->content_list.bwid(page->shown_record)).get_string(QStringLiteral("candidate_access.available")),
              QStringLiteral("yes"));
     QCOMPARE(menu->currentText(), QStringLiteral("Lender exam"));
     page->content_tabs->setCurrentIndex(bw_content_page_keys::access_tab_index);

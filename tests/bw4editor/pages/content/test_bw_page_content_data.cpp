@@ -62,7 +62,7 @@ QString cell(const bw_page_content &page, const QString &bwid, int column)
 int count_of(const bw_page_content &page, const QString &bwid)
 {
     int n = 0;
-    for (const s_content_record_details &record : page.content_records)
+    for (const s_content_record_details &record : page.content_list)
         n += record.bwid == bwid ? 1 : 0;
     return n;
 }
@@ -87,8 +87,8 @@ void test_bw_page_content_data::content_notices_reach_cache_and_table()
     fixture.station_change({records, records},
                      {notice(QStringLiteral("c-1"), many, QStringLiteral("<description>D</description><name>Late</name>")),
                       notice(QStringLiteral("c-2"), {QStringLiteral("name")}, QStringLiteral("<name>Second</name>"))});
-    QCOMPARE(page.current_record(page.content_records.at(0).bwid).get_string(QStringLiteral("description")), QStringLiteral("D"));
-    QCOMPARE(page.content_records.at(0).name, QStringLiteral("One"));
+    QCOMPARE(page.current_record(page.content_list.bwid(0)).get_string(QStringLiteral("description")), QStringLiteral("D"));
+    QCOMPARE(page.content_list.name(0), QStringLiteral("One"));
     QCOMPARE(fixture.column(2), QStringList({"One", "Second"}));
 
     // name before create is applied; after create it is not.
@@ -97,10 +97,10 @@ void test_bw_page_content_data::content_notices_reach_cache_and_table()
                              content(QStringLiteral("c-3"), QStringLiteral("Three"), 1, 0)),
                       notice(QStringLiteral("c-4"), {QStringLiteral("create"), QStringLiteral("name")},
                              content(QStringLiteral("c-4"), QStringLiteral("Four"), 3, 0))});
-    QCOMPARE(page.content_records.at(0).name, QStringLiteral("Three"));
-    QCOMPARE(page.content_records.at(2).bwid, QStringLiteral("c-3"));
-    QCOMPARE(page.content_records.at(3).name, QStringLiteral("Four"));
-    QCOMPARE(page.content_records.at(3).c_type, 3);
+    QCOMPARE(page.content_list.name(0), QStringLiteral("Three"));
+    QCOMPARE(page.content_list.bwid(2), QStringLiteral("c-3"));
+    QCOMPARE(page.content_list.name(3), QStringLiteral("Four"));
+    QCOMPARE(page.content_list.numbers(3).c_type, 3);
 
     // A create heard twice is one record, the later one, with its linked content.
     fixture.station_change({records},
@@ -108,15 +108,15 @@ void test_bw_page_content_data::content_notices_reach_cache_and_table()
                              content(QStringLiteral("c-4"), QStringLiteral("Four again"), 3, 1,
                                      QStringLiteral("<linked_content><c>c-1</c></linked_content>")))});
     QCOMPARE(count_of(page, QStringLiteral("c-4")), 1);
-    QCOMPARE(page.content_records.at(3).name, QStringLiteral("Four again"));
-    QCOMPARE(page.content_records.at(3).linked_content, QStringLiteral("<c>c-1</c>"));
+    QCOMPARE(page.content_list.name(3), QStringLiteral("Four again"));
+    QCOMPARE(page.content_list.text(3, bw_content_list::cf_linked_content), QStringLiteral("<c>c-1</c>"));
 
     // Lists of sizes 3 and 2 apply two entries; a kind out of range writes no cell.
     fixture.station_change({records, records, records},
                      {notice(QStringLiteral("c-2"), {QStringLiteral("c_type")}, QStringLiteral("<c_type>5</c_type>")),
                       notice(QStringLiteral("c-1"), {QStringLiteral("c_type")}, QStringLiteral("<c_type>2</c_type>"))});
-    QCOMPARE(page.content_records.at(1).c_type, 5);
-    QCOMPARE(page.current_record(page.content_records.at(1).bwid).get_string(QStringLiteral("c_type")), QStringLiteral("5"));
+    QCOMPARE(page.content_list.numbers(1).c_type, 5);
+    QCOMPARE(page.current_record(page.content_list.bwid(1)).get_string(QStringLiteral("c_type")), QStringLiteral("5"));
     QCOMPARE(cell(page, QStringLiteral("c-1"), 3), QStringLiteral("Survey"));
     QCOMPARE(cell(page, QStringLiteral("c-2"), 3), QStringLiteral("Exam"));
     QVERIFY(!page.filling_widgets);
@@ -151,7 +151,7 @@ void test_bw_page_content_data::account_and_status_labels()
     const QString element = QStringLiteral("<%1>%2</%1>").arg(tag, value);
     fixture.station_change({QStringLiteral("content_records")}, {notice(QStringLiteral("c-1"), {tag}, element)});
     QCOMPARE(fixture.column(column), QStringList({text}));
-    QCOMPARE(fixture.page->current_record(fixture.page->content_records.first().bwid).get_string(tag), value);
+    QCOMPARE(fixture.page->current_record(fixture.page->content_list.bwid(0)).get_string(tag), value);
 }
 
 void test_bw_page_content_data::a_scoped_user_moved_to_another_account_sees_its_content_data()
@@ -186,7 +186,7 @@ void test_bw_page_content_data::a_scoped_user_moved_to_another_account_sees_its_
                             {QStringLiteral("<bwid>u-1</bwid><tags_changed><tag>account_id</tag></tags_changed>"
                                             "<data_changed><account_id><a>ac-12</a></account_id></data_changed>")});
     QStringList cached;
-    for (const s_content_record_details &record : std::as_const(page.content_records))
+    for (const s_content_record_details &record : std::as_const(page.content_list))
         cached << record.bwid;
     cached.sort();
     QCOMPARE(cached, (QStringList{QStringLiteral("c-2"), QStringLiteral("c-3")}));
@@ -399,7 +399,7 @@ void test_bw_page_content_data::the_shown_record_borrows_and_takes_a_new_content
     fixture.station_change({records}, {notice(QStringLiteral("c-1"), {QStringLiteral("access_borrow")},
                                         QStringLiteral("<access_borrow>c-22</access_borrow>"))});
     QCOMPARE(shown_access(), QStringLiteral("no"));
-    QCOMPARE(page.current_record(page.content_records.at(page.shown_record).bwid).get_string(QStringLiteral("candidate_access.view")),
+    QCOMPARE(page.current_record(page.content_list.bwid(page.shown_record)).get_string(QStringLiteral("candidate_access.view")),
              QStringLiteral("yes"));
     QCOMPARE(page.editor->content_record.get_string(QStringLiteral("access_borrow")), QStringLiteral("c-22"));
     QCOMPARE(page.editor->content_record.get_string(QStringLiteral("candidate_access.view")), QStringLiteral("no"));

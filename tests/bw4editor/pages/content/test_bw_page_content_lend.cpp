@@ -595,7 +595,7 @@ void test_bw_page_content_lend::lending_times_and_links_saved_on_a_station_come_
 
     // The notices bring the link back; the borrower keeps its own settings.
     fixture.connection->activity_timer_slot();
-    QTRY_COMPARE(page->current_record(page->content_records.at(page->shown_record).bwid).get_string(
+    QTRY_COMPARE(page->current_record(page->content_list.bwid(page->shown_record)).get_string(
                      QStringLiteral("candidate_access.external_call")),
                  QStringLiteral("http://h:8080/x?a=1,b=2"));
     QVERIFY(!lend->isChecked());
