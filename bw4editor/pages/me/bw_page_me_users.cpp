@@ -224,7 +224,9 @@ void bw_page_me::set_no_new_log_ons_msg(QString id)
     const QString text = bw_dialog_hooks::get_text(
         {this, page_spec.get_string(QStringLiteral("no_new_log_ons_title")),
          page_spec.get_string(QStringLiteral("no_new_log_ons_msg_title")),
-         page_spec.get_string(QStringLiteral("no_new_log_ons_msg"))},
+         page_spec.get_string(QStringLiteral("no_new_log_ons_msg")),
+         // Refused as it is typed, so the text stays to be mended.
+         page_spec.get_string(QStringLiteral("tag_characters_refused"))},
         &ok);
     if (!ok)
         return;

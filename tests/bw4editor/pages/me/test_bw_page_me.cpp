@@ -1059,8 +1059,11 @@ void test_bw_page_me::refusal_message()
     page->set_no_new_log_ons_msg(id);
     bw_dialog_hooks::get_text = previous;
     QCOMPARE(asked.size(), type == 5 ? 1 : 0);
-    if (!asked.isEmpty())
+    if (!asked.isEmpty()) {
         QCOMPARE(asked.first().text, spec_text(QStringLiteral("no_new_log_ons_msg")));
+        // Tag characters are refused in the dialog as they are typed.
+        QCOMPARE(asked.first().refusal, spec_text(QStringLiteral("tag_characters_refused")));
+    }
     QCOMPARE(requests.size(), sent.isEmpty() ? 0 : 1);
     if (!sent.isEmpty())
         QCOMPARE(requests.first().first().toString(), sent);
