@@ -71,6 +71,8 @@ public:
     QUtf8StringView field(qsizetype at, int which) const { return texts.field(at, which); }
     QByteArrayView bytes(qsizetype at, int which) const { return QByteArrayView(field(at, which)); }
     QString text(qsizetype at, int which) const { return field(at, which).toString(); }
+    // Where the fields' bytes begin, for a place kept of a field's bytes.
+    const char *text_start() const { return texts.text_start(); }
     // Whether the field is exactly the text.
     bool is(qsizetype at, int which, QStringView value) const
     {
