@@ -128,10 +128,10 @@ QString user_refusal(const s_asker &asker, e_gate_act act, const bw_string &reco
             return QStringLiteral("rank");
         return QString();
     }
-    if (own)
-        return QStringLiteral("own_record");
-    if (!outranks(type, their_type))
-        return QStringLiteral("rank");
+    // The record, and the field where the act has one: what a listed row asks too.
+    if (QString why = user_question(asker, act, tag).refusal(bwid.toUtf8(), their_type);
+        !why.isEmpty() || act == ga_field)
+        return why;
     const bool tutor_or_manager = type == ut_tutor || type == ut_learning_manager;
     switch (act) {
     case ga_cancel_result:
@@ -148,12 +148,6 @@ QString user_refusal(const s_asker &asker, e_gate_act act, const bw_string &reco
     case ga_send_details: return QString();
     default: break;
     }
-    // The record as a whole: whether any of its fields may be opened.
-    if (act == ga_field && tag.isEmpty())
-        return QString();
-    const QString right = user_field_right(tag);
-    if (held_back(asker, right))
-        return right;
     if (act != ga_change)
         return QString();
     if (tag == QLatin1String("user_type")) {
@@ -449,6 +443,31 @@ QString content_question::refusal(QByteArrayView bwid, int c_type, QByteArrayVie
                      && std::any_of(own_accounts.cbegin(), own_accounts.cend(),
                                     [theirs](const QByteArray &one) { return QByteArrayView(one) == theirs; });
     return own ? QString() : QStringLiteral("another_account");
+}
+
+user_question::user_question(const s_asker &asker, e_gate_act act, const QString &tag)
+    : kind_refused(kind_refusal(asker, gd_user)), type(asker.type),
+      own_bwid(asker.own.get_string(QStringLiteral("bwid")).toUtf8())
+{
+    // A control of no field asks of the record as a whole: whether any of its
+    // fields may be opened. The acts on results ask of the record alone.
+    const bool of_field = act == ga_change || (act == ga_field && !tag.isEmpty());
+    if (const QString right = user_field_right(tag); of_field && held_back(asker, right))
+        held = right;
+}
+
+QString user_question::refusal(QByteArrayView bwid, int user_type) const
+{
+    if (!kind_refused.isEmpty())
+        return kind_refused;
+    if (bwid.isEmpty())
+        return QStringLiteral("no_record");
+    // Nobody changes their own record here, nor a user of their own rank or above.
+    if (bwid == QByteArrayView(own_bwid))
+        return QStringLiteral("own_record");
+    if (!outranks(type, user_type))
+        return QStringLiteral("rank");
+    return held;
 }
 
 QString gate_refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record,

@@ -88,6 +88,23 @@ private:
     QString value;
     QList<QByteArray> own_accounts;  // as whole ids, UTF-8
 };
+// The first question of the gate about a user (the record, and the field
+// where the act has one), asked of many records as a page keeps them (id as
+// UTF-8, and type): the asker's own part is read once. refusal() asks it of
+// users so too: one rule either way.
+class user_question
+{
+public:
+    user_question(const s_asker &asker, e_gate_act act, const QString &tag);
+    // Why the gate refuses it of the user, empty when it allows; nothing is logged.
+    QString refusal(QByteArrayView bwid, int user_type) const;
+
+private:
+    QString kind_refused;  // the asker's refusal of any user, whatever the record
+    int type = 0;
+    QByteArray own_bwid;
+    QString held;  // the right the asker holds that keeps them from the field
+};
 // The gate itself: why it refuses, logged with what was refused; empty when it allows.
 QString gate_refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_string &record = bw_string(),
                      const QString &tag = QString(), const QString &value = QString());

@@ -337,7 +337,13 @@ void bw_table_rules::make_widgets_in_sight()
         const QModelIndex cell = model->index(row, sight_column);
         if (table->indexWidget(cell))
             continue;
-        if (QWidget *widget = sight_make(row))
+        if (QWidget *widget = sight_make(row)) {
+            // Sized as its cell, which the table gives it next: shown unsized,
+            // it would first measure its own text and icon. The headers give
+            // the size without laying the table out for each widget.
+            if (const QSize size(table->columnWidth(sight_column), table->rowHeight(row)); !size.isEmpty())
+                widget->resize(size);
             table->setIndexWidget(cell, widget);
+        }
     }
 }

@@ -481,7 +481,17 @@ public:
         Qt::ItemFlags tick;
         Qt::ItemFlags fields[5];
     };
-    static s_row_flags row_flags(const bw_string &user, const bw_page_rules::s_asker &asking);
+    // The gate's questions of a found row's tick and cells, made once for all
+    // the rows a list draws: each row is answered from its id and type.
+    class row_rights
+    {
+    public:
+        explicit row_rights(const bw_page_rules::s_asker &asking);
+        s_row_flags of(QByteArrayView bwid, int user_type) const;
+
+    private:
+        std::vector<bw_page_rules::user_question> questions;  // the tick's, then the cells' in order
+    };
     // A press on a locked cell leaves no cell current: keys typed next go
     // into no other user's row.
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -50,13 +50,14 @@ QString bw_page_users::redacted(QString message)
 }
 
 namespace {
+// Names kept with their lengths: a record's every tag is compared with them.
 template <class View>
-bool named(View tag, const char *name)
+bool named(View tag, QLatin1StringView name)
 {
     if constexpr (std::is_same_v<View, QStringView>)
-        return tag == QLatin1String(name);
+        return tag == name;
     else
-        return tag == QByteArrayView(name);
+        return tag == QByteArrayView(name.data(), name.size());
 }
 
 // The fields the users list keeps of a record, in the order of
@@ -74,9 +75,11 @@ void walk_user(View text, View *fields, int &user_type, int &status)
     user_type = 0;
     status = -2;
     bool type_seen = false, status_seen = false;
-    static const char *const field_tags[u::uf_count] = {"bwid",        "first_name",  "last_name",
-                                                        "username",    "account_id",  "user_groups",
-                                                        "linked_content", "studentno"};
+    static constexpr QLatin1StringView field_tags[u::uf_count] = {
+        QLatin1StringView("bwid"),       QLatin1StringView("first_name"),  QLatin1StringView("last_name"),
+        QLatin1StringView("username"),   QLatin1StringView("account_id"),  QLatin1StringView("user_groups"),
+        QLatin1StringView("linked_content"), QLatin1StringView("studentno")};
+    static constexpr QLatin1StringView type_tag("user_type"), status_tag("status");
     // Each element's closing tag is built here, not as a text of its own:
     // a record has a dozen elements and a station many records.
     QVarLengthArray<unit, 64> closing;
@@ -110,13 +113,14 @@ void walk_user(View text, View *fields, int &user_type, int &status)
         }
         const View value = text.sliced(close + 1, end - close - 1);
         position = end + end_tag.size();
-        if (named(tag, "user_type") && !type_seen) {
+        if (named(tag, type_tag) && !type_seen) {
+            // Read as the gate reads a record's type, which it asks of a listed row.
             bool ok = false;
-            user_type = value.trimmed().toInt(&ok);
+            user_type = int(value.trimmed().toLongLong(&ok));
             if (!ok)
                 user_type = 0;
             type_seen = true;
-        } else if (named(tag, "status") && !status_seen) {
+        } else if (named(tag, status_tag) && !status_seen) {
             bool ok = false;
             status = value.trimmed().toInt(&ok);
             if (!ok)

@@ -219,11 +219,12 @@ void bw_page_users::list_found_users()
     refused_cell_id.clear();
     refused_cell_column = -1;
     QStringList changed;  // found users with changes waiting: drawn as they will be
-    const bw_page_rules::s_asker asking = asker();
+    const row_rights rights(asker());
     users_table->without_moving_rows([&] {
         for (int row = 0; row < listed; ++row) {
-            const s_user_details e = user_list.at(found_users.at(row));
-            const s_row_flags open = row_flags(user_record(e.bwid), asking);
+            const qsizetype at = found_users.at(row);
+            const s_user_details e = user_list.at(at);
+            const s_row_flags open = rights.of(user_list.bytes(at, bw_user_list::uf_bwid), e.user_type);
             // Each item whole before the table takes it: no change of it is told.
             const auto cell = [&](int column, const QString &value, Qt::Alignment alignment, Qt::ItemFlags flags) {
                 // A cell of no text holds none: no room taken for it.
@@ -285,18 +286,24 @@ const struct
 } field_cells[] = {{2, "first_name"}, {3, "last_name"}, {4, "username"}, {5, "password"}, {6, "user_type"}};
 }
 
-bw_page_users::s_row_flags bw_page_users::row_flags(const bw_string &user, const bw_page_rules::s_asker &asking)
+bw_page_users::row_rights::row_rights(const bw_page_rules::s_asker &asking)
 {
     using namespace bw_page_rules;
+    questions.emplace_back(asking, ga_field, QString());
+    for (const auto &cell : field_cells)
+        questions.emplace_back(asking, ga_field, QLatin1String(cell.tag));
+}
+
+bw_page_users::s_row_flags bw_page_users::row_rights::of(QByteArrayView bwid, int user_type) const
+{
     const Qt::ItemFlags any = QTableWidgetItem().flags();
-    const auto open = [&](const QString &tag) { return refusal(asking, ga_field, gd_user, user, tag).isEmpty(); };
-    // Nobody edits their own row here, nor a user of their own rank or above.
+    const auto open = [&](size_t question) { return questions[question].refusal(bwid, user_type).isEmpty(); };
     s_row_flags flags;
-    flags.tick = open(QString()) ? any : Qt::NoItemFlags;
+    flags.tick = open(0) ? any : Qt::NoItemFlags;
     for (int f = 0; f < int(std::size(field_cells)); ++f) {
         // The type cell is chosen in its own editor, never typed in.
         const Qt::ItemFlags cell = field_cells[f].column == 6 ? Qt::ItemFlags(Qt::ItemIsEnabled) : any;
-        flags.fields[f] = open(QLatin1String(field_cells[f].tag)) ? cell : Qt::ItemFlags(Qt::NoItemFlags);
+        flags.fields[f] = open(size_t(f) + 1) ? cell : Qt::ItemFlags(Qt::NoItemFlags);
     }
     return flags;
 }
@@ -306,7 +313,9 @@ void bw_page_users::apply_row_rights(int row)
     const QTableWidgetItem *id = users_table->item(row, 0);
     if (!id)
         return;
-    const s_row_flags open = row_flags(user_record(id->text()), asker());
+    const bw_string user = user_record(id->text());
+    const s_row_flags open = row_rights(asker()).of(user.get_string(QStringLiteral("bwid")).toUtf8(),
+                                                    int(user.get_int(QStringLiteral("user_type"), 0)));
     const bool was_blocked = block_edits;
     block_edits = true;
     if (QTableWidgetItem *tick = users_table->item(row, 1); tick && tick->flags() != open.tick) {

@@ -435,6 +435,13 @@ void test_bw_page_rules::the_gate_data()
     row("super user between the staff types", 5, none, ga_change, gd_user, dbm, "user_type", "5", true);
     row("a type that is no number", 5, none, ga_change, gd_user, candidate, "user_type", "x", false);
     row("the type field, whatever the value", 3, none, ga_field, gd_user, candidate, "user_type", "", true);
+    row("a field its right holds back", 3, "<username_r>1</username_r>", ga_field, gd_user, candidate, "username", "", false);
+    row("a record whose fields are held back", 3, "<user_details_r>1</user_details_r>", ga_field, gd_user, candidate, "", "", true);
+    row("a field of the own record", 5, none, ga_field, gd_user, someone("me", 5), "first_name", "", false);
+    row("a field of a peer", 3, none, ga_field, gd_user, manager, "", "", false);
+    row("details held back, results amended", 3,
+        QStringLiteral("<user_details_r>1</user_details_r><can_amend_results>1</can_amend_results>"), ga_amend_result,
+        gd_user, candidate, "", "", true);
     row("learning manager: the own account", 3, none, ga_change, gd_user, candidate, "account_id", "ac-1", true);
     row("learning manager: another account", 3, none, ga_change, gd_user, candidate, "account_id", "ac-10", false);
     row("learning manager: any account", 3, none, ga_change, gd_user, candidate, "account_id", "any_account", false);

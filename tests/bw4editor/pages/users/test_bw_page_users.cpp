@@ -151,6 +151,8 @@ private slots:
     void role_titles_come_from_each_log_on();
     void type_editor_and_locks_by_own_type_data();
     void type_editor_and_locks_by_own_type();
+    void listed_cells_follow_each_held_right_data();
+    void listed_cells_follow_each_held_right();
     void type_change_refused_across_rank();
     void header_toggles_selectable_rows();
     void accounts_scoped_by_whole_ids();
@@ -420,6 +422,54 @@ void test_bw_page_users::type_editor_and_locks_by_own_type()
     p.remove_all_cell_widgets();
     p.create_table_activate_cell(0, 6);
     QCOMPARE(f.combo_texts(p.cell_editor.combo), offered);
+}
+
+void test_bw_page_users::listed_cells_follow_each_held_right_data()
+{
+    QTest::addColumn<QString>("rights");  // a learning manager's
+    QTest::addColumn<QString>("bwid");
+    QTest::addColumn<QList<int>>("locked");  // of the columns of the first name to the type
+    QTest::newRow("none") << "" << "u-kim" << QList<int>{};
+    QTest::newRow("username") << "<username_r>1</username_r>" << "u-kim" << QList<int>{4};
+    QTest::newRow("password") << "<user_password_r>1</user_password_r>" << "u-kim" << QList<int>{5};
+    QTest::newRow("type") << "<user_type_r>1</user_type_r>" << "u-kim" << QList<int>{6};
+    QTest::newRow("details") << "<user_details_r>1</user_details_r>" << "u-kim" << QList<int>{2, 3};
+    QTest::newRow("a right of 2 binds nothing") << "<username_r>2</username_r>" << "u-kim" << QList<int>{};
+    QTest::newRow("a peer's type written with spaces") << "" << "u-spaced" << QList<int>{1, 2, 3, 4, 5, 6};
+    QTest::newRow("a type past any number") << "" << "u-huge" << QList<int>{1, 2, 3, 4, 5, 6};
+}
+
+// Each listed row's cells open as the gate answers for that user and field:
+// the rights the user holds lock their cells in every row, and the rank is
+// read as the gate reads the record's type.
+void test_bw_page_users::listed_cells_follow_each_held_right()
+{
+    QFETCH(QString, rights);
+    QFETCH(QString, bwid);
+    QFETCH(QList<int>, locked);
+    fixture f;
+    f.users->amend_record(QStringLiteral("<bwid>u-spaced</bwid><user_type> 3 </user_type><username>sp</username>"
+                                         "<account_id>ac-1</account_id>"));
+    // 2^32 + 3: read as a number, a learning manager's type.
+    f.users->amend_record(QStringLiteral("<bwid>u-huge</bwid><user_type>4294967299</user_type>"
+                                         "<username>hu</username><account_id>ac-1</account_id>"));
+    f.log_on(3, QStringLiteral("<bwid>u-lm</bwid><account_id>ac-1</account_id><edit_rs>") + rights
+                    + QStringLiteral("</edit_rs>"));
+    const bw_page_users &p = *f.page;
+    const int row = f.row_of(bwid);
+    QVERIFY(row >= 0);
+    for (int column = 1; column <= 6; ++column) {
+        const Qt::ItemFlags flags = p.users_table->item(row, column)->flags();
+        const Qt::ItemFlags open = column == 6 ? Qt::ItemFlags(Qt::ItemIsEnabled) : QTableWidgetItem().flags();
+        QVERIFY2(flags == (locked.contains(column) ? Qt::ItemFlags(Qt::NoItemFlags) : open),
+                 qPrintable(QString::number(column)));
+        // What the gate itself answers of a change to the field's cell.
+        if (column >= 2 && column <= 4) {
+            const char *tags[] = {"first_name", "last_name", "username"};
+            QCOMPARE(p.may_queue(bwid, QLatin1String(tags[column - 2]), QStringLiteral("x")),
+                     !locked.contains(column));
+        }
+    }
 }
 
 // The slot itself refuses what the rank rule forbids, whatever the editor held.
