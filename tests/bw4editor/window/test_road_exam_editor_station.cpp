@@ -723,12 +723,23 @@ void test_road_exam_editor_station::a_screen_the_station_refuses_is_named_in_no_
     const auto held_list = [&] {
         return bw_string(station->record(QStringLiteral("content_records"), exam)).get_string(QStringLiteral("screen_list"));
     };
+    // Should the station end up listing it, which of the saves it took named it, in order.
+    const auto saves_naming = [&] {
+        QStringList saves;
+        for (const QString &line : station->lines().filter(QStringLiteral("content_change ")))
+            if (const QString save = QString::fromUtf8(QByteArray::fromBase64(line.mid(15).toLatin1()));
+                save.contains(made))
+                saves << save.left(400);
+        return saves.join(QStringLiteral(" | "));
+    };
     QVERIFY2(synced_until([&] { return held_list() == first_screen + QLatin1Char(',') + second_screen; }),
-             qPrintable(QStringLiteral("station holds %1; %2 screens in the editor, %3 changes waiting, %4 on the content page")
+             qPrintable(QStringLiteral("station holds %1; %2 screens in the editor, %3 changes waiting, %4 on the "
+                                       "content page; saves naming %5: %6")
                             .arg(held_list())
                             .arg(editor()->next_version() ? editor()->next_version()->screens.size() : -1)
                             .arg(editor()->change_queue.size())
-                            .arg(dock->content_page->change_queue.size())));
+                            .arg(dock->content_page->change_queue.size())
+                            .arg(made, saves_naming())));
 }
 
 // An edit waiting to be saved meets what comes between it and the save: the
