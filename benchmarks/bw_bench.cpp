@@ -135,8 +135,11 @@ const char first_round_counter_line[] = "first round counter ";
 // The least value of each counter of each benchmark over its first rounds in
 // fresh processes so far.
 std::map<std::string, std::map<std::string, double>> fresh_counters;
-// Fresh processes of each side of a ratio with a first-round limit.
-const int first_rounds = 3;
+// Fresh processes of each side of a ratio with a first-round limit. A
+// virtual machine's processors may differ in speed by half at times, and a
+// process runs its short first round on one of them: the fastest of five
+// leaves each side the same chance of a fast one.
+const int first_rounds = 5;
 // The program and its arguments (less "--guard"), to start it again.
 std::string program;
 std::vector<std::string> program_arguments;

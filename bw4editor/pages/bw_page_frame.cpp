@@ -397,9 +397,13 @@ void bw_page_frame::set_save_buttons()
 
 QTableWidgetItem *bw_page_frame::new_cell(const QString &value, Qt::ItemFlags flags, Qt::Alignment alignment)
 {
-    auto *item = new bw_table_item(value);
+    // A cell of no text holds none, and one left and centred in height keeps
+    // no alignment of its own: that is how the table draws a cell without.
+    // Hundreds of cells are made at each find.
+    auto *item = value.isEmpty() ? new bw_table_item() : new bw_table_item(value);
     item->setFlags(flags);
-    item->setTextAlignment(alignment);
+    if (alignment != (Qt::AlignLeft | Qt::AlignVCenter))
+        item->setTextAlignment(alignment);
     return item;
 }
 
@@ -1035,7 +1039,7 @@ void bw_page_frame::list_found_records()
 // The id, tick and name of a found row; the page adds the rest.
 void bw_page_frame::add_found_row(int row, const QString &bwid, const QString &name, Qt::ItemFlags flags)
 {
-    found_table->setItem(row, col_bwid, new_cell(bwid, Qt::NoItemFlags, Qt::AlignLeft));
+    found_table->setItem(row, col_bwid, new_cell(bwid, Qt::NoItemFlags, Qt::AlignLeft | Qt::AlignVCenter));
     QTableWidgetItem *select = new_cell(QString(), flags, Qt::AlignCenter);
     select->setCheckState(Qt::Unchecked);
     found_table->setItem(row, col_select, select);
