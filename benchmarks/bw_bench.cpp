@@ -137,8 +137,8 @@ const char first_round_counter_line[] = "first round counter ";
 std::map<std::string, std::map<std::string, double>> fresh_counters;
 // Fresh processes of each side of a ratio with a first-round limit. A
 // virtual machine's processors may differ in speed by half at times, and a
-// process runs its short first round on one of them: the fastest of five
-// leaves each side the same chance of a fast one.
+// process runs its short first round on one of them: five of each side,
+// judged by the middle one (measure_rounds).
 const int first_rounds = 5;
 // The program and its arguments (less "--guard"), to start it again.
 std::string program;
@@ -245,7 +245,16 @@ std::vector<double> measure_rounds(const std::vector<const bw_ratio *> &ratios, 
             }
     }
     std::vector<double> result;
-    const double fastest_second = *std::min_element(second_times.begin(), second_times.end());
+    // Warm rounds are judged by their fastest. First rounds by their middle
+    // one: each ran on whichever processor the process was given, and the
+    // fastest of one side may have had a fast processor the other never got.
+    const auto judged = [first_rounds_only](std::vector<double> times) {
+        if (!first_rounds_only)
+            return *std::min_element(times.begin(), times.end());
+        std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2), times.end());
+        return times[times.size() / 2];
+    };
+    const double judged_second = judged(second_times);
     for (size_t i = 0; i < ratios.size(); ++i) {
         const bw_ratio &ratio = *ratios[i];
         if (!errors[i].empty()) {
@@ -255,10 +264,11 @@ std::vector<double> measure_rounds(const std::vector<const bw_ratio *> &ratios, 
             continue;
         }
         const double fastest_first = *std::min_element(first_times[i].begin(), first_times[i].end());
-        const double r = fastest_first / fastest_second;
-        std::printf("ratio %s%s: %s / %s = %.2f of CPU time (limit %.2f)\n  %s: %s\n  %s: %s\n", ratio.label.c_str(),
-                    first_rounds_only ? ", first round in a fresh process" : "", ratio.first.c_str(), second.c_str(),
-                    r, first_rounds_only ? ratio.first_limit : ratio.limit, ratio.first.c_str(),
+        const double r = judged(first_times[i]) / judged_second;
+        std::printf("ratio %s%s: %s / %s = %.2f of CPU time (limit %.2f)%s\n  %s: %s\n  %s: %s\n",
+                    ratio.label.c_str(), first_rounds_only ? ", first round in a fresh process" : "",
+                    ratio.first.c_str(), second.c_str(), r, first_rounds_only ? ratio.first_limit : ratio.limit,
+                    first_rounds_only ? ", the middle process of each side" : "", ratio.first.c_str(),
                     milliseconds(first_times[i]).c_str(), second.c_str(), milliseconds(second_times).c_str());
         if (first_rounds_only) {
             const auto warm = fastest_in_process.find(second);
