@@ -615,6 +615,9 @@ public:
     // The station refused the oldest creations still unanswered (or they
     // may not have reached it): they are named nowhere.
     void screen_creation_refused(int count);
+    // One more screen of an import or a copy is made, or refused: the
+    // progress moves on, and ends with the last the window waits for.
+    void count_import_progress();
     // Once none is awaited, the list of the screens the station holds, with
     // the categories, is queued and saved.
     void settle_awaited_screens();

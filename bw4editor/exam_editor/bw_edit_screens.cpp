@@ -176,9 +176,25 @@ void bw_edit::create_screen(QString which, int)
 
 void bw_edit::screen_creation_refused(int count)
 {
-    for (int i = 0; i < count && !creations_awaited.isEmpty(); ++i)
+    for (int i = 0; i < count && !creations_awaited.isEmpty(); ++i) {
         screens_awaited.remove(creations_awaited.takeFirst());
+        // Never made, it is waited for no longer.
+        count_import_progress();
+    }
     settle_awaited_screens();
+}
+
+void bw_edit::count_import_progress()
+{
+    if (!import_progress_active)
+        return;
+    const int before = import_progress_count++;
+    if (before + 2 < import_progress_total) {
+        emit move_progress(import_progress_count);
+    } else {
+        import_progress_active = false;
+        emit move_progress(-1);
+    }
 }
 
 void bw_edit::settle_awaited_screens()

@@ -99,15 +99,7 @@ void bw_edit::update_data(QString record_text)
                 next->screens.append(make_next_version_screen(data.text));
                 screen_order.append(new_id);
             }
-            if (import_progress_active) {
-                const int before = import_progress_count++;
-                if (before + 2 < import_progress_total) {
-                    emit move_progress(import_progress_count);
-                } else {
-                    import_progress_active = false;
-                    emit move_progress(-1);
-                }
-            }
+            count_import_progress();
             QTreeWidgetItem *top = tree->topLevelItem(0);
             if (!top)
                 continue;

@@ -107,6 +107,8 @@ private slots:
     void duplicating_copies_the_chosen_screens_as_they_are_shown_data();
     void duplicating_copies_the_chosen_screens_as_they_are_shown();
     void a_copy_stops_between_screens();
+    void a_copy_the_station_refuses_ends_its_progress_data();
+    void a_copy_the_station_refuses_ends_its_progress();
     void a_copy_ends_with_the_exam_it_goes_into();
 
 private:
@@ -116,6 +118,17 @@ private:
     edit_fixture::table *table = nullptr;
     bw_edit *editor = nullptr;
     void show(const QStringList &rows, const QString &record, int type = ut_super_user);
+    // Three screens of one shape each, all chosen in the tree.
+    void show_three_chosen()
+    {
+        show({screen_with("screen-a", "One", shape("bw_object-a1")),
+              screen_with("screen-b", "Two", shape("bw_object-b1")),
+              screen_with("screen-c", "Three", shape("bw_object-c1"))},
+             content("c1", "screen-a,screen-b,screen-c"));
+        QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+        for (int i = 0; i < top->childCount(); ++i)
+            top->child(i)->setSelected(true);
+    }
     // The copy under way has sent its last screen.
     bool copied() const
     {
@@ -601,12 +614,7 @@ void test_bw_edit_copy::duplicating_copies_the_chosen_screens_as_they_are_shown(
 // sent are never made, and the screen list names those that were.
 void test_bw_edit_copy::a_copy_stops_between_screens()
 {
-    show({screen_with("screen-a", "One", shape("bw_object-a1")), screen_with("screen-b", "Two", shape("bw_object-b1")),
-          screen_with("screen-c", "Three", shape("bw_object-c1"))},
-         content("c1", "screen-a,screen-b,screen-c"));
-    QTreeWidgetItem *top = editor->tree->topLevelItem(0);
-    for (int i = 0; i < top->childCount(); ++i)
-        top->child(i)->setSelected(true);
+    show_three_chosen();
     QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
     QSignalSpy queued(editor, &bw_edit::add_change_to_content_record_queue);
     QSignalSpy saves(editor, &bw_edit::check_for_content_save);
@@ -636,6 +644,43 @@ void test_bw_edit_copy::a_copy_stops_between_screens()
     editor->stop_screen_copy();
     QCOMPARE(sent.size(), 1);
     QCOMPARE(queued.size(), 1);
+}
+
+void test_bw_edit_copy::a_copy_the_station_refuses_ends_its_progress_data()
+{
+    QTest::addColumn<int>("refused");  // of the three copies, the first ones
+    QTest::newRow("all three") << 3;
+    QTest::newRow("the first two of three") << 2;
+    QTest::newRow("the first of three") << 1;
+}
+
+// The station refuses some or all of a copy's screens: the progress the copy
+// showed ends once every screen is made or refused, and the list names the
+// screens made.
+void test_bw_edit_copy::a_copy_the_station_refuses_ends_its_progress()
+{
+    QFETCH(int, refused);
+    show_three_chosen();
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QSignalSpy queued(editor, &bw_edit::add_change_to_content_record_queue);
+    QSignalSpy progress(editor, &bw_edit::show_progress);
+    QSignalSpy moved(editor, &bw_edit::move_progress);
+    QVERIFY(QMetaObject::invokeMethod(editor, "duplicate_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
+    QVERIFY(copied());
+    const auto made = creates(sent);
+    QCOMPARE(made.size(), 3);
+    QCOMPARE(progress.size(), 1);
+    // The station answers in the order they were sent.
+    for (int i = 0; i < refused; ++i)
+        editor->screen_creation_refused(1);
+    made_by_the_station(editor, made.mid(refused));
+    QVERIFY(!editor->import_progress_active);
+    QVERIFY(!moved.isEmpty());
+    QCOMPARE(moved.last().first().toInt(), -1);
+    QStringList listed{"screen-a", "screen-b", "screen-c"};
+    for (const auto &m : made.mid(refused))
+        listed << m.first;
+    QCOMPARE(queued_lists(queued), refused == 3 ? QStringList() : QStringList{listed.join(QLatin1Char(','))});
 }
 
 // The copies go into the exam they were made for: when another exam is shown
