@@ -83,9 +83,23 @@ inline void views_of(const QByteArrayView *values, QStringView *views, qsizetype
         views[k] = values[k].isNull() ? QStringView() : QStringView(buffer).mid(start, ends[k] - start);
 }
 
-// A value as get_int reads it.
+// A value as get_int reads it. Plain digits, as nearly every value a log-on
+// reads is, are added up at once: a log-on reads several of each record.
 inline long long number(QByteArrayView value, long long otherwise)
 {
+    const bool negative = !value.isEmpty() && value.front() == '-';
+    const QByteArrayView digits = value.sliced(negative ? 1 : 0);
+    // Eighteen digits never overflow; longer goes the long way.
+    if (!digits.isEmpty() && digits.size() <= 18) {
+        long long read = 0;
+        bool plain = true;
+        for (const char c : digits) {
+            plain = plain && c >= '0' && c <= '9';
+            read = read * 10 + (c - '0');
+        }
+        if (plain)
+            return negative ? -read : read;
+    }
     bool ok = false;
     const long long read = value.toLongLong(&ok, 10);
     return ok ? read : otherwise;

@@ -135,6 +135,8 @@ private slots:
     void levels_and_rights();
     void expiry_cells_data();
     void expiry_cells();
+    void a_log_on_reads_numbers_as_a_record_does_data();
+    void a_log_on_reads_numbers_as_a_record_does();
     void the_expiry_editor_shows_the_cells_form();
     void no_details_cell_is_drawn_chosen_when_the_page_opens();
     void view_edits_and_save();
@@ -289,6 +291,31 @@ void test_bw_page_accounts::expiry_cells()
                      {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>expiry</tag>"),
                              QStringLiteral("<expiry>") + expiry + QStringLiteral("</expiry>"))});
     check(page.found_table->item(fixture.found_row(QStringLiteral("ac-b")), 6));
+}
+
+void test_bw_page_accounts::a_log_on_reads_numbers_as_a_record_does_data()
+{
+    QTest::addColumn<QString>("value");
+    for (const char *value : {"7", "007", "0", "-12", "-0", "-", "", "+5", " 5", "5 ", "12a", "1-2", "--3",
+                              "999999999999999999", "-999999999999999999", "9223372036854775807",
+                              "9223372036854775808", "-9223372036854775808", "0x10", "\u0661\u0662"})
+        QTest::newRow(value) << QString::fromUtf8(value);
+}
+
+// A log-on reads thousands of numbers from records' bytes: each as the
+// record itself reads it, the wrong and the too large included.
+void test_bw_page_accounts::a_log_on_reads_numbers_as_a_record_does()
+{
+    QFETCH(QString, value);
+    accounts_page fixture;
+    fixture.accounts.store->amend_record(
+        account(QStringLiteral("ac-a"), QStringLiteral("Alpha"))
+            .replace(QStringLiteral("<number_of_users>7<"), QStringLiteral("<number_of_users>") + value + '<'));
+    fixture.log_on(ut_super_user);
+    const bw_account_list &list = fixture.page.account_list;
+    const qsizetype at = list.index_of(u"ac-a");
+    QVERIFY(at >= 0);
+    QCOMPARE(list.numbers(at).number_of_users, bw_string::to_int(value, 0));
 }
 
 // The date editor opened in an expiry cell writes the date as the cell does.
