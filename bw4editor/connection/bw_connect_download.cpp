@@ -863,7 +863,30 @@ void bw_connect::data_package(const bw_string &record)
 
 void bw_connect::part_received(const bw_string &record)
 {
-    upload_part_counter = int(record.get_int(QStringLiteral("part_number"), -2) + 1);
+    // Only the part in flight is acknowledged. A number the station makes up
+    // starts no upload (the parts of one ended are still held, and would go,
+    // after a change of address to another station), skips no part, and
+    // never reads as one of an upload's ends (held, busy) on the content page.
+    if (upload_part_counter < 0) {
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("An upload part was acknowledged while no upload ran; "
+                                                   "nothing was sent."),
+                                    le_editor);
+        return;
+    }
+    bool numbered = false;
+    const qint64 number = record.get_string(QStringLiteral("part_number")).toLongLong(&numbered, 10);
+    if (!numbered || number != upload_part_counter) {
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("The station acknowledged another upload part than the one "
+                                                   "sent; the upload was stopped."),
+                                    le_editor);
+        upload_part_counter = -1;
+        upload_source.reset();
+        emit upload_change(bw_upload_end::stopped);
+        return;
+    }
+    upload_part_counter = int(number) + 1;
     emit upload_change(upload_part_counter);
     if (upload_part_counter >= upload_parts_count) {
         upload_part_counter = -1;

@@ -134,6 +134,8 @@ private slots:
     void socket_errors_data();
     void socket_errors();
     void part_acknowledged_without_a_number();
+    void only_the_part_in_flight_is_acknowledged_data();
+    void only_the_part_in_flight_is_acknowledged();
     void five_unusable_packs_end_the_download();
 
 private:
@@ -792,6 +794,61 @@ void test_bw_connect_protocol::part_acknowledged_without_a_number()
     QCOMPARE(connection->upload_part_counter, -1);
     QVERIFY(!kinds(available).contains(QStringLiteral("upload_complete")));
     QCOMPARE(station->request(200), QByteArray());
+}
+
+void test_bw_connect_protocol::only_the_part_in_flight_is_acknowledged_data()
+{
+    QTest::addColumn<bool>("uploading");
+    QTest::addColumn<QStringList>("acknowledged");
+    QTest::addColumn<QList<int>>("progress");
+    QTest::addColumn<QStringList>("sent");
+    const QList<int> none;
+    const int stopped = bw_upload_end::stopped;
+    QTest::newRow("the part in flight") << true << QStringList{"0"} << QList<int>{1} << QStringList{"next"};
+    QTest::newRow("no upload runs") << false << QStringList{"0"} << none << QStringList();
+    QTest::newRow("no upload runs, the part before the first") << false << QStringList{"-1"} << none << QStringList();
+    QTest::newRow("a part beyond the one in flight") << true << QStringList{"5"} << QList<int>{stopped} << QStringList();
+    QTest::newRow("a part acknowledged twice") << true << QStringList{"0", "0"} << QList<int>{1, stopped}
+                                               << QStringList{"next"};
+    // One past it would read as an upload held for the next log-on, or as one never begun.
+    QTest::newRow("a number that reads as held") << true << QStringList{"-3"} << QList<int>{stopped} << QStringList();
+    QTest::newRow("a number that reads as busy") << true << QStringList{"-4"} << QList<int>{stopped} << QStringList();
+    QTest::newRow("a number beyond a part's") << true << QStringList{"4294967295"} << QList<int>{stopped}
+                                              << QStringList();
+}
+
+// A station's acknowledgement moves an upload only from the part it has in
+// flight to the next: any other number ends it as stopped, and with none
+// running it starts nothing (the parts of an upload ended are still held).
+void test_bw_connect_protocol::only_the_part_in_flight_is_acknowledged()
+{
+    QFETCH(bool, uploading);
+    QFETCH(QStringList, acknowledged);
+    QFETCH(QList<int>, progress);
+    QFETCH(QStringList, sent);
+    connected_in_plain();
+    if (uploading) {
+        connection->send(QStringLiteral("<cmd>editor_new_version</cmd><package>parts</package>"), bw_connect::upload_time_out);
+        QCOMPARE(station->command(), QStringLiteral("<cmd>editor_new_version</cmd><package>parts</package>"));
+    }
+    QSignalSpy changes(connection, &bw_connect::upload_change);
+    QSignalSpy available(connection, &bw_connect::data_available_signal);
+    for (const QString &number : acknowledged)
+        connection->receive(reply(QStringLiteral("<cmd>part_received</cmd><part_number>%1</part_number>").arg(number)).toUtf8());
+    QList<int> values;
+    for (const QList<QVariant> &change : std::as_const(changes))
+        values << change.at(0).toInt();
+    QCOMPARE(values, progress);
+    QVERIFY(!kinds(available).contains(QStringLiteral("upload_complete")));
+    // What was sent for them comes before a stay-alive asked for after them.
+    connection->activity_timer_slot();
+    QStringList before;
+    for (QString command = station->command(); !command.startsWith(QStringLiteral("<cmd>stay_alive</cmd>"));
+         command = station->command()) {
+        QVERIFY2(!command.isEmpty(), "the stay-alive never came");
+        before << command;
+    }
+    QCOMPARE(before, sent);
 }
 
 void test_bw_connect_protocol::five_unusable_packs_end_the_download()
