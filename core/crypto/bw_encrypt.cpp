@@ -622,16 +622,20 @@ QList<unsigned char> bw_encrypt::convert_key(const QByteArray &key_text)
     }
     QList<unsigned char> key;
     key.reserve(pieces.size());
-    for (const QByteArray &piece : pieces) {
+    for (qsizetype place = 0; place < pieces.size(); ++place) {
+        const QByteArray &piece = pieces.at(place);
         bool ok = false;
         const uint value = piece.toUInt(&ok, 16);
         if (!ok) {
-            // The key itself is a session secret: only its length goes to the log.
+            // The key is a session secret, and a piece that does not read may
+            // be most of it (a key in another form, a separator missed): only
+            // where it stands and the lengths go to the log.
             log.log_event(ls_critical,
                           QStringLiteral("Failed to convert a number in the byte array sent as a "
-                                         "key: ")
-                              + QString::fromUtf8(piece) + QStringLiteral(" Key length: ")
-                              + QString::number(key_text.size()),
+                                         "key: piece ")
+                              + QString::number(place + 1) + QStringLiteral(" of ") + QString::number(pieces.size())
+                              + QStringLiteral(", ") + QString::number(piece.size())
+                              + QStringLiteral(" bytes long. Key length: ") + QString::number(key_text.size()),
                           le_shared_classes);
             return QList<unsigned char>();
         }

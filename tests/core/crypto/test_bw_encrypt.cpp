@@ -425,12 +425,29 @@ void test_bw_encrypt::convert_key()
                                          "2000 The array has this many parts: 2001")));
     program.clear_day_logs();
 
-    // A bad piece gives no key, and the log never holds the key itself.
-    QCOMPARE(cipher.convert_key("12 34 zz 9a"), QList<unsigned char>());
-    const QString log = program.day_log(QStringLiteral("shared_classes"));
-    QVERIFY(log.contains(QStringLiteral("2bwlogsepFailed to convert a number in the byte array "
-                                        "sent as a key: zz Key length: 11")));
-    QVERIFY(!log.contains(QStringLiteral("9a")));
+    // A bad piece gives no key, and the log never holds the key itself, nor
+    // the piece, which may be most of the key: one in another form (commas
+    // between its bytes, or none), or a byte too large to read.
+    const struct
+    {
+        QByteArray key;
+        QString said;
+        QStringList hidden;  // pieces of the key, none of which the log may hold
+    } bad[] = {
+        {"12 34 zz 9a", QStringLiteral("piece 3 of 4, 2 bytes long. Key length: 11"), {"zz", "9a"}},
+        {"3c,7e,a1,90,55,d2", QStringLiteral("piece 1 of 1, 17 bytes long. Key length: 17"), {"3c", "7e", "a1", "d2"}},
+        {"4f 3c7ea19055d2e8b1c4", QStringLiteral("piece 2 of 2, 18 bytes long. Key length: 21"), {"4f", "3c7e", "e8b1c4"}},
+    };
+    for (const auto &key : bad) {
+        program.clear_day_logs();
+        QCOMPARE(cipher.convert_key(key.key), QList<unsigned char>());
+        const QString log = program.day_log(QStringLiteral("shared_classes"));
+        QVERIFY2(log.contains(QStringLiteral("2bwlogsepFailed to convert a number in the byte array sent as a key: ")
+                              + key.said),
+                 qPrintable(log));
+        for (const QString &piece : key.hidden)
+            QVERIFY2(!log.contains(piece), qPrintable(piece));
+    }
 }
 
 void test_bw_encrypt::damaged_table_data()
