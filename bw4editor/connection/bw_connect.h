@@ -311,6 +311,12 @@ public:
     QList<s_sync_state> get_sync_state(QString text);
     QString write_sync_state(QList<s_sync_state> list);
     void check_for_style_update();
+    // The files directly in the folder are removed; its folders stay.
+    static void remove_files_in(const QString &folder);
+    // Each folder directly in the folder is emptied so and removed; files
+    // lying in the folder, and deeper folders, stay. In both a linked folder
+    // is left alone, so that nothing outside the database folder is touched.
+    static void remove_subfolders(const QString &folder);
 
     // Download packages
     bool process_download_package(QString package);

@@ -205,6 +205,27 @@ QString bw_connect::write_sync_state(QList<s_sync_state> list)
     return text;
 }
 
+void bw_connect::remove_files_in(const QString &folder)
+{
+    if (QFileInfo(QDir::cleanPath(folder)).isSymLink())
+        return;
+    QDir inner(folder);
+    for (const QString &file : inner.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
+        inner.remove(file);
+}
+
+void bw_connect::remove_subfolders(const QString &folder)
+{
+    if (QFileInfo(QDir::cleanPath(folder)).isSymLink())
+        return;
+    const QDir top(folder);
+    for (const QString &name :
+         top.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted)) {
+        remove_files_in(top.filePath(name));
+        top.rmdir(name);
+    }
+}
+
 void bw_connect::check_for_style_update()
 {
     const bw_string update(database_cache.database_settings.get_from_list(QStringLiteral("bw_update_style")));
@@ -213,14 +234,7 @@ void bw_connect::check_for_style_update()
     ++database_cache.style_sets_applied;
     const QString styles = database_cache.database_folder + QStringLiteral("styles/");
 
-    QDir styles_dir(styles);
-    for (const QString &sub : styles_dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                                                   QDir::Unsorted)) {
-        QDir folder(styles + sub);
-        for (const QString &file : folder.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted))
-            folder.remove(file);
-        styles_dir.rmdir(sub);
-    }
+    remove_subfolders(styles);
 
     // Folder and file names come from the station: nothing may be written outside "styles/".
     const QString refused = QStringLiteral("A style path from the station was refused: ");

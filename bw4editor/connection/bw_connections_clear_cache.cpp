@@ -25,23 +25,6 @@ const char *const all_cleared[] = {"accounts", "content_edit", "content_records"
 // removed when found.
 const char *const database_files[] = {"cache.bwc", "cache.txt", "db.bweset", "db.bwset"};
 
-const QDir::Filters files_only = QDir::Files | QDir::Hidden | QDir::System;
-
-// Empties and removes each folder directly inside the folder; files lying in
-// it and deeper folders stay. Linked folders are left alone, so nothing
-// outside the database folder is touched.
-void remove_second_level(const QString &folder)
-{
-    const QDir top(folder);
-    for (const QString &name :
-         top.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-        QDir inner(top.filePath(name));
-        for (const QString &file : inner.entryList(files_only))
-            inner.remove(file);
-        top.rmdir(name);
-    }
-}
-
 // Drops every "<sync_log>" block of the table, with the line break after it,
 // so the station sends the table whole again.
 void drop_sync_logs(bw_string &cache, const QString &table)
@@ -144,8 +127,8 @@ void bw_connections::clear_cache_clicked(bool)
         cache.database_settings.text.clear();
         for (const char *name : database_files)
             doomed << folder + QLatin1String(name);
-        remove_second_level(folder + QStringLiteral("styles/"));
-        remove_second_level(folder + QStringLiteral("bwcontent/"));
+        bw_connect::remove_subfolders(folder + QStringLiteral("styles/"));
+        bw_connect::remove_subfolders(folder + QStringLiteral("bwcontent/"));
     }
 
     const QString cache_file = folder + QStringLiteral("cache.bwc");
@@ -167,11 +150,8 @@ void bw_connections::clear_cache_clicked(bool)
     bw_string(QString::fromUtf8(connection->cipher.encrypt_string(cache.sync_cache_text.text)))
         .save_file(cache_file);
 
-    for (const QString &table : tables) {
-        const QDir table_folder(folder + table);
-        for (const QString &name : table_folder.entryList(files_only))
-            doomed << table_folder.filePath(name);
-    }
+    for (const QString &table : tables)
+        bw_connect::remove_files_in(folder + table);
     for (const QString &path : doomed)
         if (QFile::exists(path))
             QFile::remove(path);

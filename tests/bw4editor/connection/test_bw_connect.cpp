@@ -435,6 +435,10 @@ void test_bw_connect::style_update_stays_inside_styles()
     // A folder outside the station's, and the names that would reach it from "styles/".
     QTemporaryDir outside;
     QVERIFY(QDir().mkpath(styles));
+    // A folder of the user's linked among the styles: what it leads to is not the station's.
+    QTemporaryDir linked;
+    bw_test::write_file(linked.filePath(QStringLiteral("theirs.txt")), "theirs");
+    QVERIFY(QFile::link(linked.path(), styles + QStringLiteral("linked")));
     const QString up = QDir(styles).relativeFilePath(outside.path());
     QVERIFY(up.startsWith(QStringLiteral("../")));
     const auto file = [](const QString &folder, const QString &name, const QByteArray &data) {
@@ -461,6 +465,7 @@ void test_bw_connect::style_update_stays_inside_styles()
     // Nothing reached the folder outside.
     QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     QVERIFY(!QDir(styles + QStringLiteral("old")).exists());
+    QCOMPARE(read_all(linked.filePath(QStringLiteral("theirs.txt"))), QStringLiteral("theirs"));
     QVERIFY(QFile::exists(styles + QStringLiteral("loose.txt")));
     QVERIFY(!QDir(station.database_cache.database_folder + QStringLiteral("escape")).exists());
     QVERIFY(!QFile::exists(station.database_cache.database_folder + QStringLiteral("evil.txt")));

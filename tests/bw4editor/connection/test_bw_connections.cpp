@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QSpinBox>
@@ -150,6 +151,7 @@ private slots:
     void clear_one_table();
     void clear_one_table_data();
     void clear_everything();
+    void clearing_leaves_linked_folders_alone();
     void answers_that_clear_nothing();
     void answers_that_clear_nothing_data();
 
@@ -1021,6 +1023,33 @@ void test_bw_connections::clear_everything()
     QCOMPARE(connection->database_cache.sync_cache_text.text, QString());
     QCOMPARE(warnings.size(), 1);
     QCOMPARE(warnings.first().first().toString(), QStringLiteral("clear_cache.completed_message"));
+}
+
+// Folders the user linked into the database folder lead outside it: a table's
+// folder, or one among the styles or the downloaded contents. Clearing
+// everything removes the links' own files only, never what they lead to.
+void test_bw_connections::clearing_leaves_linked_folders_alone()
+{
+    bw_connect *connection = station(station_record(QStringLiteral("S"), QStringLiteral("<address>10.0.0.7</address>")), 0);
+    const QString folder = prepare_database(connection);
+    QTemporaryDir outside;
+    bw_test::write_file(outside.filePath(QStringLiteral("theirs.txt")), "theirs");
+    bw_test::write_file(outside.filePath(QStringLiteral("deeper/theirs.txt")), "theirs");
+    QVERIFY(QDir(folder + QStringLiteral("users")).removeRecursively());
+    for (const char *link : {"users", "styles/linked", "bwcontent/linked"})
+        QVERIFY2(QFile::link(outside.path(), folder + QLatin1String(link)), link);
+    bw_connections *shown = dialog({connection});
+    auto *combo = control<QComboBox>(shown, "clear_cache_combo");
+    combo->setCurrentIndex(combo->findData(QStringLiteral("opt_all")));
+    bw_test::question_answerer answer(QMessageBox::Yes);
+    control<QPushButton>(shown, "clear_cache_button")->click();
+    QCOMPARE(answer.asked.size(), 1);
+
+    QCOMPARE(entries(outside.path()), QStringList({"deeper", "theirs.txt"}));
+    QCOMPARE(entries(outside.path() + QStringLiteral("/deeper")), QStringList{"theirs.txt"});
+    // What is the database folder's own is cleared as ever.
+    QVERIFY(entries(folder + QStringLiteral("accounts")).isEmpty());
+    QVERIFY(!QFile::exists(folder + QStringLiteral("styles/plain")));
 }
 
 void test_bw_connections::answers_that_clear_nothing_data()
