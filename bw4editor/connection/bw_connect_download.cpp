@@ -272,12 +272,16 @@ bool bw_connect::process_download_package(QString package)
         // Only a chunk that is no block file is read as text.
         const bw_string chunk(t >= 0 ? QString() : text_of(chunk_bytes));
         if (t >= 0) {
-            // The name becomes a folder and a file name.
-            if (!is_table_name(table)) {
+            // The name becomes a folder and a file name, the number a file
+            // name and the rows of the block's records.
+            if (!is_table_name(table) || t >= bw_table::max_block_files) {
                 connection_record.log_event(ls_warning,
-                                            QStringLiteral("Table type in data download processing not "
-                                                           "recognized: ")
-                                                + table,
+                                            is_table_name(table)
+                                                ? QStringLiteral("A block beyond the table's last was refused: ") + table
+                                                      + QLatin1Char(' ') + QString::number(t)
+                                                : QStringLiteral("Table type in data download processing not "
+                                                                 "recognized: ")
+                                                      + table,
                                             le_editor);
                 result = false;
                 break;

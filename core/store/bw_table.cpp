@@ -27,7 +27,6 @@ const qsizetype bw_table::kept_bytes_limit = 4 * 1024 * 1024;
 void (*bw_table::file_step_hook)(const char *step, const QString &path) = nullptr;
 
 namespace {
-const qint64 max_block_files = 1000000;
 // Changes reach the block and index files this long after the last of them,
 // or once the journal holds this many bytes.
 const int index_flush_delay_ms = 1000;

@@ -59,6 +59,9 @@ public:
     static const char *const unused_file;      // "dbunused"
     static const char *const journal_file;     // "dbjournal"
     static const char *const redo_file;        // "dbredo"
+    // A table's blocks are numbered from 0 to below this; a block file
+    // numbered beyond is no part of it, and none is written.
+    static const qint64 max_block_files = 1000000;
     // For tests: called before each write, sync or removal that brings the
     // files up to date, with its kind and the file's path; a test ends the
     // process there as a crash would.

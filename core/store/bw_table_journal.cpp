@@ -39,7 +39,6 @@
 #include <zlib.h>
 
 namespace {
-const qint64 max_block_files = 1000000;
 const qint64 journal_index_limit = 64 * 1024 * 1024;
 const qsizetype entry_head = 8;       // length and checksum
 const qsizetype body_fixed = 1 + 8 + 4;  // kind, row, id length

@@ -233,6 +233,13 @@ void test_bw_connect_download::refused_chunks_data()
     QTest::newRow("settings as a block")
         << pack(table_chunk(QStringLiteral("settings"), QStringLiteral("0"), QStringLiteral("<bwid>x</bwid>")))
         << "Table type in data download processing not recognized: settings" << true;
+    // A block's number names its file and its records' rows.
+    QTest::newRow("block beyond the table's last")
+        << pack(table_chunk(QStringLiteral("users"), QStringLiteral("1000000"), QStringLiteral("<bwid>x</bwid>")))
+        << "A block beyond the table's last was refused: users 1000000" << true;
+    QTest::newRow("block beyond any row")
+        << pack(table_chunk(QStringLiteral("users"), QStringLiteral("9223372036854775807"), QStringLiteral("<bwid>x</bwid>")))
+        << "A block beyond the table's last was refused: users 9223372036854775807" << true;
     QTest::newRow("no t_num")
         << pack(QStringLiteral("<bw_chunk><transfer>table</transfer><table_type>users</table_type></bw_chunk>"))
         << "t_num incorrect in process download package -10" << true;
@@ -258,6 +265,7 @@ void test_bw_connect_download::refused_chunks()
     QCOMPARE(connection->failed_pack_count, quint16(signalled ? 1 : 0));
     QVERIFY(!QDir(folder + QStringLiteral("../escape")).exists());
     QVERIFY(!QDir(folder + QStringLiteral("settings")).exists());
+    QCOMPARE(QDir(folder + QStringLiteral("users")).entryList({QStringLiteral("*.bwdb")}, QDir::Files), QStringList());
 }
 
 void test_bw_connect_download::pack_beyond_the_unpacked_limit_data()
