@@ -33,7 +33,7 @@ void log_output(QtMsgType type, const QMessageLogContext &, const QString &messa
         break;
     }
     const QString entry = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                          + prefix + message + QStringLiteral("\n\n");
+                          + prefix + bw_string::editor_log_text(message) + QStringLiteral("\n\n");
     QFile file(g_log_path);
     if (file.open(QIODevice::Append))
         file.write(entry.toUtf8());

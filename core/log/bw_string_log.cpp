@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 const char *const day_log_tags[] = {
@@ -103,6 +104,16 @@ void bw_string::insert_commas()
     text = insert_commas(text);
 }
 
+QString bw_string::editor_log_text(const QString &message)
+{
+    const bool ends_line = message.endsWith(QLatin1Char('\n'));
+    QString text = ends_line ? message.chopped(1) : message;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\n\t"));
+    return ends_line ? text + QLatin1Char('\n') : text;
+}
+
 void bw_string::log_event(e_log_severity severity, const QString &message, e_log_event_type type)
 {
     QString prefixed;
@@ -117,7 +128,16 @@ void bw_string::log_event(e_log_severity severity, const QString &message, e_log
         const int digit = (severity >= ls_warning && severity <= ls_fatal) ? int(severity) : 0;
         prefixed = QString::number(digit) + QStringLiteral("bwlogsep");
     }
-    prefixed += message;
+    if (type == le_editor) {
+        prefixed += editor_log_text(message);
+    } else {
+        // A day log's entries and fields are cut at its markers, wherever
+        // they stand: a message (with a station's or a file's text in it)
+        // holds none whole, so none of it reads as an entry or a field.
+        static const QRegularExpression marker(QStringLiteral("bwlog(brk|sep)"));
+        QString text = message;
+        prefixed += text.replace(marker, QStringLiteral("bwlog-\\1"));
+    }
 
     if (log_folder.isEmpty()) {
         if (type == le_editor) {

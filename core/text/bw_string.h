@@ -118,6 +118,10 @@ public:
     QString insert_commas(QString number) const;
     void insert_commas();
     void log_event(e_log_severity severity, const QString &message, e_log_event_type type);
+    // A message as the editor log holds it: each line of it after the first
+    // indented, so that no text a message carries (a station's, a file's)
+    // reads as an entry of its own. One break at its end is kept.
+    static QString editor_log_text(const QString &message);
 
     // Message cutter and form reader
     QStringList process_message_queue(QByteArray &buffer, const QString &end_marker,

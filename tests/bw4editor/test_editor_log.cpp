@@ -35,6 +35,13 @@ void test_editor_log::entries()
     const QString stamp = QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d");
     const QRegularExpression expected(QStringLiteral("^%1\\tabc\\n\\n%1\\td\u00e9bug\\n\\n%1\\tCritical: abc\\n\\n%1abc\\n\\n$").arg(stamp));
     QVERIFY2(expected.match(home.read_editor_log()).hasMatch(), qPrintable(home.read_editor_log()));
+
+    // A message's own lines stay inside its entry: none starts with a time.
+    log_output(QtWarningMsg, context, QStringLiteral("told\n\n2026-01-01 00:00:00\tCritical: forged\rx"));
+    const QStringList lines = home.read_editor_log().split(QLatin1Char('\n'));
+    const QRegularExpression starts_entry(QStringLiteral("^") + stamp);
+    QCOMPARE(lines.filter(starts_entry).size(), 5);
+    QVERIFY(home.read_editor_log().endsWith(QStringLiteral("\ttold\n\t\n\t2026-01-01 00:00:00\tCritical: forged\n\tx\n\n")));
 }
 
 void test_editor_log::off_when_the_file_was_missing_at_start()

@@ -20,6 +20,8 @@ private slots:
     void commas_data();
     void commas();
     void editor_log();
+    void a_message_forges_no_entry_data();
+    void a_message_forges_no_entry();
     void day_log_entries();
     void day_log_folder_from_settings();
 };
@@ -135,6 +137,41 @@ void test_bw_string_log::editor_log()
     log.log_event(ls_warning, QStringLiteral("f"), le_editor);
     log.log_event(ls_plain, QStringLiteral("g"), le_editor);
     QVERIFY(home.read_editor_log().endsWith(QStringLiteral("e\nWarning: f\ng\n")));
+}
+
+void test_bw_string_log::a_message_forges_no_entry_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("a line break") << "told: x\nCritical: forged" << "told: x\n\tCritical: forged\n";
+    QTest::newRow("a return") << "told: x\rFatal: forged\n" << "told: x\n\tFatal: forged\n";
+    QTest::newRow("both, and an empty line") << "x\r\n\nforged" << "x\n\t\n\tforged\n";
+    QTest::newRow("its own end kept") << "one line\n" << "one line\n";
+    QTest::newRow("a day log's name") << "read x_20260101.bwlog" << "read x_20260101.bwlog\n";
+}
+
+// Texts of a station or a file reach the logs inside messages: the editor log
+// takes an entry a line and the day logs cut entries and fields at their
+// markers; no message makes an entry of its own in either.
+void test_bw_string_log::a_message_forges_no_entry()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, logged);
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    bw_string log;
+    log.log_event(ls_warning, message, le_editor);
+    QCOMPARE(home.read_editor_log(), QStringLiteral("Warning: ") + logged);
+
+    bw_test::program_folder program;
+    bw_string day;
+    day.log_event(ls_plain, message + QStringLiteral("bwlogbrk20260101000000bwlogsep3bwlogsepforged"),
+                  le_shared_classes);
+    const QString written = program.day_log(QStringLiteral("shared_classes"));
+    QCOMPARE(written.count(QStringLiteral("bwlogbrk")), 1);
+    QCOMPARE(written.count(QStringLiteral("bwlogsep")), 2);
+    QVERIFY2(written.contains(message + QStringLiteral("bwlog-brk20260101000000bwlog-sep3bwlog-sepforged")),
+             qPrintable(written));
 }
 
 void test_bw_string_log::day_log_entries()
