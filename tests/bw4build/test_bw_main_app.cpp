@@ -11,10 +11,11 @@
 namespace {
 const char *const marker_store =
     "<bwname>blank_page</bwname><bwresource>BLANK</bwresource>"
-    "<bwname>screen_size</bwname><bwresource>SIZE __screen_size_title__|__screen_size_text__|"
-    "__screen_size_link_text__</bwresource>";
+    "<bwname>screen_size</bwname><bwresource>SIZE __text_screen_size_title__|__text_screen_size_text__|"
+    "__text_screen_size_link_text__</bwresource>";
+// A title of markup's own characters stays text of the page.
 const char *const specification =
-    "<publish><screen_size_title>T</screen_size_title><screen_size_text>X</screen_size_text>"
+    "<publish><screen_size_title>T & \"x\"</screen_size_title><screen_size_text>X</screen_size_text>"
     "<screen_size_link_text>L</screen_size_link_text></publish>";
 }
 
@@ -107,7 +108,7 @@ void test_bw_main_app::marker_store_finishes()
              QStringList({"blank.html", "screen_size.html"}) + bw_test_editor::closing_files());
     const QHash<QString, QByteArray> files = bw_test_editor::plain_files(finished);
     QCOMPARE(files.value(QStringLiteral("blank.html")), QByteArray("BLANK"));
-    QCOMPARE(files.value(QStringLiteral("screen_size.html")), QByteArray("SIZE T|X|L"));
+    QCOMPARE(files.value(QStringLiteral("screen_size.html")), QByteArray("SIZE T &amp; &quot;x&quot;|X|L"));
 }
 
 // A publication's pages go as a preview's do, a file at a time, and the end
