@@ -44,6 +44,7 @@ private slots:
     void start_during_build_is_ignored();
     void later_start_is_ignored();
     void start_that_answers_no_build_ready_is_ignored();
+    void a_frame_that_never_ends_is_not_held();
 
 private:
     bw_build_fixture *fixture = nullptr;
@@ -342,4 +343,20 @@ void test_bw_main_app::start_that_answers_no_build_ready_is_ignored()
 }
 
 BW_TEST_GUILESS_MAIN(test_bw_main_app)
+// What the peer sends without ever ending a frame is held no further than the
+// largest frame, and the link still takes the editor's start after it.
+void test_bw_main_app::a_frame_that_never_ends_is_not_held()
+{
+    QVERIFY(fixture->program.write_enciphered(QStringLiteral("build.bwc"), QLatin1String(marker_store)));
+    start_app();
+    const QByteArray piece(bw_link::piece_size, 'x');
+    for (qsizetype sent = 0; sent <= bw_link::max_frame_size; sent += piece.size()) {
+        app->msg_received(sent + piece.size() > bw_link::max_frame_size ? piece.left(bw_link::max_frame_size - sent + 1) : piece);
+        QVERIFY(app->receive_buffer.size() <= bw_link::max_frame_size);
+    }
+    QVERIFY(app->receive_buffer.isEmpty());
+    fixture->editor.send(bw_test_editor::start({}, QString(), QString(), QString(), QString(), QLatin1String(specification), QString()));
+    QTRY_VERIFY(!fixture->editor.first(QStringLiteral("build_finished")).isEmpty());
+}
+
 #include "test_bw_main_app.moc"
