@@ -71,8 +71,12 @@ void bw_main_app::msg_received(QByteArray msg)
     // A build may outlast the watchdog's time: it waits until the build has answered.
     if (!build_running)
         watchdog->start(watchdog_ms);
+    // Only the new bytes, and a marker split between two reads, are searched;
+    // and a peer that never ends its frame may not make the build hold more
+    // than the largest frame.
+    const qsizetype searched = qMax<qsizetype>(0, receive_buffer.size() - end_matcher.pattern().size() + 1);
     receive_buffer.append(msg);
-    if (end_matcher.indexIn(receive_buffer) < 0)
+    if (end_matcher.indexIn(receive_buffer, searched) < 0 && receive_buffer.size() <= bw_link::max_frame_size)
         return;
 
     const s_link_frames read = bw_link::read_frames(receive_buffer, cipher);

@@ -246,7 +246,11 @@ public:
 
     // Styles
     static QStringList style_folder_files(const QString &folder);
-    void copy_style_files();
+    // A file of the style folder, shown to the author by that name: false,
+    // with the refusal set, where it is too large; found false where it is
+    // not a file of the folder the build may read.
+    bool read_style_file(const QString &name, const QString &shown, QByteArray &bytes, bool &found);
+    bool copy_style_files();  // false, with the refusal set, as read_style_file
     static QList<s_build_style_setting> read_styles(const bw_string &style);
 
     // Screen pages

@@ -3,8 +3,6 @@
 #include "bw4build/bw_main_app.h"
 #include "bw4build/bw_build_client.h"
 
-#include <QFile>
-
 #include <utility>
 
 namespace {
@@ -59,7 +57,10 @@ void bw_main_app::build()
         return;
     }
     add_fixed_pages();
-    copy_style_files();
+    if (!copy_style_files()) {
+        fail_build();
+        return;
+    }
     styles = read_styles(style_settings);
     prepare_screens();
     display_build_position("10", "build_msg_1");
@@ -154,14 +155,11 @@ QString bw_main_app::strip_content_record(const bw_string &content)
 bool bw_main_app::send_style_files()
 {
     for (const QString &name : style_folder_files(style_folder)) {
-        QFile file(style_folder + name);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        if (file.size() > most_file_size) {
-            refusal = too_large(name, file.size());
+        QByteArray bytes;
+        bool found = false;
+        if (!read_style_file(name, name, bytes, found))
             return false;
-        }
-        if (!send_file(name, file.readAll(), QStringLiteral("style")))
+        if (found && !send_file(name, bytes, QStringLiteral("style")))
             return false;
     }
     return true;

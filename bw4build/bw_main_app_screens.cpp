@@ -31,14 +31,8 @@ void bw_main_app::add_fixed_pages()
 {
     add_file(QStringLiteral("blank.html"),
              named(QStringLiteral("blank_page")).replace(QStringLiteral("__title__"), exam_title()).toUtf8());
-    QString page = named(QStringLiteral("screen_size"));
-    page.replace(QStringLiteral("__screen_size_title__"),
-                 specification.get_string(QStringLiteral("publish.screen_size_title")));
-    page.replace(QStringLiteral("__screen_size_text__"),
-                 specification.get_string(QStringLiteral("publish.screen_size_text")));
-    page.replace(QStringLiteral("__screen_size_link_text__"),
-                 specification.get_string(QStringLiteral("publish.screen_size_link_text")));
-    add_file(QStringLiteral("screen_size.html"), page.toUtf8());
+    // Its words are the template's "__text_<key>__": text of the page, as every interface text is.
+    add_file(QStringLiteral("screen_size.html"), named(QStringLiteral("screen_size")).toUtf8());
 }
 
 s_build_options bw_main_app::read_options(const bw_string &content)

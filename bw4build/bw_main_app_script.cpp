@@ -111,8 +111,11 @@ QStringList bw_main_app::script_options(const s_control_pages &pages, bool exam)
     auto option = [this](const char *key, long long default_value) {
         return content_record.get_int(QStringLiteral("options_and_buttons.") + QLatin1String(key), default_value);
     };
-    auto option_text = [this](const char *key) {
-        return content_record.get_string(QStringLiteral("options_and_buttons.") + QLatin1String(key));
+    // An option's text stands bare in the script: only a number may stand
+    // there, whatever a crafted exam or a station's record holds.
+    auto option_number = [this](const char *key, const QString &when_empty) {
+        const QString text = content_record.get_string(QStringLiteral("options_and_buttons.") + QLatin1String(key)).trimmed();
+        return text.isEmpty() ? when_empty : script_number(text);
     };
     const QString zero = QStringLiteral("0");
     QStringList options;
@@ -127,12 +130,9 @@ QStringList bw_main_app::script_options(const s_control_pages &pages, bool exam)
                        : QStringLiteral("1");
     }
     const bool timed = exam && option("time_limit", 0) == 1;
-    QString warning = option_text("time_limit_warning");
-    if (warning.isEmpty())
-        warning = QStringLiteral("5");
-    options << mode << (timed ? option_text("time_limit_number") : zero) << (timed ? warning : zero) << zero << zero
-            << zero;
-    options << option_text("try_again_wipe") << QString::number(option("try_again_extra", 0) * 60)
+    options << mode << (timed ? option_number("time_limit_number", zero) : zero)
+            << (timed ? option_number("time_limit_warning", QStringLiteral("5")) : zero) << zero << zero << zero;
+    options << option_number("try_again_wipe", zero) << QString::number(option("try_again_extra", 0) * 60)
             << (content_record.get_int(QStringLiteral("c_type"), 0) == 2 ? QStringLiteral("1") : zero);
     options << (exam && option("random_order", 0) == 1
                     ? bracketed({QString::number(lists.first_screens.size()), QString::number(lists.last_screens.size())})

@@ -4,26 +4,51 @@
 #include <QDir>
 #include <QFile>
 
+#include "core/log/bw_private_folder.h"
+
 // Hidden files are not part of a style, nor one whose name would be read as
-// part of the message that carries it.
+// part of the message that carries it, nor a link: what it leads to is no
+// file of the style.
 QStringList bw_main_app::style_folder_files(const QString &folder)
 {
     if (folder.isEmpty())
         return QStringList();
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
     names.removeIf([](const QString &name) { return bw_string::holds_angle_bracket(name); });
     return names;
 }
 
-void bw_main_app::copy_style_files()
+// Opened through no link, even one put at the name after the folder was
+// listed, and measured before a byte of it is read.
+bool bw_main_app::read_style_file(const QString &name, const QString &shown, QByteArray &bytes, bool &found)
+{
+    found = false;
+    QFile file;
+    if (!bw_private_folder::open_path(file, style_folder + name, QIODevice::ReadOnly))
+        return true;
+    if (file.size() > most_file_size) {
+        refusal = too_large(shown, file.size());
+        return false;
+    }
+    bytes = file.readAll();
+    found = true;
+    return true;
+}
+
+bool bw_main_app::copy_style_files()
 {
     for (const QString &name : style_folder_files(style_folder)) {
         if (name == QLatin1String("style.txt") || name == QLatin1String("style.bw"))
             continue;
-        QFile file(style_folder + name);
-        if (file.open(QIODevice::ReadOnly))
-            add_file(QStringLiteral("buttons/") + name, file.readAll());
+        const QString published = QStringLiteral("buttons/") + name;
+        QByteArray bytes;
+        bool found = false;
+        if (!read_style_file(name, published, bytes, found))
+            return false;
+        if (found)
+            add_file(published, bytes);
     }
+    return true;
 }
 
 QList<s_build_style_setting> bw_main_app::read_styles(const bw_string &style)

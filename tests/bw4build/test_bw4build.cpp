@@ -146,11 +146,17 @@ void test_bw4build::preview_end_to_end()
     // A normal screen, a preparation screen and a screen shown last.
     const QString content = QStringLiteral(
         "<name>Road \"test\"</name><bwid>X1</bwid><screen_list>a1,b2,c3</screen_list>"
-        "<options_and_buttons><finish_button>1</finish_button></options_and_buttons>");
-    // The interface texts, as the editor reads them from its specification file.
+        "<options_and_buttons><finish_button>1</finish_button><show_unfinished_menu>1</show_unfinished_menu>"
+        "</options_and_buttons>");
+    // The interface texts, as the editor reads them from its specification file; two
+    // of them, standing both in markup and in the script, with quotes of a translation.
     QFile specification_file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
     QVERIFY(specification_file.open(QIODevice::ReadOnly));
-    const QString specification = bw_test::decipher(specification_file.readAll());
+    QString specification = bw_test::decipher(specification_file.readAll());
+    for (const char *shipped : {"<screen_label>Screen</screen_label>", "<not_started>Not started</not_started>"})
+        QVERIFY(specification.contains(QLatin1String(shipped)));
+    specification.replace(QStringLiteral("<screen_label>Screen</screen_label>"), QStringLiteral("<screen_label>Screen \"n\"</screen_label>"));
+    specification.replace(QStringLiteral("<not_started>Not started</not_started>"), QStringLiteral("<not_started>l'écran & co</not_started>"));
     editor.send(bw_test_editor::start({screen("a1", 0), screen("b2", 1), screen("c3", 3)}, content, style_folder,
                                       QStringLiteral("<css>body{}</css>"), QString(), specification,
                                       QStringLiteral("2")));
@@ -183,6 +189,11 @@ void test_bw4build::preview_end_to_end()
     QVERIFY(control.contains(QStringLiteral("var g_screen_number_list = [0,1];")));
     QVERIFY(control.contains(QStringLiteral("id=\"bw_finish\"")));
     QVERIFY(control.contains(QStringLiteral("finished_question: 'Finish the exam now?'")));
+    // Each text by the rule of where it stands: markup's in the menu, the script's in the script.
+    QVERIFY(control.contains(QStringLiteral("aria-label=\"Screen &quot;n&quot;\"")));
+    QVERIFY(control.contains(QStringLiteral("<option>l&#39;écran &amp; co</option>")));
+    QVERIFY(control.contains(QStringLiteral("screen_label: 'Screen \\\"n\\\"'")));
+    QVERIFY(control.contains(QStringLiteral("not_started: 'l\\'écran & co'")));
     QVERIFY(!QString::fromUtf8(files.value(QStringLiteral("control_preview.html"))).contains(QStringLiteral("id=\"bw_pause\"")));
     QVERIFY(editor.cipher.decrypt_to_string(files.value(QStringLiteral("control_data.bwc")))
                 .contains(QStringLiteral("var bw_author_notes")));

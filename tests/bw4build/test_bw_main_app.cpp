@@ -11,10 +11,11 @@
 namespace {
 const char *const marker_store =
     "<bwname>blank_page</bwname><bwresource>BLANK</bwresource>"
-    "<bwname>screen_size</bwname><bwresource>SIZE __screen_size_title__|__screen_size_text__|"
-    "__screen_size_link_text__</bwresource>";
+    "<bwname>screen_size</bwname><bwresource>SIZE __text_screen_size_title__|__text_screen_size_text__|"
+    "__text_screen_size_link_text__</bwresource>";
+// A title of markup's own characters stays text of the page.
 const char *const specification =
-    "<publish><screen_size_title>T</screen_size_title><screen_size_text>X</screen_size_text>"
+    "<publish><screen_size_title>T & \"x\"</screen_size_title><screen_size_text>X</screen_size_text>"
     "<screen_size_link_text>L</screen_size_link_text></publish>";
 }
 
@@ -43,6 +44,7 @@ private slots:
     void start_during_build_is_ignored();
     void later_start_is_ignored();
     void start_that_answers_no_build_ready_is_ignored();
+    void a_frame_that_never_ends_is_not_held();
 
 private:
     bw_build_fixture *fixture = nullptr;
@@ -107,7 +109,7 @@ void test_bw_main_app::marker_store_finishes()
              QStringList({"blank.html", "screen_size.html"}) + bw_test_editor::closing_files());
     const QHash<QString, QByteArray> files = bw_test_editor::plain_files(finished);
     QCOMPARE(files.value(QStringLiteral("blank.html")), QByteArray("BLANK"));
-    QCOMPARE(files.value(QStringLiteral("screen_size.html")), QByteArray("SIZE T|X|L"));
+    QCOMPARE(files.value(QStringLiteral("screen_size.html")), QByteArray("SIZE T &amp; &quot;x&quot;|X|L"));
 }
 
 // A publication's pages go as a preview's do, a file at a time, and the end
@@ -341,4 +343,20 @@ void test_bw_main_app::start_that_answers_no_build_ready_is_ignored()
 }
 
 BW_TEST_GUILESS_MAIN(test_bw_main_app)
+// What the peer sends without ever ending a frame is held no further than the
+// largest frame, and the link still takes the editor's start after it.
+void test_bw_main_app::a_frame_that_never_ends_is_not_held()
+{
+    QVERIFY(fixture->program.write_enciphered(QStringLiteral("build.bwc"), QLatin1String(marker_store)));
+    start_app();
+    const QByteArray piece(bw_link::piece_size, 'x');
+    for (qsizetype sent = 0; sent <= bw_link::max_frame_size; sent += piece.size()) {
+        app->msg_received(sent + piece.size() > bw_link::max_frame_size ? piece.left(bw_link::max_frame_size - sent + 1) : piece);
+        QVERIFY(app->receive_buffer.size() <= bw_link::max_frame_size);
+    }
+    QVERIFY(app->receive_buffer.isEmpty());
+    fixture->editor.send(bw_test_editor::start({}, QString(), QString(), QString(), QString(), QLatin1String(specification), QString()));
+    QTRY_VERIFY(!fixture->editor.first(QStringLiteral("build_finished")).isEmpty());
+}
+
 #include "test_bw_main_app.moc"

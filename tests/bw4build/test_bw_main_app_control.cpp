@@ -251,26 +251,36 @@ void test_bw_main_app_control::options_and_arrays_data()
         << "Step through";
     QTest::newRow("export, no option")
         << 7 << "<name>Ex</name>"
-        << options({"6=", "9=[]", "10=23", "11=10", "12=363", "13=1", "14=[]", "15='Ex'", date, "17=''", "22=1",
+        << options({"9=[]", "10=23", "11=10", "12=363", "13=1", "14=[]", "15='Ex'", date, "17=''", "22=1",
                     "23=1", "24=1", "25=2", score})
-        << options({"6=", "9=[]", "10=23", "11=10", "12=270", "13=1", "14=['finish','mark','cheat']", "15='Ex'",
+        << options({"9=[]", "10=23", "11=10", "12=270", "13=1", "14=['finish','mark','cheat']", "15='Ex'",
+                    date, "17=''", "22=1", "23=1", "24=1", "25=2", score})
+        << "";
+    // Options stand bare in the script: a crafted exam's text there is no number and stands as none.
+    QTest::newRow("export, options that are no numbers")
+        << 7
+        << "<name>Ex</name><options_and_buttons><time_limit>1</time_limit><time_limit_number>1];x();[</time_limit_number>"
+           "<time_limit_warning>2,x()</time_limit_warning><try_again_wipe>'+x()+'</try_again_wipe></options_and_buttons>"
+        << options({"9=[]", "10=23", "11=10", "12=363", "13=1", "14=[]", "15='Ex'", date, "17=''", "22=1",
+                    "23=1", "24=1", "25=2", score})
+        << options({"9=[]", "10=23", "11=10", "12=270", "13=1", "14=['finish','mark','cheat']", "15='Ex'",
                     date, "17=''", "22=1", "23=1", "24=1", "25=2", score})
         << "";
     // A name that would end the script is written with the script's own escapes.
     QTest::newRow("export, name ending the script")
         << 7 << "<name></script><script>x('\\')</script></name>"
-        << options({"6=", "9=[]", "10=23", "11=10", "12=363", "13=1", "14=[]",
+        << options({"9=[]", "10=23", "11=10", "12=363", "13=1", "14=[]",
                     "15='\\x3c\\/script\\x3e\\x3cscript\\x3ex(\\'\\\\\\')\\x3c\\/script\\x3e'", date, "17=''",
                     "22=1", "23=1", "24=1", "25=2", score})
-        << options({"6=", "9=[]", "10=23", "11=10", "12=270", "13=1", "14=['finish','mark','cheat']",
+        << options({"9=[]", "10=23", "11=10", "12=270", "13=1", "14=['finish','mark','cheat']",
                     "15='\\x3c\\/script\\x3e\\x3cscript\\x3ex(\\'\\\\\\')\\x3c\\/script\\x3e'", date, "17=''",
                     "22=1", "23=1", "24=1", "25=2", score})
         << "";
     QTest::newRow("publication, results without step-through")
         << 8 << some_options
-        << options({"0=1", "6=", "9=[]", "10=23", "11=10", "12=291", "13=1", "14=['finish']", "15='Plain'", date,
+        << options({"0=1", "9=[]", "10=23", "11=10", "12=291", "13=1", "14=['finish']", "15='Plain'", date,
                     "17=''", "22=1", "23=1", "24=1", "25=2", score, "29=1", "30=2"})
-        << options({"6=", "9=[]", "10=23", "11=10", "12=229", "13=1", "14=['finish','mark','cheat']",
+        << options({"9=[]", "10=23", "11=10", "12=229", "13=1", "14=['finish','mark','cheat']",
                     "15='Plain'", date, "17=''", "22=1", "23=1", "24=1", "25=2", score, "30=2"})
         << "";
 }

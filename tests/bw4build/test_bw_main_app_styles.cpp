@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include "bw_test_main.h"
 
 #include "bw4build/bw_main_app.h"
@@ -39,6 +40,11 @@ void test_bw_main_app_styles::init()
     QVERIFY(bw_test::write_file(style_folder + QStringLiteral("tick.png"), QByteArray("\x89PNG\0\x01", 6)));
     QVERIFY(bw_test::write_file(style_folder + QStringLiteral(".hidden"), "hidden"));
     QVERIFY(bw_test::write_file(style_folder + QStringLiteral("sub/inner.png"), "inner"));
+    // A link among the style's files leads to no file of the style: what it
+    // names is never read, published or sent to the station.
+    const QString secret = fixture->home.path() + QStringLiteral("/secret.txt");
+    QVERIFY(bw_test::write_file(secret, "secret"));
+    QVERIFY(QFile::link(secret, style_folder + QStringLiteral("linked.png")));
 }
 
 void test_bw_main_app_styles::cleanup()

@@ -2428,7 +2428,7 @@ void test_exam_in_browser::try_again_gives_a_second_try()
 void test_exam_in_browser::author_words_are_never_filled_in()
 {
     const QString words = QStringLiteral("__width__ __text__ __screen_number_list__ __title__ __g_options__ "
-                                         "__not_started__ bw_position g_element_type a//b _x_");
+                                         "__not_started__ bw_position g_element_type a//b _x_ __selected__ __num__ __score_1__");
     const QString linked = QStringLiteral("<text_link>%1</text_link>").arg(object_id(1));
     QString screen = bw_test_objects::screen(
         QStringLiteral("w0"), 0,
@@ -2473,6 +2473,25 @@ void test_exam_in_browser::author_words_are_never_filled_in()
     const QString results = js(browser, QStringLiteral("document.body.innerText.replace(/[\\u2066-\\u2069]/g, '')")).toString();
     QCOMPARE(js(browser, QStringLiteral("document.querySelector('h1').innerText.replace(/[\\u2066-\\u2069]/g, '')")).toString(), words);
     QVERIFY2(results.count(words) >= 3, qPrintable(results));
+
+    // An export opened from disk makes its results page in the page itself:
+    // the typed words stay as typed there too.
+    QTemporaryDir folder;
+    QVERIFY(write_pages(build_content(QStringLiteral("7"), first_style(), {screen}, content, shipped_database()), folder));
+    bw_test_browser::driven_browser reader;
+    QVERIFY(reader.open(820, 700));
+    reader.go(QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString());
+    // The screen has told the bar it is ready: what is typed there now is its answer.
+    QVERIFY(wait_in_frame(reader, "control", QStringLiteral("document.readyState == 'complete' && bw_ready_page == 'q0.html'")));
+    QVERIFY(wait_in_frame(reader, "screen", QStringLiteral("(function (f) { if (f) f.focus(); return !!f && document.activeElement == f; })"
+                                                           "(document.querySelector('.bw_field'))")));
+    reader.type(words);
+    QVERIFY(wait_in_frame(reader, "control", QStringLiteral("g_screen_user_answers[0][1] == %1").arg(script_text(words))));
+    QVERIFY(wait_in_frame(reader, "control", QStringLiteral("bw_confirm = function () { return true; }, bw_finish(), true")));
+    QVERIFY(wait_in_frame(reader, "screen", QStringLiteral("!!document.getElementById('bw_results')")));
+    const QString exported = reader.eval_in_frame(QStringLiteral("screen"), QStringLiteral("document.body.innerText.replace(/[\\u2066-\\u2069]/g, '')")).toString();
+    // The field's line: its text area's words, then the answer typed.
+    QVERIFY2(exported.contains(words + QLatin1Char(' ') + words), qPrintable(exported));
 }
 
 void test_exam_in_browser::author_text_stays_text_data()
@@ -2545,20 +2564,10 @@ void test_exam_in_browser::author_text_stays_text()
     bw_test_browser::driven_browser reader;
     QVERIFY(reader.open(820, 700));
     reader.go(QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString());
-    const auto in_frame = [&reader](const char *frame, const QString &expression) {
-        const QDeadlineTimer limit(bw_test_browser::run_limit_ms);
-        while (!limit.hasExpired()) {
-            if (reader.eval_in_frame(QLatin1String(frame), expression).toBool())
-                return true;
-            reader.pause(100);
-        }
-        qWarning("Waited %d s in the %s frame for %s", bw_test_browser::run_limit_ms / 1000, frame, qPrintable(expression));
-        return false;
-    };
-    QVERIFY(in_frame("screen", QStringLiteral("!!document.getElementById('screen')")));
-    QVERIFY(in_frame("control", QStringLiteral("document.readyState == 'complete'")));
-    QVERIFY(in_frame("control", QStringLiteral("bw_confirm = function () { return true; }, bw_finish(), true")));
-    QVERIFY(in_frame("screen", QStringLiteral("!!document.getElementById('bw_results')")));
+    QVERIFY(wait_in_frame(reader, "screen", QStringLiteral("!!document.getElementById('screen')")));
+    QVERIFY(wait_in_frame(reader, "control", QStringLiteral("document.readyState == 'complete'")));
+    QVERIFY(wait_in_frame(reader, "control", QStringLiteral("bw_confirm = function () { return true; }, bw_finish(), true")));
+    QVERIFY(wait_in_frame(reader, "screen", QStringLiteral("!!document.getElementById('bw_results')")));
     const QString exported = reader.eval_in_frame(QStringLiteral("screen"), QStringLiteral("document.body.innerText")).toString();
     QVERIFY2(exported.contains(hostile("level")), qPrintable(exported));
     QVERIFY(!reader.eval_in_frame(QStringLiteral("screen"), QStringLiteral("!!document.querySelector('img[src=\"x\"]')")).toBool());
