@@ -302,6 +302,7 @@ public:
     static QString script_string(QString text);
     static QString markup_text(const QString &text);
     static QString script_number(const QString &text);
+    static long long hundredths(double value);
     QList<s_bwml_style> bwml_styles() const;
     QString text_html(const QString &bwml);
     void prepare_objects(s_build_screen &screen) const;

@@ -1,6 +1,8 @@
 // The answer objects: buttons, hotspots, true/false, menus, fields and drags.
 #include "bw4build/bw_main_app.h"
 
+#include <cmath>
+
 #include "core/text/bw_answer_array.h"
 
 namespace {
@@ -209,8 +211,9 @@ void bw_main_app::hotspot_object(s_build_screen &screen, s_build_object object)
                   {"down", "__down_opacity_real__", "__down_opacity__", true}};
     QString extended = object.id;
     for (const auto &state : states) {
-        const double value = qMax(0.05, style.get_double(QLatin1String(state.key), 0));
-        const QString percent = number(static_cast<long long>(value * 100));
+        const double read = style.get_double(QLatin1String(state.key), 0);
+        const double value = qMax(0.05, std::isfinite(read) ? read : 0.0);
+        const QString percent = number(hundredths(value));
         html.replace(QLatin1String(state.real), opacity_text(value));
         html.replace(QLatin1String(state.percent), percent);
         if (state.extends_id)

@@ -13,11 +13,6 @@ QStringList feedback_numbers(const s_feedback &feedback)
     return {QString::number(feedback.fb_condition), QString::number(feedback.fb_target),
             QString::number(feedback.fb_mark_1), QString::number(feedback.fb_mark_2)};
 }
-
-long long hundredths(double marks)
-{
-    return static_cast<long long>(marks * 100);
-}
 }
 
 QString bw_main_app::score_limits_entry(const bw_string &record)

@@ -2,6 +2,9 @@
 // button objects.
 #include "bw4build/bw_main_app.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -107,6 +110,15 @@ QString bw_main_app::script_number(const QString &text)
 {
     static const QRegularExpression plain_number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
     return plain_number.match(text).hasMatch() ? text : QStringLiteral("0");
+}
+
+// Hundredths as the pages read them, cut short. A value of a crafted file
+// past any mark or opacity is bounded, never cast beyond what a number holds.
+long long bw_main_app::hundredths(double value)
+{
+    constexpr double most = 1e15;
+    const double scaled = value * 100;
+    return std::isnan(scaled) ? 0 : static_cast<long long>(std::clamp(scaled, -most, most));
 }
 
 QList<s_bwml_style> bw_main_app::bwml_styles() const

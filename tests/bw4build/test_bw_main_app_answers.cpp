@@ -282,6 +282,9 @@ void test_bw_main_app_answers::hotspot_opacity_data()
                                    << "_28_200,0.29,28,0.5,50,2,200,";
     QTest::newRow("named style") << "<hs0><normal>0.9</normal></hs0><hsx><normal>0.3</normal><fill_colour>ccc</fill_colour></hsx>"
                                  << "_30_5,0.3,30,0.05,5,0.05,5,ccc";
+    QTest::newRow("past any number")
+        << "<hs0><normal>1e300</normal><over>inf</over><down>-inf</down></hs0>"
+        << "_1000000000000000_5,1e+300,1000000000000000,0.05,5,0.05,5,";
 }
 
 void test_bw_main_app_answers::hotspot_opacity()

@@ -286,6 +286,10 @@ void test_bw_main_app_screens::score_limits_data()
                            << "[500,-50,1,250,-50]";
     QTest::newRow("not numbers") << "<maximum_score>x</maximum_score><max_score_limit>y</max_score_limit>"
                                  << "[0,0,0,100000,-999900]";
+    QTest::newRow("past any number")
+        << "<max_score_limit>1e300</max_score_limit><min_score_limit>-inf</min_score_limit>"
+        << "[0,0,0,1000000000000000,-1000000000000000]";
+    QTest::newRow("no number at all") << "<max_score_limit>nan</max_score_limit>" << "[0,0,0,0,-999900]";
 }
 
 void test_bw_main_app_screens::score_limits()
