@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "core/log/bw_private_folder.h"
 #include "core/text/bw_string.h"
 
 QString g_log_path;
@@ -34,7 +35,5 @@ void log_output(QtMsgType type, const QMessageLogContext &, const QString &messa
     }
     const QString entry = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                           + prefix + bw_string::editor_log_text(message) + QStringLiteral("\n\n");
-    QFile file(g_log_path);
-    if (file.open(QIODevice::Append))
-        file.write(entry.toUtf8());
+    bw_private_folder::append(g_log_path, entry.toUtf8(), false);
 }

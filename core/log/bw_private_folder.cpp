@@ -209,7 +209,12 @@ bool bw_private_folder::open_file(QFile &file, const QString &relative, QIODevic
         return refuse(relative + QStringLiteral(": ") + (error == ELOOP ? QStringLiteral("a link stands at the name") : system_words()));
     }
     struct stat info;
-    if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode) || (strict && !own(info))) {
+    // As a folder is: one of the user's own that others may write to is shut
+    // to them when it is written, and refused for reading.
+    if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)
+        || (strict && !own(info)
+            && (!writing || info.st_uid != ::geteuid()
+                || ::fchmod(opened, info.st_mode & 07777 & ~mode_t(S_IWGRP | S_IWOTH)) != 0))) {
         ::close(opened);
         return refuse(relative + QStringLiteral(": not a file of the user's own"));
     }
@@ -235,6 +240,16 @@ bool bw_private_folder::open_path(QFile &file, const QString &path, QIODevice::O
     if (why)
         *why = folder.why();
     return opened;
+}
+
+bool bw_private_folder::append(const QString &path, const QByteArray &bytes, bool make_file)
+{
+    const QFileInfo info(path);
+    bw_private_folder folder;
+    QFile file;
+    const QIODevice::OpenMode mode = make_file ? QIODevice::Append : QIODevice::Append | QIODevice::ExistingOnly;
+    return folder.open(info.path()) && folder.open_file(file, info.fileName(), mode)
+           && file.write(bytes) == bytes.size();
 }
 
 bool bw_private_folder::make_new(const QString &name)

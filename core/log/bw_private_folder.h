@@ -43,6 +43,10 @@ public:
     bool open_file(QFile &file, const QString &relative, QIODevice::OpenMode mode);
     // The same for a file named by its whole path.
     static bool open_path(QFile &file, const QString &path, QIODevice::OpenMode mode, QString *why = nullptr);
+    // Adds the bytes at the end of a file named by its whole path, on the
+    // same terms, in a folder that is there already: none is made, and the
+    // file only with make_file. False when nothing was written.
+    static bool append(const QString &path, const QByteArray &bytes, bool make_file);
     // A new folder directly in this one, readable by its owner only; false
     // when the name is taken already.
     bool make_new(const QString &name);

@@ -1,5 +1,6 @@
 // Folders, number display and the log call of bw_string.
 #include "core/text/bw_string.h"
+#include "core/log/bw_private_folder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -172,8 +173,7 @@ void bw_string::log_event(e_log_severity severity, const QString &message, e_log
                + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
                + QStringLiteral(".bwlog");
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    file.write(entry.toUtf8());
+    // Never through a link, nor into a file of another user's: an entry
+    // carries a station's or a file's words.
+    bw_private_folder::append(path, entry.toUtf8(), type != le_editor);
 }

@@ -1,9 +1,11 @@
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include "bw_test_main.h"
 
 #include "bw4editor/editor_log.h"
 #include "bw_test.h"
+#include "core/text/bw_string.h"
 
 class test_editor_log : public QObject
 {
@@ -13,6 +15,7 @@ private slots:
     void cleanup();
     void entries();
     void off_when_the_file_was_missing_at_start();
+    void nothing_is_written_through_a_link();
 };
 
 void test_editor_log::cleanup()
@@ -52,6 +55,22 @@ void test_editor_log::off_when_the_file_was_missing_at_start()
     home.create_editor_log();
     log_output(QtWarningMsg, QMessageLogContext(), QStringLiteral("abc"));
     QCOMPARE(home.read_editor_log(), QString());
+}
+
+// Qt's messages carry a station's words: a link at the log's name leads them nowhere.
+void test_editor_log::nothing_is_written_through_a_link()
+{
+    bw_test::fresh_home home;
+    QVERIFY(bw_string::make_folder(home.data_folder() + QStringLiteral("logs")));
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    QVERIFY(bw_test::write_file(target, "kept"));
+    QVERIFY(QFile::link(target, home.editor_log()));
+    set_up_editor_log(home.data_folder());
+    log_output(QtWarningMsg, QMessageLogContext(), QStringLiteral("a station's words"));
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept"));
 }
 
 BW_TEST_GUILESS_MAIN(test_editor_log)

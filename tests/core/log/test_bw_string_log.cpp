@@ -1,4 +1,6 @@
+#include <QDate>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -23,6 +25,8 @@ private slots:
     void a_message_forges_no_entry_data();
     void a_message_forges_no_entry();
     void day_log_entries();
+    void no_log_is_written_through_a_link_data();
+    void no_log_is_written_through_a_link();
     void day_log_folder_from_settings();
 };
 
@@ -198,6 +202,49 @@ void test_bw_string_log::day_log_entries()
 
     QVERIFY(program.day_log(QStringLiteral("sync")).endsWith(QStringLiteral("bwlogsep1bwlogsepsync note") + suffix));
     QVERIFY(program.day_log(QStringLiteral("default")).endsWith(QStringLiteral("bwlogsep0bwlogsepunknown kind") + suffix));
+}
+
+void test_bw_string_log::no_log_is_written_through_a_link_data()
+{
+    QTest::addColumn<bool>("editor_log");
+    QTest::newRow("editor log") << true;
+    QTest::newRow("day log") << false;
+}
+
+// A log entry carries a station's or a file's words: it goes into no file a
+// link at the log's name leads to. An editor log of the user's own that
+// others may write to is shut to them before it is written.
+void test_bw_string_log::no_log_is_written_through_a_link()
+{
+    QFETCH(bool, editor_log);
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    QVERIFY(bw_string::make_folder(home.data_folder() + QStringLiteral("logs")));
+    QVERIFY(QDir().mkpath(program.path() + QStringLiteral("/logs")));
+    const e_log_event_type type = editor_log ? le_editor : le_shared_classes;
+    const QString log = editor_log ? home.editor_log()
+                                   : program.path() + QStringLiteral("/logs/shared_classes_")
+                                         + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+                                         + QStringLiteral(".bwlog");
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    QVERIFY(bw_test::write_file(target, "kept"));
+    QVERIFY(QFile::link(target, log));
+    bw_string().log_event(ls_warning, QStringLiteral("a station's words"), type);
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept"));
+
+    if (!editor_log)
+        return;
+    QVERIFY(QFile::remove(log));
+    home.create_editor_log();
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::WriteGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(log, open));
+    bw_string().log_event(ls_warning, QStringLiteral("written"), type);
+    QCOMPARE(home.read_editor_log(), QStringLiteral("Warning: written\n"));
+    QCOMPARE(QFile::permissions(log) & (QFileDevice::WriteGroup | QFileDevice::WriteOther), QFileDevice::Permissions());
 }
 
 void test_bw_string_log::day_log_folder_from_settings()
