@@ -1,5 +1,7 @@
 #include "bw4editor/window/bw_log_view.h"
 
+#include "core/log/bw_private_folder.h"
+
 #include <QBrush>
 #include <QClipboard>
 #include <QColor>
@@ -137,6 +139,17 @@ QString bw_log_view::day_file(const QString &day_name) const
     return folder + k::logs_folder + day_name + k::extension;
 }
 
+// A day kept here is read through no link, and only as a file of the
+// user's own: one that is not is asked of the station again.
+bool bw_log_view::read_kept_day(const QString &day_name, QString &text)
+{
+    QFile file;
+    if (!bw_private_folder::open_path(file, day_file(day_name), QIODevice::ReadOnly))
+        return false;
+    text = cipher.decrypt_to_string(file.readAll());
+    return true;
+}
+
 bool bw_log_view::is_day_name(const QString &day_name)
 {
     // A log's tag, "_" and the day: nothing that could leave "logs/".
@@ -177,9 +190,9 @@ void bw_log_view::find_slot()
     }
 
     QStringList missing;
-    for (const QString &name : std::as_const(day_names))
-        if (!QFile::exists(day_file(name)))
-            missing.append(name);
+    for (qsizetype day = 0; day < day_names.size(); ++day)
+        if (!read_kept_day(day_names.at(day), day_texts[day]))
+            missing.append(day_names.at(day));
     if (missing.isEmpty()) {
         display_log_files();
         return;
@@ -277,11 +290,8 @@ void bw_log_view::display_log_files()
         return;
     QStringList entries;
     for (qsizetype day = 0; day < day_names.size(); ++day) {
-        if (day_texts.at(day).isEmpty()) {
-            QFile file(day_file(day_names.at(day)));
-            if (file.open(QIODevice::ReadOnly))
-                day_texts[day] = cipher.decrypt_to_string(file.readAll());
-        }
+        if (day_texts.at(day).isEmpty())
+            read_kept_day(day_names.at(day), day_texts[day]);
         entries.append(day_texts.at(day).split(k::entry_break, Qt::SkipEmptyParts));
     }
 

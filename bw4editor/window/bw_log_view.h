@@ -99,6 +99,7 @@ private:
     // may be written into the folder.
     QSet<QString> asked;
     QString day_file(const QString &day_name) const;
+    bool read_kept_day(const QString &day_name, QString &text);
     static bool is_day_name(const QString &day_name);
     void take_folder();
 };

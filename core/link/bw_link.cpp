@@ -11,6 +11,7 @@
 #include <openssl/hmac.h>
 
 #include "core/crypto/bw_encrypt.h"
+#include "core/log/bw_private_folder.h"
 #include "core/log/bw_log_limit.h"
 #include "core/text/bw_string.h"
 
@@ -65,10 +66,12 @@ QString new_token()
     return random_hex(8);
 }
 
+// Through no link, and only a file of the user's own that nobody else may
+// change: a token planted by another user would let that user speak for this one.
 QString read_token(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!bw_private_folder::open_path(file, path, QIODevice::ReadOnly))
         return QString();
     return QString::fromLatin1(file.readAll()).trimmed();
 }

@@ -497,7 +497,10 @@ QString bw_string::generate_unique_id(const QString &prefix) const
 bool bw_string::load_file(const QString &path, bool replace_text)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // What the user's data folder holds is read through no link and only
+    // when it is the user's own: the configuration, a station's records.
+    if (bw_private_folder::in_data_folder(path) ? !bw_private_folder::open_path(file, path, QIODevice::ReadOnly)
+                                                : !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
     QByteArray bytes = file.readAll();
     file.close();

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -118,6 +119,7 @@ private slots:
     void copy_is_one_line_a_row();
     void station_answers_the_request();
     void no_answer_ends_the_wait();
+    void a_kept_day_is_read_through_no_link();
 };
 
 void test_bw_page_logs::page_holds_three_views()
@@ -247,6 +249,29 @@ void test_bw_page_logs::no_answer_ends_the_wait()
                              reply(QStringLiteral("2"), {file_record(d1, entry(day(-1) + QStringLiteral("090000"),
                                                                                QStringLiteral("0"), QStringLiteral("late")))}));
     QCOMPARE(column(view, bw_log_view::column_text), (QStringList{QStringLiteral("kept"), QStringLiteral("late")}));
+}
+
+// A link at a kept day's name, to a log made elsewhere, is not read: the day
+// is asked of the station as one not kept.
+void test_bw_page_logs::a_kept_day_is_read_through_no_link()
+{
+    logs_fixture fixture;
+    bw_log_view &view = *fixture.page.views.at(0);
+    QSignalSpy requests(&fixture.page, &bw_page_logs::call_to_connection_signal);
+    const QString d1 = QStringLiteral("email_") + day(-1);
+    QTemporaryDir elsewhere;
+    const QString planted = elsewhere.filePath(QStringLiteral("planted.bwlog"));
+    QVERIFY(bw_test::write_file(planted, bw_test::encipher(entry(day(-1) + QStringLiteral("080000"), QStringLiteral("0"),
+                                                               QStringLiteral("planted")))));
+    QVERIFY(QDir().mkpath(QFileInfo(fixture.day_file(d1)).path()));
+    QVERIFY(QFile::link(planted, fixture.day_file(d1)));
+
+    choose(view, QStringLiteral("email"), -1, -1);
+    view.find_slot();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.at(0).at(0).toString(),
+             QStringLiteral("<cmd>editor_log_request</cmd><log_tag>0</log_tag><bwlogs>") + d1 + QStringLiteral("</bwlogs>"));
+    QVERIFY(!column(view, bw_log_view::column_text).contains(QStringLiteral("planted")));
 }
 
 void test_bw_page_logs::reply_names_that_were_not_asked_for()

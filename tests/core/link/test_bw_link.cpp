@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include "bw_test_main.h"
 
@@ -23,6 +24,7 @@
 #include "core/link/bw_link.h"
 #include "core/link/bw_server.h"
 #include "core/link/connection_handler.h"
+#include "core/text/bw_string.h"
 
 // A server's owner, as the main window and the exam editor are: it cuts the
 // frames out of the handler's buffer each time it is told.
@@ -61,6 +63,8 @@ private slots:
     void init();
     void cleanup();
     void token_is_private_and_kept();
+    void a_planted_token_is_not_taken_data();
+    void a_planted_token_is_not_taken();
     void end_marker_split_between_reads();
     void two_frames_in_one_read();
     void every_read_without_waiting();
@@ -130,6 +134,31 @@ void test_bw_link::token_is_private_and_kept()
              QFile::Permissions());
     bw_link::forget_token();
     QCOMPARE(bw_link::token(), token);
+}
+
+void test_bw_link::a_planted_token_is_not_taken_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::newRow("a link at its name") << true;
+    QTest::newRow("a file others may write") << false;
+}
+
+// Another user who knew the token could speak for this user's editor: one
+// that is read through a link, or that others may change, is not taken.
+void test_bw_link::a_planted_token_is_not_taken()
+{
+    QFETCH(bool, link);
+    const QString planted = QStringLiteral("known-to-another-user");
+    const QString path = home->data_folder() + QLatin1String(bw_link::token_file);
+    QVERIFY(bw_string::make_folder(home->data_folder()));
+    QTemporaryDir elsewhere;
+    const QString target = link ? elsewhere.filePath(QStringLiteral("token")) : path;
+    QVERIFY(bw_test::write_file(target, planted.toLatin1()));
+    if (link)
+        QVERIFY(QFile::link(target, path));
+    else
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther));
+    QVERIFY(bw_link::token() != planted);
 }
 
 void test_bw_link::end_marker_split_between_reads()

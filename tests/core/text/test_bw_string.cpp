@@ -33,6 +33,8 @@ private slots:
     void numbers();
     void files();
     void save_file_refuses_links_and_keeps_modes();
+    void data_folder_files_read_as_the_users_own_data();
+    void data_folder_files_read_as_the_users_own();
     void writes_below_a_folder_data();
     void writes_below_a_folder();
     void data_folder_is_private();
@@ -283,6 +285,46 @@ void test_bw_string::files()
 
 // A link planted at a file's name is neither written through nor replaced:
 // the save is refused and both stay as they were.
+// What the data folder holds (the configuration, a station's records) is
+// read only as a plain file of the user's own: a link at its name, or a file
+// others may write, is not taken. A file elsewhere is read as named.
+void test_bw_string::data_folder_files_read_as_the_users_own_data()
+{
+    QTest::addColumn<bool>("in_data_folder");
+    QTest::addColumn<QString>("stands");  // what stands at the name
+    QTest::addColumn<bool>("read");
+    QTest::newRow("own file") << true << "file" << true;
+    QTest::newRow("link") << true << "link" << false;
+    QTest::newRow("file others may write") << true << "open file" << false;
+    QTest::newRow("link elsewhere") << false << "link" << true;
+}
+
+void test_bw_string::data_folder_files_read_as_the_users_own()
+{
+    QFETCH(bool, in_data_folder);
+    QFETCH(QString, stands);
+    QFETCH(bool, read);
+    bw_test::fresh_home home;
+    QTemporaryDir elsewhere;
+    const QString folder = in_data_folder ? home.data_folder() : elsewhere.filePath(QStringLiteral("chosen/"));
+    QVERIFY(bw_string::make_folder(folder));
+    const QString path = folder + QStringLiteral("configuration.bwc");
+    const QString planted = elsewhere.filePath(QStringLiteral("planted"));
+    QVERIFY(bw_test::write_file(planted, "<connection>planted</connection>"));
+    if (stands == QLatin1String("link")) {
+        QVERIFY(QFile::link(planted, path));
+    } else {
+        QVERIFY(bw_test::write_file(path, "<connection>planted</connection>"));
+        if (stands == QLatin1String("open file"))
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ReadOther | QFileDevice::WriteOther));
+    }
+    bw_string loaded(QStringLiteral("before"));
+    QCOMPARE(loaded.load_file(path), read);
+    // A file refused leaves the text as it was.
+    QCOMPARE(loaded.text, read ? QStringLiteral("<connection>planted</connection>") : QStringLiteral("before"));
+}
+
 void test_bw_string::save_file_refuses_links_and_keeps_modes()
 {
     QTemporaryDir dir;
