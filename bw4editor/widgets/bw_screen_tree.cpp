@@ -6,6 +6,8 @@
 #include <QResizeEvent>
 #include <QStyle>
 
+#include "bw4editor/widgets/bw_plain_tip.h"
+
 bw_screen_tree::bw_screen_tree(QWidget *parent) : QTreeWidget(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -46,7 +48,8 @@ void bw_screen_tree::show_heading()
     const int room = qMin(top->sectionSize(0), top->viewport()->width()) - margin;
     QTreeWidgetItem *heading_item = headerItem();
     heading_item->setText(0, top->fontMetrics().elidedText(full_heading, Qt::ElideRight, qMax(room, 0)));
-    heading_item->setToolTip(0, full_heading);
+    // The heading may be a record's name: its tip shows it as typed.
+    heading_item->setToolTip(0, bw_plain_tip::of(full_heading));
 }
 
 void bw_screen_tree::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,7 @@
 #include "bw4editor/widgets/bw_tree_item.h"
 
+#include "bw4editor/widgets/bw_plain_tip.h"
+
 bw_tree_item::bw_tree_item(const QIcon &icon, const QString &text, const QString &tooltip,
                            const QString &id, int number, e_tree_item kind)
     : QTreeWidgetItem(int(kind)), id(id), number(number), kind(kind)
@@ -19,5 +21,6 @@ bw_tree_item::bw_tree_item(const QIcon &icon, const QString &text, const QString
     }
     setIcon(0, icon);
     setText(0, text.simplified());
-    setToolTip(0, tooltip);
+    // A tip may name the station's users (who published a version): shown as typed.
+    setToolTip(0, bw_plain_tip::of(tooltip));
 }

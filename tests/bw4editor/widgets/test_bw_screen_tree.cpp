@@ -8,6 +8,7 @@
 #include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_screen_tree.h"
+#include "bw_test_tips.h"
 
 // Stands in for the exam editor: the slots the tree wires itself to.
 class fake_editor : public QWidget
@@ -225,6 +226,10 @@ void test_bw_screen_tree::a_long_heading_ends_in_an_ellipsis_and_follows_the_wid
     QVERIFY(shown_fits());
     tree->set_heading(QStringLiteral("Quiz"));
     QCOMPARE(tree->headerItem()->text(0), QStringLiteral("Quiz"));
+    // The heading is a record's name: its tip shows it as typed, never as markup.
+    const QString marked = QStringLiteral("<b>Quiz</b> <img src=\"/etc/ssl/private/key.png\">");
+    tree->set_heading(marked);
+    QCOMPARE(bw_test::tip_as_read(tree->headerItem()->toolTip(0)), marked);
 }
 
 BW_TEST_MAIN(test_bw_screen_tree)

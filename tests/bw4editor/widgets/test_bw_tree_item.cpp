@@ -2,6 +2,7 @@
 #include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_tree_item.h"
+#include "bw_test_tips.h"
 
 class test_bw_tree_item : public QObject
 {
@@ -11,6 +12,8 @@ private slots:
     void flags_by_kind_data();
     void flags_by_kind();
     void carries_what_it_was_given();
+    void a_tip_shows_as_typed_data();
+    void a_tip_shows_as_typed();
 };
 
 void test_bw_tree_item::flags_by_kind_data()
@@ -53,6 +56,25 @@ void test_bw_tree_item::carries_what_it_was_given()
     QCOMPARE(item.number, -1);
     item.kind = ti_old_screen;
     QCOMPARE(item.kind, ti_old_screen);
+}
+
+void test_bw_tree_item::a_tip_shows_as_typed_data()
+{
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("plain") << "Published by Ann Lee - 2026-03-01\nVersion 2";
+    QTest::newRow("bold") << "Published by <b>Ann</b> Lee";
+    QTest::newRow("a picture") << "Published by <img src=\"/etc/ssl/private/key.png\"> Ann";
+    QTest::newRow("a link") << "Published by <a href=\"file:///bin/sh\">Ann</a>";
+    QTest::newRow("a heading") << "<h1>Ann</h1>";
+}
+
+// A tip may carry the names of the station's users (who published a
+// version): it shows them as typed, never as markup.
+void test_bw_tree_item::a_tip_shows_as_typed()
+{
+    QFETCH(QString, tip);
+    bw_tree_item item(QIcon(), QStringLiteral("v2"), tip, QString(), 1, ti_old_version_held);
+    QCOMPARE(bw_test::tip_as_read(item.toolTip(0)), tip);
 }
 
 BW_TEST_MAIN(test_bw_tree_item)
