@@ -1244,7 +1244,9 @@ bool bw_page_frame::check_for_save(bool ask)
     // back here (a reconnecting socket redisplays the dock), which must find
     // nothing to send. What goes shows until the station answers it.
     const QString message = bw_change_queue::message(change_queue, *names.queue);
-    save_answer->start(change_queue);
+    save_answer->start(change_queue, [this](const QString &bwid, const QString &tag) {
+        return stored_value(bwid, tag);
+    });
     change_queue.clear();
     edit_bases.clear();
     emit call_to_connection_signal(message, change_time_out);
@@ -1280,7 +1282,8 @@ bool bw_page_frame::settle_conflicts()
     return true;
 }
 
-void bw_page_frame::save_answered(bool confirmed, const QList<s_change> &unanswered, const QString &why)
+void bw_page_frame::save_answered(bool confirmed, const QList<s_change> &unanswered, const QList<s_change> &bases,
+                                  const QString &why)
 {
     set_save_buttons();
     if (confirmed)
@@ -1295,9 +1298,16 @@ void bw_page_frame::save_answered(bool confirmed, const QList<s_change> &unanswe
             fields.append({change.bwid, tag});
             QString queued;
             const QString value = change.change_data.get_string(tag);
-            if (!bw_change_queue::queued_value(change_queue, change.bwid, tag, queued)
-                && !bw_save_wait::holds_sent(stored_value(change.bwid, tag), value))
-                queue_field(change.bwid, tag, value);
+            if (bw_change_queue::queued_value(change_queue, change.bwid, tag, queued)
+                || bw_save_wait::holds_sent(stored_value(change.bwid, tag), value))
+                continue;
+            queue_field(change.bwid, tag, value);
+            // Over what the station holds now, as over a notice under an
+            // edit: a list keeps what the user added and took out, another
+            // field the station changed since it was sent is a conflict.
+            QString base;
+            if (bw_change_queue::queued_value(bases, change.bwid, tag, base))
+                follow_station(change.bwid, tag, base, false);
         }
     for (const auto &[bwid, tag] : std::as_const(fields))
         draw_field(bwid, tag);

@@ -244,7 +244,8 @@ protected slots:
     void own_rights_changed();
     // The save's answer: refused or never answered, what it sent is the
     // user's pending change again, drawn and told.
-    void save_answered(bool confirmed, const QList<s_change> &unanswered, const QString &why);
+    void save_answered(bool confirmed, const QList<s_change> &unanswered, const QList<s_change> &bases,
+                       const QString &why);
 
 protected:
     const s_page_frame_names names;

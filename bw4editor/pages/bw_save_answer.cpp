@@ -27,11 +27,16 @@ bw_save_answer::bw_save_answer(QObject *parent, const QString &command_name, int
     connect(timer, &QTimer::timeout, this, &bw_save_answer::time_out);
 }
 
-void bw_save_answer::start(const QList<s_change> &queue)
+void bw_save_answer::start(const QList<s_change> &queue, const stored_finder &stored)
 {
     for (const s_change &change : queue)
-        for (const QString &tag : sent_tags(change))
+        for (const QString &tag : sent_tags(change)) {
+            // A field sent again before its answer was still sent over the first base.
+            QString base;
+            if (!bw_change_queue::queued_value(bases, change.bwid, tag, base))
+                bw_change_queue::add(bases, change.bwid, tag, stored ? stored(change.bwid, tag) : QString());
             bw_change_queue::add(sent, change.bwid, tag, change.change_data.get_string(tag));
+        }
     if (waiting())
         timer->start();
 }
@@ -61,11 +66,14 @@ bool bw_save_answer::held(const QString &bwid, const bw_string &record, const QS
                 if (notice_answers(notice_tag, tag)
                     && bw_save_wait::holds_sent(record.get_string(tag), change.change_data.get_string(tag)))
                     answered << tag;
-    for (const QString &tag : std::as_const(answered))
+    for (const QString &tag : std::as_const(answered)) {
         bw_change_queue::withdraw(sent, bwid, tag);
+        bw_change_queue::withdraw(bases, bwid, tag);
+    }
     if (!answered.isEmpty() && !waiting()) {
         timer->stop();
-        emit answered_signal(true, {}, QString());
+        bases.clear();
+        emit answered_signal(true, {}, {}, QString());
     }
     return !answered.isEmpty();
 }
@@ -88,11 +96,13 @@ void bw_save_answer::clear()
 {
     timer->stop();
     sent.clear();
+    bases.clear();
 }
 
 void bw_save_answer::end(const QString &why)
 {
     timer->stop();
     const QList<s_change> unanswered = std::exchange(sent, {});
-    emit answered_signal(false, unanswered, why);
+    const QList<s_change> sent_over = std::exchange(bases, {});
+    emit answered_signal(false, unanswered, sent_over, why);
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 #include "core/text/bw_records.h"
 #include "core/text/bw_string.h"
 
@@ -16,7 +18,10 @@
 // it as sent (bw_save_wait::holds_sent: in the station's own form too). The
 // save ends refused when the station names its command in an error, and
 // unanswered when the wait runs out; what was sent and not answered is then
-// the page's pending change again.
+// the page's pending change again, over what the station holds by then: each
+// field keeps the stored value it was sent over, so that the page lays a
+// list edit over the list now held and tells a field the station changed
+// under it as the conflict it is.
 class bw_save_answer : public QObject
 {
     Q_OBJECT
@@ -32,8 +37,11 @@ public:
     QPointer<QTimer> timer;
 
     bool waiting() const { return !sent.isEmpty(); }
-    // The queue is on its way: its fields wait for their answer, and the wait starts again.
-    void start(const QList<s_change> &queue);
+    // The queue is on its way: its fields wait for their answer, and the wait
+    // starts again. stored(bwid, tag) is the field as the page holds it stored
+    // now, the value the change is sent over.
+    using stored_finder = std::function<QString(const QString &bwid, const QString &tag)>;
+    void start(const QList<s_change> &queue, const stored_finder &stored);
     // The value a field was sent with, while it waits for its answer.
     bool sent_value(const QString &bwid, const QString &tag, QString &value) const;
     // The record's fields sent, laid over the record: what it shows until answered.
@@ -54,11 +62,15 @@ public:
 signals:
     // The save has its answer: every field sent is held (confirmed), or it
     // was refused (why: the station's words) or never answered (why empty),
-    // `unanswered` the fields whose answer did not come.
-    void answered_signal(bool confirmed, const QList<s_change> &unanswered, const QString &why);
+    // `unanswered` the fields whose answer did not come, and `bases` the
+    // stored value each of them was sent over.
+    void answered_signal(bool confirmed, const QList<s_change> &unanswered, const QList<s_change> &bases,
+                         const QString &why);
 
 private:
     QString command;
+    // The stored value each field waiting for its answer was sent over.
+    QList<s_change> bases;
     void end(const QString &why);
 };
 

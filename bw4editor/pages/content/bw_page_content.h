@@ -483,7 +483,8 @@ public:
     // station holds it; refused or unanswered, it is the user's pending
     // change again.
     bw_save_answer *save_answer = nullptr;
-    void save_answered(bool confirmed, const QList<s_change> &unanswered, const QString &why);
+    void save_answered(bool confirmed, const QList<s_change> &unanswered, const QList<s_change> &bases,
+                       const QString &why);
     // The fields the station changed under the user's pending changes, marked
     // where the view shows them, and asked about at the save.
     bw_page_conflicts conflicts;

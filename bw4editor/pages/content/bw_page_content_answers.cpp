@@ -90,7 +90,8 @@ bool bw_page_content::settle_conflicts()
 // What was sent and not answered shows as a change still to be saved,
 // unless the user has changed the field again since or the station holds it
 // after all, and the user reads why.
-void bw_page_content::save_answered(bool confirmed, const QList<s_change> &unanswered, const QString &why)
+void bw_page_content::save_answered(bool confirmed, const QList<s_change> &unanswered, const QList<s_change> &bases,
+                                    const QString &why)
 {
     enable_edit_buttons();
     if (confirmed)
@@ -107,19 +108,34 @@ void bw_page_content::save_answered(bool confirmed, const QList<s_change> &unans
                 || bw_save_wait::holds_sent(stored.get_string(tag), value))
                 continue;
             bw_change_queue::add(change_queue, change.bwid, tag, value);
+            // Over what the station holds now, as over a notice under an
+            // edit: a list keeps what the user added and took out, another
+            // field the station changed since it was sent is a conflict.
+            QString base;
+            if (bw_change_queue::queued_value(bases, change.bwid, tag, base) && base != stored.get_string(tag)) {
+                follow_pending(change.bwid, tag, stored.get_string(tag));
+                bw_string before;
+                before.set(tag, base);
+                rebase_list_edits(change.bwid, tag, before, stored);
+            }
             keep_edit_base(change.bwid, tag);
             draw_found_cell(change.bwid, tag);
             if (index != shown_record)
                 continue;
             // The view shows the value the user typed, queued again.
+            QString pending;
+            if (!bw_change_queue::queued_value(change_queue, change.bwid, tag, pending))
+                pending = stored.get_string(tag);
             if (editor)
-                editor->content_record.set(tag, value);
+                editor->content_record.set(tag, pending);
             if (tag == ck::name)
-                individual_name.set(ck::name, value);
+                individual_name.set(ck::name, pending);
             else if (tag == ck::description && individual_description.text_edit)
-                individual_description.text_edit->setPlainText(value);
+                individual_description.text_edit->setPlainText(pending);
             else if (tag == ck::status)
-                individual_status.set(ck::status, value);
+                individual_status.set(ck::status, pending);
+            else if (!ck::list_run(tag).isEmpty())
+                refresh_view_row(tag);  // its ticks laid over the list as it now stands
         }
     }
     filling_widgets = was_filling;

@@ -282,7 +282,9 @@ bool bw_page_content::check_for_save(bool ask)
                     editor->save_button->setEnabled(false);
             }
             const QString message = change_message();
-            save_answer->start(change_queue);
+            save_answer->start(change_queue, [this](const QString &bwid, const QString &tag) {
+                return current_record(bwid).get_string(tag);
+            });
             change_queue.clear();
             emit call_to_connection_signal(message, k::save_timeout_ms);
             // A station's change comes back by a sync: ask for it now, not at the

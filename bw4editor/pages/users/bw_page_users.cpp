@@ -383,7 +383,7 @@ QString bw_page_users::text(const char *key) const
 
 QString bw_page_users::question_title() const
 {
-    return text("application_title") + QStringLiteral(": ") + connection_name;
+    return bw_question::title(text("application_title"), connection_name);
 }
 
 bool bw_page_users::ask(const QString &question)

@@ -440,6 +440,11 @@ public:
     static constexpr int address_rows = 10;
     static QStringList addresses_shown(const QString &list);
     void addresses_edit(const QString &bwid, const QStringList &rows);
+    // A change sent and not answered is pending again, over the field as the
+    // station holds it now: a list as what the sent list added to and took
+    // out of the list it was sent over (`base`, when known), another field
+    // as sent, a conflict where the station changed it since.
+    void pend_again(const QString &bwid, const QString &tag, const QString &sent, const QString *base);
     // The (id, name) rows the panel's lists offer: the groups of an account,
     // the content a user of the account and type may be linked to.
     QList<std::pair<QString, QString>> group_rows(const QString &account_id) const;
@@ -578,7 +583,8 @@ public slots:
     void ic_privileges_slot(int row, int column);
 
     // The one place a save's answer reaches the page (save_answered_signal follows).
-    void save_answered(bool confirmed, const QList<s_change> &unanswered, const QString &why);
+    void save_answered(bool confirmed, const QList<s_change> &unanswered, const QList<s_change> &bases,
+                       const QString &why);
     void animation_finished();
     void link_glow_slot();
     void data_available_slot(QString type, QString data);

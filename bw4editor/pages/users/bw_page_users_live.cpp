@@ -269,7 +269,7 @@ void bw_page_users::live_result_pause_finish(QString type)
     const QString asked = bw_string::filled(
         text(question), {{QStringLiteral("__name__"), shown_user_name()},
                          {QStringLiteral("__exam__"), bw_string(live_display.data).get_string(QStringLiteral("exam_name"))}});
-    if (bw_question::question(this, text("application_title") + QStringLiteral(": "), asked,
+    if (bw_question::question(this, question_title(), asked,
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;

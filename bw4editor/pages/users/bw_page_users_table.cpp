@@ -710,7 +710,9 @@ bool bw_page_users::check_for_save(bool ask_first)
     // What goes stays in view until the station's notice of it answers; the
     // notice gives the buttons back, and a save refused or never answered is
     // told when the wait ends.
-    save_answer->start(change_queue);
+    save_answer->start(change_queue, [this](const QString &bwid, const QString &tag) {
+        return user_record(bwid).get_string(tag);
+    });
     change_queue.clear();
     list_edits.clear();
     emit call_to_connection_signal(message, create_time_out);
@@ -749,7 +751,8 @@ bool bw_page_users::settle_conflicts()
 // holds: it shows as a change still to be saved, unless the user has
 // changed the field again since or the station holds it after all, and the
 // user reads why it may not be saved.
-void bw_page_users::save_answered(bool confirmed, const QList<s_change> &unanswered, const QString &why)
+void bw_page_users::save_answered(bool confirmed, const QList<s_change> &unanswered, const QList<s_change> &bases,
+                                  const QString &why)
 {
     enable_save_buttons();
     if (!confirmed) {
@@ -762,8 +765,11 @@ void bw_page_users::save_answered(bool confirmed, const QList<s_change> &unanswe
                 if (bw_change_queue::queued_value(change_queue, change.bwid, tag, queued))
                     continue;
                 const QString value = change.change_data.get_string(tag);
-                if (!bw_save_wait::holds_sent(user_record(change.bwid).get_string(tag), value))
-                    bw_change_queue::add(change_queue, change.bwid, tag, value);
+                if (bw_save_wait::holds_sent(user_record(change.bwid).get_string(tag), value))
+                    continue;
+                QString base;
+                const bool based = bw_change_queue::queued_value(bases, change.bwid, tag, base);
+                pend_again(change.bwid, tag, value, based ? &base : nullptr);
             }
             if (!users.contains(change.bwid))
                 users << change.bwid;

@@ -172,6 +172,38 @@ void bw_page_users::addresses_edit(const QString &bwid, const QStringList &rows)
     show_user(bwid);
 }
 
+void bw_page_users::pend_again(const QString &bwid, const QString &tag, const QString &sent, const QString *base)
+{
+    const QString stored = user_record(bwid).get_string(tag);
+    if (!edited_lists.contains(tag)) {
+        bw_change_queue::add(change_queue, bwid, tag, sent);
+        if (base && *base != stored)
+            follow_pending(bwid, tag, stored);
+        return;
+    }
+    const QString key = list_key(bwid, tag);
+    if (!base) {
+        list_edits.remove(key);
+        bw_change_queue::add(change_queue, bwid, tag, sent);
+        return;
+    }
+    // Entries counted as often as they stand, as an address list holds them.
+    const QString run_tag = run_tag_of(tag);
+    s_list_edit edit;
+    edit.added = bw_page_rules::run_ids(sent, run_tag);
+    for (const QString &entry : bw_page_rules::run_ids(*base, run_tag))
+        if (!edit.added.removeOne(entry))
+            edit.removed << entry;
+    const QString value = edited_list(stored, run_tag, edit);
+    if (value == stored) {
+        list_edits.remove(key);
+        drop_queued(bwid, tag);
+        return;
+    }
+    bw_change_queue::add(change_queue, bwid, tag, value);
+    list_edits.insert(key, edit);
+}
+
 QList<std::pair<QString, QString>> bw_page_users::group_rows(const QString &account_id) const
 {
     const QString key = QStringLiteral("g\n") + account_id;

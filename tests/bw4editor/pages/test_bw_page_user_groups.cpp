@@ -146,6 +146,8 @@ private slots:
     void finds_follow_every_notice();
     void view_edits_and_save();
     void a_find_while_a_save_waits_shows_what_was_sent();
+    void a_save_unanswered_is_pending_over_the_station_s_change_data();
+    void a_save_unanswered_is_pending_over_the_station_s_change();
     void import_and_create();
     void notices();
     void a_long_run_of_notices_data();
@@ -569,6 +571,71 @@ void test_bw_page_user_groups::a_find_while_a_save_waits_shows_what_was_sent()
     // Sorted by name: first.
     QCOMPARE(page.found_table->item(0, 0)->text(), QStringLiteral("g1"));
     QCOMPARE(page.found_table->item(0, 2)->text(), QStringLiteral("Aaa sent"));
+}
+
+// A save the station refuses, or never answers, is the user's pending change
+// again over what the station holds by then: a list as the ids the user
+// added, laid over the list another editor changed meanwhile; a name another
+// editor changed meanwhile, a conflict marked and asked about at the save.
+void test_bw_page_user_groups::a_save_unanswered_is_pending_over_the_station_s_change_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("refused") << true;
+    QTest::newRow("never answered") << false;
+}
+
+void test_bw_page_user_groups::a_save_unanswered_is_pending_over_the_station_s_change()
+{
+    QFETCH(bool, refused);
+    groups_page fixture;
+    fixture.accounts.store->amend_record(account(QStringLiteral("ac-gamma"), QStringLiteral("Gamma")));
+    bw_page_user_groups &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    fixture.view(QStringLiteral("g1"));
+    const QTableWidget *accounts = page.individual_accounts_box.check_list;
+    const auto tick = [accounts](const QString &id) -> QTableWidgetItem * {
+        for (int row = 0; row < accounts->rowCount(); ++row)
+            if (accounts->item(row, 0)->text() == id)
+                return accounts->item(row, 1);
+        return nullptr;
+    };
+    QVERIFY(tick(QStringLiteral("ac-beta")) && tick(QStringLiteral("ac-gamma")));
+    tick(QStringLiteral("ac-beta"))->setCheckState(Qt::Checked);
+    groups_page::type(page.individual_name, QStringLiteral("Mine"));
+    page.individual_save_button->click();
+    QCOMPARE(fixture.said.sent.size(), 1);
+
+    // Another editor's save reaches the station before the answer to this one.
+    const QString theirs = notice(QStringLiteral("g1"), QStringLiteral("<tag>account_id</tag><tag>name</tag>"),
+                                  QStringLiteral("<account_id><a>ac-alpha</a><a>ac-gamma</a></account_id>"
+                                                 "<name>Theirs</name>"));
+    pages_fixture::store_notice(fixture.groups.get(), theirs);
+    page.update_data({QStringLiteral("usergroups")}, {theirs});
+    if (refused)
+        page.data_available_slot(QStringLiteral("station_error"),
+                                 QStringLiteral("<explanation>The station refused editor_user_groups_change</explanation>"));
+    else
+        page.save_answer->time_out();
+
+    QCOMPARE(page.change_queue.size(), 1);
+    QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("account_id")),
+             QStringLiteral("<a>ac-alpha</a><a>ac-gamma</a><a>ac-beta</a>"));
+    QCOMPARE(tick(QStringLiteral("ac-gamma"))->checkState(), Qt::Checked);
+    QCOMPARE(tick(QStringLiteral("ac-beta"))->checkState(), Qt::Checked);
+    QCOMPARE(page.individual_name.line_edit->text(), QStringLiteral("Mine"));
+    QVERIFY(page.conflicts.find(QStringLiteral("g1"), QStringLiteral("name")));
+    QVERIFY(!page.individual_name.line_edit->toolTip().isEmpty());
+
+    // The save asks about the name; No keeps the other editor's, and the
+    // list goes with the account the user ticked added to theirs.
+    bw_test::question_answerer answers(QMessageBox::No);
+    page.individual_save_button->click();
+    QCOMPARE(answers.asked.size(), 1);
+    QCOMPARE(fixture.said.sent.size(), 2);
+    QVERIFY2(fixture.said.sent.last().contains(
+                 QStringLiteral("<account_id><a>ac-alpha</a><a>ac-gamma</a><a>ac-beta</a></account_id>")),
+             qPrintable(fixture.said.sent.last()));
+    QVERIFY2(!fixture.said.sent.last().contains(QStringLiteral("<name>")), qPrintable(fixture.said.sent.last()));
 }
 
 // Edits in the view and in the found table wait in the queue, and one save

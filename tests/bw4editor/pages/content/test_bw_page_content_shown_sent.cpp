@@ -32,6 +32,8 @@ private slots:
     void the_scope_holds_at_every_notice();
     void the_linked_user_groups_follow_notices();
     void the_first_create_takes_a_free_name();
+    void a_save_unanswered_is_pending_over_the_station_s_change_data();
+    void a_save_unanswered_is_pending_over_the_station_s_change();
 };
 
 using namespace content_page;
@@ -614,6 +616,60 @@ void test_bw_page_content_shown_sent::the_linked_user_groups_follow_notices()
 
 // The first Create after a log-on takes a name no record has, in any case
 // of its letters, and so does the next after the station refused one.
+void test_bw_page_content_shown_sent::a_save_unanswered_is_pending_over_the_station_s_change_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("pending");  // what waits to be saved again
+    for (const bool refused : {true, false}) {
+        const QString answer = refused ? QStringLiteral(", refused") : QStringLiteral(", never answered");
+        QTest::newRow(qPrintable(QStringLiteral("name") + answer)) << "name" << refused << "Edited name";
+        // The id ticked, over the ids another editor took out and put in.
+        QTest::newRow(qPrintable(QStringLiteral("linked") + answer))
+            << "linked" << refused << "<c>c-9</c><c>c-3</c><c>c-4</c>";
+        QTest::newRow(qPrintable(QStringLiteral("dependent") + answer))
+            << "dependent" << refused << "<c>c-2</c><c>c-9</c><c>c-4</c>";
+    }
+}
+
+// A save the station refuses, or never answers, is the user's pending change
+// again over what the station holds by then: a list as the id the user
+// ticked, laid over the list another editor changed meanwhile; a name
+// another editor changed meanwhile, a conflict marked and asked about.
+void test_bw_page_content_shown_sent::a_save_unanswered_is_pending_over_the_station_s_change()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, refused);
+    QFETCH(QString, pending);
+    const s_field edited = field(kind);
+    page_fixture fixture(station_records());
+    station_copy station(station_records());
+    fixture.log_on(ut_database_manager);
+    bw_page_content &page = *fixture.page;
+    page.editor_live_flag = true;
+    fixture.show(edited.bwid);
+    QVERIFY(edited.edit(fixture));
+    page.save_button_slot();
+    QCOMPARE(fixture.sent.size(), 1);
+    QVERIFY(page.change_queue.isEmpty());
+
+    station.notice(fixture, edited.bwid, edited.tag, elsewhere(edited.tag));
+    if (refused)
+        page.data_available_slot(QStringLiteral("station_error"),
+                                 QStringLiteral("<explanation>The station refused editor_content_change</explanation>"));
+    else
+        page.save_answer->time_out();
+
+    QString queued;
+    QVERIFY(bw_change_queue::queued_value(page.change_queue, edited.bwid, edited.tag, queued));
+    QCOMPARE(queued, pending);
+    QCOMPARE(bool(page.conflicts.find(edited.bwid, edited.tag)), kind == QLatin1String("name"));
+    // The view shows what waits.
+    bw_string waiting;
+    waiting.set(edited.tag, pending);
+    QCOMPARE(edited.shown(fixture), edited.stored(fixture, waiting));
+}
+
 void test_bw_page_content_shown_sent::the_first_create_takes_a_free_name()
 {
     page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("NEW EXAM"), ck::exam, 0,

@@ -305,6 +305,9 @@ void test_bw_page_users_live::live_links_follow_the_rights()
     f.page->live_result_pause_finish(QStringLiteral("f"));
     QCOMPARE(answers.asked.size(), links ? 1 : 0);
     QCOMPARE(f.sent.size(), links ? 1 : 0);
+    // Of no connection named, the box is titled with the program's name alone.
+    if (links)
+        QCOMPARE(answers.asked.first().title, f.text("application_title"));
 }
 
 void test_bw_page_users_live::live_panel_closes_when_the_attempt_ends_data()

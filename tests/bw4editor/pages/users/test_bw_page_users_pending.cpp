@@ -180,6 +180,8 @@ private slots:
     void a_change_the_rank_no_longer_allows_goes_and_is_told();
     void a_save_not_confirmed_is_told_data();
     void a_save_not_confirmed_is_told();
+    void a_save_unanswered_is_pending_over_the_station_s_change_data();
+    void a_save_unanswered_is_pending_over_the_station_s_change();
 };
 
 void test_bw_page_users_pending::what_shows_at_the_save_is_what_arrives_data()
@@ -683,5 +685,57 @@ void test_bw_page_users_pending::a_save_not_confirmed_is_told()
 }
 
 
+void test_bw_page_users_pending::a_save_unanswered_is_pending_over_the_station_s_change_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("refused") << true;
+    QTest::newRow("never answered") << false;
+}
+
+// A save the station refuses, or never answers, is the user's pending change
+// again over what the station holds by then: the group ticked, laid over the
+// groups another editor changed meanwhile, and laid over them again at the
+// next change; a last name another editor changed meanwhile, a conflict.
+void test_bw_page_users_pending::a_save_unanswered_is_pending_over_the_station_s_change()
+{
+    QFETCH(bool, refused);
+    world w;
+    w.log_on_as(4);
+    bw_page_users &p = *w.page;
+    p.view_button_slot(target);
+    w.tick(k_group, QStringLiteral("g-1"))->setCheckState(Qt::Checked);
+    p.individual_last_name.line_edit->setText(QStringLiteral("Typed"));
+    emit p.individual_last_name.line_edit->textEdited(QStringLiteral("Typed"));
+    QVERIFY(p.check_for_save(false));
+    QVERIFY(p.change_queue.isEmpty());
+
+    // Another editor's save reaches the station before the answer to this one.
+    w.station(target, QStringLiteral("user_groups"), QStringLiteral("<user_groups><g>g-2</g><g>g-1b</g></user_groups>"));
+    w.station(target, QStringLiteral("last_name"), QStringLiteral("<last_name>Theirs</last_name>"));
+    if (refused)
+        p.data_available_slot(QStringLiteral("station_error"),
+                              QStringLiteral("<explanation>editor_users_change: not allowed</explanation>"));
+    else
+        p.save_answer->time_out();
+
+    const auto queued = [&p](const char *tag) {
+        QString value;
+        bw_change_queue::queued_value(p.change_queue, target, QLatin1String(tag), value);
+        return value;
+    };
+    QCOMPARE(queued("user_groups"), QStringLiteral("<g>g-2</g><g>g-1b</g><g>g-1</g>"));
+    QCOMPARE(w.tick(k_group, QStringLiteral("g-1b"))->checkState(), Qt::Checked);
+    QCOMPARE(w.tick(k_group, QStringLiteral("g-1"))->checkState(), Qt::Checked);
+    QCOMPARE(queued("last_name"), QStringLiteral("Typed"));
+    QCOMPARE(p.individual_last_name.line_edit->text(), QStringLiteral("Typed"));
+    QVERIFY(p.conflicts.find(target, QStringLiteral("last_name")));
+
+    // The tick is still an edit of the list: the station's next change of it
+    // keeps the user's group over the new list.
+    w.station(target, QStringLiteral("user_groups"), QStringLiteral("<user_groups><g>g-1b</g></user_groups>"));
+    QCOMPARE(queued("user_groups"), QStringLiteral("<g>g-1b</g><g>g-1</g>"));
+}
+
 BW_TEST_MAIN(test_bw_page_users_pending)
+
 #include "test_bw_page_users_pending.moc"
