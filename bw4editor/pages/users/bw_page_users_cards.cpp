@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "bw4editor/widgets/bw_name_label.h"
+#include "bw4editor/widgets/bw_plain_tip.h"
 #include "bw4editor/widgets/bw_refusal.h"
 
 namespace {
@@ -353,7 +354,8 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
             record.dates_title = rows.heading(text("dates_title"), &details);
             rows.pair(record.started_title, QLatin1Char(' ') + text("started_title"), record.started, started,
                       &details);
-            record.started_title->setToolTip(text("ip_address") + QLatin1Char(' ') + result.ip_address);
+            record.started_title->setToolTip(
+                bw_plain_tip::of(text("ip_address") + QLatin1Char(' ') + result.ip_address));
 
             const bw_string pauses(result.pause_info);
             for (int n = 0; n < most_lines; ++n) {

@@ -4,6 +4,7 @@
 
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw_test.h"
+#include "bw_test_tips.h"
 #include "users_page_fixture.h"
 
 // The shown user's results on the users page, on the shipped texts: the
@@ -688,9 +689,13 @@ void test_bw_page_users_results::amendment_text_escapes_station_values()
            {result("r", "c-3",
                    QStringLiteral("<amender><in_username>a</in_username><in_first_name>&lt;b&gt;</in_first_name></amender>"
                                   "<percent_int_manual>100</percent_int_manual><percent_str_manual><img src=x></percent_str_manual>"
-                                  "<pass_level_manual>3</pass_level_manual><amender_explanation><b>x</b></amender_explanation>"))});
+                                  "<pass_level_manual>3</pass_level_manual><amender_explanation><b>x</b></amender_explanation>"
+                                  "<ip_address><img src=x>10.0.0.1</ip_address>"))});
     const s_result_display *card = f.card(QStringLiteral("r"));
     QVERIFY(card);
+    // The address the station gives is shown as given, in the tip too.
+    QVERIFY2(bw_test::tip_as_read(card->started_title->toolTip()).endsWith(QLatin1String(" <img src=x>10.0.0.1")),
+             qPrintable(card->started_title->toolTip()));
     const QString changed = card->amended_changed->text();
     QCOMPARE(card->amended_changed->textFormat(), Qt::RichText);
     // The amended percent is the station's number in the computed one's
