@@ -102,10 +102,11 @@ template <typename T> void set_common_value(T *item, e_common_type type, int val
 // have a floor here; the other minimums hold for later changes.
 inline QSize stored_size(e_bwob kind, const bw_string &record)
 {
-    int width = int(record.get_int(QStringLiteral("position.width"), 100));
+    const long long width = record.get_int(QStringLiteral("position.width"), 100);
+    const int height = bw_item_frame::bounded_side(record.get_int(QStringLiteral("position.height"), 100));
     if (kind == bwob_menu || kind == bwob_field)
-        width = qMax(bw_item_frame::size_rule(kind).min_width, width);
-    return QSize(width, int(record.get_int(QStringLiteral("position.height"), 100)));
+        return QSize(bw_item_frame::bounded_side(width, bw_item_frame::size_rule(kind).min_width), height);
+    return QSize(bw_item_frame::bounded_side(width), height);
 }
 
 // The construction the answer items share: record, settings, place, layer,

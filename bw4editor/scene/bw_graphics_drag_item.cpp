@@ -200,8 +200,8 @@ void bw_graphics_drag_item::update_shape_object_list(QList<bw_object *> shapes)
             target->found = true;
             target->left = int(shape->record.get_int(QStringLiteral("position.left"), 0));
             target->top = int(shape->record.get_int(QStringLiteral("position.top"), 0));
-            target->width = int(shape->record.get_int(QStringLiteral("position.width"), 0));
-            target->height = int(shape->record.get_int(QStringLiteral("position.height"), 0));
+            target->width = bw_item_frame::bounded_side(shape->record.get_int(QStringLiteral("position.width"), 0));
+            target->height = bw_item_frame::bounded_side(shape->record.get_int(QStringLiteral("position.height"), 0));
         }
         for (int i = drag_marks.size() - 1; i >= 0; --i)
             if (!drag_marks.at(i).found) {
@@ -386,9 +386,7 @@ QString bw_graphics_drag_item::save_image()
     if (background_rect) {
         int half = 0;
         if (background_index >= 0 && background_index < background_styles.size())
-            half = int(background_styles.at(background_index)
-                           .get_int(QStringLiteral("line_width"), 1))
-                   / 2;
+            half = bw_item_frame::line_width(background_styles.at(background_index)) / 2;
         adjustment = half + 2;
         r = QRect(r.x() - adjustment, r.y() - adjustment, r.width() + 2 * half + 5,
                   r.height() + 2 * half + 5);

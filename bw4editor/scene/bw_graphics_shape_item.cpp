@@ -149,7 +149,7 @@ void bw_graphics_shape_item::apply_shape_style(const bw_string &shape_style,
                                                Qt::PenJoinStyle joins)
 {
     QPen pen(QColor(QLatin1Char('#') + shape_style.get_string(QStringLiteral("line_colour"))));
-    pen.setWidth(int(shape_style.get_int(QStringLiteral("line_width"), 1)));
+    pen.setWidth(bw_item_frame::line_width(shape_style));
     pen.setJoinStyle(joins);
     setPen(pen);
     setBrush(QBrush(QColor(QLatin1Char('#') + shape_style.get_string(QStringLiteral("fill_colour")))));

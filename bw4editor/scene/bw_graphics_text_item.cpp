@@ -54,7 +54,7 @@ bw_graphics_text_item::bw_graphics_text_item(bw_object *owner, QString object_id
     bwml_text = record.get_string(QStringLiteral("bwml"));
     shading_opacity = bw_item_frame::shading_opacity(settings);
     setData(0, object_id);
-    item_width = int(record.get_int(QStringLiteral("position.width"), 100));
+    item_width = bw_item_frame::bounded_side(record.get_int(QStringLiteral("position.width"), 100));
     left = int(record.get_int(QStringLiteral("position.left"), 0));
     top = int(record.get_int(QStringLiteral("position.top"), 0));
     setPos(left, top);

@@ -518,7 +518,7 @@ void bw_graphics_text_item::change_to_background_style(int index)
     } else {
         QPen pen(QColor(QLatin1Char('#') + style.get_string(QStringLiteral("line_colour"))));
         pen.setJoinStyle(Qt::MiterJoin);
-        pen.setWidth(int(style.get_int(QStringLiteral("line_width"), 1)));
+        pen.setWidth(bw_item_frame::line_width(style));
         if (!background_rect) {
             background_rect = new QGraphicsRectItem(boundingRect().adjusted(-2, -2, 2, 2), this);
             background_rect->setFlag(QGraphicsItem::ItemStacksBehindParent);

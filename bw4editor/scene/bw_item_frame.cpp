@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 #include "bw4editor/scene/bw_button_holder.h"
@@ -27,11 +28,23 @@ constexpr double lowest_shading = 0.5;
 constexpr int primary_z = 250;
 constexpr int layer_entries = 10;
 const char *const grey_fill = "#e6e6e6";
+// Wider than any frame a style draws; a saved drag's picture grows by it.
+constexpr long long most_line_width = 50;
 }  // namespace
 
 int nearest(double value)
 {
     return int(std::floor(value + 0.5));
+}
+
+int bounded_side(long long value, int floor)
+{
+    return int(std::clamp<long long>(value, floor, bw_scene_size::maximum));
+}
+
+int line_width(const bw_string &style)
+{
+    return int(std::clamp<long long>(style.get_int(QStringLiteral("line_width"), 1), 0, most_line_width));
 }
 
 int snap(int value, int step)
@@ -325,7 +338,7 @@ s_common_result apply_common_value(int &left, int &top, int &width, int &height,
     case ct_width:
         if (!rule.takes_width)
             break;
-        width = qMax(rule.min_width, apply ? value : width);
+        width = bounded_side(apply ? value : width, rule.min_width);
         result.known = result.width = true;
         break;
     case ct_height_delta:
@@ -334,7 +347,7 @@ s_common_result apply_common_value(int &left, int &top, int &width, int &height,
     case ct_height:
         if (!rule.takes_height)
             break;
-        height = qMax(rule.min_height, apply ? value : height);
+        height = bounded_side(apply ? value : height, rule.min_height);
         result.known = result.height = true;
         break;
     default:

@@ -35,6 +35,12 @@ int snap(int value, int step);
 // Snaps a size like a place, then keeps the kind's minimum, which snapping
 // alone could undercut (down to 0).
 int snap_size(int value, int step, int minimum);
+// A side taken from outside (a record, a station's change, a style), bounded
+// before any item draws or reserves a picture by it: at most the largest an
+// item takes, at least the floor given.
+int bounded_side(long long value, int floor = -bw_scene_size::maximum);
+// A style's line width, so bounded.
+int line_width(const bw_string &style);
 // An arrow key's step: the grid step when 20 or more, else 1.
 int key_step(int grid_step);
 // The item's scene bounding rectangle in whole pixels.

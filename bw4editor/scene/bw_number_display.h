@@ -24,7 +24,7 @@ public:
     bool read_only;
 
     static constexpr int minimum_value = -2000;
-    static constexpr int maximum_value = 4000;
+    static constexpr int maximum_value = bw_scene_size::maximum;
 
     bw_number_display(QGraphicsItem *parent, bw_object *owner, QString caption,
                       e_common_type type, int x, int y, int value, QString settings_text,

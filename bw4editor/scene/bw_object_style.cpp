@@ -42,8 +42,8 @@ void bw_object::animate_change()
     QParallelAnimationGroup *group = restart_animation_group();
     const QPointF place(record.get_int(QStringLiteral("position.left"), 0),
                         record.get_int(QStringLiteral("position.top"), 0));
-    const int width = int(record.get_int(QStringLiteral("position.width"), 0));
-    const int height = int(record.get_int(QStringLiteral("position.height"), 0));
+    const int width = bw_item_frame::bounded_side(record.get_int(QStringLiteral("position.width"), 0));
+    const int height = bw_item_frame::bounded_side(record.get_int(QStringLiteral("position.height"), 0));
     const auto glide = [group](QObject *item, const char *property, const QVariant &end) {
         auto *animation = new QPropertyAnimation(item, property);
         animation->setStartValue(item->property(property));

@@ -167,8 +167,10 @@ void bw_scene_item::read_frame(const QString &object_id, const bw_string &record
     item->setData(0, object_id);
     left = int(record.get_int(QStringLiteral("position.left"), 0));
     top = int(record.get_int(QStringLiteral("position.top"), 0));
-    item_width = qMax(15, int(record.get_int(QStringLiteral("position.width"), 100)));
-    item_height = qMax(15, int(record.get_int(QStringLiteral("position.height"), 100)));
+    item_width = bw_item_frame::bounded_side(record.get_int(QStringLiteral("position.width"), 100),
+                                             bw_scene_size::minimum);
+    item_height = bw_item_frame::bounded_side(record.get_int(QStringLiteral("position.height"), 100),
+                                              bw_scene_size::minimum);
     layer = int(record.get_int(QStringLiteral("layer"), 1));
     item->setZValue(layer);
     item->setPos(left, top);

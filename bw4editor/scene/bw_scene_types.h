@@ -143,9 +143,10 @@ struct s_style_setting
     QList<int> fragment_ends;
 };
 
-// Smallest sizes the items keep.
+// Smallest sizes the items keep, and the largest side any item takes.
 namespace bw_scene_size {
 constexpr int minimum = 15;
+constexpr int maximum = 4000;
 constexpr int menu_width = 120;
 constexpr int field_width = 60;
 }  // namespace bw_scene_size

@@ -1,5 +1,6 @@
 #include <QElapsedTimer>
 #include <QGraphicsScene>
+#include <QParallelAnimationGroup>
 #include <QSignalSpy>
 #include "bw_test_main.h"
 
@@ -16,6 +17,7 @@
 #include "bw4editor/scene/bw_graphics_true_false_item.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_screen.h"
+#include "image_fixtures.h"
 #include "scene_fixtures.h"
 
 using namespace scene_fixtures;
@@ -114,6 +116,8 @@ private slots:
     void mark_display_kept_as_writing_each_alone();
     void score_space_under_the_edit_panel_data();
     void score_space_under_the_edit_panel();
+    void sizes_from_outside_are_bounded_data();
+    void sizes_from_outside_are_bounded();
 };
 
 void test_bw_object::makes_the_item_of_its_kind_data()
@@ -639,6 +643,72 @@ void test_bw_object::score_space_under_the_edit_panel()
                                       [](const QGraphicsItem *item) { return item->data(bw_score_space::item_data).toBool(); });
     QVERIFY(outline != stack.end());
     QVERIFY(stack.indexOf(panel) >= 0 && stack.indexOf(panel) < outline - stack.begin());
+}
+
+void test_bw_object::sizes_from_outside_are_bounded_data()
+{
+    // Sizes past what a picture can be made at, so the unbounded road fails
+    // fast rather than filling memory; past an int too, where read as one.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("more");
+    const QString picture = QStringLiteral("<image>") + image_fixtures::base64_png(100, 60)
+                            + QStringLiteral("</image>");
+    QTest::newRow("text") << int(bwob_text) << QStringLiteral("<bwml>0<bws>0<bws>Words</bwml>");
+    QTest::newRow("shape") << int(bwob_shape) << QString();
+    QTest::newRow("picture, resized") << int(bwob_picture) << QStringLiteral("<style>1</style>") + picture;
+    QTest::newRow("picture, stretched") << int(bwob_picture) << QStringLiteral("<style>2</style>") + picture;
+    QTest::newRow("hotspot") << int(bwob_hotspot) << QString();
+    QTest::newRow("menu") << int(bwob_menu) << QString();
+    QTest::newRow("field") << int(bwob_field) << QString();
+    QTest::newRow("drag, framed") << int(bwob_drag)
+                                  << QStringLiteral("<bwml>0<bws>0<bws>Words</bwml><background_style>1</background_style>");
+}
+
+void test_bw_object::sizes_from_outside_are_bounded()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, more);
+    const QString huge = QStringLiteral("1000000000");
+    // A crafted exam's object, drawn with a station's style whose frame is as wide.
+    s_style style;
+    style.record = bw_string(QStringLiteral("<ss0><name>Frame</name><line_colour>000000</line_colour>"
+                                            "<fill_colour>FFFFFF</fill_colour><line_width>")
+                             + huge + QStringLiteral("</line_width></ss0>"));
+    shown_object f(QStringLiteral("<otype>%1</otype><position><left>0</left><top>0</top><width>%2</width>"
+                                  "<height>%2</height></position>")
+                           .arg(kind)
+                           .arg(huge)
+                       + more,
+                   QString(), false, style);
+    bw_object &o = f.object;
+    const int most = bw_scene_size::maximum;
+    const auto bounded = [&](const char *when) {
+        for (bw_scene_item *item : o.items()) {
+            const QRectF drawn = item->graphics_item()->boundingRect();
+            QVERIFY2(item->width() > 0 && item->width() <= most && drawn.width() <= most + 200
+                         && drawn.height() <= most + 200,
+                     qPrintable(QStringLiteral("%1: %2 by %3").arg(when).arg(drawn.width()).arg(drawn.height())));
+        }
+        if (o.edit_picture_item)
+            for (bw_graphics_picture_item *item : {o.edit_picture_item, o.preview_picture_item}) {
+                QVERIFY(!item->pixmap().isNull());
+                QVERIFY(item->pixmap().width() <= most && item->pixmap().height() <= most);
+            }
+    };
+    bounded("read");
+    if (QTest::currentTestFailed())
+        return;
+    if (kind == bwob_drag) {
+        // The picture a build takes of it is made at its size and frame.
+        const QString saved = o.get_drag_image();
+        const QString id = o.short_object_id();
+        const int width = image_fixtures::between(saved, id + QStringLiteral("_width")).toInt();
+        QVERIFY2(width > 0 && width <= most + 200, qPrintable(saved.right(120)));
+    }
+    // A station's change, past an int, glides there as every change does.
+    o.update_data(QStringLiteral("position.width"), QStringLiteral("5000000000"), true);
+    QTRY_VERIFY(!o.animation_group || o.animation_group->state() == QAbstractAnimation::Stopped);
+    bounded("changed");
 }
 
 BW_TEST_MAIN(test_bw_object)
