@@ -11,6 +11,7 @@
 
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_conflict_note.h"
+#include "bw4editor/widgets/bw_plain_tip.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 
 namespace {
@@ -133,7 +134,8 @@ void bw_page_conflicts::mark(QWidget *control, const QString &note)
                                                                conflict_colour.name()));
     }
     control->setProperty(note_property, note);
-    control->setToolTip(note);
+    // The note carries both values, the station's too: shown as written.
+    control->setToolTip(bw_plain_tip::of(note));
 }
 
 void bw_page_conflicts::mark(QTableWidgetItem *cell, const QString &note)
@@ -147,7 +149,7 @@ void bw_page_conflicts::mark(QTableWidgetItem *cell, const QString &note)
     if (note.isEmpty()) {
         if (!marked)
             return;
-        if (cell->toolTip() == cell->data(note_role).toString())
+        if (cell->toolTip() == bw_plain_tip::of(cell->data(note_role).toString()))
             cell->setToolTip(cell->data(tip_role).toString());
         if (shows_mark)
             cell->setBackground(cell->data(brush_role).value<QBrush>());
@@ -156,14 +158,14 @@ void bw_page_conflicts::mark(QTableWidgetItem *cell, const QString &note)
         return;
     }
     if (!marked || !shows_mark) {
-        cell->setData(tip_role, marked && cell->toolTip() == cell->data(note_role).toString()
+        cell->setData(tip_role, marked && cell->toolTip() == bw_plain_tip::of(cell->data(note_role).toString())
                                     ? cell->data(tip_role)
                                     : QVariant(cell->toolTip()));
         cell->setData(brush_role, cell->background());
         cell->setBackground(QBrush(conflict_colour));
     }
     cell->setData(note_role, note);
-    cell->setToolTip(note);
+    cell->setToolTip(bw_plain_tip::of(note));
 }
 
 QString bw_page_conflicts::typing(const bw_table_widget *view, int row, int column)

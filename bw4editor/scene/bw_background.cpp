@@ -13,6 +13,7 @@
 #include <QPixmap>
 
 #include "bw4editor/scene/bw_screen.h"
+#include "bw4editor/widgets/bw_plain_tip.h"
 
 namespace {
 // The rectangle the screen passes starts 15 above the screen's top.
@@ -208,7 +209,7 @@ void bw_background::place_label()
     const qreal room = qMax<qreal>(0, r.width() - 2 * label_near - qAbs(label_offset));
     const QString shown = metrics.elidedText(label_text, Qt::ElideMiddle, room);
     label->setText(shown);
-    label->setToolTip(shown == label_text ? QString() : label_text);
+    label->setToolTip(shown == label_text ? QString() : bw_plain_tip::of(label_text));
     const qreal width = metrics.horizontalAdvance(label->text());
     const qreal x = label_right ? qMin(r.width() - label_far_x, r.width() - label_near - width) + label_offset
                                 : label_near + label_offset;

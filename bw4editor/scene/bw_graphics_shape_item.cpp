@@ -17,6 +17,7 @@
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/widgets/bw_line_edit.h"
+#include "bw4editor/widgets/bw_plain_tip.h"
 
 bw_graphics_shape_item::bw_graphics_shape_item(bw_object *owner, QString object_id,
                                                QString record_text, QString style_record,
@@ -84,7 +85,7 @@ void bw_graphics_shape_item::show_name(const QString &name)
     const QString shown = QFontMetricsF(name_label->font())
                               .elidedText(name, Qt::ElideRight, qMax(0, item_width - 2 * label_inset));
     name_label->setText(shown);
-    name_label->setToolTip(shown == name ? QString() : name);
+    name_label->setToolTip(shown == name ? QString() : bw_plain_tip::of(name));
 }
 
 void bw_graphics_shape_item::update_style(s_style new_style)

@@ -19,6 +19,7 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
+#include "bw_test_tips.h"
 #include "pages_fixture.h"
 
 namespace {
@@ -501,6 +502,7 @@ void test_bw_page_accounts::a_station_change_under_an_edit_is_a_conflict_data()
     QTest::newRow("view, the name again") << false << QStringLiteral("Beta") << false;
     QTest::newRow("cell being typed, another name") << true << QStringLiteral("Beta school") << true;
     QTest::newRow("cell being typed, the name again") << true << QStringLiteral("Beta") << false;
+    QTest::newRow("view, a name that looks like markup") << false << QStringLiteral("<h1>Beta</h1>") << true;
 }
 
 // The table holds a notice before the page is told it: the page still knows
@@ -540,8 +542,13 @@ void test_bw_page_accounts::a_station_change_under_an_edit_is_a_conflict()
     QCOMPARE(page.conflicts.find(bwid, QStringLiteral("name")) != nullptr, conflict);
     const QString told = fixture.said.messages.join(QLatin1Char('\n'));
     QCOMPARE(told.contains(QStringLiteral("Mine")) && told.contains(station), conflict);
-    if (!in_cell)
-        QCOMPARE(!bw_page_conflicts::mark_of(page.individual_name.line_edit).isEmpty(), conflict);
+    if (in_cell)
+        return;
+    QCOMPARE(!bw_page_conflicts::mark_of(page.individual_name.line_edit).isEmpty(), conflict);
+    // The mark's tip tells the station's value as it came.
+    const QString tip = page.individual_name.line_edit->toolTip();
+    if (conflict)
+        QVERIFY2(bw_test::tip_as_read(tip).contains(station), qPrintable(tip));
 }
 
 // The find compares names and id numbers whatever their case, after a

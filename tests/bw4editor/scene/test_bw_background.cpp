@@ -9,6 +9,7 @@
 #include "bw4editor/scene/bw_background.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "bw_test.h"
+#include "bw_test_tips.h"
 
 namespace {
 const char *const damaged_warning =
@@ -238,7 +239,7 @@ void test_bw_background::a_long_reference_is_cut_short_inside_the_screen()
     QFETCH(QString, style);
     make();
     background->update_style(QString(), "<screen_reference>" + style + "<font_size>11</font_size></screen_reference>");
-    const QString whole = QString(59, QLatin1Char('W')) + QChar(0x2026) + QStringLiteral(", screen 12");
+    const QString whole = QStringLiteral("<b>") + QString(56, QLatin1Char('W')) + QChar(0x2026) + QStringLiteral(", screen 12");
     background->set_label_text(whole);
     const QRectF screen = background->rect();
     const QRectF shown = background->label->sceneBoundingRect();
@@ -247,7 +248,7 @@ void test_bw_background::a_long_reference_is_cut_short_inside_the_screen()
                             .arg(shown.left()).arg(shown.right()).arg(screen.left()).arg(screen.right())));
     QVERIFY(background->label->text().endsWith(QStringLiteral(", screen 12")));
     QVERIFY(background->label->text().size() < whole.size());
-    QCOMPARE(background->label->toolTip(), whole);
+    QCOMPARE(bw_test::tip_as_read(background->label->toolTip()), whole);
     background->set_label_text(QStringLiteral("Quiz, screen 2"));
     QCOMPARE(background->label->text(), QStringLiteral("Quiz, screen 2"));
     QVERIFY(background->label->toolTip().isEmpty());

@@ -8,6 +8,7 @@
 
 #include "bw4editor/scene/bw_graphics_shape_item.h"
 #include "bw4editor/scene/bw_object.h"
+#include "bw_test_tips.h"
 #include "scene_fixtures.h"
 
 using namespace scene_fixtures;
@@ -242,12 +243,16 @@ void test_bw_graphics_shape_item::a_long_name_stays_inside_its_shape()
     f.object.blocked = false;
     shape->name_box->setText(name);
     QVERIFY(inside());
-    QCOMPARE(shape->name_label->toolTip(), shape->name_box->text().trimmed());
+    QCOMPARE(bw_test::tip_as_read(shape->name_label->toolTip()), shape->name_box->text().trimmed());
     QVERIFY(shape->name_label->text().endsWith(QChar(0x2026)));
     const qsizetype narrow = shape->name_label->text().size();
     shape->set_common_value(ct_width, 400, true);
     QVERIFY(inside());
     QVERIFY(shape->name_label->text().size() > narrow);
+    // A stored name that looks like markup (no typed one can) is told as it is.
+    const QString marked = QStringLiteral("<h1>Wing</h1> ") + name;
+    f.object.update_data(QStringLiteral("name"), marked, false);
+    QCOMPARE(bw_test::tip_as_read(shape->name_label->toolTip()), marked);
     f.object.update_data(QStringLiteral("name"), QStringLiteral("Door"), false);
     QCOMPARE(shape->name_label->text(), QStringLiteral("Door"));
     QVERIFY(shape->name_label->toolTip().isEmpty());
