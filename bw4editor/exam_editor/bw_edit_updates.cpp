@@ -95,8 +95,11 @@ void bw_edit::update_data(QString record_text)
                 known = known || (s && s->screen_bwid == new_id);
             if (known)
                 continue;
+            // A screen of this exam: its pictures taken in at once, and what is
+            // read of it then reads their keys, never megabytes of Base64.
+            const bw_string screen_record(pictures.take_in(data.text));
             if (next) {
-                next->screens.append(make_next_version_screen(data.text));
+                next->screens.append(make_next_version_screen(screen_record.text));
                 screen_order.append(new_id);
             }
             count_import_progress();
@@ -104,13 +107,13 @@ void bw_edit::update_data(QString record_text)
             if (!top)
                 continue;
             auto *item = new bw_tree_item(icon_screen_edit,
-                                          data.get_string(QStringLiteral("screen_id")),
+                                          screen_record.get_string(QStringLiteral("screen_id")),
                                           settings.get_string(QStringLiteral("screen_tooltip")),
                                           new_id, -1, ti_current_screen);
             top->addChild(item);
             if (!import_progress_active)
                 tree->setCurrentItem(item);
-            get_screen_icon(data, item);
+            get_screen_icon(screen_record, item);
             if (!import_progress_active)
                 item->setSelected(true);
         } else if (tag == QLatin1String("screen_list")) {

@@ -13,6 +13,40 @@ qsizetype base64_size(qsizetype bytes)
     return (bytes + 2) / 3 * 4;
 }
 
+// Whether the text is the bytes' Base64, as QByteArray::toBase64 writes it:
+// told without making it, and at the first character that differs.
+bool is_base64_of(const QByteArray &bytes, QStringView text)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const qsizetype size = bytes.size();
+    if (text.size() != base64_size(size))
+        return false;
+    const auto *b = reinterpret_cast<const uchar *>(bytes.constData());
+    const char16_t *t = text.utf16();
+    qsizetype i = 0;
+    for (; i + 3 <= size; i += 3, t += 4) {
+        const uint v = uint(b[i]) << 16 | uint(b[i + 1]) << 8 | b[i + 2];
+        if (t[0] != char16_t(alphabet[v >> 18]) || t[1] != char16_t(alphabet[(v >> 12) & 63])
+            || t[2] != char16_t(alphabet[(v >> 6) & 63]) || t[3] != char16_t(alphabet[v & 63]))
+            return false;
+    }
+    if (i == size)
+        return true;
+    const uint v = uint(b[i]) << 16 | (i + 1 < size ? uint(b[i + 1]) << 8 : 0);
+    return t[0] == char16_t(alphabet[v >> 18]) && t[1] == char16_t(alphabet[(v >> 12) & 63])
+           && t[2] == (i + 1 < size ? char16_t(alphabet[(v >> 6) & 63]) : u'=') && t[3] == u'=';
+}
+
+// Where the tag starts in the text from the position on: a value of
+// pictures is long and holds no '<', so its end is found by the character.
+qsizetype index_of_tag(QStringView text, QStringView tag, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(QLatin1Char('<'), from); at >= 0; at = text.indexOf(QLatin1Char('<'), at + 1))
+        if (text.sliced(at).startsWith(tag))
+            return at;
+    return -1;
+}
+
 // The name of the face element that starts at the position ("cf1"), empty
 // where none does: "cf" and digits only.
 QStringView face_tag(QStringView value, qsizetype at, qsizetype &inner)
@@ -59,21 +93,24 @@ qsizetype bw_picture_store::number_at(QStringView text, qsizetype at, qsizetype 
 
 QString bw_picture_store::keep(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return QString();
+    return bytes.isEmpty() ? QString() : key(keep_number(bytes));
+}
+
+qsizetype bw_picture_store::keep_number(const QByteArray &bytes)
+{
     const auto found = number_of.constFind(bytes);
     if (found != number_of.constEnd())
-        return key(found.value());
+        return found.value();
     pictures.append(bytes);
     number_of.insert(bytes, pictures.size() - 1);
-    return key(pictures.size() - 1);
+    return pictures.size() - 1;
 }
 
 QString bw_picture_store::take_in_value(QStringView value)
 {
     if (value.size() < shortest_taken)
         return value.toString();
-    if (value.contains(face_open)) {
+    if (value.contains(QLatin1Char('<')) && value.contains(face_open)) {
         // A button's faces: each face's picture taken in its own element.
         QString taken;
         qsizetype done = 0;
@@ -83,7 +120,7 @@ QString bw_picture_store::take_in_value(QStringView value)
             if (tag.isEmpty())
                 continue;
             const QString close = QStringLiteral("</") + tag.toString() + QLatin1Char('>');
-            const qsizetype end = value.indexOf(close, inner);
+            const qsizetype end = index_of_tag(value, close, inner);
             if (end < 0)
                 break;
             const QStringView face = value.sliced(inner, end - inner);
@@ -104,12 +141,20 @@ QString bw_picture_store::take_in_value(QStringView value)
     // be the text taken in, character for character.
     if (value.size() % 4 != 0)
         return value.toString();
+    const size_t text_hash = qHash(value, QHashSeed::globalSeed());
+    for (auto it = number_of_text.constFind(text_hash); it != number_of_text.constEnd() && it.key() == text_hash; ++it)
+        if (is_base64_of(pictures.at(it.value()), value))
+            return key(it.value());
+    // Decoded from a text kept apart: decoded in its place, the picture would
+    // keep the room of its Base64, a third more than its bytes.
     const QByteArray text = value.toLatin1();
     const QByteArray::FromBase64Result decoded =
         QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.isEmpty() || decoded.decoded.toBase64() != text)
+    if (!decoded || decoded.decoded.isEmpty() || !is_base64_of(decoded.decoded, value))
         return value.toString();
-    return keep(decoded.decoded);
+    const qsizetype number = keep_number(decoded.decoded);
+    number_of_text.insert(text_hash, number);
+    return key(number);
 }
 
 QString bw_picture_store::take_in_field(const QString &tag, const QString &value)
@@ -125,7 +170,7 @@ QString bw_picture_store::take_in(const QString &text)
     qsizetype done = 0;
     for (qsizetype at = text.indexOf(image_open); at >= 0;) {
         const qsizetype from = at + image_open.size();
-        const qsizetype to = text.indexOf(image_close, from);
+        const qsizetype to = index_of_tag(text, image_close, from);
         if (to < 0)
             break;
         const QStringView value = QStringView(text).sliced(from, to - from);
@@ -230,6 +275,7 @@ void bw_picture_store::keep_only(const std::function<void(const text_visitor &)>
             number_of.remove(pictures.at(n));
             pictures[n] = QByteArray();
         }
+    number_of_text.removeIf([this](const auto &entry) { return pictures.at(entry.value()).isEmpty(); });
 }
 
 qsizetype bw_picture_store::count() const

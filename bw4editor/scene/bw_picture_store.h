@@ -63,6 +63,12 @@ private:
     QString prefix;                        // every key: the prefix, then the picture's number
     QList<QByteArray> pictures;            // by number; an empty one let go, its number never used again
     QHash<QByteArray, qsizetype> number_of;
+    // By a hash of the Base64 a picture was taken in as: a picture that comes
+    // back (the record the station holds after a save) is found by its text,
+    // checked character for character, and not decoded again.
+    QMultiHash<size_t, qsizetype> number_of_text;
+
+    qsizetype keep_number(const QByteArray &bytes);
 
     // The number the key at the position names (the end of the key into
     // end), or -1 where no key of this store stands.

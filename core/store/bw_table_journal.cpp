@@ -330,8 +330,15 @@ bool bw_table::apply_changes(bool with_index, bool one_group)
             const qint64 block = rows[i].first / rows_per_block;
             size_t end = i;
             changed.clear();
-            while (end < rows.size() && rows[end].first / rows_per_block == block) {
+            // One group of a journal past its limit stops at the group's size,
+            // even within a block: large records (a screen of pictures) would
+            // otherwise all wait for one change, which holds the window for
+            // them all. The rest stay for the changes that follow.
+            qsizetype group_bytes = 0;
+            while (end < rows.size() && rows[end].first / rows_per_block == block
+                   && (!one_group || end == i || group_bytes < redo_group_limit)) {
                 changed.append({qsizetype(rows[end].first - block * rows_per_block), rows[end].second});
+                group_bytes += rows[end].second.size();
                 ++end;
             }
             // New rows follow on from the block's last line, with no gap.

@@ -59,6 +59,10 @@ void test_bw_picture_store::a_record_comes_back_as_it_was_taken_in_data()
     QTest::newRow("one picture twice, and another")
         << "<a>" + picture_record(one) + "</a><b>" + picture_record(two) + "</b><c>" + picture_record(one) + "</c>"
         << 2;
+    QByteArray near = image_fixtures::noise_png(40, 1);
+    near[near.size() - 1] = char(near.back() ^ 1);
+    QTest::newRow("two pictures alike but for their last byte")
+        << "<a>" + picture_record(one) + "</a><b>" + picture_record(b64(near)) + "</b>" << 2;
     QTest::newRow("a button's faces") << "<image><cf1>" + one + "</cf1><cf2>" + two + "</cf2><cf3>0</cf3></image>" << 2;
     // Base64 that would not come back the same as its bytes' is left as it is.
     QTest::newRow("lines in the Base64") << "<image>" + one.left(300) + "\n" + one.mid(300) + "</image>" << 0;

@@ -131,6 +131,7 @@ private slots:
     void a_long_run_of_changes_writes_the_index_only_when_it_changed_data();
     void a_long_run_of_changes_writes_the_index_only_when_it_changed();
     void a_change_past_the_journal_limit_writes_one_group_of_blocks();
+    void large_records_past_the_journal_limit_go_into_their_block_a_group_at_a_change();
     void journal_left_by_a_crash_data();
     void journal_left_by_a_crash();
     void journal_applied_again();
@@ -1288,6 +1289,31 @@ void test_bw_table::a_change_past_the_journal_limit_writes_one_group_of_blocks()
         const int last = i + records * ((changes - 1 - i) / records);
         QVERIFY2(name_at(reopened, i).startsWith(QString::number(last) + QLatin1Char('x')), qPrintable(QString::number(i)));
     }
+}
+
+// Records of megabytes (a screen of pictures) in one block: past the
+// journal's limit a change writes a group's worth of them, never all those
+// waiting at once, which held one change for them all.
+void test_bw_table::large_records_past_the_journal_limit_go_into_their_block_a_group_at_a_change()
+{
+    const QString filler(3 * 1024 * 1024, QLatin1Char('x'));
+    const int records = 12;
+    const QString block = folder + QStringLiteral("/users0.bwdb");
+    qint64 most = 0;
+    {
+        bw_table table(nullptr, folder, 100, QStringLiteral("user"), et_plain);
+        for (int i = 0; i < records; ++i) {
+            const qint64 before = QFileInfo(block).size();
+            table.amend_record(record(QStringLiteral("r%1").arg(i), QString::number(i) + filler));
+            most = std::max(most, QFileInfo(block).size() - before);
+        }
+    }
+    // Six records pass the limit: one change wrote all six before. A group
+    // stops once it holds 8 MB, three of these.
+    QVERIFY2(most > 0 && most < 4 * filler.size(), qPrintable(QString::number(most)));
+    bw_table reopened(nullptr, folder, 100, QStringLiteral("user"), et_plain);
+    for (int i = 0; i < records; ++i)
+        QCOMPARE(name_at(reopened, i), QString::number(i) + filler);
 }
 
 namespace {
