@@ -15,6 +15,8 @@ namespace bw_test {
 
 namespace {
 const char runtime_name[] = "runtime";
+const char home_name[] = "home";
+const char home_mark[] = "BW_TEST_OWN_HOME";
 // The room a socket's own name needs below its folder (a bus names its
 // socket "dbus-" and ten letters, a keyring "keyring/control"), with some to
 // spare: sockets hold at most 107 bytes of path.
@@ -48,8 +50,9 @@ void remove_at_exit()
 
 int run_with_own_temporary_folder(const char *test_name, const std::function<int()> &run)
 {
-    const char *given = std::getenv("TMPDIR");
-    std::string pattern = std::string(given && *given ? given : "/tmp") + "/bw_" + test_name + "_XXXXXX";
+    const char *given_variable = std::getenv("TMPDIR");
+    const std::string given = given_variable && *given_variable ? given_variable : "/tmp";
+    std::string pattern = given + "/bw_" + test_name + "_XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data()))
@@ -64,6 +67,15 @@ int run_with_own_temporary_folder(const char *test_name, const std::function<int
         if (mkdir(own.c_str(), 0700) == 0)
             setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
     }
+    // A home of its own: what the programs keep in the user's home (the
+    // personal database, builds, uploads, logs) is this test's alone, never
+    // that of another test running beside it, nor the user's. A test started
+    // by a test (the mark says so) keeps the home its parent gave it.
+    const fs::path home = folder / home_name;
+    if (!std::getenv(home_mark) && mkdir(home.c_str(), 0700) == 0) {
+        setenv("HOME", home.c_str(), 1);
+        setenv(home_mark, "1", 1);
+    }
 
     int result = run();
     running_folder.clear();
@@ -71,7 +83,7 @@ int run_with_own_temporary_folder(const char *test_name, const std::function<int
     std::vector<std::string> left;
     std::error_code error;
     for (const fs::directory_entry &entry : fs::directory_iterator(folder, error))
-        if (entry.path().filename() != runtime_name)
+        if (entry.path().filename() != runtime_name && entry.path().filename() != home_name)
             left.push_back(entry.path().filename().string());
     if (!left.empty()) {
         std::fprintf(stderr, "FAIL: the test left in its temporary folder %s:", folder.c_str());
