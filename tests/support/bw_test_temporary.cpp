@@ -50,9 +50,8 @@ void remove_at_exit()
 
 int run_with_own_temporary_folder(const char *test_name, const std::function<int()> &run)
 {
-    const char *given_variable = std::getenv("TMPDIR");
-    const std::string given = given_variable && *given_variable ? given_variable : "/tmp";
-    std::string pattern = given + "/bw_" + test_name + "_XXXXXX";
+    const char *given = std::getenv("TMPDIR");
+    std::string pattern = std::string(given && *given ? given : "/tmp") + "/bw_" + test_name + "_XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data()))
