@@ -16,6 +16,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -95,8 +96,19 @@ public:
     // The stored connections as the configuration keeps them, passwords
     // moved to the keyring or dropped.
     QString connections_for_configuration(bool to_keyring = true);
-    // The stored connections written as they stand, the keyring untouched.
+    // The stored connections written as they stand, at once; their secrets
+    // go to the keyring once the typing has settled (keyring_timer), or when
+    // the Connections window closes, whichever comes first.
     void store_connections();
+    static const int keyring_settle_ms = 1500;
+    QTimer *keyring_timer = nullptr;
+    bool storing_secrets = false;
+    // What the keyring holds for each key this run read or wrote, as a
+    // digest: a secret is written again only when it changed (a write may
+    // have the keyring ask the user).
+    QHash<QString, QByteArray> keyring_holds;
+    bool keep_secret(const QString &key, const QString &value, QString *why);
+    void forget_secret(const QString &key);
     void move_passwords_to_keyring();
     static bw_string without_secrets(bw_string record);
     // Why no password can be kept for the next start in this run, in the
@@ -137,6 +149,7 @@ public slots:
 
 private slots:
     void start_up_actions();
+    void store_secrets_slot();
     void quit_action();
     void display_connections();
     void new_dock();

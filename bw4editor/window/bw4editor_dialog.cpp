@@ -19,6 +19,11 @@ void bw4editor::display_connections()
             &bw4editor::connection_from_dialog_slot);
     connect(connections_dialog, &bw_connections::log_off_from_dialog, this, &bw4editor::log_off_from_dialog_slot);
     connect(connections_dialog, &bw_connections::connections_edited, this, &bw4editor::store_connections);
+    // Closed, the window's secrets are settled: they go to the keyring now.
+    connect(connections_dialog, &QDialog::finished, this, [this] {
+        if (keyring_timer && keyring_timer->isActive())
+            store_secrets_slot();
+    });
     connections_dialog->move(x() + (width() - connections_dialog->width()) / 2,
                              y() + (height() - connections_dialog->height()) / 2);
     connections_dialog->show();

@@ -71,6 +71,8 @@ void bw4editor::closeEvent(QCloseEvent *event)
         dock->show_summary();
     }
     configuration.set(QStringLiteral("all_docks"), all_docks);
+    if (keyring_timer)
+        keyring_timer->stop();
     configuration.set(QStringLiteral("db_connections"), connections_for_configuration());
     save_configuration();
 
@@ -95,14 +97,17 @@ void bw4editor::closeEvent(QCloseEvent *event)
 }
 
 // The passwords go to the keyring, or nowhere when they must not be kept; the
-// configuration never holds them, nor the proxy's log-in. Written as the
-// connections are edited, the keyring is left for the close: a password is
-// typed a letter at a time, and the keyring may take seconds to answer.
+// configuration never holds them, nor the proxy's log-in.
 QString bw4editor::connections_for_configuration(bool to_keyring)
 {
     QString stored = QStringLiteral("\n");
-    for (bw_connect *connection : std::as_const(connections)) {
-        if (connection->state == cs_deleted || connection->state == cs_deleting
+    // A keyring's answer is awaited in an event loop of its own, in which the
+    // list may change: the connections are those of the moment of the call.
+    QList<QPointer<bw_connect>> current;
+    for (bw_connect *connection : std::as_const(connections))
+        current.append(connection);
+    for (const QPointer<bw_connect> &connection : std::as_const(current)) {
+        if (!connection || connection->state == cs_deleted || connection->state == cs_deleting
             || connection->database_cache.personal_database)
             continue;
         bw_string &record = connection->connection_record;
@@ -114,16 +119,19 @@ QString bw4editor::connections_for_configuration(bool to_keyring)
             stored += QStringLiteral("<connection>") + without_secrets(record).text + QStringLiteral("</connection>\n");
             continue;
         }
+        // Not kept: the keyring forgets it; this run logs on with it until
+        // the close, which clears it for the rest of the run.
         if (record.get_string(QStringLiteral("remember_password")) == QLatin1String("1")) {
-            record.set(QStringLiteral("password"), QString());
+            if (quitting)
+                record.set(QStringLiteral("password"), QString());
             record.remove(QLatin1String(bw_record_tag::password_not_kept));
             if (!id.isEmpty())
-                bw_password_store::remove(id);
+                forget_secret(id);
         } else if (!id.isEmpty() && !record.get_string(QStringLiteral("password")).isEmpty()) {
             // A password that cannot be kept leaves why in the record, to be
             // told at the next start, when it is missed.
             QString why;
-            if (bw_password_store::write(id, record.get_string(QStringLiteral("password")), &why))
+            if (keep_secret(id, record.get_string(QStringLiteral("password")), &why))
                 record.remove(QLatin1String(bw_record_tag::password_not_kept));
             else
                 record.set(QLatin1String(bw_record_tag::password_not_kept), keyring_words(why));
@@ -135,8 +143,8 @@ QString bw4editor::connections_for_configuration(bool to_keyring)
             const QString value = record.get_string(field);
             QString why;
             if (value.isEmpty())
-                bw_password_store::remove(key);
-            else if (!bw_password_store::write(key, value, &why)
+                forget_secret(key);
+            else if (!keep_secret(key, value, &why)
                      && record.get_string(QLatin1String(bw_record_tag::password_not_kept)).isEmpty())
                 record.set(QLatin1String(bw_record_tag::password_not_kept), keyring_words(why));
         }

@@ -7,6 +7,9 @@
 #include <QUuid>
 
 #include "bw4editor/window/bw_password_store.h"
+
+#include <QCryptographicHash>
+#include <QScopedValueRollback>
 #include "bw4editor/window/bw_message.h"
 #include "bw4editor/connection/bw_connections.h"
 
@@ -77,11 +80,61 @@ QStringList bw4editor::stored_connection_records()
 }
 
 // What the user set in the Connections window is on disk as soon as it is
-// set, whole and at once: a killed editor loses none of it.
+// set, whole and at once: a killed editor loses none of it. The secrets wait
+// for the typing to settle: a password is typed a letter at a time, and the
+// keyring may take seconds to answer.
 void bw4editor::store_connections()
 {
     configuration.set(QStringLiteral("db_connections"), connections_for_configuration(false));
     save_configuration();
+    if (!keyring_timer) {
+        keyring_timer = new QTimer(this);
+        keyring_timer->setSingleShot(true);
+        keyring_timer->setInterval(keyring_settle_ms);
+        connect(keyring_timer, &QTimer::timeout, this, &bw4editor::store_secrets_slot);
+    }
+    keyring_timer->start();
+}
+
+void bw4editor::store_secrets_slot()
+{
+    if (keyring_timer)
+        keyring_timer->stop();
+    // Called again while the keyring is awaited: once more after this one.
+    if (storing_secrets) {
+        keyring_timer->start();
+        return;
+    }
+    const QScopedValueRollback<bool> storing(storing_secrets, true);
+    configuration.set(QStringLiteral("db_connections"), connections_for_configuration(true));
+    save_configuration();
+}
+
+namespace {
+QByteArray digest_of(const QString &secret)
+{
+    return QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Sha256);
+}
+}
+
+bool bw4editor::keep_secret(const QString &key, const QString &value, QString *why)
+{
+    const QByteArray digest = digest_of(value);
+    const auto held = keyring_holds.constFind(key);
+    if (held != keyring_holds.cend() && held.value() == digest)
+        return true;
+    if (!bw_password_store::write(key, value, why))
+        return false;
+    keyring_holds.insert(key, digest);
+    return true;
+}
+
+// Removed every time: a removal asks nothing of the user, and what another
+// run left under the key goes as well.
+void bw4editor::forget_secret(const QString &key)
+{
+    if (bw_password_store::remove(key))
+        keyring_holds.insert(key, digest_of(QString()));
 }
 
 bool bw4editor::save_configuration()
@@ -115,7 +168,7 @@ void bw4editor::move_passwords_to_keyring()
                 found_stored_secret = true;
                 QString why;
                 if (!id.isEmpty() && !(forget_password && field == QLatin1String(bw_password_store::password_field))
-                    && !bw_password_store::write(key, value, &why) && !not_kept.contains(id)) {
+                    && !keep_secret(key, value, &why) && !not_kept.contains(id)) {
                     not_kept.insert(id, keyring_words(why));
                     bw_string().log_event(ls_warning,
                                           QStringLiteral("The keyring did not take a secret of a stored connection; "
@@ -163,7 +216,10 @@ void bw4editor::read_kept_secrets()
             const QPointer<bw_connect> reading(connection);
             bw_password_store::read_later(
                 this, bw_password_store::key_of(id, field),
-                [this, reading, field](bool ok, const QString &kept, const QString &) {
+                [this, reading, field, key = bw_password_store::key_of(id, field)](bool ok, const QString &kept,
+                                                                                   const QString &) {
+                    if (ok && !keyring_holds.contains(key))
+                        keyring_holds.insert(key, digest_of(kept));
                     if (ok && !kept.isEmpty() && reading && connections.contains(reading.data())
                         && reading->connection_record.get_string(field).isEmpty())
                         reading->connection_record.set(field, kept);

@@ -682,6 +682,32 @@ void test_bw4editor::passwords_in_the_keyring()
     QCOMPARE(window->connections.at(2)->connection_record.get_string(QStringLiteral("proxy_password")),
              QStringLiteral("p-secret"));
 
+    // Typed into the Connections window, a password reaches the keyring once
+    // the typing settles, long before any close: a killed editor keeps it.
+    // The configuration never holds it, and a connection whose password is
+    // not kept still logs on with it in this run.
+    window->show_log_on(1);
+    auto *password = window->connections_dialog->findChild<QLineEdit *>(QStringLiteral("password"));
+    QVERIFY(password);
+    password->clear();
+    QTest::keyClicks(password, QStringLiteral("typed-now"));
+    window->connections.at(2)->connection_record.set(QStringLiteral("password"), QStringLiteral("this-run"));
+    QVERIFY(bw_password_store::read(QStringLiteral("id-a"), kept));
+    QCOMPARE(kept, QStringLiteral("secret"));
+    QVERIFY(window->keyring_timer && window->keyring_timer->isActive());
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "store_secrets_slot"));
+    QVERIFY(bw_password_store::read(QStringLiteral("id-a"), kept));
+    QCOMPARE(kept, QStringLiteral("typed-now"));
+    QVERIFY(!fixture.read_configuration().contains(QStringLiteral("typed-now")));
+    QCOMPARE(window->connections.at(2)->connection_record.get_string(QStringLiteral("password")),
+             QStringLiteral("this-run"));
+    // The window closed, what was typed goes at once.
+    QTest::keyClicks(password, QStringLiteral("-more"));
+    window->connections_dialog->reject();
+    QVERIFY(bw_password_store::read(QStringLiteral("id-a"), kept));
+    QCOMPARE(kept, QStringLiteral("typed-now-more"));
+    QVERIFY(!window->keyring_timer->isActive());
+
     // At close: a changed password replaces the kept one, and one that must
     // be forgotten leaves the keyring.
     window->connections.at(1)->connection_record.set(QStringLiteral("password"), QStringLiteral("changed"));
