@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -136,9 +137,11 @@ const char first_round_counter_line[] = "first round counter ";
 // fresh processes so far.
 std::map<std::string, std::map<std::string, double>> fresh_counters;
 // Fresh processes of each side of a ratio with a first-round limit. A
-// virtual machine's processors may differ in speed by half at times, and a
-// process runs its short first round on one of them: five of each side,
-// judged by the middle one (measure_rounds).
+// virtual machine's processors may differ in speed by half and more (some
+// share their core with another machine's), and a short first round runs
+// on one of them: both sides of a round run on the same processor, the one
+// this process is on as the round begins; five rounds, each side judged by
+// its middle one (measure_rounds).
 const int first_rounds = 5;
 // The program and its arguments (less "--guard"), to start it again.
 std::string program;
@@ -161,11 +164,19 @@ int first_round(const std::string &name)
     return 0;
 }
 
-// The named benchmark's first round in a process of its own, in CPU seconds;
-// negative where it did not run.
-double run_fresh(const std::string &name, std::string &error)
+// The named benchmark's first round in a process of its own, on the
+// processor given (any, where negative), in CPU seconds; negative where it
+// did not run.
+double run_fresh(const std::string &name, int processor, std::string &error)
 {
     QProcess process;
+    if (processor >= 0)
+        process.setChildProcessModifier([processor] {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(processor, &one);
+            sched_setaffinity(0, sizeof one, &one);
+        });
     QStringList arguments;
     for (const std::string &argument : program_arguments)
         arguments << QString::fromStdString(argument);
@@ -221,13 +232,17 @@ std::string milliseconds(const std::vector<double> &seconds)
 std::vector<double> measure_rounds(const std::vector<const bw_ratio *> &ratios, bool first_rounds_only)
 {
     const std::string &second = ratios.front()->second;
-    const auto run = first_rounds_only ? run_fresh : run_alone;
+    int processor = -1;
+    const auto run = [&](const std::string &name, std::string &error) {
+        return first_rounds_only ? run_fresh(name, processor, error) : run_alone(name, error);
+    };
     const char *which = first_rounds_only ? ", first round" : "";
     std::vector<double> second_times;
     std::vector<std::vector<double>> first_times(ratios.size());
     std::vector<std::string> errors(ratios.size());
     std::string second_error;
     for (int round = 0; round < (first_rounds_only ? first_rounds : guard_rounds); ++round) {
+        processor = sched_getcpu();
         const double b = run(second, second_error);
         if (b <= 0) {
             for (const bw_ratio *ratio : ratios)
@@ -245,16 +260,19 @@ std::vector<double> measure_rounds(const std::vector<const bw_ratio *> &ratios, 
             }
     }
     std::vector<double> result;
-    // Warm rounds are judged by their fastest. First rounds by their middle
-    // one: each ran on whichever processor the process was given, and the
-    // fastest of one side may have had a fast processor the other never got.
-    const auto judged = [first_rounds_only](std::vector<double> times) {
-        if (!first_rounds_only)
-            return *std::min_element(times.begin(), times.end());
-        std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2), times.end());
-        return times[times.size() / 2];
+    // Warm rounds are judged by the fastest of each side. First rounds by the
+    // middle one of the rounds' ratios: both sides of a round ran on one
+    // processor, and another round's processor may have been slower or faster.
+    const auto fastest = [](const std::vector<double> &times) {
+        return *std::min_element(times.begin(), times.end());
     };
-    const double judged_second = judged(second_times);
+    const auto middle_ratio = [&second_times](const std::vector<double> &times) {
+        std::vector<double> ratios;
+        for (size_t k = 0; k < times.size() && k < second_times.size(); ++k)
+            ratios.push_back(times[k] / second_times[k]);
+        std::nth_element(ratios.begin(), ratios.begin() + std::ptrdiff_t(ratios.size() / 2), ratios.end());
+        return ratios[ratios.size() / 2];
+    };
     for (size_t i = 0; i < ratios.size(); ++i) {
         const bw_ratio &ratio = *ratios[i];
         if (!errors[i].empty()) {
@@ -263,12 +281,13 @@ std::vector<double> measure_rounds(const std::vector<const bw_ratio *> &ratios, 
             result.push_back(-1);
             continue;
         }
-        const double fastest_first = *std::min_element(first_times[i].begin(), first_times[i].end());
-        const double r = judged(first_times[i]) / judged_second;
+        const double fastest_first = fastest(first_times[i]);
+        const double r =
+            first_rounds_only ? middle_ratio(first_times[i]) : fastest(first_times[i]) / fastest(second_times);
         std::printf("ratio %s%s: %s / %s = %.2f of CPU time (limit %.2f)%s\n  %s: %s\n  %s: %s\n",
                     ratio.label.c_str(), first_rounds_only ? ", first round in a fresh process" : "",
                     ratio.first.c_str(), second.c_str(), r, first_rounds_only ? ratio.first_limit : ratio.limit,
-                    first_rounds_only ? ", the middle process of each side" : "", ratio.first.c_str(),
+                    first_rounds_only ? ", the middle of the rounds, each on one processor" : "", ratio.first.c_str(),
                     milliseconds(first_times[i]).c_str(), second.c_str(), milliseconds(second_times).c_str());
         if (first_rounds_only) {
             const auto warm = fastest_in_process.find(second);
@@ -361,7 +380,7 @@ double fresh_count(const bw_count &count, bool again, bool measure = true)
     std::string error;
     // A value measured once more stands alone.
     fresh_counters[count.benchmark].erase(count.counter);
-    if (run_fresh(count.benchmark, error) < 0) {
+    if (run_fresh(count.benchmark, -1, error) < 0) {
         std::printf("count %s: not measured: %s: %s\n", count.label.c_str(), count.benchmark.c_str(), error.c_str());
         return -1;
     }
