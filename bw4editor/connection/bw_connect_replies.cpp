@@ -47,6 +47,12 @@ const struct
     {ed_report_request, "report_file", act_restart, true},
 };
 
+// What a station tells of its own accord, never as the answer to a request:
+// how candidates fare, and its warnings to every editor.
+const QStringList unasked_notices = {QStringLiteral("live_result_summary_update"), QStringLiteral("db_user_pause"),
+                                     QStringLiteral("db_user_log_on"), QStringLiteral("db_user_log_off"),
+                                     QStringLiteral("db_warning")};
+
 // "4.0.700" as 40700; false when what is left is no number.
 bool version_number(QString version, qint64 &number)
 {
@@ -147,9 +153,20 @@ void bw_connect::receive(const QByteArray &bytes)
         return;
 
     const QStringList envelopes = bw_string().process_message_queue(receive_buffer, end_marker, reply_tag);
-    // A reply shows the connection carried what was written before it.
+    QList<bw_string> replies;
+    replies.reserve(envelopes.size());
+    for (const QString &envelope : envelopes)
+        replies.append(bw_string(decipher_envelope(envelope)));
+    // A reply shows the connection carried what was written before it. A
+    // notice the station sends unasked answers nothing: a change sent before
+    // it still awaits its answer, and is told if none comes.
+    const bool answers = std::any_of(replies.cbegin(), replies.cend(), [](const bw_string &reply) {
+        return !unasked_notices.contains(reply.get_string(QStringLiteral("cmd")));
+    });
+    if (!answers && !unanswered.isEmpty())
+        await_answer(unanswered.first().timeout);
     bool lone_log_off = false;
-    if (!envelopes.isEmpty()) {
+    if (answers) {
         const QList<s_sent_request> answered = std::exchange(unanswered, {});
         lone_log_off = !answered.isEmpty() && std::all_of(answered.cbegin(), answered.cend(), [](const s_sent_request &r) {
             return bw_string(r.message).get_string(QStringLiteral("cmd")) == QLatin1String("log_off");
@@ -158,8 +175,8 @@ void bw_connect::receive(const QByteArray &bytes)
         if (!pending_requests.isEmpty())
             QTimer::singleShot(0, this, &bw_connect::write_held_requests);
     }
-    for (const QString &envelope : envelopes)
-        dispatch_reply(bw_string(decipher_envelope(envelope)));
+    for (const bw_string &reply : std::as_const(replies))
+        dispatch_reply(reply);
     // Whatever a station says to a log-off that was all it had to answer
     // answers it (a station started again knows the session no more, and
     // says so in words this one cannot read): the session ends as it would.

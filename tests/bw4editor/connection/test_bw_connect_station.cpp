@@ -973,6 +973,8 @@ void test_bw_connect_station::a_change_unanswered_when_the_connection_goes_data(
     QTest::newRow("the station closes the connection instead of answering") << QStringLiteral("close");
     QTest::newRow("the station stops before it answers") << QStringLiteral("stop");
     QTest::newRow("the station falls silent") << QStringLiteral("silent");
+    // Notices sent unasked answer nothing: the change still waits for its own.
+    QTest::newRow("the station sends notices, then falls silent") << QStringLiteral("notices");
 }
 
 // A save went to the station and its connection went before the answer: the
@@ -994,6 +996,16 @@ void test_bw_connect_station::a_change_unanswered_when_the_connection_goes()
                      20000);
     QTRY_COMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
     bw_test::jitter();
+    if (fault == QLatin1String("notices")) {
+        QSignalSpy heard(connection, &bw_connect::data_available_signal);
+        QVERIFY(station->push(QStringLiteral("<cmd>db_user_log_on</cmd><bwid>u-000001</bwid>")));
+        QVERIFY(station->push(QStringLiteral("<cmd>db_warning</cmd><explanation>Users were imported</explanation>")));
+        QTRY_VERIFY(!heard.isEmpty() && !warnings.isEmpty());
+        QCOMPARE(connection->unanswered.size(), 1);
+        // Its silence is still watched for.
+        QVERIFY(connection->reply_timer->isActive());
+        fault = QStringLiteral("silent");
+    }
     if (fault == QLatin1String("stop")) {
         QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
         QTRY_COMPARE(connection->state, cs_disconnected);
