@@ -90,6 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int k = 0; k < 2; ++k)
             if (views[k].toString() != record.get_string(keys[k]))
                 bw_fuzz::fault("a key read among others gave another value than read alone", record.text);
+        // And from the text's bytes, each value the bytes of the same text.
+        const QByteArray bytes = record.text.toUtf8();
+        const QByteArray byte_keys[2] = {key.toUtf8(), value.toUtf8()};
+        const QByteArrayView byte_key_views[2] = {byte_keys[0], byte_keys[1]};
+        QByteArrayView byte_views[2];
+        bw_string::get_views(bytes, byte_key_views, byte_views, 2);
+        for (int k = 0; k < 2; ++k)
+            if (QString::fromUtf8(byte_views[k]) != views[k].toString())
+                bw_fuzz::fault("a key read from the bytes gave another value than read from the text", record.text);
     }
     record.get_int(key, -1);
     record.get_double(key, -1);

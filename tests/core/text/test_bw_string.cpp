@@ -100,6 +100,9 @@ void test_bw_string::search_rule_data()
     QTest::newRow("a tag that ends another is another") << "<ba>1</ba><a>2</ba></a>" << "a" << "2</ba>";
     QTest::newRow("another key's closing tag first") << "</b><a>1</a><b>2" << "b" << "2";
     QTest::newRow("long text") << QString(5000, QLatin1Char('x')) + "<b>1</b><a>2</a>" << "a" << "2";
+    QTest::newRow("names alike but past their eighth byte")
+        << "<number_of_userz>1</number_of_userz><number_of_users>2</number_of_users>" << "number_of_users" << "2";
+    QTest::newRow("names alike in their first bytes") << "<bwidth>1</bwidth><bwid>2</bwid>" << "bwid" << "2";
     QTest::newRow("characters beyond ASCII") << QStringLiteral("<b>\u00e9</b><a>\u00fc\u20ac<x/>\U0001F600</a>") << "a"
                                              << QStringLiteral("\u00fc\u20ac<x/>\U0001F600");
     // Tags close together and far apart, found alike.
