@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QImage>
 
+#include "bw4editor/widgets/bw_picture_decode.h"
+
 // Style graphic sizes: the pixel sizes of the current style's images, written
 // into its settings for the build program.
 
@@ -30,7 +32,9 @@ void bw_edit::get_style_graphic_sizes()
         const QString path = folder + file_name;
         if (test_existence && !QFile::exists(path))
             return false;
-        return image.load(path);
+        // A style comes from the station: its pictures are decoded as every picture from outside is.
+        image = bw_picture_decode::from_file(path, nullptr).image;
+        return !image.isNull();
     };
     const auto set_size = [&](const QString &height_key, const QString &width_key, const QImage &image) {
         record.set(height_key, qint64(image.height()));

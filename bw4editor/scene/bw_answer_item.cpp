@@ -76,7 +76,8 @@ template <typename G> QString bw_answer_item<G>::texts() const
 template <typename G> void bw_answer_item<G>::show_tick_cross(QString name)
 {
     bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings, texts(), name,
-                                        this->boundingRect());
+                                        this->boundingRect(), picture_budget(),
+                                        picture_shares[tick_cross_picture]);
 }
 
 template <typename G> void bw_answer_item<G>::display_percentage(QString text)

@@ -109,18 +109,26 @@ void bw_background::update_style(QString style_folder, QString style_settings)
     else
         setBrush(Qt::NoBrush);
 
+    // The style's picture shown so far goes, whatever comes: its room is the new one's.
+    image_share.release();
     QPixmap picture;
     for (const char *name : image_names) {
         const QString path = image_path(style_folder, QString::fromLatin1(name));
         if (path.isEmpty())
             continue;
-        if (picture.load(path))
+        bw_picture_decode::s_picture decoded =
+            bw_picture_decode::from_file(path, screen ? &screen->picture_budget : nullptr);
+        if (!decoded.image.isNull()) {
+            picture = QPixmap::fromImage(std::move(decoded.image));
+            image_share = std::move(decoded.share);
             break;
+        }
         bw_string log = screen ? screen->settings_record : bw_string();
         log.log_event(ls_warning,
                       QStringLiteral("Background image found, but failed to load. Could be a "
                                      "faulty image: ")
-                          + style_folder + QString::fromLatin1(name),
+                          + style_folder + QString::fromLatin1(name) + QStringLiteral(" (") + decoded.refusal
+                          + QLatin1Char(')'),
                       le_editor);
     }
     const int w = int(rect().width());

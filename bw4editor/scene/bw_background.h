@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QString>
 
+#include "bw4editor/widgets/bw_picture_decode.h"
+
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QGraphicsSimpleTextItem;
@@ -21,6 +23,7 @@ public:
     QGraphicsSimpleTextItem *label;
     QPointer<bw_screen> screen;
     QGraphicsPixmapItem *image;
+    bw_picture_share image_share;  // the style picture's part of the screen's budget
     QGraphicsRectItem *rubber_band;
     bool editable;
     QPointF press_point;

@@ -26,6 +26,7 @@
 #include "bw4editor/scene/bw_picture_store.h"
 #include "bw4editor/scene/bw_placeholder.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_picture_decode.h"
 #include "bw4editor/widgets/bw_question.h"
 
 // The style and image scheme the button and the true/false item share: a
@@ -154,6 +155,13 @@ inline void display_placeholders(const s_face &face)
         face.apply(state, bw_placeholder::image(face.kind, state));
 }
 
+// The room of the faces' pictures, given back as they go.
+template <typename T> void let_go_of_faces(T *item, const s_face &face)
+{
+    for (int state = 1; state <= face.images; ++state)
+        item->picture_shares.erase(state);
+}
+
 // The style's images, each state on its own: a state whose image is missing
 // or does not load shows nothing of its own, the others still show.
 template <typename T> void display_images(T *item, const s_face &face)
@@ -162,26 +170,29 @@ template <typename T> void display_images(T *item, const s_face &face)
     const QString suffix = style.get_string(face.suffix_key);
     const QString stem = style.get_string(face.stem_key);
     // A state this style has no image for looks as on a fresh item: no
-    // picture of an earlier style or face stays.
+    // picture of an earlier style or face stays, nor its room.
     for (int state = 2; state <= face.images; ++state)
         face.apply(state, QPixmap());
+    let_go_of_faces(item, face);
     for (int state = 1; state <= face.images; ++state) {
         const QString name = stem + QString::number(face.first_number + state - 1) + suffix;
         const QString shown = item->style.folder + name;
         // The name comes from the style record: it must stay a file of the style folder.
         const QString path = bw_item_frame::style_file(item->style.folder, name, item->settings);
         // A refused name is logged as such and loads nothing.
-        QPixmap image;
+        bw_picture_decode::s_picture picture;
         if (!path.isEmpty() && !QFileInfo::exists(path))
             item->settings.log_event(ls_warning, face.missing(state, shown), le_editor);
-        else if (!path.isEmpty() && !image.load(path))
+        else if (!path.isEmpty()
+                 && (picture = bw_picture_decode::from_file(path, item->picture_budget())).image.isNull())
             item->settings.log_event(
                 ls_warning,
                 item->settings.get_string(face.texts + QStringLiteral(".cannot_open_image"))
-                    + QLatin1Char(' ') + shown,
+                    + QLatin1Char(' ') + shown + QStringLiteral(": ") + picture.refusal,
                 le_editor);
-        if (!image.isNull()) {
-            face.apply(state, image);
+        if (!picture.image.isNull()) {
+            face.apply(state, QPixmap::fromImage(std::move(picture.image)));
+            item->picture_shares[state] = std::move(picture.share);
         } else if (state == 1) {
             // Without its main image the object would be invisible.
             display_placeholders(face);
@@ -245,12 +256,22 @@ template <typename T> void change_image(T *item, const QString &data, const s_fa
     if (data.length() < shortest_custom_text)
         return;
     const bw_string stored(data);
+    // Every face is shown anew: the ones shown so far give their room first.
+    let_go_of_faces(item, face);
     for (int k = 0; k < face.images; ++k) {
         const QString tag = QStringLiteral("cf") + QString::number(face.first_tag + k);
-        QPixmap image;
-        if (!image.loadFromData(bw_picture_store::bytes(item->owner ? item->owner->pictures : nullptr, stored.get_string(tag))))
-            image.load(bw_string::program_folder() + QStringLiteral("/resources/empty_picture.png"));
-        face.apply(k + 1, image);
+        bw_picture_decode::s_picture picture = bw_picture_decode::from_bytes(
+            bw_picture_store::bytes(item->owner ? item->owner->pictures : nullptr, stored.get_string(tag)),
+            item->picture_budget());
+        if (picture.image.isNull()) {
+            item->settings.log_event(ls_warning, QStringLiteral("custom image ") + tag
+                                                     + QStringLiteral(" failed to load: ") + picture.refusal,
+                                     le_editor);
+            face.apply(k + 1, QPixmap(bw_string::program_folder() + QStringLiteral("/resources/empty_picture.png")));
+            continue;
+        }
+        face.apply(k + 1, QPixmap::fromImage(std::move(picture.image)));
+        item->picture_shares[k + 1] = std::move(picture.share);
     }
     item->position_edit_controls();
 }
@@ -322,18 +343,23 @@ template <typename T> void load_custom_images(T *item, const s_face &face)
     for (const auto &file : files)
         bytes.append(file->readAll());
     files.clear();
-    QList<QPixmap> images;
+    // The set shown so far keeps its room until the whole new set is taken.
+    std::vector<bw_picture_decode::s_picture> images;
     for (const QByteArray &data : bytes) {
-        QPixmap image;
-        if (!image.loadFromData(data)) {
+        images.push_back(bw_picture_decode::from_bytes(data, item->picture_budget()));
+        if (images.back().image.isNull()) {
+            item->settings.log_event(ls_warning, QStringLiteral("chosen custom image failed to load: ")
+                                                     + images.back().refusal, le_editor);
+            images.clear();
             warn(item, face, "cannot_open_image");
             return;
         }
-        images.append(image);
     }
+    let_go_of_faces(item, face);
     QString stored;
     for (int k = 0; k < face.images; ++k) {
-        face.apply(k + 1, images.at(k));
+        face.apply(k + 1, QPixmap::fromImage(std::move(images.at(k).image)));
+        item->picture_shares[k + 1] = std::move(images.at(k).share);
         const QString tag = QStringLiteral("cf") + QString::number(face.first_tag + k);
         stored += QLatin1Char('<') + tag + QLatin1Char('>') + QString::fromLatin1(bytes.at(k).toBase64())
                   + QStringLiteral("</") + tag + QLatin1Char('>');

@@ -25,6 +25,7 @@
 #include "bw4editor/widgets/bw_check_box.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_double_spin.h"
+#include "bw4editor/widgets/bw_picture_decode.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_plain_tip.h"
 
@@ -335,11 +336,13 @@ QString bw_graphics_drag_item::choose_image()
     if (file.size() > largest_image_bytes)
         return refuse("ob_graphic_drag.file_too_large");
     const QByteArray bytes = file.readAll();
-    QImage image;
-    if (!image.loadFromData(bytes))
+    // Only tried here: the picture is shown, within the screen's room, once the record holds it.
+    const bw_picture_decode::s_picture picture = bw_picture_decode::from_bytes(bytes, nullptr);
+    if (picture.image.isNull()) {
+        settings.log_event(ls_warning, QStringLiteral("chosen image failed to load in drag class: ")
+                                           + picture.refusal, le_editor);
         return refuse("ob_graphic_drag.cannot_open_image");
-    if (image.width() == 0 || image.height() == 0)
-        return {};
+    }
     return QString::fromLatin1(bytes.toBase64());
 }
 
@@ -347,16 +350,19 @@ void bw_graphics_drag_item::change_image(QString data)
 {
     bool shown = false;
     if (!data.isEmpty()) {
-        QPixmap image;
-        if (image.loadFromData(bw_picture_store::bytes(owner ? owner->pictures : nullptr, data))) {
-            image_pixmap = image;
+        // A picture that does not load leaves the one shown, which keeps its room.
+        bw_picture_decode::s_picture picture = bw_picture_decode::from_bytes(
+            bw_picture_store::bytes(owner ? owner->pictures : nullptr, data), picture_budget());
+        if (!picture.image.isNull()) {
+            image_pixmap = QPixmap::fromImage(std::move(picture.image));
+            picture_shares[main_picture] = std::move(picture.share);
             if (!drag_image)
-                drag_image = new bw_drag_image(this, image, read_only);
+                drag_image = new bw_drag_image(this, image_pixmap, read_only);
             else
-                drag_image->setPixmap(image);
+                drag_image->setPixmap(image_pixmap);
             shown = true;
         } else {
-            settings.log_event(ls_warning, QStringLiteral("image failed to load in drag class."),
+            settings.log_event(ls_warning, QStringLiteral("image failed to load in drag class: ") + picture.refusal,
                                le_editor);
         }
         if (image_button)
@@ -376,6 +382,14 @@ void bw_graphics_drag_item::change_image(QString data)
     }
     if (shown)
         position_edit_controls();
+}
+
+void bw_graphics_drag_item::let_go_of_image()
+{
+    image_pixmap = QPixmap();
+    if (drag_image)
+        drag_image->setPixmap(QPixmap());
+    picture_shares.erase(main_picture);
 }
 
 QString bw_graphics_drag_item::save_image()

@@ -34,6 +34,9 @@ public:
     void select_image() override;
     void change_image(QString data) override;
     QString save_image();
+    // The image goes at once, its room with it, though the item is deleted
+    // later: a build shows screen after screen without the event loop's turn.
+    void let_go_of_image();
     void show_answer(QString target);
     // The candidate let the item go in the preview: it glides to the first
     // free target it touches, or back home. Returns where it goes.

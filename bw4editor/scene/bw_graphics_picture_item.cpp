@@ -22,6 +22,7 @@
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_picture_store.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_picture_decode.h"
 #include "bw4editor/widgets/bw_question.h"
 
 #include <initializer_list>
@@ -128,15 +129,19 @@ void bw_graphics_picture_item::style_menu_changed(int mode)
 
 void bw_graphics_picture_item::change_image(QString data)
 {
+    // The picture shown so far goes, whatever comes: its room is the new one's.
+    picture_shares.erase(main_picture);
     if (!data.isEmpty()) {
-        QPixmap image;
-        if (image.loadFromData(bw_picture_store::bytes(owner ? owner->pictures : nullptr, data))) {
-            source_image = image;
+        bw_picture_decode::s_picture picture = bw_picture_decode::from_bytes(
+            bw_picture_store::bytes(owner ? owner->pictures : nullptr, data), picture_budget());
+        if (!picture.image.isNull()) {
+            source_image = QPixmap::fromImage(std::move(picture.image));
+            picture_shares[main_picture] = std::move(picture.share);
             set_pix();
             position_edit_controls();
             return;
         }
-        settings.log_event(ls_warning, QStringLiteral("image failed to load in picture class."),
+        settings.log_event(ls_warning, QStringLiteral("image failed to load in picture class: ") + picture.refusal,
                            le_editor);
     }
     // The record keeps its "style": only the item shows the empty picture at its own size.
@@ -185,17 +190,19 @@ void bw_graphics_picture_item::choose_image()
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    QPixmap image;
-    if (!image.loadFromData(bytes)) {
+    // Until the chosen picture is taken, the one shown keeps its room.
+    bw_picture_decode::s_picture picture = bw_picture_decode::from_bytes(bytes, picture_budget());
+    if (picture.image.isNull()) {
+        settings.log_event(ls_warning, QStringLiteral("chosen image failed to load in picture class: ")
+                                           + picture.refusal, le_editor);
         warn(kind + QStringLiteral(".cannot_open_image"));
         return;
     }
-    if (image.width() == 0 || image.height() == 0)
-        return;
     owner->check_new_image(QString::fromLatin1(bytes.toBase64()));
-    source_image = image;
-    item_height = image.height();
-    item_width = image.width();
+    source_image = QPixmap::fromImage(std::move(picture.image));
+    picture_shares[main_picture] = std::move(picture.share);
+    item_height = source_image.height();
+    item_width = source_image.width();
     int mode = 0;
     if (item_height > largest_fit_height || item_width > largest_fit_width) {
         const double by_height = double(largest_fit_height) / item_height;

@@ -324,7 +324,8 @@ void bw_graphics_text_item::show_tick_cross(QString name)
 {
     bw_marking_display::show_tick_cross(layout_view, tick_cross, style, settings,
                                         QStringLiteral("ob_graphic_drag"), name,
-                                        QGraphicsTextItem::boundingRect());
+                                        QGraphicsTextItem::boundingRect(), picture_budget(),
+                                        picture_shares[tick_cross_picture]);
 }
 
 void bw_graphics_text_item::display_percentage(QString text)

@@ -41,6 +41,7 @@ class bw_graphics_field_item;
 class bw_graphics_drag_item;
 class bw_graphics_feedback_item;
 class bw_graphics_start_button_item;
+class bw_picture_budget;
 class bw_picture_store;
 
 // The marking of an object's preview answer, in hundredths; percent in
@@ -108,6 +109,9 @@ public:
     // The editor's pictures, which the record names by key; null where the
     // record carries its pictures' Base64 itself.
     bw_picture_store *pictures = nullptr;
+    // The room of its screen's pictures, which its items decode theirs in;
+    // null for an object of no screen, whose pictures have one picture's limit.
+    bw_picture_budget *picture_budget = nullptr;
     // The author's typed texts that no save may send yet, each holding an
     // angle bracket: the shape's name (refused_name) or an answer row's
     // answer (its row). Each is the author's latest edit of its field, drawn

@@ -222,6 +222,9 @@ void bw_object::destroy_all_objects(bool delete_object)
     delete_now(preview_picture_item);
     delete_now(edit_button_item);
     delete_now(preview_button_item);
+    for (bw_graphics_drag_item *item : {edit_drag_item, preview_drag_item})
+        if (item)
+            item->let_go_of_image();
     delete_later(edit_drag_item);
     delete_later(preview_drag_item);
     delete_now(edit_true_false_item);

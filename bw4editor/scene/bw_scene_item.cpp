@@ -26,6 +26,11 @@ const QGraphicsItem *bw_scene_item::graphics_item() const
     return const_cast<bw_scene_item *>(this)->graphics_item();
 }
 
+bw_picture_budget *bw_scene_item::picture_budget() const
+{
+    return owner ? owner->picture_budget : nullptr;
+}
+
 bw_graphics_text_item *bw_scene_item::as_text()
 {
     return nullptr;

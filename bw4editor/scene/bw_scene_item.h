@@ -9,7 +9,10 @@
 
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_scene_types.h"
+#include "bw4editor/widgets/bw_picture_decode.h"
 #include "core/text/bw_string.h"
+
+#include <map>
 
 class QCheckBox;
 class QComboBox;
@@ -86,6 +89,13 @@ public:
     QGraphicsRectItem *percentage_box = nullptr;
     bw_score *score_panel = nullptr;
     QPixmap main_image;  // the item's own image, where it shows one
+    // The parts of the screen's picture budget that the pictures the item
+    // shows from outside hold, by their place: main_picture (a picture's or a
+    // drag's image, a face set's first), a face's number, tick_cross_picture.
+    // Each goes back when its picture goes, the rest with the item.
+    std::map<int, bw_picture_share> picture_shares;
+    static constexpr int tick_cross_picture = 0;
+    static constexpr int main_picture = 1;
 
     bw_scene_item(bw_object *owner, const QString &settings_text, int grid_step, bool layout_view,
                   bool read_only, const s_style &style = s_style());
@@ -100,6 +110,9 @@ public:
     virtual e_bwob kind() const = 0;
     // The item as a text item (text and drag kinds), else null.
     virtual bw_graphics_text_item *as_text();
+    // The budget its pictures from outside are decoded in: its screen's, or
+    // none for an item of no screen.
+    bw_picture_budget *picture_budget() const;
 
     // Frame, geometry and selection
     int width() const;

@@ -13,6 +13,7 @@
 
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_placeholder.h"
+#include "bw4editor/widgets/bw_picture_decode.h"
 #include "bw4editor/widgets/bw_question.h"
 
 namespace {
@@ -209,7 +210,7 @@ QString tick_cross_file(const QString &folder, const QString &name, bw_string &l
 
 void show_tick_cross(bool edit_view, QGraphicsPixmapItem *image, const s_style &style,
                      bw_string &settings, const QString &kind, const QString &name,
-                     const QRectF &bounds)
+                     const QRectF &bounds, bw_picture_budget *budget, bw_picture_share &share)
 {
     if (edit_view || !image)
         return;
@@ -221,16 +222,17 @@ void show_tick_cross(bool edit_view, QGraphicsPixmapItem *image, const s_style &
                                  + QLatin1Char(' ') + name);
         return;
     }
-    const QPixmap pixmap(path);
-    if (pixmap.isNull()) {
+    bw_picture_decode::s_picture picture = bw_picture_decode::from_file(path, budget);
+    if (picture.image.isNull()) {
         settings.log_event(
             ls_warning,
             settings.get_string(kind + QStringLiteral(".tick_cross_cannot_open_image"))
-                + QLatin1Char(' ') + path,
+                + QLatin1Char(' ') + path + QStringLiteral(": ") + picture.refusal,
             le_editor);
         return;
     }
-    image->setPixmap(pixmap);
+    image->setPixmap(QPixmap::fromImage(std::move(picture.image)));
+    share = std::move(picture.share);
     image->setPos(bounds.width() - 5, bounds.height() - 20);
     image->setZValue(31);
     image->show();

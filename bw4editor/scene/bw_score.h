@@ -11,6 +11,8 @@
 
 class QGraphicsPixmapItem;
 class QGraphicsSimpleTextItem;
+class bw_picture_budget;
+class bw_picture_share;
 
 // The score panel of a marked answer item, or the screen's overall one.
 class bw_score : public QGraphicsRectItem
@@ -51,10 +53,11 @@ void display_percentage(QGraphicsItem *item, bool edit_view, QGraphicsSimpleText
 // empty when none of them is there.
 QString tick_cross_file(const QString &folder, const QString &name, bw_string &log);
 // Shows "tick" or "cross" at the bottom right of bounds. kind is the text key
-// prefix ("ob_graphic_button" ...).
+// prefix ("ob_graphic_button" ...). The style's picture is decoded within the
+// budget; share holds its part while it shows.
 void show_tick_cross(bool edit_view, QGraphicsPixmapItem *image, const s_style &style,
                      bw_string &settings, const QString &kind, const QString &name,
-                     const QRectF &bounds);
+                     const QRectF &bounds, bw_picture_budget *budget, bw_picture_share &share);
 
 }  // namespace bw_marking_display
 

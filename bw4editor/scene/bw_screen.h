@@ -14,6 +14,7 @@
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_picture_store.h"
 #include "bw4editor/scene/bw_scene_types.h"
+#include "bw4editor/widgets/bw_picture_decode.h"
 #include "core/crypto/bw_encrypt.h"
 #include "core/text/bw_string.h"
 
@@ -114,6 +115,10 @@ public:
     // The editor's pictures, which the screen's records name by key; null
     // where the records carry their pictures' Base64 themselves.
     bw_picture_store *pictures;
+    // The room of the pixels of the pictures its objects and backgrounds show
+    // from outside: each item holds its pictures' parts and gives them back as
+    // they go, so a screen shown, changed or closed again and again keeps it.
+    bw_picture_budget picture_budget{bw_picture_decode::most_screen_bytes};
 
     static constexpr int most_objects = 500;
     // The characters of a screen's name in the publish warnings.

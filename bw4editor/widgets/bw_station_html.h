@@ -10,7 +10,8 @@ class QTextEdit;
 // Their links stay inert (the views' own settings), and only images carried
 // in the text itself ("data:" addresses) are kept: an "<img>" or a background
 // naming a file or a place elsewhere is taken out before the text is shown,
-// so station text never makes a view read this computer's files.
+// so station text never makes a view read this computer's files. An image it
+// carries is taken out too when its size passes what bw_picture_decode lets in.
 namespace bw_station_html {
 
 QString without_outside_images(const QString &html);

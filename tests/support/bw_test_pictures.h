@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -25,6 +26,46 @@ inline QByteArray noise_png(int side, quint32 seed)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG", 0);
+    return png;
+}
+
+inline QByteArray png_of(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// A picture of one bit a pixel: a file of a few kilobytes that holds four
+// bytes a pixel once shown.
+inline QByteArray one_bit_png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Mono);
+    image.fill(1);
+    return png_of(image);
+}
+
+// A picture of four pixels whose header declares the size given, as a crafted
+// file's does: what a reader learns before it decodes.
+inline QByteArray png_declaring(int width, int height)
+{
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png = png_of(image);
+    // The signature (8), the header's length (4), "IHDR", then its width and height.
+    constexpr int type_at = 12, width_at = 16, height_at = 20, crc_at = 29;
+    qToBigEndian<quint32>(quint32(width), png.data() + width_at);
+    qToBigEndian<quint32>(quint32(height), png.data() + height_at);
+    // The chunk's CRC-32 runs over its type and data.
+    quint32 crc = 0xffffffffu;
+    for (int at = type_at; at < crc_at; ++at) {
+        crc ^= uchar(png.at(at));
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    qToBigEndian<quint32>(~crc, png.data() + crc_at);
     return png;
 }
 

@@ -6,12 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
 
 #include "bw4editor/pages/bw_import_file.h"
 #include "bw4editor/pages/bw_record_bytes.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw4editor/widgets/bw_picture_decode.h"
 
 namespace k = bw_accounts_keys;
 
@@ -244,9 +244,13 @@ void bw_page_accounts::update_logo(QString value)
     if (value.isEmpty()) {
         logo_label->setPixmap(QPixmap());
     } else {
-        QImage picture;
-        if (picture.loadFromData(QByteArray::fromBase64(bw_string(value).get_bytes(k::logo_bytes))))
-            logo_label->setPixmap(QPixmap::fromImage(picture));
+        // The station's logo alone on the page: one picture's limit holds it.
+        bw_picture_decode::s_picture picture =
+            bw_picture_decode::from_bytes(QByteArray::fromBase64(bw_string(value).get_bytes(k::logo_bytes)), nullptr);
+        if (picture.image.isNull())
+            bw_string().log_event(ls_warning, QStringLiteral("account logo failed to load: ") + picture.refusal,
+                                  le_editor);
+        logo_label->setPixmap(QPixmap::fromImage(std::move(picture.image)));
     }
     logo_button->setText(text(value.isEmpty() ? QStringLiteral("individual_logo_button.label_load")
                                               : QStringLiteral("individual_logo_button.label_unload")));
@@ -255,14 +259,16 @@ void bw_page_accounts::update_logo(QString value)
 QString bw_page_accounts::logo_value(const QByteArray &file_bytes)
 {
     QByteArray bytes = file_bytes;
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
+    bw_picture_decode::s_picture decoded = bw_picture_decode::from_bytes(bytes, nullptr);
     // The suffix written into the stored page comes from what the bytes are,
     // never from the file's name.
-    QString suffix = QString::fromLatin1(reader.format()).toLower();
-    QImage picture = reader.read();
-    if (picture.isNull())
+    QString suffix = QString::fromLatin1(decoded.format);
+    QImage picture = std::move(decoded.image);
+    if (picture.isNull()) {
+        bw_string().log_event(ls_warning, QStringLiteral("chosen logo failed to load: ") + decoded.refusal,
+                              le_editor);
         return QString();
+    }
     if (picture.width() > logo_width || picture.height() > logo_height || !kept_formats.contains(suffix)) {
         if (picture.width() > logo_width || picture.height() > logo_height)
             picture = picture.scaled(logo_width, logo_height, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -17,6 +17,7 @@
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
+#include "bw_test_pictures.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
 #include "bw_test_tips.h"
@@ -157,6 +158,7 @@ private slots:
     void expiry_editor_follows_its_account_when_sorted();
     void a_year_is_typed_into_the_expires_cell();
     void logo_and_icon_files_are_bounded();
+    void a_logo_past_one_pictures_limit_shows_none_and_stays_stored();
     void view_buttons_come_with_the_rows_in_sight();
     void against_the_station();
 };
@@ -948,6 +950,36 @@ void test_bw_page_accounts::logo_and_icon_files_are_bounded()
         QCOMPARE(fixture.said.messages, QStringList{page.text(QStringLiteral("picture_too_large_warning"))});
     }
     QVERIFY(!page.text(QStringLiteral("picture_too_large_warning")).isEmpty());
+}
+
+// A crafted logo, the station's or a chosen file, is never decoded: the page
+// shows no logo, not the last account's, and the station's stays as it is.
+void test_bw_page_accounts::a_logo_past_one_pictures_limit_shows_none_and_stays_stored()
+{
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    const QByteArray crafted = bw_test::png_declaring(20000, 20000);
+    QCOMPARE(bw_page_accounts::logo_value(crafted), QString());
+    accounts_page fixture;
+    const QString stored = QStringLiteral("<logo_data><lhtml><img src=\"bw_account_logo.png\" width=\"200\" "
+                                          "height=\"90\" border=\"0\"></lhtml><flogo_data>")
+                           + QString::fromLatin1(crafted.toBase64()) + QStringLiteral("</flogo_data></logo_data>");
+    fixture.accounts.store->amend_record(account(QStringLiteral("ac-b"), QStringLiteral("Beta"), stored));
+    const QString good = QStringLiteral("<logo_data>") + bw_page_accounts::logo_value(image_bytes(40, 20, "PNG"))
+                         + QStringLiteral("</logo_data>");
+    fixture.accounts.store->amend_record(account(QStringLiteral("ac-a"), QStringLiteral("Alpha"), good));
+    const QString before = fixture.accounts.store->get_record(QStringLiteral("ac-b"));
+    bw_page_accounts &page = fixture.page;
+    fixture.log_on(ut_super_user);
+    QMetaObject::invokeMethod(&page, "individual_show_button_slot", Q_ARG(bool, false));
+    fixture.view(QStringLiteral("ac-a"));
+    QVERIFY(!page.logo_label->pixmap().isNull());
+    fixture.view(QStringLiteral("ac-b"));
+    QVERIFY(page.logo_label->pixmap().isNull());
+    QCOMPARE(page.logo_button->text(), page.text(QStringLiteral("individual_logo_button.label_unload")));
+    QVERIFY(page.change_queue.isEmpty());
+    QCOMPARE(fixture.accounts.store->get_record(QStringLiteral("ac-b")), before);
+    QVERIFY(home.read_editor_log().contains(QStringLiteral("pass the limit of one picture")));
 }
 
 // The page on the real main window against the stand-in station: an account

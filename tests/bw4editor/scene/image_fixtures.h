@@ -39,11 +39,16 @@ inline bool write(const QString &path, const QByteArray &bytes)
 
 // A small picture padded after its end to the given size: a file of exactly
 // that many bytes that still loads.
-inline bool write_padded_png(const QString &path, int size)
+inline QByteArray padded_png(int size)
 {
     QByteArray bytes = png(30, 20);
     bytes.append(QByteArray(size - bytes.size(), '\0'));
-    return write(path, bytes);
+    return bytes;
+}
+
+inline bool write_padded_png(const QString &path, int size)
+{
+    return write(path, padded_png(size));
 }
 
 inline QImage decode_base64_png(const QString &text)

@@ -22,6 +22,7 @@
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "scene_fixtures.h"
 #include "bw_test.h"
+#include "bw_test_pictures.h"
 #include "bw_test_questions.h"
 
 using namespace scene_fixtures;
@@ -96,6 +97,8 @@ private slots:
     void no_styles_leave_the_custom_entry_and_log();
     void a_custom_face_loads_and_stores_three_images();
     void a_custom_file_too_large_changes_nothing();
+    void a_face_past_one_pictures_limit_is_refused_data();
+    void a_face_past_one_pictures_limit_is_refused();
     void short_image_texts_change_nothing();
     void true_false_with_a_missing_sixth_image_shows_five();
     void a_style_lacking_an_image_shows_as_on_a_fresh_item();
@@ -210,6 +213,53 @@ void test_bw_answer_items::a_custom_file_too_large_changes_nothing()
     QCOMPARE(item->style_number, 0);
     QCOMPARE(item->style_menu->currentIndex(), 0);
     QVERIFY(f.object.record.get_string(QStringLiteral("image")).isEmpty());
+}
+
+void test_bw_answer_items::a_face_past_one_pictures_limit_is_refused_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("a style's file") << "style";
+    QTest::newRow("a record's custom face") << "record";
+    QTest::newRow("a chosen custom file") << "chosen";
+}
+
+// Of three faces, the second is a crafted picture: only it is refused, and
+// a chosen set is not taken at all.
+void test_bw_answer_items::a_face_past_one_pictures_limit_is_refused()
+{
+    QFETCH(QString, road);
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    const QByteArray crafted = bw_test::png_declaring(20000, 20000);
+    QTemporaryDir style_folder;
+    QTemporaryDir files;
+    QString stored;
+    for (int k = 1; k <= 3; ++k) {
+        const QByteArray face = k == 2 ? crafted : png(20 + k, 10);
+        const QString name = QStringLiteral("%1%2.png").arg(road == "style" ? "b0_" : "face").arg(k);
+        QVERIFY(bw_test::write_file((road == "style" ? style_folder : files).filePath(name), face));
+        stored += QStringLiteral("<cf%1>%2</cf%1>").arg(k - 1).arg(QString::fromLatin1(face.toBase64()));
+    }
+    button_fixture f(style_in(style_folder.path(), style_records(1)));
+    bw_graphics_button_item *item = f.object.edit_button_item;
+    file_chooser chooser(files.filePath(QStringLiteral("face1.png")));
+    bw_test::question_answerer questions(QMessageBox::Ok);
+    if (road == "record")
+        item->change_image(stored);
+    else if (road == "chosen")
+        item->style_menu_changed(item->style_menu->count() - 1);
+    QCOMPARE(questions.asked.size(), road == "chosen" ? 1 : 0);
+    QVERIFY(home.read_editor_log().contains(QStringLiteral("pass the limit of one picture")));
+    QVERIFY(f.object.record.get_string(QStringLiteral("image")).isEmpty());
+    if (road == "chosen") {
+        QCOMPARE(item->style_number, 0);
+        return;
+    }
+    QCOMPARE(item->main_image.size(), QSize(21, 10));
+    QCOMPARE(item->selected_image->pixmap().size(), QSize(23, 10));
+    // A style's refused face shows nothing of its own; a record's shows the empty picture.
+    const QSize empty = QImage(bw_string::program_folder() + QStringLiteral("/resources/empty_picture.png")).size();
+    QCOMPARE(item->hover_image->pixmap().size(), road == "style" ? QSize(0, 0) : empty);
 }
 
 void test_bw_answer_items::short_image_texts_change_nothing()

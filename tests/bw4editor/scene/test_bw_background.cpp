@@ -9,6 +9,7 @@
 #include "bw4editor/scene/bw_background.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "bw_test.h"
+#include "bw_test_pictures.h"
 #include "bw_test_tips.h"
 
 namespace {
@@ -54,6 +55,7 @@ private slots:
     void cleanup();
     void rectangle_and_fill();
     void damaged_image_falls_back_to_the_next();
+    void an_image_past_one_pictures_limit_falls_back_to_the_next();
     void image_placement_data();
     void image_placement();
     void style_without_image_removes_the_old_one();
@@ -110,6 +112,19 @@ void test_bw_background::damaged_image_falls_back_to_the_next()
     QVERIFY(write_image(styles->filePath("background.jpg"), 50, 40));
     background->update_style(styles->path() + "/", "<background><position>1</position></background>");
     QCOMPARE(background->image->pixmap().size(), QSize(50, 40));
+}
+
+void test_bw_background::an_image_past_one_pictures_limit_falls_back_to_the_next()
+{
+    QVERIFY(bw_test::write_file(styles->filePath("background.jpg"), bw_test::png_declaring(20000, 20000)));
+    QVERIFY(write_image(styles->filePath("background.png"), 30, 20));
+    make();
+    background->update_style(styles->path() + "/", "<background><position>1</position></background>");
+    QVERIFY(background->image);
+    QCOMPARE(background->image->pixmap().size(), QSize(30, 20));
+    const QString log = home->read_editor_log();
+    QCOMPARE(log.count(damaged_warning), 1);
+    QVERIFY(log.contains(QStringLiteral("pass the limit of one picture")));
 }
 
 void test_bw_background::image_placement_data()

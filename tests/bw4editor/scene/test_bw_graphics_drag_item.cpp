@@ -10,6 +10,8 @@
 #include "bw4editor/widgets/bw_check_box.h"
 #include "bw4editor/widgets/bw_double_spin.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "bw_test.h"
+#include "bw_test_pictures.h"
 #include "bw_test_questions.h"
 #include "image_fixtures.h"
 #include "scene_fixtures.h"
@@ -74,6 +76,7 @@ private slots:
     void wide_images_set_the_width();
     void chosen_image_size_limit_data();
     void chosen_image_size_limit();
+    void a_picture_past_one_pictures_limit_leaves_the_text();
 };
 
 void test_bw_graphics_drag_item::targets_follow_the_shapes()
@@ -269,19 +272,21 @@ void test_bw_graphics_drag_item::wide_images_set_the_width()
 
 void test_bw_graphics_drag_item::chosen_image_size_limit_data()
 {
-    QTest::addColumn<int>("size");
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("at the limit") << bw_graphics_drag_item::largest_image_bytes << true;
-    QTest::newRow("one byte over") << bw_graphics_drag_item::largest_image_bytes + 1 << false;
+    const int limit = bw_graphics_drag_item::largest_image_bytes;
+    QTest::newRow("at the limit") << image_fixtures::padded_png(limit) << true;
+    QTest::newRow("one byte over") << image_fixtures::padded_png(limit + 1) << false;
+    QTest::newRow("declares 20000 x 20000") << bw_test::png_declaring(20000, 20000) << false;
 }
 
 void test_bw_graphics_drag_item::chosen_image_size_limit()
 {
-    QFETCH(int, size);
+    QFETCH(QByteArray, file);
     QFETCH(bool, taken);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("big.png"));
-    QVERIFY(image_fixtures::write_padded_png(path, size));
+    QVERIFY(image_fixtures::write(path, file));
     drag_fixture f;
     const bw_dialog_hooks::files_hook previous = bw_dialog_hooks::open_files;
     bw_dialog_hooks::open_files = [path](QWidget *, const QString &, const QString &,
@@ -293,6 +298,18 @@ void test_bw_graphics_drag_item::chosen_image_size_limit()
     QCOMPARE(bool(f.object.edit_drag_item->drag_image), taken);
     QCOMPARE(f.object.record.get_string(QStringLiteral("image")).isEmpty(), !taken);
     QVERIFY(!f.object.edit_drag_item->updating_menus);
+}
+
+void test_bw_graphics_drag_item::a_picture_past_one_pictures_limit_leaves_the_text()
+{
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    const QString crafted = QString::fromLatin1(bw_test::png_declaring(20000, 20000).toBase64());
+    drag_fixture f(QStringLiteral("<image>") + crafted + QStringLiteral("</image>"));
+    for (bw_graphics_drag_item *item : {f.object.edit_drag_item, f.object.preview_drag_item})
+        QVERIFY(!item->drag_image);
+    QCOMPARE(f.object.record.get_string(QStringLiteral("image")), crafted);
+    QVERIFY(home.read_editor_log().contains(QStringLiteral("pass the limit of one picture")));
 }
 
 BW_TEST_MAIN(test_bw_graphics_drag_item)

@@ -10,6 +10,7 @@
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
+#include "bw_test_pictures.h"
 #include "bw_test_questions.h"
 #include "image_fixtures.h"
 #include "scene_fixtures.h"
@@ -67,6 +68,8 @@ private slots:
     void file_size_limit_data();
     void file_size_limit();
     void bad_image_data_shows_the_empty_picture();
+    void outside_pictures_are_held_to_one_pictures_limit_data();
+    void outside_pictures_are_held_to_one_pictures_limit();
     void saved_image_is_the_scene_area();
     void edges_follow_the_size_mode_data();
     void edges_follow_the_size_mode();
@@ -156,6 +159,54 @@ void test_bw_graphics_picture_item::bad_image_data_shows_the_empty_picture()
     QSignalSpy changes(&f.object, &bw_object::add_to_change_queue);
     f.object.preview_picture_item->change_image(QStringLiteral("bm90IGFuIGltYWdl"));
     QCOMPARE(changes.count(), 0);
+}
+
+void test_bw_graphics_picture_item::outside_pictures_are_held_to_one_pictures_limit_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<bool>("chosen");  // by the author, else in the record shown
+    QTest::addColumn<QSize>("shown");  // invalid where it is refused
+    // One bit a pixel: a file of a few kilobytes that Qt's own limit lets
+    // through, four bytes a pixel once shown.
+    const QByteArray at_the_limit = bw_test::one_bit_png(8192, 4096);
+    const QByteArray past_it = bw_test::one_bit_png(8192, 4097);
+    const QByteArray crafted = bw_test::png_declaring(20000, 20000);
+    for (const bool chosen : {false, true}) {
+        const char *road = chosen ? "chosen" : "in the record";
+        QTest::addRow("at the limit, %s", road) << at_the_limit << chosen << QSize(8192, 4096);
+        QTest::addRow("a row past it, %s", road) << past_it << chosen << QSize();
+        QTest::addRow("declares 20000 x 20000, %s", road) << crafted << chosen << QSize();
+    }
+}
+
+void test_bw_graphics_picture_item::outside_pictures_are_held_to_one_pictures_limit()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(bool, chosen);
+    QFETCH(QSize, shown);
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    const QString given = QString::fromLatin1(picture.toBase64());
+    const QString before = chosen ? image_fixtures::base64_png(50, 50) : given;
+    picture_fixture f(QStringLiteral("<image>") + before + QStringLiteral("</image>"));
+    bw_test::question_answerer answers(QMessageBox::Ok);
+    QTemporaryDir folder;
+    if (chosen) {
+        const QString path = folder.filePath(QStringLiteral("chosen.png"));
+        QVERIFY(image_fixtures::write(path, picture));
+        f.choose(path);
+    }
+    const bool refused = !shown.isValid();
+    // Refused, a chosen picture leaves the one shown; a record's shows the empty picture.
+    const QSize expected = !refused ? shown : chosen ? QSize(50, 50) : empty_picture_size();
+    for (bw_graphics_picture_item *item : {f.object.edit_picture_item, f.object.preview_picture_item})
+        QCOMPARE(item->source_image.size(), expected);
+    QCOMPARE(answers.asked.size(), chosen && refused ? 1 : 0);
+    if (chosen && refused)
+        QCOMPARE(answers.asked.first().text, QStringLiteral("Cannot open"));
+    // The record keeps what it had: a save sends the picture as it came.
+    QCOMPARE(f.object.record.get_string(QStringLiteral("image")), refused ? before : given);
+    QCOMPARE(home.read_editor_log().contains(QStringLiteral("pass the limit of one picture")), refused);
 }
 
 void test_bw_graphics_picture_item::saved_image_is_the_scene_area()

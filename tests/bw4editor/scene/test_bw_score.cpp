@@ -5,7 +5,10 @@
 #include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_score.h"
+#include "bw4editor/widgets/bw_picture_decode.h"
 #include "image_fixtures.h"
+#include "bw_test.h"
+#include "bw_test_pictures.h"
 #include "bw_test_questions.h"
 
 class test_bw_score : public QObject
@@ -25,6 +28,8 @@ private slots:
     void tick_lookup_prefers_gif_data();
     void tick_lookup_prefers_gif();
     void missing_tick_asks_and_shows_nothing();
+    void a_tick_is_held_to_its_room_data();
+    void a_tick_is_held_to_its_room();
 };
 
 void test_bw_score::item_panel_places_data()
@@ -197,21 +202,62 @@ void test_bw_score::missing_tick_asks_and_shows_nothing()
     QGraphicsPixmapItem image(&item);
     image.hide();
     bw_test::question_answerer answers(QMessageBox::Ok);
+    bw_picture_share share;
     bw_marking_display::show_tick_cross(false, &image, style, settings,
                                         QStringLiteral("ob_graphic_menu"), QStringLiteral("tick"),
-                                        item.boundingRect());
+                                        item.boundingRect(), nullptr, share);
     QCOMPARE(answers.asked.size(), 1);
     QCOMPARE(answers.asked.first().title, QStringLiteral("Editor"));
     QCOMPARE(answers.asked.first().text, QStringLiteral("No image: tick"));
     QVERIFY(!image.isVisible());
     bw_marking_display::show_tick_cross(false, &image, style, settings,
                                         QStringLiteral("ob_graphic_menu"),
-                                        QStringLiteral("cross"), item.boundingRect());
+                                        QStringLiteral("cross"), item.boundingRect(), nullptr, share);
     QCOMPARE(answers.asked.size(), 1);
     QVERIFY(image.isVisible());
     QCOMPARE(image.pixmap().size(), QSize(6, 5));
     const QRectF bounds = item.boundingRect();
     QCOMPARE(image.pos(), QPointF(bounds.width() - 5, bounds.height() - 20));
+}
+
+void test_bw_score::a_tick_is_held_to_its_room_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<QString>("refusal");  // empty where the tick shows
+    const QByteArray tick = image_fixtures::png(6, 5);
+    const qint64 tick_bytes = 6 * 5 * bw_picture_decode::bytes_per_pixel;
+    QTest::newRow("fits the room") << tick << tick_bytes << QString();
+    QTest::newRow("a byte past the room") << tick << tick_bytes - 1
+                                          << "pass what is left for the pictures shown with it";
+    QTest::newRow("declares 20000 x 20000") << bw_test::png_declaring(20000, 20000)
+                                            << bw_picture_decode::most_screen_bytes
+                                            << "pass the limit of one picture";
+}
+
+void test_bw_score::a_tick_is_held_to_its_room()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qint64, room);
+    QFETCH(QString, refusal);
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    QTemporaryDir folder;
+    QVERIFY(image_fixtures::write(folder.filePath("tick.png"), file));
+    s_style style;
+    style.folder = folder.path() + QLatin1Char('/');
+    bw_string settings;
+    QGraphicsRectItem item(0, 0, 80, 30);
+    QGraphicsPixmapItem image(&item);
+    image.hide();
+    bw_picture_budget budget(room);
+    bw_picture_share share;
+    bw_marking_display::show_tick_cross(false, &image, style, settings, QStringLiteral("ob_graphic_menu"),
+                                        QStringLiteral("tick"), item.boundingRect(), &budget, share);
+    QCOMPARE(image.isVisible(), refusal.isEmpty());
+    QCOMPARE(budget.used_bytes(), refusal.isEmpty() ? room : 0);
+    if (!refusal.isEmpty())
+        QVERIFY(home.read_editor_log().contains(refusal));
 }
 
 BW_TEST_MAIN(test_bw_score)

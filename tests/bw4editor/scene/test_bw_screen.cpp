@@ -2,13 +2,19 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <memory>
 #include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_background.h"
+#include "bw4editor/scene/bw_drag_image.h"
+#include "bw4editor/scene/bw_graphics_drag_item.h"
+#include "bw4editor/scene/bw_graphics_picture_item.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_screen.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
+#include "bw_test_pictures.h"
 #include "screen_records.h"
 
 using namespace screen_records;
@@ -53,6 +59,17 @@ struct s_editor
         return list;
     }
 };
+
+QString image_of(const QByteArray &png)
+{
+    return QStringLiteral("<image>") + QString::fromLatin1(png.toBase64()) + QStringLiteral("</image>");
+}
+
+// The sizes of the pictures a picture object's two items decode.
+QList<QSize> sources(const bw_object *object)
+{
+    return {object->edit_picture_item->source_image.size(), object->preview_picture_item->source_image.size()};
+}
 
 QStringList ids_of(const bw_screen &screen)
 {
@@ -105,6 +122,10 @@ private slots:
     void read_only_refuses_changes_data();
     void read_only_refuses_changes();
     void render_screen();
+    void pictures_past_the_screens_room_are_refused_data();
+    void pictures_past_the_screens_room_are_refused();
+    void a_picture_changed_again_and_again_keeps_its_room();
+    void a_chosen_picture_the_preview_has_no_room_for_stays_in_the_record();
 };
 
 void test_bw_screen::init()
@@ -702,6 +723,91 @@ void test_bw_screen::render_screen()
     // The background's fill and, at the lower right, its image.
     QCOMPARE(shot.pixelColor(400, 400), QColor(0xf0, 0xe8, 0xc0));
     QCOMPARE(shot.pixelColor(780, 590), QColor(Qt::darkGreen));
+}
+
+void test_bw_screen::pictures_past_the_screens_room_are_refused_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("pictures");
+    QTest::addColumn<int>("shown");
+    // Each shows twice, in the layout and in the preview.
+    QTest::newRow("an author's photos") << QSize(4000, 3000) << 6 << 6;
+    QTest::newRow("past the room") << QSize(4096, 4096) << 9 << 8;
+}
+
+void test_bw_screen::pictures_past_the_screens_room_are_refused()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, pictures);
+    QFETCH(int, shown);
+    const QString image = image_of(bw_test::one_bit_png(size.width(), size.height()));
+    QString objects;
+    for (int n = 1; n <= pictures; ++n)
+        objects += element(QStringLiteral("bw_object-p%1").arg(n), bwob_picture, image);
+    const QString text = record(objects);
+    std::unique_ptr<bw_screen> screen(make(text));
+    QSignalSpy changes(screen.get(), &bw_screen::add_change_to_queue);
+    screen->select(true);
+    const QSize empty =
+        QImage(bw_string::program_folder() + QStringLiteral("/resources/empty_picture.png")).size();
+    for (int n = 1; n <= pictures; ++n) {
+        const QSize expected = n <= shown ? size : empty;
+        QCOMPARE(sources(object_of(*screen, QStringLiteral("bw_object-p%1").arg(n))),
+                 (QList<QSize>{expected, expected}));
+    }
+    // What the station holds stays: nothing is queued, the record is as it came.
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(screen->live_record.text, text);
+    QCOMPARE(home->read_editor_log().contains(QStringLiteral("pass what is left for the pictures shown with it")),
+             shown < pictures);
+}
+
+void test_bw_screen::a_picture_changed_again_and_again_keeps_its_room()
+{
+    const QList<QByteArray> pictures{bw_test::one_bit_png(4096, 4096), bw_test::one_bit_png(4096, 4000)};
+    std::unique_ptr<bw_screen> screen(make(record(element("bw_object-p1", bwob_picture, image_of(pictures.at(0)))
+                                                  + element("bw_object-d1", bwob_drag,
+                                                            image_of(bw_test::one_bit_png(40, 20))))));
+    screen->select(true);
+    bw_object *picture = object_of(*screen, QStringLiteral("bw_object-p1"));
+    QVERIFY(object_of(*screen, QStringLiteral("bw_object-d1"))->preview_drag_item->drag_image);
+    // Ten changes of a picture of 64 MB, shown twice: 1.3 GB, had none gone back.
+    for (int n = 1; n <= 10; ++n) {
+        const QByteArray &next = pictures.at(n % 2);
+        screen->update_data(QStringLiteral("bw_object-p1.image"), QString::fromLatin1(next.toBase64()), true);
+        const QSize size = QImage::fromData(next).size();
+        QCOMPARE(sources(picture), (QList<QSize>{size, size}));
+    }
+    // Closed, the screen has its whole room back at once, though a drag item is deleted later.
+    screen->select(false);
+    QCOMPARE(screen->picture_budget.used_bytes(), 0);
+}
+
+void test_bw_screen::a_chosen_picture_the_preview_has_no_room_for_stays_in_the_record()
+{
+    const QByteArray large = bw_test::one_bit_png(8192, 4096);
+    QString objects;
+    for (int n = 1; n <= 3; ++n)
+        objects += element(QStringLiteral("bw_object-p%1").arg(n), bwob_picture, image_of(large));
+    objects += element(QStringLiteral("bw_object-p4"), bwob_picture, image_of(bw_test::one_bit_png(8, 8)));
+    std::unique_ptr<bw_screen> screen(make(record(objects)));
+    screen->select(true);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("chosen.png"));
+    QVERIFY(bw_test::write_file(path, large));
+    const bw_dialog_hooks::files_hook previous = bw_dialog_hooks::open_files;
+    bw_dialog_hooks::open_files = [path](QWidget *, const QString &, const QString &, const QString &, bool) {
+        return QStringList{path};
+    };
+    // Six of the screen's eight pictures take 768 MB: the layout item has room
+    // for the chosen one, its preview item no longer.
+    bw_object *chosen = object_of(*screen, QStringLiteral("bw_object-p4"));
+    chosen->edit_picture_item->select_image();
+    bw_dialog_hooks::open_files = previous;
+    const QSize empty =
+        QImage(bw_string::program_folder() + QStringLiteral("/resources/empty_picture.png")).size();
+    QCOMPARE(sources(chosen), (QList<QSize>{QSize(8192, 4096), empty}));
+    QCOMPARE(chosen->record.get_string(QStringLiteral("image")), QString::fromLatin1(large.toBase64()));
 }
 
 BW_TEST_MAIN(test_bw_screen)
