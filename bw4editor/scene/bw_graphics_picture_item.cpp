@@ -72,6 +72,21 @@ bw_graphics_picture_item::~bw_graphics_picture_item() = default;
 
 void bw_graphics_picture_item::set_pix()
 {
+    // A resized or stretched copy is made at the size the record asks: it
+    // takes room of its own, and without room none is made.
+    if (size_mode == 1 || size_mode == 2) {
+        const QString why = bw_picture_decode::room_for(qMax(item_width, 1), qMax(item_height, 1), picture_budget(),
+                                                        picture_shares[scaled_picture]);
+        if (!why.isEmpty()) {
+            picture_shares.erase(scaled_picture);
+            setPixmap(QPixmap());
+            settings.log_event(ls_warning, QStringLiteral("resized image not made in picture class: ") + why,
+                               le_editor);
+            return;
+        }
+    } else {
+        picture_shares.erase(scaled_picture);
+    }
     if (size_mode == 1) {
         setPixmap(source_image.scaled(item_width, item_height, Qt::AspectRatioMode(aspect_mode),
                                       Qt::SmoothTransformation));

@@ -91,11 +91,13 @@ public:
     QPixmap main_image;  // the item's own image, where it shows one
     // The parts of the screen's picture budget that the pictures the item
     // shows from outside hold, by their place: main_picture (a picture's or a
-    // drag's image, a face set's first), a face's number, tick_cross_picture.
+    // drag's image, a face set's first), a face's number, tick_cross_picture,
+    // scaled_picture.
     // Each goes back when its picture goes, the rest with the item.
     std::map<int, bw_picture_share> picture_shares;
     static constexpr int tick_cross_picture = 0;
     static constexpr int main_picture = 1;
+    static constexpr int scaled_picture = -1;  // a picture's copy at the size its record asks
 
     bw_scene_item(bw_object *owner, const QString &settings_text, int grid_step, bool layout_view,
                   bool read_only, const s_style &style = s_style());

@@ -100,6 +100,15 @@ bw_picture_decode::s_picture bw_picture_decode::read(QImageReader &reader, bw_pi
     return picture;
 }
 
+QString bw_picture_decode::room_for(qint64 width, qint64 height, bw_picture_budget *budget, bw_picture_share &share)
+{
+    share.release();
+    const QString why = refusal(width, height, budget);
+    if (why.isEmpty() && budget)
+        share = budget->take(width * height * bytes_per_pixel);
+    return why;
+}
+
 namespace {
 // A reader of the bytes: the buffer keeps a shared copy of them.
 struct s_bytes_reader

@@ -91,6 +91,11 @@ public:
     // nothing decoded. A picture that declares no size is refused.
     static s_picture measure(const QByteArray &bytes, bw_picture_budget *budget);
 
+    // Room for a copy of a picture made here at a size from outside (a
+    // picture stretched to the size its record asks): the copy's part of the
+    // budget, or, where it has no room, why, and no part.
+    static QString room_for(qint64 width, qint64 height, bw_picture_budget *budget, bw_picture_share &share);
+
 private:
     static s_picture read(QImageReader &reader, bw_picture_budget *budget, bool decode);
 };

@@ -125,6 +125,7 @@ private slots:
     void pictures_past_the_screens_room_are_refused_data();
     void pictures_past_the_screens_room_are_refused();
     void a_picture_changed_again_and_again_keeps_its_room();
+    void pictures_stretched_past_the_screens_room_are_not_made();
     void a_chosen_picture_the_preview_has_no_room_for_stays_in_the_record();
 };
 
@@ -779,6 +780,38 @@ void test_bw_screen::a_picture_changed_again_and_again_keeps_its_room()
         QCOMPARE(sources(picture), (QList<QSize>{size, size}));
     }
     // Closed, the screen has its whole room back at once, though a drag item is deleted later.
+    screen->select(false);
+    QCOMPARE(screen->picture_budget.used_bytes(), 0);
+}
+
+// A small picture stretched to the size its record asks is a copy of that
+// size: the copies take the screen's room as decoded pictures do.
+void test_bw_screen::pictures_stretched_past_the_screens_room_are_not_made()
+{
+    const int objects = 16;
+    const QSize asked(3000, 3000);  // 36 MB a copy, two copies an object (layout and preview)
+    QString list;
+    for (int n = 1; n <= objects; ++n)
+        list += element(QStringLiteral("bw_object-p%1").arg(n), bwob_picture,
+                        image_of(bw_test::one_bit_png(8, 8)) + QStringLiteral("<style>2</style>")
+                            + place(0, 0, asked.width(), asked.height()));
+    const QString text = record(list);
+    std::unique_ptr<bw_screen> screen(make(text));
+    screen->select(true);
+    // As many copies as the room holds are made, whole; the rest none at all.
+    int made = 0;
+    for (int n = 1; n <= objects; ++n) {
+        const bw_object *object = object_of(*screen, QStringLiteral("bw_object-p%1").arg(n));
+        for (const QPixmap &copy : {object->edit_picture_item->pixmap(), object->preview_picture_item->pixmap()}) {
+            QVERIFY(copy.isNull() || copy.size() == asked);
+            made += copy.isNull() ? 0 : 1;
+        }
+    }
+    const qint64 copy_bytes = qint64(asked.width()) * asked.height() * bw_picture_decode::bytes_per_pixel;
+    QCOMPARE(made, int(bw_picture_decode::most_screen_bytes / copy_bytes));
+    QVERIFY(screen->picture_budget.used_bytes() <= bw_picture_decode::most_screen_bytes);
+    QCOMPARE(screen->live_record.text, text);
+    QVERIFY(home->read_editor_log().contains(QStringLiteral("resized image not made")));
     screen->select(false);
     QCOMPARE(screen->picture_budget.used_bytes(), 0);
 }
