@@ -2868,10 +2868,13 @@ void test_exam_in_browser::long_answer_keeps_the_attempt()
     QCOMPARE(js(browser, QStringLiteral("screen_doc().getElementById(answer(%1)).value.length").arg(field)).toInt(), 10000);
     QCOMPARE(js(browser, message + QStringLiteral(".textContent")).toString(), QStringLiteral("An answer holds at most 10000 characters."));
 
-    // The run data of a megabyte's answer, and of an answer all of commas.
+    // The run data of a megabyte's answer, and of an answer all of commas. The screen times stay as they
+    // are while measuring: a time gaining a digit between two measures would count as the answer's.
     const QString run_data_of = QStringLiteral(
         "(function (answer) { var kept = control.g_screen_user_answers[%1][0]; control.g_screen_user_answers[%1][0] = answer;"
-        " var size = new Blob([control.bw_run_data()]).size; control.g_screen_user_answers[%1][0] = kept; return size; })").arg(field);
+        " var note = control.bw_note_time; control.bw_note_time = function () {};"
+        " var size = new Blob([control.bw_run_data()]).size; control.bw_note_time = note;"
+        " control.g_screen_user_answers[%1][0] = kept; return size; })").arg(field);
     const int base = js(browser, run_data_of + QStringLiteral("('')")).toInt();
     const int of_words = js(browser, run_data_of + QStringLiteral("('ab, cd, ef, '.repeat(87382))")).toInt() - base;
     const int of_commas = js(browser, run_data_of + QStringLiteral("(','.repeat(1048576))")).toInt() - base;

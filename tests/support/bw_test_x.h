@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -354,8 +355,20 @@ private:
 inline void screen_picture(const QString &name)
 {
     const QString folder = qEnvironmentVariable("BW_ROAD_PNG_DIR");
-    if (!folder.isEmpty() && QGuiApplication::primaryScreen())
-        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    if (folder.isEmpty() || !QGuiApplication::primaryScreen())
+        return;
+    // What the windows have still to draw reaches the X server before the grab,
+    // or the picture shows them as they were some events ago.
+    QCoreApplication::processEvents();
+    for (QWindow *window : QGuiApplication::topLevelWindows())
+        if (window->isVisible())
+            window->requestUpdate();
+    QCoreApplication::processEvents();
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible())
+            widget->repaint();
+    QCoreApplication::processEvents();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // Runs the test's case <mode> again in a child of the test (run_child) on an
