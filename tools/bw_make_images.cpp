@@ -281,17 +281,16 @@ int main(int argc, char **argv)
     }
     ok &= save(help_item, folder + QStringLiteral("help_item.png"));
 
-    // The background of the find fields: a pale magnifier at the left end of
-    // a strip wider and higher than any field, so it never repeats.
-    QImage search = canvas(2400, 64);
+    // The background of the find fields, drawn once at their left: a pale magnifier.
+    QImage search = canvas(18, 18);
     {
         QPainter p(&search);
         p.setRenderHint(QPainter::Antialiasing);
         QColor pale = ink;
         pale.setAlpha(110);
         p.setPen(QPen(pale, 1.6));
-        p.drawEllipse(QRectF(4, 5, 9, 9));
-        p.drawLine(QPointF(12, 13), QPointF(17, 18));
+        p.drawEllipse(QRectF(4, 2, 9, 9));
+        p.drawLine(QPointF(12, 10), QPointF(16, 14));
     }
     ok &= save(search, folder + QStringLiteral("search.png"));
 

@@ -483,10 +483,7 @@ void bw_page_frame::add_find_field(bw_widget &row, QGridLayout *grid, const QStr
     if (!add_row(row, bww_line_edit, grid, text(key), grid_row, column, span))
         return;
     connect(row.line_edit, &QLineEdit::returnPressed, this, [this] { find_records(); });
-    row.line_edit->setStyleSheet(QStringLiteral("background-image: url(") + bw_string::program_folder()
-                                 + QStringLiteral("/resources/search.png); padding-left: 18px;"));
-    // The text starts after the magnifier of the background.
-    row.line_edit->setTextMargins(16, 0, 0, 0);
+    row.show_as_find_field();
 }
 
 void bw_page_frame::add_typed_field(bw_widget &row, QGridLayout *view_grid, const QString &key, const QString &tag,

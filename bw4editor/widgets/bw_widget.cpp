@@ -972,6 +972,20 @@ void bw_widget::show_just_these_options(const QString &options, const QString &r
     }
 }
 
+void bw_widget::show_as_find_field()
+{
+    if (!line_edit)
+        return;
+    // A small picture, drawn once at the left: a sheet's background picture
+    // is read again for every field that names it.
+    QString folder = bw_string::program_folder();
+    folder.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    line_edit->setStyleSheet(QStringLiteral("QLineEdit { background-image: url(\"%1/resources/search.png\");"
+                                            " background-repeat: no-repeat; background-position: left center;"
+                                            " padding-left: 18px; }")
+                                 .arg(folder));
+}
+
 void bw_widget::disable(bool disabled)
 {
     if (caption)

@@ -231,6 +231,9 @@ public:
     static void share_items(const QList<bw_widget *> &rows, const bw_name_list &pairs);
     void show_just_these_options(const QString &options, const QString &rights, e_user_type type);
 
+    // A find field's look: the magnifier at its left, the text after it.
+    void show_as_find_field();
+
     void disable(bool disabled);
     bool is_enabled() const;
     void hide(bool hidden);

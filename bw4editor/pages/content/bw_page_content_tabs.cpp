@@ -101,9 +101,7 @@ QWidget *bw_page_content::build_find_tab()
                 &bw_page_content::global_edit_button_slot);
 
     for (bw_widget *row : {&find_name, &find_description, &find_any_text})
-        if (row->line_edit)
-            row->line_edit->setStyleSheet(QStringLiteral("background-image: url(") + bw_string::program_folder()
-                                          + QStringLiteral("/resources/search.png); padding-left: 18px;"));
+        row->show_as_find_field();
 
     find_minus_button = level_button(this, QStringLiteral("-"));
     find_minus_button->setToolTip(s("find_minus_button_tooltip"));

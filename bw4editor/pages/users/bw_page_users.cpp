@@ -89,12 +89,8 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
                 &bw_page_users::global_edit_button_slot);
         grid->addWidget(global_edit_change_button.push_button, 6, 6, 1, 2);
     }
-    // The search icon of the find fields, where the installation has one.
-    const QString icon = bw_string::program_folder() + QStringLiteral("/resources/search.png");
-    if (QFile::exists(icon))
-        for (bw_widget *row : {&find_first_name, &find_last_name, &find_username, &find_student_number, &find_any_text})
-            if (row->line_edit)
-                row->line_edit->setStyleSheet(QStringLiteral("background-image: url(") + icon + QStringLiteral("); padding-left: 18px;"));
+    for (bw_widget *row : {&find_first_name, &find_last_name, &find_username, &find_student_number, &find_any_text})
+        row->show_as_find_field();
     find_panel->setLayout(grid);
 
     const QStringList headers = {QStringLiteral("bwid"),
