@@ -16,6 +16,7 @@
 #include "bw4editor/pages/bw_save_wait.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_font.h"
+#include "bw4editor/widgets/bw_level_button.h"
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -24,17 +25,6 @@
 namespace k = bw_page_frame_keys;
 
 namespace {
-QPushButton *level_button(QWidget *parent, const QString &icon, const QString &sign, const QString &tip)
-{
-    auto *button = new QPushButton(parent);
-    button->setIcon(QIcon(bw_string::program_folder() + QStringLiteral("/resources/") + icon));
-    button->setAccessibleName(sign);
-    button->setMaximumWidth(40);
-    button->setToolTip(tip);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
 QPushButton *plain_button(QWidget *parent, const QString &label)
 {
     auto *button = new QPushButton(label, parent);
@@ -466,12 +456,10 @@ QWidget *bw_page_frame::add_row(bw_widget &row, e_bww kind, QGridLayout *grid, c
 
 void bw_page_frame::add_find_level_buttons(QGridLayout *grid)
 {
-    find_minus_button = level_button(this, QStringLiteral("level_less.png"), QStringLiteral("-"),
-                                     text(QStringLiteral("find_minus_button_tooltip")));
+    find_minus_button = bw_level_button(this, false, text(QStringLiteral("find_minus_button_tooltip")));
     find_minus_button->setEnabled(false);
     grid->addWidget(find_minus_button, 0, 6);
-    find_plus_button = level_button(this, QStringLiteral("level_more.png"), QStringLiteral("+"),
-                                    text(QStringLiteral("find_plus_button_tooltip")));
+    find_plus_button = bw_level_button(this, true, text(QStringLiteral("find_plus_button_tooltip")));
     grid->addWidget(find_plus_button, 0, 7);
     connect(find_minus_button, &QPushButton::clicked, this, &bw_page_frame::find_hide_show_minus_slot);
     connect(find_plus_button, &QPushButton::clicked, this, &bw_page_frame::find_hide_show_plus_slot);
@@ -594,11 +582,9 @@ QGridLayout *bw_page_frame::begin_view_tab(const QString &previous_key, const QS
     previous_button->setEnabled(false);
     next_button = plain_button(this, text(next_key));
     next_button->setEnabled(false);
-    individual_hide_button = level_button(this, QStringLiteral("level_less.png"), QStringLiteral("-"),
-                                          text(QStringLiteral("individual_hide_button_tooltip")));
+    individual_hide_button = bw_level_button(this, false, text(QStringLiteral("individual_hide_button_tooltip")));
     individual_hide_button->setEnabled(false);
-    individual_show_button = level_button(this, QStringLiteral("level_more.png"), QStringLiteral("+"),
-                                          text(QStringLiteral("individual_show_button_tooltip")));
+    individual_show_button = bw_level_button(this, true, text(QStringLiteral("individual_show_button_tooltip")));
     connect(individual_hide_button, &QPushButton::clicked, this, &bw_page_frame::individual_hide_button_slot);
     connect(individual_show_button, &QPushButton::clicked, this, &bw_page_frame::individual_show_button_slot);
     view_buttons = new QHBoxLayout;

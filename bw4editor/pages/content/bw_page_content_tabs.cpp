@@ -6,9 +6,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScrollArea>
-#include <QStyle>
 
 #include "bw4editor/widgets/bw_action.h"
+#include "bw4editor/widgets/bw_level_button.h"
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_refusal.h"
 
@@ -18,16 +18,6 @@ const char *const role_letters[3] = {"C", "M", "S"};
 constexpr int external_line_most = 1000;
 
 // A level's "-" or "+", with an arrow that shows which way the rows go.
-QPushButton *level_button(QWidget *parent, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setIcon(parent->style()->standardIcon(text == QLatin1String("+") ? QStyle::SP_ArrowDown
-                                                                                : QStyle::SP_ArrowUp));
-    button->setMaximumWidth(40);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
 QPushButton *plain_button(QWidget *parent, const QString &text)
 {
     auto *button = new QPushButton(text, parent);
@@ -103,11 +93,11 @@ QWidget *bw_page_content::build_find_tab()
     for (bw_widget *row : {&find_name, &find_description, &find_any_text})
         row->show_as_find_field();
 
-    find_minus_button = level_button(this, QStringLiteral("-"));
+    find_minus_button = bw_level_button(this, false);
     find_minus_button->setToolTip(s("find_minus_button_tooltip"));
     find_minus_button->setEnabled(false);
     connect(find_minus_button, &QPushButton::clicked, this, &bw_page_content::find_hide_show_minus_slot);
-    find_plus_button = level_button(this, QStringLiteral("+"));
+    find_plus_button = bw_level_button(this, true);
     find_plus_button->setToolTip(s("find_plus_button_tooltip"));
     connect(find_plus_button, &QPushButton::clicked, this, &bw_page_content::find_hide_show_plus_slot);
     found_number_label = new QLabel(s("found_number_label") + QStringLiteral(" 0"), this);
@@ -178,12 +168,12 @@ void bw_page_content::build_view_tab()
     next_button->setEnabled(false);
     connect(next_button, &QPushButton::clicked, this, &bw_page_content::display_next_content);
     shown_record_title = title_label(this);
-    individual_hide_button = level_button(this, QStringLiteral("-"));
+    individual_hide_button = bw_level_button(this, false);
     individual_hide_button->setToolTip(s("individual_hide_button_tooltip"));
     individual_hide_button->setEnabled(false);
     connect(individual_hide_button, &QPushButton::clicked, this, &bw_page_content::individual_hide_button_slot);
     // The pass categories lie two steps out: the tip names what each step adds.
-    individual_show_button = level_button(this, QStringLiteral("+"));
+    individual_show_button = bw_level_button(this, true);
     individual_show_button->setToolTip(s("individual_show_button_tooltip"));
     connect(individual_show_button, &QPushButton::clicked, this, &bw_page_content::individual_show_button_slot);
     top->addWidget(previous_button);
@@ -334,11 +324,11 @@ void bw_page_content::build_access_tab()
     access_next_button->setEnabled(false);
     connect(access_next_button, &QPushButton::clicked, this, &bw_page_content::display_next_content);
     access_record_title = title_label(this);
-    individual_access_hide_button = level_button(this, QStringLiteral("-"));
+    individual_access_hide_button = bw_level_button(this, false);
     individual_access_hide_button->setEnabled(false);
     connect(individual_access_hide_button, &QPushButton::clicked, this,
             &bw_page_content::individual_access_hide_button_slot);
-    individual_access_show_button = level_button(this, QStringLiteral("+"));
+    individual_access_show_button = bw_level_button(this, true);
     connect(individual_access_show_button, &QPushButton::clicked, this,
             &bw_page_content::individual_access_show_button_slot);
     top->addWidget(access_previous_button);

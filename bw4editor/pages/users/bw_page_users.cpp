@@ -3,13 +3,13 @@
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw4editor/widgets/bw_font.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollArea>
 
 #include "bw4editor/pages/users/bw_password_delegate.h"
+#include "bw4editor/widgets/bw_level_button.h"
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_view_button.h"
@@ -39,17 +39,11 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     add_line_edit(find_first_name, grid, text("find_first_name"), 0, 0, su_find);
     add_line_edit(find_last_name, grid, text("find_last_name"), 0, 2, su_find);
     add_line_edit(find_username, grid, text("find_username"), 0, 4, su_find);
-    find_minus_button = new QPushButton(QStringLiteral("-"), this);
-    find_minus_button->setMaximumWidth(40);
-    find_minus_button->setToolTip(text("find_minus_button_tooltip"));
-    find_minus_button->setFocusPolicy(Qt::NoFocus);
+    find_minus_button = bw_level_button(this, false, text("find_minus_button_tooltip"));
     find_minus_button->setEnabled(false);
     connect(find_minus_button, &QPushButton::clicked, this, &bw_page_users::find_hide_show_minus_slot);
     grid->addWidget(find_minus_button, 0, 6);
-    find_plus_button = new QPushButton(QStringLiteral("+"), this);
-    find_plus_button->setMaximumWidth(40);
-    find_plus_button->setToolTip(text("find_plus_button_tooltip"));
-    find_plus_button->setFocusPolicy(Qt::NoFocus);
+    find_plus_button = bw_level_button(this, true, text("find_plus_button_tooltip"));
     connect(find_plus_button, &QPushButton::clicked, this, &bw_page_users::find_hide_show_plus_slot);
     grid->addWidget(find_plus_button, 0, 7);
     add_combo_box(find_user_type, grid, text("find_user_type"), 1, 0, 1, su_none);
@@ -216,17 +210,11 @@ void bw_page_users::build_view_tab(QWidget *tab)
     individual_title_label->hide();  // shown with a user's name
     heading->addWidget(individual_title_label);
     heading->addStretch(5);
-    individual_hide_button = new QPushButton(QStringLiteral("-"), this);
-    individual_hide_button->setMaximumWidth(40);
-    individual_hide_button->setToolTip(text("individual_hide_button_tooltip"));
-    individual_hide_button->setFocusPolicy(Qt::NoFocus);
+    individual_hide_button = bw_level_button(this, false, text("individual_hide_button_tooltip"));
     individual_hide_button->setEnabled(false);
     connect(individual_hide_button, &QPushButton::clicked, this, &bw_page_users::individual_hide_button_slot);
     heading->addWidget(individual_hide_button);
-    individual_show_button = new QPushButton(QStringLiteral("+"), this);
-    individual_show_button->setMaximumWidth(40);
-    individual_show_button->setToolTip(text("individual_show_button_tooltip"));
-    individual_show_button->setFocusPolicy(Qt::NoFocus);
+    individual_show_button = bw_level_button(this, true, text("individual_show_button_tooltip"));
     connect(individual_show_button, &QPushButton::clicked, this, &bw_page_users::individual_show_button_slot);
     heading->addWidget(individual_show_button);
 
