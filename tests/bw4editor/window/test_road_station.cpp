@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include "bw_test_main.h"
 
@@ -966,10 +967,32 @@ public:
 
 #define ROAD_STEP(step)                                                                                                \
     do {                                                                                                               \
+        step_now = QStringLiteral(#step);                                                                              \
         road.step();                                                                                                   \
         if (QTest::currentTestFailed())                                                                                \
             return;                                                                                                    \
     } while (false)
+
+namespace {
+// Where the road stands, told shortly before the test's own time runs out:
+// that ends the test with no word of the step it hung in.
+struct road_watch
+{
+    QTimer timer;
+    road_watch(QString &step_now, const std::function<QString()> &situation)
+    {
+        const int limit = qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")
+                              ? qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT")
+                              : 300000;
+        timer.setSingleShot(true);
+        timer.setInterval(qMax(limit - 30000, limit * 4 / 5));
+        QObject::connect(&timer, &QTimer::timeout, [&step_now, situation] {
+            qWarning("the road is still at %s: %s", qPrintable(step_now), qPrintable(situation()));
+        });
+        timer.start();
+    }
+};
+}  // namespace
 
 void test_road_station::whole_session_against_the_station()
 {
@@ -997,6 +1020,8 @@ void test_road_station::whole_session_against_the_station()
         QVERIFY(station.command(QStringLiteral("<cmd>result</cmd><user>u-candidate</user><record>") + attempt
                                 + QStringLiteral("</record>")));
     station_road road(station);
+    QString step_now;
+    road_watch watch(step_now, [&road] { return road.situation(); });
     ROAD_STEP(open_window);
     ROAD_STEP(log_on_from_the_dialog);
     ROAD_STEP(download_filled_the_tables);
@@ -1028,6 +1053,8 @@ void test_road_station::whole_session_over_a_failing_connection()
                            QStringLiteral("<bwid>c-9</bwid><name>Station exam</name><c_type>1</c_type><status>1</status>"
                                           "<account_id><a>ac-1</a></account_id><access>any_account</access>")));
     station_road road(station);
+    QString step_now;
+    road_watch watch(step_now, [&road] { return road.situation(); });
     ROAD_STEP(open_window);
     ROAD_STEP(log_on_from_the_dialog);
     ROAD_STEP(download_filled_the_tables);
