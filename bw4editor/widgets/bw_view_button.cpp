@@ -1,10 +1,28 @@
 #include "bw4editor/widgets/bw_view_button.h"
 
+#include <QIcon>
 #include <QMouseEvent>
+#include <QStyle>
+
+namespace {
+QIcon link_arrow(const QStyle *style)
+{
+    static const QIcon arrow = style->standardIcon(QStyle::SP_CommandLink);
+    return arrow;
+}
+}  // namespace
 
 bw_view_button::bw_view_button(const QString &text, QWidget *parent, const QString &id)
-    : QCommandLinkButton(text, parent), id(id)
+    : QToolButton(parent), id(id)
 {
+    setIcon(link_arrow(style()));
+    setIconSize(QSize(20, 20));
+    setAutoRaise(true);
+    if (!text.isEmpty()) {
+        setText(text);
+        setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     // A click opens the record; the keyboard, passing by, does not stop on
     // it, which would draw it as the chosen cell.
     setFocusPolicy(Qt::NoFocus);

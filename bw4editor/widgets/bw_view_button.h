@@ -1,13 +1,15 @@
 #ifndef BW_VIEW_BUTTON_H
 #define BW_VIEW_BUTTON_H
 
-#include <QCommandLinkButton>
 #include <QString>
+#include <QToolButton>
 
 class QMouseEvent;
 
 // The details button of a found record: a release reports the record's id.
-class bw_view_button : public QCommandLinkButton
+// A link's arrow on a flat button that rises under the pointer; the arrow is
+// the style's, read once for every button there is: a find lists dozens.
+class bw_view_button : public QToolButton
 {
     Q_OBJECT
 
