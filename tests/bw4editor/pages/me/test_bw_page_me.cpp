@@ -512,11 +512,16 @@ void test_bw_page_me::empty_state_lists_show_nothing()
 void test_bw_page_me::relative_dates()
 {
     auto page = logged_on(5);
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString today = now.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("093000");
-    const QString yesterday = now.addDays(-1).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("174500");
-    QCOMPARE(page->get_relative_date(today), spec_text(QStringLiteral("today")) + QStringLiteral(" 09:30"));
-    QCOMPARE(page->get_relative_date(yesterday), spec_text(QStringLiteral("yesterday")) + QStringLiteral(" 17:45"));
+    // Read again should midnight pass between the day taken here and the page's own.
+    QString today, yesterday;
+    QDate day;
+    do {
+        day = QDate::currentDate();
+        today = page->get_relative_date(day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("093000"));
+        yesterday = page->get_relative_date(day.addDays(-1).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("174500"));
+    } while (day != QDate::currentDate());
+    QCOMPARE(today, spec_text(QStringLiteral("today")) + QStringLiteral(" 09:30"));
+    QCOMPARE(yesterday, spec_text(QStringLiteral("yesterday")) + QStringLiteral(" 17:45"));
     QCOMPARE(page->get_relative_date(QStringLiteral("20200229120000")), QStringLiteral("29 February 2020"));
     QCOMPARE(page->get_relative_date(QString()), QString());
 }
