@@ -17,7 +17,6 @@ namespace {
 const char *const role_letters[3] = {"C", "M", "S"};
 constexpr int external_line_most = 1000;
 
-// A level's "-" or "+", with an arrow that shows which way the rows go.
 QPushButton *plain_button(QWidget *parent, const QString &text)
 {
     auto *button = new QPushButton(text, parent);
@@ -93,12 +92,10 @@ QWidget *bw_page_content::build_find_tab()
     for (bw_widget *row : {&find_name, &find_description, &find_any_text})
         row->show_as_find_field();
 
-    find_minus_button = bw_level_button(this, false);
-    find_minus_button->setToolTip(s("find_minus_button_tooltip"));
+    find_minus_button = bw_level_button(this, false, s("find_minus_button_tooltip"));
     find_minus_button->setEnabled(false);
     connect(find_minus_button, &QPushButton::clicked, this, &bw_page_content::find_hide_show_minus_slot);
-    find_plus_button = bw_level_button(this, true);
-    find_plus_button->setToolTip(s("find_plus_button_tooltip"));
+    find_plus_button = bw_level_button(this, true, s("find_plus_button_tooltip"));
     connect(find_plus_button, &QPushButton::clicked, this, &bw_page_content::find_hide_show_plus_slot);
     found_number_label = new QLabel(s("found_number_label") + QStringLiteral(" 0"), this);
     if (find_sort_by_course.check_box && display_levels.get_int(bw_content_page_keys::sort_by_course, 0) == 1)
@@ -168,13 +165,11 @@ void bw_page_content::build_view_tab()
     next_button->setEnabled(false);
     connect(next_button, &QPushButton::clicked, this, &bw_page_content::display_next_content);
     shown_record_title = title_label(this);
-    individual_hide_button = bw_level_button(this, false);
-    individual_hide_button->setToolTip(s("individual_hide_button_tooltip"));
+    individual_hide_button = bw_level_button(this, false, s("individual_hide_button_tooltip"));
     individual_hide_button->setEnabled(false);
     connect(individual_hide_button, &QPushButton::clicked, this, &bw_page_content::individual_hide_button_slot);
     // The pass categories lie two steps out: the tip names what each step adds.
-    individual_show_button = bw_level_button(this, true);
-    individual_show_button->setToolTip(s("individual_show_button_tooltip"));
+    individual_show_button = bw_level_button(this, true, s("individual_show_button_tooltip"));
     connect(individual_show_button, &QPushButton::clicked, this, &bw_page_content::individual_show_button_slot);
     top->addWidget(previous_button);
     top->addWidget(next_button);
