@@ -7,6 +7,7 @@
 #include <QUtf8StringView>
 
 #include <algorithm>
+#include <limits>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -115,7 +116,9 @@ private:
     // units and outweigh what is read.
     static constexpr qsizetype least_compacted = 1 << 16;
     Text texts;
-    std::vector<qsizetype> rows;  // where each row begins in texts
+    // Where each row begins in texts, in units: four bytes a row, not eight,
+    // for the hundred thousand rows of a large station.
+    std::vector<quint32> rows;
     qsizetype expected = 0;
     qsizetype unused = 0;  // units of texts no row reads any more
     qsizetype read = 0;    // units of the fields the rows read
@@ -158,7 +161,7 @@ private:
         }
         return at - start;
     }
-    qsizetype write(const view *fields)
+    quint32 write(const view *fields)
     {
         quint32 lengths[N];
         qsizetype length = 0;
@@ -172,6 +175,9 @@ private:
             texts.reserve(whole * expected + whole * expected / 4 + 64);
         // Sized once and written into, not appended field by field.
         const qsizetype at = texts.size();
+        // Rows are placed in four bytes: a text past them is out of room.
+        if (at + whole > qsizetype(std::numeric_limits<quint32>::max()))
+            qBadAlloc();
         texts.resize(at + whole);
         unit *out = reinterpret_cast<unit *>(texts.data()) + at;
         for (int f = 0; f < N; ++f) {
@@ -185,18 +191,18 @@ private:
             out = std::copy(from, from + fields[f].size(), out);
         }
         read += length;
-        return at;
+        return quint32(at);
     }
     void compact()
     {
         const Text old = std::exchange(texts, Text());
         const auto *from = reinterpret_cast<const unit *>(old.constData());
         texts.reserve(old.size() - unused);
-        for (qsizetype &row : rows) {
+        for (quint32 &row : rows) {
             quint32 lengths[N];
             const unit *start = from + row;
             const qsizetype whole = span_of(start, lengths);
-            row = texts.size();
+            row = quint32(texts.size());
             texts.append(reinterpret_cast<const typename Text::value_type *>(start), whole);
         }
         unused = 0;

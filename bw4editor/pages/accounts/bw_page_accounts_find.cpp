@@ -165,6 +165,7 @@ QList<int> bw_page_accounts::matching_records()
     const QString any_text = asked_any_text(find_acn_any_text);
     using a = bw_account_list;
     QList<int> found;
+    found.reserve(account_list.size());
     for (int i = 0; i < account_list.size(); ++i) {
         const QUtf8StringView bwid = account_list.field(i, a::af_bwid);
         if (bwid.isEmpty() || (status != any_status && account_list.numbers(i).status != status))

@@ -138,6 +138,7 @@ void bw_page_content::run_find()
     }
 
     found_indexes.clear();
+    found_indexes.reserve(content_list.size());
     const QByteArray account_bytes = account.toUtf8();
     for (int i = 0; i < content_list.size(); ++i)
         if (record_found(i, status, kind, availability, name, account_bytes, any_text))

@@ -34,6 +34,7 @@ QList<int> bw_page_user_groups::matching_records()
     const QString any_text = asked_any_text(find_ug_any_text);
     using g = bw_group_list;
     QList<int> found;
+    found.reserve(group_list.size());
     QString widened;
     for (int i = 0; i < group_list.size(); ++i) {
         const QUtf8StringView bwid = group_list.field(i, g::gf_bwid);

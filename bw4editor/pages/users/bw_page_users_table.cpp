@@ -109,7 +109,10 @@ void bw_page_users::find_users_slot()
         bw_record_bytes::append_utf8(list, runs);
         return bw_page_rules::holds_id(list, tag, id);
     };
+    // Room for all at once: a list grown by doubling copies itself and
+    // touches twice the memory it ends in.
     QList<int> found;
+    found.reserve(user_list.size());
     for (int i = 0; i < user_list.size(); ++i) {
         const QUtf8StringView bwid = user_list.field(i, u::uf_bwid);
         if (bwid.isEmpty())
