@@ -226,7 +226,14 @@ void bw_page_users::list_found_users()
     users_table->without_moving_rows([&] {
         for (int row = 0; row < listed; ++row) {
             const qsizetype at = found_users.at(row);
-            const s_user_details e = user_list.at(at);
+            // Only the fields the row shows are made texts.
+            struct
+            {
+                QString bwid, first_name, last_name, username;
+                int user_type;
+            } const e{user_list.text(at, bw_user_list::uf_bwid), user_list.text(at, bw_user_list::uf_first_name),
+                      user_list.text(at, bw_user_list::uf_last_name), user_list.text(at, bw_user_list::uf_username),
+                      user_list.user_type(at)};
             const s_row_flags open = rights.of(user_list.bytes(at, bw_user_list::uf_bwid), e.user_type);
             // Each item whole before the table takes it: no change of it is told.
             const auto cell = [&](int column, const QString &value, Qt::Alignment alignment, Qt::ItemFlags flags) {
