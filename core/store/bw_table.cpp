@@ -94,7 +94,7 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
     else
         rebuild_index(blocks);
     replay_journal();
-    let_go_of_large_buffers();
+    let_go_of_large_buffers(true);
 }
 
 bw_table::~bw_table()
@@ -771,7 +771,7 @@ QString bw_table::get_record_at(qint64 row)
 {
     QByteArrayView line;
     const QString record = line_of_row(row, line) ? decrypt(line) : QString();
-    let_go_of_large_buffers();
+    let_go_of_large_buffers(false);
     return record;
 }
 
@@ -782,7 +782,7 @@ void bw_table::get_record_bytes_at(qint64 row, QByteArray &bytes)
         decrypt_bytes(line, bytes);
     else
         bytes.truncate(0);
-    let_go_of_large_buffers();
+    let_go_of_large_buffers(false);
 }
 
 QString bw_table::get_record(QString bwid)
@@ -864,7 +864,7 @@ bool bw_table::delete_record(qint64 row, QString bwid)
     unused_rows.append(row);
     index_current = false;
     changed();
-    let_go_of_large_buffers();
+    let_go_of_large_buffers(false);
     return true;
 }
 
@@ -976,6 +976,6 @@ QString bw_table::amend_record(QString record)
         index_current = false;
     }
     changed();
-    let_go_of_large_buffers();
+    let_go_of_large_buffers(false);
     return bwid;
 }

@@ -172,6 +172,9 @@ private:
     s_page_bytes redo_body;
     QList<qint64> redo_blocks;
     QByteArray sink;  // the old bytes of changed lines, read past and never used
+    // The journal entry a change is written as, its memory kept from change
+    // to change like the redo body's.
+    QByteArray journal_entry;
     int redo_fd;
     bool redo_clear;  // the redo file is missing or marked done, and so may take new bytes
     // A redo whose bytes could not all be written into the blocks: until they
@@ -194,7 +197,9 @@ private:
     // block holds a hundred of them). Nor is a buffer kept that grew past it.
     static const qsizetype kept_bytes_limit;
     bool large_block(qint64 block) const;
-    void let_go_of_large_buffers();
+    // The buffers past their kept size let go of, the redo body with them
+    // when asked: a read leaves it, and so does a group of a burst of changes.
+    void let_go_of_large_buffers(bool redo_body_too);
     qsizetype line_count() const;
     QByteArrayView line_at(qsizetype k) const;
     void drop_block();

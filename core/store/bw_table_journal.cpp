@@ -137,7 +137,8 @@ bool bw_table::journal_change(char op, qint64 row, const QString &bwid, const QB
     }
     const QByteArray id = bwid.toUtf8();
     const QByteArray &stored = line;
-    QByteArray entry;
+    QByteArray &entry = journal_entry;
+    entry.resize(0);
     entry.reserve(entry_head + body_fixed + id.size() + stored.size());
     append_32(entry, quint32(body_fixed + id.size() + stored.size()));
     append_32(entry, 0);
@@ -307,7 +308,11 @@ void bw_table::replay_journal()
 bool bw_table::apply_changes(bool with_index, bool one_group)
 {
     idle_flush.stop();
-    const auto let_go = qScopeGuard([this] { let_go_of_large_buffers(); });
+    // A group of a journal past its limit keeps the redo body for the next
+    // group: a screen of pictures is some ten megabytes, and fresh memory for
+    // each would cost a page fault every four kilobytes. The apply that ends
+    // the burst (the idle one, a batch's end, a flush) lets it go.
+    const auto let_go = qScopeGuard([this, one_group] { let_go_of_large_buffers(!one_group); });
     bool result = true;
     if (!write_waiting_entries()) {
         batch_failed = true;
@@ -629,7 +634,7 @@ bool bw_table::stage_known_block(qint64 block, const QList<std::pair<qsizetype, 
 // line would cost a page fault every few kilobytes). The redo body is kept
 // at the size a group of changes needs, not at that of the largest block it
 // ever held.
-void bw_table::let_go_of_large_buffers()
+void bw_table::let_go_of_large_buffers(bool redo_body_too)
 {
     if (block_bytes.capacity() > kept_bytes_limit) {
         drop_block();
@@ -637,7 +642,9 @@ void bw_table::let_go_of_large_buffers()
     }
     if (sink.capacity() > kept_bytes_limit)
         sink = QByteArray();
-    if (redo_body.size == 0 && redo_body.capacity > redo_group_limit + 2 * kept_bytes_limit)
+    if (redo_body_too && journal_entry.capacity() > kept_bytes_limit)
+        journal_entry = QByteArray();
+    if (redo_body_too && redo_body.size == 0 && redo_body.capacity > redo_group_limit + 2 * kept_bytes_limit)
         redo_body.release();
 }
 

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "bw_test.h"
@@ -132,6 +133,7 @@ private slots:
     void a_long_run_of_changes_writes_the_index_only_when_it_changed();
     void a_change_past_the_journal_limit_writes_one_group_of_blocks();
     void large_records_past_the_journal_limit_go_into_their_block_a_group_at_a_change();
+    void a_burst_of_large_changes_keeps_one_redo_body();
     void journal_left_by_a_crash_data();
     void journal_left_by_a_crash();
     void journal_applied_again();
@@ -1313,6 +1315,44 @@ void test_bw_table::large_records_past_the_journal_limit_go_into_their_block_a_g
     QVERIFY2(most > 0 && most < 4 * filler.size(), qPrintable(QString::number(most)));
     bw_table reopened(nullptr, folder, 100, QStringLiteral("user"), et_plain);
     for (int i = 0; i < records; ++i)
+        QCOMPARE(name_at(reopened, i), QString::number(i) + filler);
+}
+
+// A burst of changes past the journal limit writes a group of blocks at each
+// change, through the redo body. The body, and the buffer a change's journal
+// entry is made in, are kept from change to change, not made afresh: for
+// screens of pictures that was some ten megabytes of new memory at every
+// change, a page fault each four kilobytes. The apply that ends the burst
+// lets them go.
+void test_bw_table::a_burst_of_large_changes_keeps_one_redo_body()
+{
+    const QString filler(5 * 1024 * 1024, QLatin1Char('x'));
+    QStringList records;
+    for (int i = 0; i < 12; ++i)
+        records << record(QStringLiteral("r%1").arg(i), QString::number(i) + filler);
+    const auto minor_faults = [] {
+        struct rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        return qint64(usage.ru_minflt);
+    };
+    malloc_trim(0);
+    const qint64 before = heap_bytes();
+    bw_table table(nullptr, folder, 100, QStringLiteral("user"), et_plain);
+    // The fourth passes the journal's limit and writes the first group.
+    for (int i = 0; i < 4; ++i)
+        table.amend_record(records.at(i));
+    const qint64 faults_before = minor_faults();
+    for (int i = 4; i < 12; ++i)
+        table.amend_record(records.at(i));
+    // Eight changes, a group of two records at every other: a body made
+    // afresh for each group is 2,560 pages, an entry for each change 1,280.
+    const qint64 fresh_pages = minor_faults() - faults_before;
+    QVERIFY2(fresh_pages < 3 * 1280, qPrintable(QString::number(fresh_pages)));
+    // The burst ends: neither is held past it.
+    QVERIFY(table.flush());
+    QVERIFY2(heap_bytes() - before < 1024 * 1024, qPrintable(QString::number(heap_bytes() - before)));
+    bw_table reopened(nullptr, folder, 100, QStringLiteral("user"), et_plain);
+    for (int i = 0; i < 12; ++i)
         QCOMPARE(name_at(reopened, i), QString::number(i) + filler);
 }
 
