@@ -197,9 +197,10 @@ private:
     // block holds a hundred of them). Nor is a buffer kept that grew past it.
     static const qsizetype kept_bytes_limit;
     bool large_block(qint64 block) const;
-    // The buffers past their kept size let go of, the redo body with them
-    // when asked: a read leaves it, and so does a group of a burst of changes.
-    void let_go_of_large_buffers(bool redo_body_too);
+    // The buffers past their kept size let go of; the writing ones (the redo
+    // body and the journal entry's) only when asked: a read leaves them, and
+    // so does a group of a burst of changes.
+    void let_go_of_large_buffers(bool writing_ones_too);
     qsizetype line_count() const;
     QByteArrayView line_at(qsizetype k) const;
     void drop_block();

@@ -308,10 +308,11 @@ void bw_table::replay_journal()
 bool bw_table::apply_changes(bool with_index, bool one_group)
 {
     idle_flush.stop();
-    // A group of a journal past its limit keeps the redo body for the next
-    // group: a screen of pictures is some ten megabytes, and fresh memory for
-    // each would cost a page fault every four kilobytes. The apply that ends
-    // the burst (the idle one, a batch's end, a flush) lets it go.
+    // A group of a journal past its limit keeps the redo body and the
+    // journal entry's buffer for the changes that follow: a screen of
+    // pictures is some ten megabytes, and fresh memory for each would cost a
+    // page fault every four kilobytes. The apply that ends the burst (the
+    // idle one, a batch's end, a flush) lets them go.
     const auto let_go = qScopeGuard([this, one_group] { let_go_of_large_buffers(!one_group); });
     bool result = true;
     if (!write_waiting_entries()) {
@@ -634,7 +635,7 @@ bool bw_table::stage_known_block(qint64 block, const QList<std::pair<qsizetype, 
 // line would cost a page fault every few kilobytes). The redo body is kept
 // at the size a group of changes needs, not at that of the largest block it
 // ever held.
-void bw_table::let_go_of_large_buffers(bool redo_body_too)
+void bw_table::let_go_of_large_buffers(bool writing_ones_too)
 {
     if (block_bytes.capacity() > kept_bytes_limit) {
         drop_block();
@@ -642,9 +643,9 @@ void bw_table::let_go_of_large_buffers(bool redo_body_too)
     }
     if (sink.capacity() > kept_bytes_limit)
         sink = QByteArray();
-    if (redo_body_too && journal_entry.capacity() > kept_bytes_limit)
+    if (writing_ones_too && journal_entry.capacity() > kept_bytes_limit)
         journal_entry = QByteArray();
-    if (redo_body_too && redo_body.size == 0 && redo_body.capacity > redo_group_limit + 2 * kept_bytes_limit)
+    if (writing_ones_too && redo_body.size == 0 && redo_body.capacity > redo_group_limit + 2 * kept_bytes_limit)
         redo_body.release();
 }
 
