@@ -12,6 +12,7 @@
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_conflict_note.h"
 #include "bw4editor/widgets/bw_plain_tip.h"
+#include "bw4editor/widgets/bw_table_view.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 
 namespace {
@@ -168,17 +169,35 @@ void bw_page_conflicts::mark(QTableWidgetItem *cell, const QString &note)
     cell->setToolTip(bw_plain_tip::of(note));
 }
 
-QString bw_page_conflicts::typing(const bw_table_widget *view, int row, int column)
+namespace {
+template <class T>
+QString typed_in(const T *view, int row, int column)
 {
     if (!view || row < 0 || !view->editing())
         return QString();
     const QModelIndex current = view->currentIndex();
     if (current.row() != row || current.column() != column)
         return QString();
-    for (const QLineEdit *editor : view->viewport()->findChildren<QLineEdit *>())
+    for (const QLineEdit *editor : view->viewport()->template findChildren<QLineEdit *>())
         if (editor->isVisible())
             return editor->text().isNull() ? QStringLiteral("") : editor->text();
     return QString();
+}
+}  // namespace
+
+QString bw_page_conflicts::typing(const bw_table_widget *view, int row, int column)
+{
+    return typed_in(view, row, column);
+}
+
+QString bw_page_conflicts::typing(const bw_table_view *view, int row, int column)
+{
+    return typed_in(view, row, column);
+}
+
+QColor bw_page_conflicts::mark_colour()
+{
+    return conflict_colour;
 }
 
 QString bw_page_conflicts::mark_of(const QWidget *control)

@@ -1,6 +1,7 @@
 #ifndef BW_PAGE_CONFLICTS_H
 #define BW_PAGE_CONFLICTS_H
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include "core/text/bw_string.h"
 
 class QTableWidgetItem;
+class bw_table_view;
 class bw_table_widget;
 class QWidget;
 
@@ -74,6 +76,9 @@ public:
     // The text being typed into a view's cell, not handed over yet: an edit
     // under way as much as a queued one. Null when no editor is open there.
     static QString typing(const bw_table_widget *view, int row, int column);
+    static QString typing(const bw_table_view *view, int row, int column);
+    // The colour a marked cell of a model's table shows under the note's tip.
+    static QColor mark_colour();
     // The note a control or a cell is marked with; empty when none.
     static QString mark_of(const QWidget *control);
     static QString mark_of(const QTableWidgetItem *cell);

@@ -53,6 +53,9 @@ bw_page_frame::bw_page_frame(QWidget *parent, const QString &spec_text, const QS
 
 bw_page_frame::~bw_page_frame()
 {
+    // The page's own part has gone: its table reads nothing of it now.
+    if (found_model)
+        found_model->forget_source();
     bw_table_rules::owner_going(this);
 }
 
@@ -138,8 +141,7 @@ QString bw_page_frame::field_before(const QString &bwid, const QString &tag) con
         const int row = found_table->row_of_id(bwid);
         const int column = found_column(tag);
         if (!bw_page_conflicts::typing(found_table, row, column).isNull())
-            if (const QTableWidgetItem *cell = found_table->item(row, column))
-                return cell->text();
+            return found_model->text(row, column);
     }
     return stored_value(bwid, tag);
 }
@@ -266,12 +268,12 @@ void bw_page_frame::draw_conflict(const QString &bwid, const QString &tag, bool 
     const QString note = conflict ? bw_page_conflicts::note(spec, *conflict, value_words(tag, stored_value(bwid, tag)),
                                                             value_words(tag, shown_value(bwid, tag)))
                                   : QString();
-    // A cell being typed in is left alone: a change of its item would put
+    // A cell being typed in is left alone: a change of its cell would put
     // the stored text back into its editor.
     if (const int column = found_column(tag); column >= 0)
         if (const int row = found_table->row_of_id(bwid);
             row >= 0 && bw_page_conflicts::typing(found_table, row, column).isNull())
-            bw_page_conflicts::mark(found_table->item(row, column), note);
+            found_model->set_note(row, column, note);
     if (view)
         bw_page_conflicts::mark(view_control(tag), note);
 }
@@ -383,18 +385,6 @@ void bw_page_frame::set_save_buttons()
     const bool enabled = may_edit();
     save_button->setEnabled(enabled);
     individual_save_button->setEnabled(enabled);
-}
-
-QTableWidgetItem *bw_page_frame::new_cell(const QString &value, Qt::ItemFlags flags, Qt::Alignment alignment)
-{
-    // A cell of no text holds none, and one left and centred in height keeps
-    // no alignment of its own: that is how the table draws a cell without.
-    // Hundreds of cells are made at each find.
-    auto *item = value.isEmpty() ? new bw_table_item() : new bw_table_item(value);
-    item->setFlags(flags);
-    if (alignment != (Qt::AlignLeft | Qt::AlignVCenter))
-        item->setTextAlignment(alignment);
-    return item;
 }
 
 QString bw_page_frame::cell_text(const QTableWidget *table, int row, int column)
@@ -546,18 +536,23 @@ QGridLayout *bw_page_frame::begin_find_tab()
 QWidget *bw_page_frame::finish_find_tab(QGridLayout *grid, const QStringList &header_keys, e_tt kind,
                                         const QString &widths_key)
 {
-    found_table = new_record_table(header_keys, kind, widths_key);
+    QStringList headers = {QStringLiteral("bwid"), QStringLiteral(" ")};
+    for (const QString &key : header_keys)
+        headers << text(key);
+    found_model = new bw_found_records_model(this, headers, this);
+    found_table = new bw_table_view(found_model, this, kind, text(widths_key));
     QWidget *find_frame = grid->parentWidget();
     connect(found_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &bw_page_frame::header_clicked);
     connect(found_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
             &bw_page_frame::found_order_changed);
-    connect(found_table, &QTableWidget::cellClicked, this, &bw_page_frame::user_cell_clicked);
-    // A row's view button is made when the row comes into sight; its id waits in the row.
+    connect(found_table, &bw_table_view::cell_clicked_signal, this, &bw_page_frame::user_cell_clicked);
+    connect(found_model, &bw_found_records_model::cell_changed_signal, this, &bw_page_frame::user_cell_changed);
+    // A row's view button is made when the row comes into sight; its id is the row's record's.
     found_table->widgets_in_sight(found_table->columnCount() - 1, [this](int row) -> QWidget * {
-        const QTableWidgetItem *id = found_table->item(row, col_bwid);
-        if (!id || id->text().isEmpty())
+        const QString id = found_model->bwid(row);
+        if (id.isEmpty())
             return nullptr;
-        auto *view = new bw_view_button(QString(), found_table, id->text());
+        auto *view = new bw_view_button(QString(), found_table, id);
         connect(view, &bw_view_button::view_user_signal, this, &bw_page_frame::view_button_slot);
         return view;
     });
@@ -770,8 +765,8 @@ void bw_page_frame::clear()
     adjust_find_display();
     individual_hide_show();
     remove_all_cell_widgets();
-    found_table->clearContents();
-    found_table->setRowCount(0);
+    found_model->clear();
+    ticked_before.clear();
     create_table->clearContents();
     create_table->setRowCount(1);
     // A create command whose reply never came must not lock the tab for good.
@@ -986,68 +981,44 @@ void bw_page_frame::list_found_records()
     found_number_label->setText(bw_page_rules::found_words(spec, found_records.size(), rows));
 
     // Ticks stay with their records when the rows are listed anew.
-    QStringList ticked;
-    for (int row = 0; row < found_table->rowCount(); ++row)
-        if (const QTableWidgetItem *tick = found_table->item(row, col_select), *id = found_table->item(row, col_bwid);
-            tick && id && tick->checkState() == Qt::Checked)
-            ticked << id->text();
-    disconnect(found_table, &QTableWidget::cellChanged, this, &bw_page_frame::user_cell_changed);
+    QStringList ticked = std::exchange(ticked_before, {});
+    for (int row = 0; row < found_model->rowCount(); ++row)
+        if (found_model->tick(row) == Qt::Checked)
+            ticked << found_model->bwid(row);
     remove_all_cell_widgets();
     // The rows found anew hold no refused text.
     bw_refusal::clear(found_table);
-    found_table->clearContents();
-    // Sorting stays on from the first list on: the rows go in in the order
-    // the header names, the find's own, with no column named meanwhile, and
-    // the table is not sorted again.
+    // Sorting stays on from the first list on: the rows come in the order the
+    // header names, the find's own, and the table is not sorted again.
     if (!found_table->isSortingEnabled()) {
-        found_table->setRowCount(0);
+        found_model->clear();
         found_table->setSortingEnabled(true);
     }
-    found_table->setRowCount(rows);
+    QList<s_found_row> made = found_rows(found_records, rows);
+    for (s_found_row &row : made)
+        if (!ticked.isEmpty() && ticked.contains(found_text(row.position, col_bwid)))
+            row.tick = Qt::Checked;
+    found_model->set_rows(std::move(made));
     found_table->scrollToTop();
-    found_table->without_moving_rows([&] {
-        fill_found_rows(found_records, rows);
-        for (int row = 0; row < rows && !ticked.isEmpty(); ++row)
-            if (const QTableWidgetItem *id = found_table->item(row, col_bwid); id && ticked.contains(id->text()))
-                if (QTableWidgetItem *tick = found_table->item(row, col_select))
-                    tick->setCheckState(Qt::Checked);
-    });
     // The rows found show the stored records with the user's pending changes
     // over them; a row so drawn takes its place by what it shows.
     draw_pending();
     found_table->make_widgets_in_sight();
-    connect(found_table, &QTableWidget::cellChanged, this, &bw_page_frame::user_cell_changed);
 }
 
-// The id, tick and name of a found row; the page adds the rest.
-void bw_page_frame::add_found_row(int row, const QString &bwid, const QString &name, Qt::ItemFlags flags)
+void bw_page_frame::forget_found_rows()
 {
-    found_table->setItem(row, col_bwid, new_cell(bwid, Qt::NoItemFlags, Qt::AlignLeft | Qt::AlignVCenter));
-    QTableWidgetItem *select = new_cell(QString(), flags, Qt::AlignCenter);
-    select->setCheckState(Qt::Unchecked);
-    found_table->setItem(row, col_select, select);
-    found_table->setItem(row, col_name, new_cell(name, flags, Qt::AlignLeft | Qt::AlignVCenter));
-    // The details cell holds only its view button: a cell of its own would be
-    // one the keyboard and a select-all could choose.
-    found_table->setItem(row, found_table->columnCount() - 1, new_cell(QString(), Qt::NoItemFlags, Qt::AlignCenter));
+    for (int row = 0; row < found_model->rowCount(); ++row)
+        if (found_model->tick(row) == Qt::Checked)
+            ticked_before << found_model->bwid(row);
+    remove_all_cell_widgets();
+    found_model->clear();
 }
 
 void bw_page_frame::set_found_row_open(int row, bool open, std::initializer_list<int> typed,
                                        std::initializer_list<int> chosen)
 {
-    const auto set = [this, row](int column, Qt::ItemFlags flags) {
-        QTableWidgetItem *cell = found_table->item(row, column);
-        if (!cell)
-            return;
-        const Qt::CheckState tick = cell->checkState();
-        cell->setFlags(flags);
-        if (column == col_select)
-            cell->setCheckState(tick);
-    };
-    for (int column : typed)
-        set(column, open ? QTableWidgetItem().flags() : Qt::NoItemFlags);
-    for (int column : chosen)
-        set(column, open ? Qt::ItemIsEnabled : Qt::NoItemFlags);
+    found_model->set_open(row, open, typed, chosen);
 }
 
 void bw_page_frame::header_clicked(int index)
@@ -1056,9 +1027,8 @@ void bw_page_frame::header_clicked(int index)
         return;
     found_table->setSortingEnabled(false);
     select_all_state = select_all_state == 2 ? 0 : 2;
-    found_table->set_ticks(col_select, Qt::CheckState(select_all_state));
-    found_table->sortItems(col_name, Qt::AscendingOrder);
-    found_table->horizontalHeader()->setSortIndicator(col_name, Qt::AscendingOrder);
+    found_model->set_ticks(Qt::CheckState(select_all_state));
+    found_table->sortByColumn(col_name, Qt::AscendingOrder);
     found_table->setSortingEnabled(true);
 }
 
@@ -1067,34 +1037,41 @@ void bw_page_frame::user_cell_changed(int row, int column)
     // A cell opened before the rights closed it reaches the gate, which says why.
     if (filling)
         return;
-    const QTableWidgetItem *cell = found_table->item(row, column);
-    const QTableWidgetItem *id = found_table->item(row, col_bwid);
-    if (!cell || !id || id->text().isEmpty())
+    const QString id = found_model->bwid(row);
+    if (id.isEmpty())
         return;
-    const QString value = cell->text().simplified();
+    const QString value = found_model->text(row, column).simplified();
     if (column != col_name && column != col_second_text)
         return;
     // Told beside the table, not in the message window, which would take the
     // keys typed into the next cell; the cell keeps the text for correcting.
     if (bw_refusal::check(found_table, value, text(QStringLiteral("angle_brackets_warning"))))
         return;
-    found_text_edited(id->text(), column, value, row);
+    found_text_edited(id, column, value, row);
 }
 
 void bw_page_frame::update_table(int column, QString bwid, QString value)
 {
     const bool was_filling = filling;
     filling = true;
-    const int row = found_table->row_of_id(bwid);
-    QTableWidgetItem *cell = row >= 0 ? found_table->item(row, column) : nullptr;
-    if (cell && cell->text() != value)
-        write_found_cell(row, column, cell, value);
+    // Written even where the row shows the value already (its record's text
+    // changed with the notice): what goes with the text, a cell's look or
+    // whether it opens, follows it.
+    if (const int row = found_table->row_of_id(bwid); row >= 0) {
+        write_found_cell(row, column, value);
+        // Changed by the program, a row of a sorted table takes its place.
+        const QHeaderView *header = found_table->horizontalHeader();
+        if (found_table->isSortingEnabled() && header->sortIndicatorSection() == column) {
+            found_model->place_row(row, column, header->sortIndicatorOrder());
+            found_table->make_widgets_in_sight();
+        }
+    }
     filling = was_filling;
 }
 
-void bw_page_frame::write_found_cell(int, int, QTableWidgetItem *cell, const QString &value)
+void bw_page_frame::write_found_cell(int row, int column, const QString &value)
 {
-    cell->setText(value);
+    found_model->set_text(row, column, value);
 }
 
 void bw_page_frame::remove_all_cell_widgets()
@@ -1140,8 +1117,8 @@ void bw_page_frame::step_view(int step)
     const int row = found_table->row_of_id(shown_id());
     if (row < 0)
         return;
-    if (const QTableWidgetItem *shown = found_table->item((row + step + rows) % rows, col_bwid))
-        display_individual(shown->text());
+    if (const QString shown = found_model->bwid((row + step + rows) % rows); !shown.isEmpty())
+        display_individual(shown);
 }
 
 void bw_page_frame::withdraw_change(const QString &bwid, const QString &tag)
@@ -1379,12 +1356,16 @@ void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
             // took out), and the field is drawn as every road draws it: what
             // the page shows is what a save sends.
             const QString before = field_before(bwid, tag);
+            // The row reads the record where the page keeps it: the cells
+            // whose text the notice changed are drawn anew, once it is drawn.
+            const QStringList row_before = found_model->texts(found_table->row_of_id(bwid));
             record_changed(bwid, tag, changed, open);
             // The station holding what a save sent answers it; another
             // value under a pending change is a conflict.
             const bool own = save_answer->held(bwid, changed, tag);
             follow_station(bwid, tag, before, own);
             draw_field(bwid, tag);
+            found_model->refresh(found_table->row_of_id(bwid), row_before);
         }
     }
     // A pending change the notices have put out of the user's reach (the
@@ -1541,13 +1522,11 @@ void bw_page_frame::global_edit_button_slot(bool)
         return;
     const bool selected = range == QLatin1String("selected");
     QStringList collected;
-    for (int row = 0; row < found_table->rowCount(); ++row) {
-        const QTableWidgetItem *select = found_table->item(row, col_select);
-        if (selected && (!select || select->checkState() != Qt::Checked))
+    for (int row = 0; row < found_model->rowCount(); ++row) {
+        if (selected && found_model->tick(row) != Qt::Checked)
             continue;
-        const QTableWidgetItem *id = found_table->item(row, col_bwid);
-        if (id && !id->text().isEmpty() && global_edit_takes(row, id->text()))
-            collected.append(id->text());
+        if (const QString id = found_model->bwid(row); !id.isEmpty() && global_edit_takes(row, id))
+            collected.append(id);
     }
     const QString &word = names.records_word;
     if (collected.isEmpty()) {

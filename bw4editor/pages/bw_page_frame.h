@@ -21,10 +21,12 @@
 #include <utility>
 
 #include "bw4editor/pages/bw_found_order.h"
+#include "bw4editor/pages/bw_found_records_model.h"
 #include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_conflicts.h"
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/bw_save_answer.h"
+#include "bw4editor/widgets/bw_table_view.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/bw_widget.h"
 #include "bw4editor/widgets/e_user_type.h"
@@ -74,7 +76,7 @@ struct s_page_frame_names
 // change history, the create tab's import and command, the station's notices
 // and the global edit. A page gives its own controls, columns and rules.
 // Members are public for the dock and the tests.
-class bw_page_frame : public QWidget
+class bw_page_frame : public QWidget, protected bw_found_records_source
 {
     Q_OBJECT
 
@@ -113,7 +115,9 @@ public:
     bw_widget global_edit_status;
     bw_widget global_edit_change_button;
     int select_all_state = 0;
-    bw_table_widget *found_table = nullptr;
+    // The found rows over the records the page keeps, drawn as they come into sight.
+    bw_table_view *found_table = nullptr;
+    bw_found_records_model *found_model = nullptr;
     bw_table *accounts_table = nullptr;
     QList<s_change> change_queue;
     bool filling = true;
@@ -262,7 +266,9 @@ protected:
 
     // What the page adds to the frame.
     virtual QList<int> matching_records() = 0;
-    virtual void fill_found_rows(const QList<int> &found, int rows) = 0;
+    // The first rows of a find, each with its cells opened as the rights gate
+    // answers for its record (bw_found_records_model::row_at).
+    virtual QList<s_found_row> found_rows(const QList<int> &found, int rows) = 0;
     // What a found record's cell of the column shows, as the table sorts it:
     // a view of what the page keeps, or of `made` where the page makes it.
     virtual QAnyStringView found_sort_key(int at, int column, QString &made) const = 0;
@@ -305,7 +311,8 @@ protected:
     // Moves the found table's current cell so that an open cell editor commits.
     virtual void commit_found_table() = 0;
     virtual void forget_cell_editor() = 0;
-    virtual void write_found_cell(int row, int column, QTableWidgetItem *cell, const QString &value);
+    // A found row's cell shows the value (a field's as the page shows it).
+    virtual void write_found_cell(int row, int column, const QString &value);
     virtual void clear_page() = 0;
     // The page's find levels as the own rights give them.
     virtual void set_find_levels() = 0;
@@ -396,11 +403,14 @@ protected:
     static bool lacks_text(bw_table *table, const QString &bwid, const QString &wanted);
     // The any-text search after the user has said yes to its slowness; empty otherwise.
     QString asked_any_text(const bw_widget &row);
-    void add_found_row(int row, const QString &bwid, const QString &name, Qt::ItemFlags flags);
     // A found row's cells opened or closed: the tick and those typed in take
     // a table's own flags, those chosen in an editor take clicks alone; the
     // tick keeps its state.
     void set_found_row_open(int row, bool open, std::initializer_list<int> typed, std::initializer_list<int> chosen);
+    // The page's list of records is to be read anew: the rows, which show
+    // it by its places, go, their ticks kept by id for the next list.
+    void forget_found_rows();
+    QStringList ticked_before;
     void begin_display();
     void step_view(int step);
 
@@ -414,7 +424,6 @@ protected:
     bool name_refused(QTableWidgetItem *name_cell, const QString &name);
     bool text_refused(QTableWidgetItem *cell, const QString &value);
     QString question_title() const;
-    static QTableWidgetItem *new_cell(const QString &value, Qt::ItemFlags flags, Qt::Alignment alignment);
     static QString cell_text(const QTableWidget *table, int row, int column);
     static void mark(QTableWidgetItem *item, const QColor &colour, const QString &tip);
     static QString current_value(const bw_widget &row);

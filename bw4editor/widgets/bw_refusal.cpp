@@ -30,6 +30,8 @@ const qreal scene_note_z = 10000;
 
 using bw_note_label::scene_holder;
 
+bool editable_refused(const QModelIndex &cell);
+
 // A table or tree is one field of many cells: a clean cell leaves it refused
 // while another cell the user types into still holds a refused text.
 bool cell_holds_angle_bracket(const QWidget *field)
@@ -44,6 +46,13 @@ bool cell_holds_angle_bracket(const QWidget *field)
         for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
             for (int column = 0; column < tree->columnCount(); ++column)
                 if (((*it)->flags() & Qt::ItemIsEditable) && bw_string::holds_angle_bracket((*it)->text(column)))
+                    return true;
+    } else if (auto *view = qobject_cast<const QTableView *>(field); view && view->model()) {
+        // A table over a model: its cells as the model gives them.
+        const QAbstractItemModel *model = view->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                if (editable_refused(model->index(row, column)))
                     return true;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "bw4editor/widgets/bw_table_rules.h"
 
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -49,6 +50,14 @@ void bw_table_rules::owner_going(QObject *owner)
         if (auto *rules = dynamic_cast<bw_table_rules *>(child))
             rules->sight_make = nullptr;
     }
+}
+
+void bw_table_rules::take_keys(QAbstractSpinBox *editor)
+{
+    // Given the keys so, a date edit marks its first part.
+    editor->setFocus(Qt::OtherFocusReason);
+    if (!qobject_cast<QDateTimeEdit *>(editor))
+        editor->selectAll();
 }
 
 int bw_table_rules::sort_column(e_tt kind)

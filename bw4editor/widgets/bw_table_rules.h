@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractSpinBox;
 class QObject;
 class QTableView;
 class QWidget;
@@ -60,6 +61,10 @@ public:
     // of tables calls this first thing in its destructor, so that nothing
     // its children say reaches it then, nor does a table ask it for widgets.
     static void owner_going(QObject *owner);
+
+    // A cell's editor for a number or a date, just put into its cell, takes
+    // the keys: a number whole, to be typed over, a date at its first part.
+    static void take_keys(QAbstractSpinBox *editor);
 
     // The column the kind is sorted by at first; -1 for none.
     static int sort_column(e_tt kind);

@@ -49,6 +49,16 @@ void bw_table_view::setCurrentCell(int row, int column)
         setCurrentIndex(model()->index(row, column));
 }
 
+int bw_table_view::row_of_id(const QString &id) const
+{
+    if (id.isEmpty() || !model())
+        return -1;
+    for (int row = 0; row < rowCount(); ++row)
+        if (model()->index(row, 0).data(Qt::DisplayRole).toString() == id)
+            return row;
+    return -1;
+}
+
 void bw_table_view::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
@@ -56,4 +66,10 @@ void bw_table_view::resizeEvent(QResizeEvent *event)
     // The cells' widgets move with their columns now: the view would move
     // them only after the next paint.
     updateEditorGeometries();
+}
+
+void bw_open_typed_cell(bw_table_view *table, int row, int column, QAbstractSpinBox *editor)
+{
+    table->setCellWidget(row, column, editor);
+    bw_table_rules::take_keys(editor);
 }

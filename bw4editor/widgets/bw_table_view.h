@@ -6,6 +6,7 @@
 #include "bw4editor/widgets/bw_table_rules.h"
 
 class QAbstractItemModel;
+class QAbstractSpinBox;
 class QResizeEvent;
 
 // A record table over a model the owner keeps: at a large station the rows
@@ -24,6 +25,9 @@ public:
     void setCellWidget(int row, int column, QWidget *widget);
     void removeCellWidget(int row, int column);
     void setCurrentCell(int row, int column);
+    // The row that shows the record of this id now (column 0), or -1: rows
+    // move when the table sorts, ids do not.
+    int row_of_id(const QString &id) const;
 
     // Whether an editor is open in a cell, its text not handed over yet.
     bool editing() const { return state() == QAbstractItemView::EditingState; }
@@ -42,5 +46,9 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
 };
+
+// A cell's own editor for a number or a date put into the clicked cell, as
+// in an item table (bw_table_widget.h).
+void bw_open_typed_cell(bw_table_view *table, int row, int column, QAbstractSpinBox *editor);
 
 #endif

@@ -1,6 +1,5 @@
 #include "bw4editor/widgets/bw_table_widget.h"
 
-#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -92,8 +91,5 @@ void bw_table_widget::resizeEvent(QResizeEvent *event)
 void bw_open_typed_cell(QTableWidget *table, int row, int column, QAbstractSpinBox *editor)
 {
     table->setCellWidget(row, column, editor);
-    // Given the keys so, a date edit marks its first part.
-    editor->setFocus(Qt::OtherFocusReason);
-    if (!qobject_cast<QDateTimeEdit *>(editor))
-        editor->selectAll();
+    bw_table_rules::take_keys(editor);
 }

@@ -33,6 +33,7 @@ bw_page_accounts::bw_page_accounts(QWidget *parent, QString spec_text, QString l
          QStringLiteral("table_header_id_number"), QStringLiteral("table_header_account"),
          QStringLiteral("table_header_details")},
         tt_accounts_found, QStringLiteral("accounts_table_widths"));
+    found_model->set_centred({col_select, col_users, col_results, col_id_number, col_expiry, col_view});
 
     // The view tab.
     QGridLayout *view_grid = begin_view_tab(QStringLiteral("individual_previous_account_label"),

@@ -131,11 +131,13 @@ protected:
     void user_cell_clicked(int row, int column) override;
     void header_clicked(int index) override;
     QList<int> matching_records() override;
-    void fill_found_rows(const QList<int> &found, int rows) override;
+    QList<s_found_row> found_rows(const QList<int> &found, int rows) override;
+    QString found_text(int at, int column) const override;
+    void found_look(int at, int column, QBrush &background, QString &tip) const override;
     QAnyStringView found_sort_key(int at, int column, QString &made) const override;
     void forget_shown() override;
     void found_text_edited(const QString &bwid, int column, QString value, int row) override;
-    void write_found_cell(int row, int column, QTableWidgetItem *cell, const QString &value) override;
+    void write_found_cell(int row, int column, const QString &value) override;
     void commit_found_table() override;
     void forget_cell_editor() override;
     // The notices, the global edit, the create tab and the log-off.
@@ -177,7 +179,9 @@ private:
         QString soon_tip;
     };
     s_expiry_marks expiry_marks() const;
-    static void colour_expiry(QTableWidgetItem *cell, qint64 expiry, const s_expiry_marks &marks);
+    // Those of the last find, for the cells of its rows.
+    s_expiry_marks found_marks;
+    static void colour_expiry(qint64 expiry, const s_expiry_marks &marks, QBrush &background, QString &tip);
     void find_shown_account();
     // An account's kept fields, read from its record's bytes, added to the
     // list: a log-on makes no text of them.

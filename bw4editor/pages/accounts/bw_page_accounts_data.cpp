@@ -194,8 +194,7 @@ void bw_page_accounts::show_global_edit_value(const QString &change)
 // Only rows the search left open to edits.
 bool bw_page_accounts::global_edit_takes(int row, const QString &) const
 {
-    const QTableWidgetItem *select = found_table->item(row, col_select);
-    return select && select->flags() != Qt::NoItemFlags;
+    return !found_model->closed(row, col_select);
 }
 
 int bw_page_accounts::queue_global_edit(const QString &change, const QStringList &collected)

@@ -10,8 +10,6 @@
 namespace k = bw_accounts_keys;
 
 namespace {
-const Qt::ItemFlags default_flags = QTableWidgetItem().flags();
-
 qint64 day_number(const QDate &date)
 {
     return date.toString(k::date_digits).toLongLong();
@@ -87,6 +85,7 @@ void bw_page_accounts::update_settings(QString settings, e_user_type type, QStri
     individual_hide_show();
     show_rights(find_acn_status);
 
+    forget_found_rows();
     account_list.clear();
     special_records.clear();
     if (accounts_table) {
@@ -132,21 +131,18 @@ bw_page_accounts::s_expiry_marks bw_page_accounts::expiry_marks() const
             text(QStringLiteral("about_to_expire_tooltip"))};
 }
 
-void bw_page_accounts::colour_expiry(QTableWidgetItem *cell, qint64 expiry, const s_expiry_marks &marks)
+void bw_page_accounts::colour_expiry(qint64 expiry, const s_expiry_marks &marks, QBrush &background, QString &tip)
 {
     // An account without an expiry (the station's own) has none to pass.
-    if (expiry == 0) {
-        cell->setBackground(QBrush(Qt::transparent, Qt::SolidPattern));
-        cell->setToolTip(QString());
-    } else if (expiry < marks.today) {
-        cell->setBackground(QBrush(QColor(k::error_colour), Qt::SolidPattern));
-        cell->setToolTip(marks.expired_tip);
-    } else if (expiry < marks.soon) {
-        cell->setBackground(QBrush(Qt::yellow, Qt::SolidPattern));
-        cell->setToolTip(marks.soon_tip);
+    if (expiry != 0 && expiry < marks.today) {
+        background = QBrush(QColor(k::error_colour), Qt::SolidPattern);
+        tip = marks.expired_tip;
+    } else if (expiry != 0 && expiry < marks.soon) {
+        background = QBrush(Qt::yellow, Qt::SolidPattern);
+        tip = marks.soon_tip;
     } else {
-        cell->setBackground(QBrush(Qt::transparent, Qt::SolidPattern));
-        cell->setToolTip(QString());
+        background = QBrush(Qt::transparent, Qt::SolidPattern);
+        tip.clear();
     }
 }
 
@@ -179,35 +175,49 @@ QList<int> bw_page_accounts::matching_records()
     return found;
 }
 
-void bw_page_accounts::fill_found_rows(const QList<int> &found, int rows)
+QList<s_found_row> bw_page_accounts::found_rows(const QList<int> &found, int rows)
 {
     using a = bw_account_list;
-    const s_expiry_marks marks = expiry_marks();
+    found_marks = expiry_marks();
+    QList<s_found_row> made;
+    made.reserve(rows);
     for (int row = 0; row < rows; ++row) {
         const int at = found.at(row);
-        const a::s_numbers &numbers = account_list.numbers(at);
-        const QString bwid = account_list.text(at, a::af_bwid);
-        // Each cell whole, with the flags the rights give it, before the table takes it.
-        const bool open = field_open(gate_record(bwid, numbers.special), k::name);
-        const Qt::ItemFlags typed = open ? default_flags : Qt::NoItemFlags;
-        add_found_row(row, bwid, account_list.text(at, a::af_name), typed);
-        found_table->setItem(row, col_users,
-                             new_cell(QString::number(numbers.number_of_users), Qt::NoItemFlags, Qt::AlignCenter));
-        found_table->setItem(row, col_results,
-                             new_cell(QString::number(numbers.number_of_results), Qt::NoItemFlags, Qt::AlignCenter));
-        found_table->setItem(row, col_id_number,
-                             new_cell(account_list.text(at, a::af_id_number), typed, Qt::AlignCenter));
-        QTableWidgetItem *expiry =
-            new_cell(expiry_text(numbers.expiry), open ? Qt::ItemIsEnabled : Qt::NoItemFlags, Qt::AlignCenter);
-        colour_expiry(expiry, numbers.expiry, marks);
-        found_table->setItem(row, col_expiry, expiry);
+        // The cells open as the rights gate answers for the account.
+        const bool open = field_open(gate_record(account_list.text(at, a::af_bwid), account_list.numbers(at).special),
+                                     k::name);
+        made << bw_found_records_model::row_at(at, open, {col_select, col_name, col_id_number}, {col_expiry});
     }
+    return made;
+}
+
+QString bw_page_accounts::found_text(int at, int column) const
+{
+    using a = bw_account_list;
+    if (at < 0 || at >= account_list.size())
+        return QString();
+    const a::s_numbers &numbers = account_list.numbers(at);
+    switch (column) {
+    case col_bwid: return account_list.text(at, a::af_bwid);
+    case col_name: return account_list.text(at, a::af_name);
+    case col_users: return QString::number(numbers.number_of_users);
+    case col_results: return QString::number(numbers.number_of_results);
+    case col_id_number: return account_list.text(at, a::af_id_number);
+    case col_expiry: return expiry_text(numbers.expiry);
+    default: return QString();
+    }
+}
+
+void bw_page_accounts::found_look(int at, int column, QBrush &background, QString &tip) const
+{
+    if (column == col_expiry && at >= 0 && at < account_list.size())
+        colour_expiry(account_list.numbers(at).expiry, found_marks, background, tip);
 }
 
 void bw_page_accounts::apply_row_rights(int row)
 {
-    if (const QTableWidgetItem *id = found_table->item(row, col_bwid))
-        set_row_flags(row, field_open(current_record(id->text()), k::name));
+    if (const QString id = found_model->bwid(row); !id.isEmpty())
+        set_row_flags(row, field_open(current_record(id), k::name));
 }
 
 // The cells open where the rights gate lets the account be changed.
@@ -227,21 +237,19 @@ void bw_page_accounts::user_cell_clicked(int row, int column)
     remove_all_cell_widgets();
     if (filling || read_only)
         return;
-    QTableWidgetItem *item = found_table->item(row, column);
-    if (!item || item->flags() == Qt::NoItemFlags || column != col_expiry)
+    if (found_model->closed(row, column) || column != col_expiry)
         return;
     auto *editor = new QDateEdit(this);
     editor->setMinimumDate(QDate::currentDate().addDays(1));
     editor->setMaximumDate(QDate(2100, 1, 1));
     bw_date_field(editor);
-    editor->setDate(QDate::fromString(item->text(), k::shown_date));
+    editor->setDate(QDate::fromString(found_model->text(row, col_expiry), k::shown_date));
     connect(editor, &QDateEdit::dateChanged, this, &bw_page_accounts::account_expiry_edit_slot);
     connect(editor, &QDateEdit::editingFinished, this, &bw_page_accounts::remove_all_cell_widgets);
     cell_editor = editor;
     cell_editor_row = row;
     cell_editor_column = col_expiry;
-    const QTableWidgetItem *id = found_table->item(row, col_bwid);
-    cell_editor_id = id ? id->text() : QString();
+    cell_editor_id = found_model->bwid(row);
     bw_open_typed_cell(found_table, row, col_expiry, editor);
 }
 
@@ -253,16 +261,14 @@ void bw_page_accounts::account_expiry_edit_slot(QDate selection)
     const int row = found_table->row_of_id(cell_editor_id);
     if (row < 0)
         return;
-    found_table->without_moving_rows([&] {
+    found_model->without_moving_rows([&] {
         // A refused date leaves the stored one showing.
         if (!queue_change(cell_editor_id, k::expiry, selection.toString(k::date_digits)))
             return;
-        if (QTableWidgetItem *cell = found_table->item(row, col_expiry)) {
-            const bool was_filling = filling;
-            filling = true;
-            cell->setText(selection.toString(k::shown_date));
-            filling = was_filling;
-        }
+        const bool was_filling = filling;
+        filling = true;
+        found_model->set_text(row, col_expiry, selection.toString(k::shown_date));
+        filling = was_filling;
     });
 }
 
@@ -277,14 +283,17 @@ void bw_page_accounts::found_text_edited(const QString &bwid, int column, QStrin
     }
 }
 
-void bw_page_accounts::write_found_cell(int, int column, QTableWidgetItem *cell, const QString &value)
+void bw_page_accounts::write_found_cell(int row, int column, const QString &value)
 {
     if (column == col_expiry) {
         const qint64 expiry = value.toLongLong();
-        cell->setText(expiry_text(expiry));
-        colour_expiry(cell, expiry, expiry_marks());
+        found_model->set_text(row, column, expiry_text(expiry));
+        QBrush background;
+        QString tip;
+        colour_expiry(expiry, expiry_marks(), background, tip);
+        found_model->set_look(row, column, background, tip);
     } else {
-        cell->setText(value);
+        found_model->set_text(row, column, value);
     }
 }
 

@@ -121,8 +121,7 @@ bool bw_page_accounts::check_name(QString bwid, QString name, int row)
     const bool was_filling = filling;
     filling = true;
     if (const qsizetype at = account_list.index_of(bwid); row >= 0 && at >= 0)
-        if (QTableWidgetItem *cell = found_table->item(row, col_name))
-            cell->setText(account_list.text(at, bw_account_list::af_name));
+        found_model->set_text(row, col_name, account_list.text(at, bw_account_list::af_name));
     filling = was_filling;
     return false;
 }

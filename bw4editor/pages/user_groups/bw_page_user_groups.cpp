@@ -37,6 +37,7 @@ bw_page_user_groups::bw_page_user_groups(QWidget *parent, QString spec_text, QSt
                                         {QStringLiteral("table_header_name"), QStringLiteral("table_header_description"),
                                          QStringLiteral("table_header_account"), QStringLiteral("table_header_details")},
                                         tt_groups_found, QStringLiteral("groups_table_widths"));
+    found_model->set_centred({col_select, col_view});
 
     // The view tab.
     QGridLayout *view_grid = begin_view_tab(QStringLiteral("individual_previous_group_label"),

@@ -89,11 +89,12 @@ protected:
     // The find and the found table.
     void user_cell_clicked(int row, int column) override;
     QList<int> matching_records() override;
-    void fill_found_rows(const QList<int> &found, int rows) override;
+    QList<s_found_row> found_rows(const QList<int> &found, int rows) override;
+    QString found_text(int at, int column) const override;
     QAnyStringView found_sort_key(int at, int column, QString &made) const override;
     void forget_shown() override;
     void found_text_edited(const QString &bwid, int column, QString value, int row) override;
-    void write_found_cell(int row, int column, QTableWidgetItem *cell, const QString &value) override;
+    void write_found_cell(int row, int column, const QString &value) override;
     void commit_found_table() override;
     void forget_cell_editor() override;
     // The notices, the global edit and the log-off.

@@ -49,12 +49,14 @@ void bw_page_user_groups::notices_read()
         if (group >= 0
             && visible_to_user(bw_string::element(k::account_id, group_list.text(group, bw_group_list::gf_account_id))))
             continue;
-        for (qsizetype at = group; at >= 0; at = cached_group(bwid))
+        // The rows show the groups by their places: they follow the list.
+        for (qsizetype at = group; at >= 0; at = cached_group(bwid)) {
             group_list.remove_at(at);
+            found_model->remove_position(int(at));
+        }
         if (bwid == shown_id())
             close_view();
-        if (const int row = found_table->row_of_id(bwid); row >= 0)
-            found_table->removeRow(row);
+        found_table->make_widgets_in_sight();
     }
 }
 

@@ -8,10 +8,6 @@
 
 namespace k = bw_user_groups_keys;
 
-namespace {
-const Qt::ItemFlags default_flags = QTableWidgetItem().flags();
-}
-
 void bw_page_user_groups::find_user_groups_slot()
 {
     find_records();
@@ -56,40 +52,53 @@ QList<int> bw_page_user_groups::matching_records()
     return found;
 }
 
-void bw_page_user_groups::fill_found_rows(const QList<int> &found, int rows)
+QList<s_found_row> bw_page_user_groups::found_rows(const QList<int> &found, int rows)
 {
     using g = bw_group_list;
+    const QString several = text(QStringLiteral("multiple_accounts_label"));
+    QList<s_found_row> made;
+    made.reserve(rows);
+    QString accounts;
     for (int row = 0; row < rows; ++row) {
         const int at = found.at(row);
-        const QString bwid = group_list.text(at, g::gf_bwid);
-        const QString accounts = group_list.text(at, g::gf_account_id);
-        const bw_string record(bw_string::element(k::bwid, bwid) + bw_string::element(k::account_id, accounts));
-        // Each cell whole, with the flags the rights give it, before the table takes it.
+        accounts = group_list.text(at, g::gf_account_id);
+        const bw_string record(bw_string::element(k::bwid, group_list.text(at, g::gf_bwid))
+                               + bw_string::element(k::account_id, accounts));
+        // The cells open as the rights gate answers for the group; the
+        // accounts of a group in several are never chosen in the cell.
         const bool open = field_open(record, k::name);
-        const QString account_names = account_display_of(accounts);
-        const Qt::ItemFlags typed = open ? default_flags : Qt::NoItemFlags;
-        const bool chosen = open && account_names != text(QStringLiteral("multiple_accounts_label"));
-        add_found_row(row, bwid, group_list.text(at, g::gf_name), typed);
-        found_table->setItem(row, col_description,
-                             new_cell(group_list.text(at, g::gf_description), typed,
-                                      Qt::AlignLeft | Qt::AlignVCenter));
-        found_table->setItem(row, col_account, new_cell(account_names, chosen ? Qt::ItemIsEnabled : Qt::NoItemFlags,
-                                                        Qt::AlignLeft | Qt::AlignVCenter));
+        made << (open && account_display_of(accounts) != several
+                     ? bw_found_records_model::row_at(at, open, {col_select, col_name, col_description}, {col_account})
+                     : bw_found_records_model::row_at(at, open, {col_select, col_name, col_description}, {}));
+    }
+    return made;
+}
+
+QString bw_page_user_groups::found_text(int at, int column) const
+{
+    using g = bw_group_list;
+    if (at < 0 || at >= group_list.size())
+        return QString();
+    switch (column) {
+    case col_bwid: return group_list.text(at, g::gf_bwid);
+    case col_name: return group_list.text(at, g::gf_name);
+    case col_description: return group_list.text(at, g::gf_description);
+    case col_account: return account_display_of(group_list.text(at, g::gf_account_id));
+    default: return QString();
     }
 }
 
 void bw_page_user_groups::apply_row_rights(int row)
 {
-    if (const QTableWidgetItem *id = found_table->item(row, col_bwid))
-        set_row_flags(row, field_open(current_record(id->text()), k::name));
+    if (const QString id = found_model->bwid(row); !id.isEmpty())
+        set_row_flags(row, field_open(current_record(id), k::name));
 }
 
 // The cells open where the rights gate lets the group be changed; the
 // accounts of a group in several are never chosen in the cell.
 void bw_page_user_groups::set_row_flags(int row, bool open)
 {
-    const QTableWidgetItem *accounts = found_table->item(row, col_account);
-    const bool several = accounts && accounts->text() == text(QStringLiteral("multiple_accounts_label"));
+    const bool several = found_model->text(row, col_account) == text(QStringLiteral("multiple_accounts_label"));
     set_found_row_open(row, open, {col_select, col_name, col_description}, {});
     set_found_row_open(row, open && !several, {}, {col_account});
 }
@@ -100,13 +109,10 @@ void bw_page_user_groups::user_cell_clicked(int row, int column)
         remove_all_cell_widgets();
     if (filling || read_only)
         return;
-    QTableWidgetItem *item = found_table->item(row, column);
-    if (!item || item->flags() == Qt::NoItemFlags)
+    if (found_model->closed(row, column) || column != col_account || user_type < ut_database_manager)
         return;
-    if (column != col_account || user_type < ut_database_manager)
-        return;
-    const QString group = found_table->item(row, col_bwid) ? found_table->item(row, col_bwid)->text() : QString();
-    const QString shown = item->text();
+    const QString group = found_model->bwid(row);
+    const QString shown = found_model->text(row, column);
     auto *combo = new QComboBox;
     cell_editor.combo = combo;
     // The offered accounts as they are, not an item made for each.
@@ -136,10 +142,10 @@ void bw_page_user_groups::account_edit(int)
         const QString account = cell_editor.combo->currentData().toString();
         const QString name = cell_editor.combo->currentText();
         const int row = found_table->row_of_id(group);
-        QTableWidgetItem *cell = row >= 0 ? found_table->item(row, cell_editor.column) : nullptr;
-        if (!account_names.value(account).isEmpty() && !group.isEmpty() && cell && cell->text() != name)
-            found_table->without_moving_rows([&] {
-                cell->setText(name);
+        if (!account_names.value(account).isEmpty() && !group.isEmpty() && row >= 0
+            && found_model->text(row, cell_editor.column) != name)
+            found_model->without_moving_rows([&] {
+                found_model->set_text(row, cell_editor.column, name);
                 add_change_to_queue(group, k::account_id, bw_string::element(QStringLiteral("a"), account));
             });
     }
@@ -153,15 +159,13 @@ void bw_page_user_groups::found_text_edited(const QString &bwid, int column, QSt
 
 // A row the search made read-only stays so, whatever the notice says; read
 // before the new text can re-sort the rows.
-void bw_page_user_groups::write_found_cell(int row, int column, QTableWidgetItem *cell, const QString &value)
+void bw_page_user_groups::write_found_cell(int row, int column, const QString &value)
 {
-    const QTableWidgetItem *name = found_table->item(row, col_name);
-    const bool row_read_only = !name || name->flags() == Qt::NoItemFlags;
-    cell->setText(value);
-    if (column == col_account) {
-        cell->setFlags(row_read_only || value == text(QStringLiteral("multiple_accounts_label")) ? Qt::NoItemFlags
-                                                                                              : Qt::ItemIsEnabled);
-    }
+    const bool row_read_only = found_model->closed(row, col_name);
+    found_model->set_text(row, column, value);
+    if (column == col_account)
+        set_found_row_open(row, !row_read_only && value != text(QStringLiteral("multiple_accounts_label")), {},
+                           {col_account});
 }
 
 void bw_page_user_groups::forget_cell_editor()

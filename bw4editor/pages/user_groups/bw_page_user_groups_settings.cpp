@@ -256,6 +256,7 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     // and copied into the list as they hold its fields: no field is made a
     // text. Only a user who sees some accounts alone has a group's accounts
     // widened, to be asked whether it is one of them.
+    forget_found_rows();
     group_list.clear();
     if (usergroups_table) {
         group_list.reserve(usergroups_table->max_records);

@@ -8,6 +8,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 #include "bw_test_main.h"
 
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
@@ -30,6 +32,16 @@ QString account(const QString &bwid, const QString &name, const QString &extra =
                           "<expiry>21000101</expiry><maximum_users>50</maximum_users><number_of_users>7</number_of_users>"
                           "<number_of_results>11</number_of_results>%3")
         .arg(bwid, name, extra);
+}
+
+// The station's limit of listed rows: "Account 000" to "Account 299".
+QStringList three_hundred_accounts()
+{
+    QStringList many;
+    for (int i = 0; i < 300; ++i)
+        many << account(QStringLiteral("ac-%1").arg(i, 3, 10, QLatin1Char('0')),
+                        QStringLiteral("Account %1").arg(i, 3, 10, QLatin1Char('0')));
+    return many;
 }
 
 QString day(int from_today)
@@ -82,7 +94,7 @@ public:
     int found_row(const QString &bwid) const
     {
         for (int row = 0; row < page.found_table->rowCount(); ++row)
-            if (page.found_table->item(row, 0)->text() == bwid)
+            if (page.found_model->text(row, 0) == bwid)
                 return row;
         return -1;
     }
@@ -160,6 +172,7 @@ private slots:
     void logo_and_icon_files_are_bounded();
     void a_logo_past_one_pictures_limit_shows_none_and_stays_stored();
     void view_buttons_come_with_the_rows_in_sight();
+    void listed_rows_make_no_object_each();
     void against_the_station();
 };
 
@@ -282,18 +295,19 @@ void test_bw_page_accounts::expiry_cells()
                                              .replace(QStringLiteral("21000101"), expiry));
     bw_page_accounts &page = fixture.page;
     fixture.log_on(ut_super_user);
-    const auto check = [&](const QTableWidgetItem *cell) {
-        QCOMPARE(cell->text(), shown);
-        const QColor background = cell->background().color();
+    const auto check = [&](int row) {
+        const QModelIndex cell = page.found_model->index(row, 6);
+        QCOMPARE(page.found_model->text(row, 6), shown);
+        const QColor background = cell.data(Qt::BackgroundRole).value<QBrush>().color();
         QCOMPARE(background.alpha() == 0 ? QStringLiteral("transparent") : background.name(), colour);
-        QCOMPARE(cell->toolTip(), tip.isEmpty() ? QString() : page.text(tip));
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), tip.isEmpty() ? QString() : page.text(tip));
     };
-    check(page.found_table->item(fixture.found_row(QStringLiteral("ac-a")), 6));
+    check(fixture.found_row(QStringLiteral("ac-a")));
     // The same expiry arriving by notice on another account.
     fixture.station_change({QStringLiteral("accounts")},
                      {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>expiry</tag>"),
                              QStringLiteral("<expiry>") + expiry + QStringLiteral("</expiry>"))});
-    check(page.found_table->item(fixture.found_row(QStringLiteral("ac-b")), 6));
+    check(fixture.found_row(QStringLiteral("ac-b")));
 }
 
 void test_bw_page_accounts::a_log_on_reads_numbers_as_a_record_does_data()
@@ -331,7 +345,7 @@ void test_bw_page_accounts::the_expiry_editor_shows_the_cells_form()
     page.show();
     fixture.log_on(ut_super_user);
     const int row = fixture.found_row(QStringLiteral("ac-a"));
-    const QString shown = page.found_table->item(row, 6)->text();
+    const QString shown = page.found_model->text(row, 6);
     QCOMPARE(shown, QStringLiteral("2099-12-14"));
     QMetaObject::invokeMethod(&page, "user_cell_clicked", Q_ARG(int, row), Q_ARG(int, 6));
     auto *editor = qobject_cast<QDateEdit *>(page.found_table->cellWidget(row, 6));
@@ -386,9 +400,9 @@ void test_bw_page_accounts::a_page_closed_while_a_name_is_typed()
     page->update_settings(QString(), ut_super_user, QStringLiteral("<bwid>me</bwid><account_id>ac-a</account_id>"),
                           fixture.accounts.get());
     int row = 0;
-    while (row < page->found_table->rowCount() && page->found_table->item(row, 0)->text() != QLatin1String("ac-b"))
+    while (row < page->found_table->rowCount() && page->found_model->text(row, 0) != QLatin1String("ac-b"))
         ++row;
-    page->found_table->editItem(page->found_table->item(row, 2));
+    page->found_table->edit(page->found_model->index(row, 2));
     auto *typing = page->found_table->findChild<QLineEdit *>();
     QVERIFY(typing);
     typing->setFocus();
@@ -402,7 +416,7 @@ void test_bw_page_accounts::view_edits_and_save()
     accounts_page fixture;
     bw_page_accounts &page = fixture.page;
     fixture.log_on(ut_super_user);
-    QVERIFY(page.found_table->item(fixture.found_row(QStringLiteral("any_account")), 2)->flags() == Qt::NoItemFlags);
+    QVERIFY(page.found_model->closed(fixture.found_row(QStringLiteral("any_account")), 2));
     fixture.view(QStringLiteral("ac-b"));
     QCOMPARE(page.view_title_label->text(), QStringLiteral("Beta"));
     QCOMPARE(page.individual_numer_of_users.text_label->text(), QStringLiteral("7"));
@@ -432,22 +446,22 @@ void test_bw_page_accounts::view_edits_and_save()
     // would take the keys typed into the next cell; the cell keeps the text
     // and nothing is saved until it is corrected.
     const qsizetype messages = fixture.said.messages.size();
-    page.found_table->item(a, 5)->setText(QStringLiteral("x</b>"));
+    page.found_model->setData(page.found_model->index(a, 5), QStringLiteral("x</b>"), Qt::EditRole);
     QCOMPARE(fixture.said.messages.size(), messages);
     const QLabel *cell_note = bw_refusal::note(page.found_table);
     QVERIFY(cell_note);
     QCOMPARE(cell_note->text(), page.text(QStringLiteral("angle_brackets_warning")));
-    QCOMPARE(page.found_table->item(a, 5)->text(), QStringLiteral("x</b>"));
+    QCOMPARE(page.found_model->text(a, 5), QStringLiteral("x</b>"));
     page.save_button->click();
     QVERIFY(fixture.said.sent.isEmpty());
-    page.found_table->item(a, 5)->setText(QStringLiteral("  new   id "));
+    page.found_model->setData(page.found_model->index(a, 5), QStringLiteral("  new   id "), Qt::EditRole);
     QVERIFY(!bw_refusal::note(page.found_table));
-    page.found_table->item(a, 2)->setText(QStringLiteral("BETA"));
-    QCOMPARE(page.found_table->item(a, 2)->text(), QStringLiteral("Alpha"));
+    page.found_model->setData(page.found_model->index(a, 2), QStringLiteral("BETA"), Qt::EditRole);
+    QCOMPARE(page.found_model->text(a, 2), QStringLiteral("Alpha"));
     QCOMPARE(fixture.said.messages.last(), page.text(QStringLiteral("name_not_unique_warning")));
     // An emptied name is refused naming the account by the name it keeps.
-    page.found_table->item(a, 2)->setText(QString());
-    QCOMPARE(page.found_table->item(a, 2)->text(), QStringLiteral("Alpha"));
+    page.found_model->setData(page.found_model->index(a, 2), QString(), Qt::EditRole);
+    QCOMPARE(page.found_model->text(a, 2), QStringLiteral("Alpha"));
     QCOMPARE(fixture.said.messages.last(),
              QStringLiteral("An account's name needs at least two characters, so \"Alpha\" keeps its name."));
     bw_change_queue::add(page.change_queue, QStringLiteral("ac-a"), QStringLiteral("maximum_users"), QStringLiteral("50"));
@@ -526,7 +540,7 @@ void test_bw_page_accounts::a_station_change_under_an_edit_is_a_conflict()
         const int row = fixture.found_row(bwid);
         QVERIFY(row >= 0);
         page.found_table->setCurrentCell(row, bw_page_accounts::col_name);
-        page.found_table->editItem(page.found_table->item(row, bw_page_accounts::col_name));
+        page.found_table->edit(page.found_model->index(row, bw_page_accounts::col_name));
         QLineEdit *typing = page.found_table->viewport()->findChild<QLineEdit *>();
         QVERIFY(typing);
         typing->selectAll();
@@ -611,13 +625,13 @@ void test_bw_page_accounts::find()
         page.find_button->click();
         QStringList rows;
         for (int row = 0; row < page.found_table->rowCount(); ++row)
-            rows << page.found_table->item(row, 0)->text();
+            rows << page.found_model->text(row, 0);
         rows.sort();
         QCOMPARE(rows, found);
         if (renamed.isEmpty())
             continue;
         if (const int b = fixture.found_row(QStringLiteral("ac-b")); b >= 0)
-            QCOMPARE(page.found_table->item(b, bw_page_frame::col_name)->text(), renamed);
+            QCOMPARE(page.found_model->text(b, bw_page_frame::col_name), renamed);
         // The name the notice gave is taken, the one it took away is free.
         QVERIFY(!page.check_name(QStringLiteral("ac-a"), renamed.toUpper(), -1));
         QVERIFY(page.check_name(QStringLiteral("ac-a"), QStringLiteral("Beta"), -1));
@@ -711,8 +725,8 @@ void test_bw_page_accounts::notices()
                       notice(QStringLiteral("any_account"), QStringLiteral("<tag>name</tag>"),
                              QStringLiteral("<name>Changed</name>"))});
     const int b = fixture.found_row(QStringLiteral("ac-b"));
-    QCOMPARE(page.found_table->item(b, 2)->text(), QStringLiteral("Beta school"));
-    QCOMPARE(page.found_table->item(b, 3)->text(), QStringLiteral("0"));
+    QCOMPARE(page.found_model->text(b, 2), QStringLiteral("Beta school"));
+    QCOMPARE(page.found_model->text(b, 3), QStringLiteral("0"));
     QCOMPARE(page.individual_name.line_edit->text(), QStringLiteral("Beta school"));
     QCOMPARE(page.view_title_label->text(), QStringLiteral("Beta school"));
     QCOMPARE(page.individual_numer_of_users.text_label->text(), QStringLiteral("0"));
@@ -879,7 +893,7 @@ void test_bw_page_accounts::expiry_editor_follows_its_account_when_sorted()
     accounts_page fixture;
     bw_page_accounts &page = fixture.page;
     fixture.log_on(ut_super_user);
-    page.found_table->sortItems(bw_page_accounts::col_expiry, Qt::DescendingOrder);
+    page.found_table->sortByColumn(bw_page_accounts::col_expiry, Qt::DescendingOrder);
     const int first_row = fixture.found_row(QStringLiteral("ac-a"));
     QVERIFY(first_row < page.found_table->rowCount() - 1);
     QMetaObject::invokeMethod(&page, "user_cell_clicked", Q_ARG(int, first_row), Q_ARG(int, bw_page_accounts::col_expiry));
@@ -891,7 +905,7 @@ void test_bw_page_accounts::expiry_editor_follows_its_account_when_sorted()
     page.cell_editor->setDate(later);
     QCOMPARE(fixture.found_row(QStringLiteral("ac-a")), first_row);
     const auto expiry = [&](const char *bwid) {
-        return page.found_table->item(fixture.found_row(QLatin1String(bwid)), bw_page_accounts::col_expiry)->text();
+        return page.found_model->text(fixture.found_row(QLatin1String(bwid)), bw_page_accounts::col_expiry);
     };
     QCOMPARE(expiry("ac-a"), later.toString(QStringLiteral("yyyy-MM-dd")));
     QCOMPARE(expiry("ac-b"), QStringLiteral("2100-01-01"));
@@ -899,7 +913,7 @@ void test_bw_page_accounts::expiry_editor_follows_its_account_when_sorted()
     QCOMPARE(page.change_queue.first().bwid, QStringLiteral("ac-a"));
     QCOMPARE(page.change_queue.first().change_data.get_string(QStringLiteral("expiry")),
              later.toString(QStringLiteral("yyyyMMdd")));
-    page.found_table->sortItems(bw_page_accounts::col_expiry, Qt::DescendingOrder);
+    page.found_table->sortByColumn(bw_page_accounts::col_expiry, Qt::DescendingOrder);
     QVERIFY(fixture.found_row(QStringLiteral("ac-a")) > fixture.found_row(QStringLiteral("ac-b")));
 }
 
@@ -914,9 +928,9 @@ void test_bw_page_accounts::a_year_is_typed_into_the_expires_cell()
     page.show();
     page.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&page));
-    bw_table_widget *table = page.found_table;
+    bw_table_view *table = page.found_table;
     const int row = fixture.found_row(QStringLiteral("ac-a"));
-    const QRect cell = table->visualItemRect(table->item(row, bw_page_accounts::col_expiry));
+    const QRect cell = table->visualRect(page.found_model->index(row, bw_page_accounts::col_expiry));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTRY_VERIFY(page.cell_editor);
     // The keys go where the keyboard is, as a person's do.
@@ -986,17 +1000,13 @@ void test_bw_page_accounts::a_logo_past_one_pictures_limit_shows_none_and_stays_
 // is created and renamed, each coming back through the notices.
 void test_bw_page_accounts::view_buttons_come_with_the_rows_in_sight()
 {
-    QStringList many;
-    for (int i = 0; i < 300; ++i)
-        many << account(QStringLiteral("ac-%1").arg(i, 3, 10, QLatin1Char('0')),
-                        QStringLiteral("Account %1").arg(i, 3, 10, QLatin1Char('0')));
-    pages_fixture::table accounts(QStringLiteral("accounts"), many);
+    pages_fixture::table accounts(QStringLiteral("accounts"), three_hundred_accounts());
     accounts_page fixture;
     bw_page_accounts &page = fixture.page;
     page.resize(900, 600);
     page.show();
     fixture.log_on(ut_super_user, QString(), QString(), accounts.get());
-    QTableWidget *found = page.found_table;
+    bw_table_view *found = page.found_table;
     const int view_column = found->columnCount() - 1;
     QCOMPARE(found->rowCount(), 300);
     QVERIFY(found->cellWidget(0, view_column));
@@ -1004,13 +1014,41 @@ void test_bw_page_accounts::view_buttons_come_with_the_rows_in_sight()
     found->scrollToBottom();
     auto *last = qobject_cast<bw_view_button *>(found->cellWidget(299, view_column));
     QVERIFY(last);
-    QCOMPARE(last->id, found->item(299, 0)->text());
+    QCOMPARE(last->id, page.found_model->text(299, 0));
     QTest::mouseClick(last, Qt::LeftButton);
-    QCOMPARE(page.view_title_label->text(), found->item(299, 2)->text());
+    QCOMPARE(page.view_title_label->text(), page.found_model->text(299, 2));
     // Found anew, the rows hold the buttons of the records they show now.
     found->scrollToTop();
     page.find_button->click();
-    QCOMPARE(qobject_cast<bw_view_button *>(found->cellWidget(0, view_column))->id, found->item(0, 0)->text());
+    QCOMPARE(qobject_cast<bw_view_button *>(found->cellWidget(0, view_column))->id, page.found_model->text(0, 0));
+}
+
+// A found row is a record's place and a few flags, its texts read where the
+// page keeps the records: listing two hundred rows more holds a few bytes a
+// row, where a table of items held an item and its texts for every cell.
+void test_bw_page_accounts::listed_rows_make_no_object_each()
+{
+    pages_fixture::table accounts(QStringLiteral("accounts"), three_hundred_accounts());
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    fixture.log_on(ut_super_user, QString(), QString(), accounts.get());
+    // The bytes the heap holds once the rows of the names are listed, the
+    // widgets of the rows listed before gone.
+    const auto held_listing = [&page](const QString &name) {
+        page.find_acn_name.line_edit->setText(name);
+        page.find_button->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const struct mallinfo2 info = mallinfo2();
+        return qint64(info.uordblks + info.hblkhd);
+    };
+    // Both lists make the same view buttons, for the rows in sight.
+    held_listing(QStringLiteral("Account"));
+    const qint64 hundred = held_listing(QStringLiteral("Account 0"));
+    QCOMPARE(page.found_table->rowCount(), 100);
+    const qint64 three_hundred = held_listing(QStringLiteral("Account"));
+    QCOMPARE(page.found_table->rowCount(), 300);
+    const qint64 per_row = (three_hundred - hundred) / 200;
+    QVERIFY2(per_row < 200, qPrintable(QStringLiteral("%1 bytes a row").arg(per_row)));
 }
 
 void test_bw_page_accounts::against_the_station()
@@ -1052,9 +1090,9 @@ void test_bw_page_accounts::against_the_station()
     // four of its own and those it makes up.
     const int main_row = page->found_table->row_of_id(QStringLiteral("ac-1"));
     QVERIFY(main_row >= 0);
-    const QString users = page->found_table->item(main_row, bw_page_accounts::col_users)->text();
+    const QString users = page->found_model->text(main_row, bw_page_accounts::col_users);
     QVERIFY2(users.toInt() >= 4, qPrintable(users));
-    QCOMPARE(page->found_table->item(main_row, bw_page_accounts::col_results)->text(), QStringLiteral("1"));
+    QCOMPARE(page->found_model->text(main_row, bw_page_accounts::col_results), QStringLiteral("1"));
 
     page->tab_widget->setCurrentIndex(2);
     page->create_table->setItem(0, 2, new QTableWidgetItem(QStringLiteral("station account")));
@@ -1082,7 +1120,7 @@ void test_bw_page_accounts::against_the_station()
     page->individual_save_button->click();
     QTRY_VERIFY(page->view_title_label->text() == QStringLiteral("Renamed account"));
     QCOMPARE(stored(QStringLiteral("maximum_results")), 500);
-    QCOMPARE(page->found_table->item(0, 0) ? page->found_table->rowCount() : 0, 4);
+    QCOMPARE(!page->found_model->bwid(0).isEmpty() ? page->found_table->rowCount() : 0, 4);
     QVERIFY(station.received().contains(QStringLiteral("editor_accounts_change")));
 
     page->history_button->click();

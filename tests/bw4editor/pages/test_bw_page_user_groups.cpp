@@ -91,7 +91,7 @@ public:
     {
         QStringList ids;
         for (int row = 0; row < page.found_table->rowCount(); ++row)
-            ids << page.found_table->item(row, 0)->text();
+            ids << page.found_model->text(row, 0);
         ids.sort();
         return ids;
     }
@@ -99,7 +99,7 @@ public:
     int found_row(const QString &bwid) const
     {
         for (int row = 0; row < page.found_table->rowCount(); ++row)
-            if (page.found_table->item(row, 0)->text() == bwid)
+            if (page.found_model->text(row, 0) == bwid)
                 return row;
         return -1;
     }
@@ -447,7 +447,7 @@ void test_bw_page_user_groups::search_limit()
     const auto names = [&page] {
         QStringList listed;
         for (int row = 0; row < page.found_table->rowCount(); ++row)
-            listed << page.found_table->item(row, 2)->text();
+            listed << page.found_model->text(row, 2);
         return listed;
     };
     const QStringList at_log_on = names();
@@ -549,8 +549,8 @@ void test_bw_page_user_groups::finds_follow_every_notice()
         fixture.find();
         QCOMPARE(fixture.found_ids(), found);
         for (int row = 0; row < page.found_table->rowCount(); ++row) {
-            const QString bwid = page.found_table->item(row, 0)->text();
-            QCOMPARE(page.found_table->item(row, bw_page_frame::col_name)->text(),
+            const QString bwid = page.found_model->text(row, 0);
+            QCOMPARE(page.found_model->text(row, bw_page_frame::col_name),
                      bw_string(table->get_record(bwid)).get_string(QStringLiteral("name")));
         }
     }
@@ -563,14 +563,15 @@ void test_bw_page_user_groups::a_find_while_a_save_waits_shows_what_was_sent()
     groups_page fixture;
     bw_page_user_groups &page = fixture.page;
     fixture.log_on(ut_super_user);
-    page.found_table->item(fixture.found_row(QStringLiteral("g1")), 2)->setText(QStringLiteral("Aaa sent"));
+    page.found_model->setData(page.found_model->index(fixture.found_row(QStringLiteral("g1")), 2),
+                              QStringLiteral("Aaa sent"), Qt::EditRole);
     page.save_button->click();
     QCOMPARE(fixture.said.sent.size(), 1);
     QVERIFY(page.change_queue.isEmpty());
     page.find_button->click();
     // Sorted by name: first.
-    QCOMPARE(page.found_table->item(0, 0)->text(), QStringLiteral("g1"));
-    QCOMPARE(page.found_table->item(0, 2)->text(), QStringLiteral("Aaa sent"));
+    QCOMPARE(page.found_model->text(0, 0), QStringLiteral("g1"));
+    QCOMPARE(page.found_model->text(0, 2), QStringLiteral("Aaa sent"));
 }
 
 // A save the station refuses, or never answers, is the user's pending change
@@ -692,19 +693,19 @@ void test_bw_page_user_groups::view_edits_and_save()
     // would take the keys typed into the next cell; the cell keeps the text
     // and nothing is saved until it is corrected.
     const qsizetype messages = fixture.said.messages.size();
-    page.found_table->item(g2, 3)->setText(QStringLiteral("x</b>"));
+    page.found_model->setData(page.found_model->index(g2, 3), QStringLiteral("x</b>"), Qt::EditRole);
     QCOMPARE(fixture.said.messages.size(), messages);
     const QLabel *cell_note = bw_refusal::note(page.found_table);
     QVERIFY(cell_note);
     QCOMPARE(cell_note->text(), page.text(QStringLiteral("angle_brackets_warning")));
-    QCOMPARE(page.found_table->item(g2, 3)->text(), QStringLiteral("x</b>"));
+    QCOMPARE(page.found_model->text(g2, 3), QStringLiteral("x</b>"));
     page.save_button->click();
     QVERIFY(fixture.said.sent.isEmpty());
-    page.found_table->item(g2, 3)->setText(QStringLiteral("  second   text "));
+    page.found_model->setData(page.found_model->index(g2, 3), QStringLiteral("  second   text "), Qt::EditRole);
     QVERIFY(!bw_refusal::note(page.found_table));
-    QCOMPARE(page.found_table->item(g2, 3)->text(), QStringLiteral("  second   text "));
+    QCOMPARE(page.found_model->text(g2, 3), QStringLiteral("  second   text "));
     const int g3 = fixture.found_row(QStringLiteral("g3"));
-    page.found_table->item(g3, 2)->setText(QStringLiteral("x"));
+    page.found_model->setData(page.found_model->index(g3, 2), QStringLiteral("x"), Qt::EditRole);
     page.save_button->click();
     QCOMPARE(fixture.said.sent,
              QStringList{QStringLiteral(
@@ -859,7 +860,7 @@ void test_bw_page_user_groups::notices()
 
     page.update_data({groups}, {notice(QStringLiteral("g1"), QStringLiteral("<tag>name</tag><tag>description</tag>"),
                                        QStringLiteral("<name>Station name</name><description>Station text</description>"))});
-    QCOMPARE(page.found_table->item(fixture.found_row(QStringLiteral("g1")), 2)->text(), QStringLiteral("Station name"));
+    QCOMPARE(page.found_model->text(fixture.found_row(QStringLiteral("g1")), 2), QStringLiteral("Station name"));
     QCOMPARE(page.individual_name.line_edit->text(), QStringLiteral("Station name"));
     QCOMPARE(page.view_title_label->text(), QStringLiteral("Station name"));
     QCOMPARE(page.individual_description.line_edit->text(), QStringLiteral("Station text"));
@@ -873,7 +874,7 @@ void test_bw_page_user_groups::notices()
     page.update_data({groups}, {notice(QStringLiteral("g1"), QStringLiteral("<tag>name</tag><tag>description</tag>"),
                                        QStringLiteral("<name>Renamed there</name><description>Told there</description>"))});
     QCOMPARE(page.individual_name.line_edit->text(), QStringLiteral("Typed name"));
-    QCOMPARE(page.found_table->item(fixture.found_row(QStringLiteral("g1")), 2)->text(), QStringLiteral("Typed name"));
+    QCOMPARE(page.found_model->text(fixture.found_row(QStringLiteral("g1")), 2), QStringLiteral("Typed name"));
     QCOMPARE(page.group_list.first().name, QStringLiteral("Renamed there"));
     QCOMPARE(page.individual_description.line_edit->text(), QStringLiteral("Told there"));
     QCOMPARE(page.change_queue.size(), 1);
@@ -899,17 +900,17 @@ void test_bw_page_user_groups::notices()
 
     // A row read-only for this user stays inert whatever its new accounts.
     const int shared = fixture.found_row(QStringLiteral("g4"));
-    QCOMPARE(page.found_table->item(shared, 4)->flags(), Qt::NoItemFlags);
+    QCOMPARE(page.found_model->flags(page.found_model->index(shared, 4)), Qt::NoItemFlags);
     page.update_data({groups}, {notice(QStringLiteral("g4"), QStringLiteral("<tag>account_id</tag>"),
                                        QStringLiteral("<account_id><a>ac-alpha</a></account_id>"))});
-    QCOMPARE(page.found_table->item(shared, 4)->text(), QStringLiteral("Alpha"));
-    QCOMPARE(page.found_table->item(shared, 4)->flags(), Qt::NoItemFlags);
+    QCOMPARE(page.found_model->text(shared, 4), QStringLiteral("Alpha"));
+    QCOMPARE(page.found_model->flags(page.found_model->index(shared, 4)), Qt::NoItemFlags);
 
     // An account renamed is renamed in the menus and in its groups.
     page.update_data({QStringLiteral("accounts")}, {notice(QStringLiteral("ac-alpha"), QStringLiteral("<tag>name</tag>"),
                                                            QStringLiteral("<name>Alpha school</name>"))});
     QCOMPARE(page.find_ug_accounts.combo_box->itemText(0), QStringLiteral("Alpha school"));
-    QCOMPARE(page.found_table->item(fixture.found_row(QStringLiteral("g1")), 4)->text(), QStringLiteral("Alpha school"));
+    QCOMPARE(page.found_model->text(fixture.found_row(QStringLiteral("g1")), 4), QStringLiteral("Alpha school"));
     QCOMPARE(page.account_names.value(QStringLiteral("ac-alpha")), QStringLiteral("Alpha school"));
 }
 
@@ -976,7 +977,7 @@ void test_bw_page_user_groups::a_long_run_of_notices()
         field.line_edit->setText(typed + QLatin1Char(' ') + bwid + QLatin1Char(' '));
         fixture.find();
         QCOMPARE(fixture.found_ids(), QStringList{bwid});
-        QCOMPARE(page.found_table->item(0, column)->text(), last.value(bwid));
+        QCOMPARE(page.found_model->text(0, column), last.value(bwid));
         field.line_edit->setText(QStringLiteral("%1 %2 %3x").arg(typed, bwid).arg(bwid == changed.first() ? 0 : 1));
         fixture.find();
         QCOMPARE(fixture.found_ids(), QStringList());
@@ -1158,12 +1159,12 @@ void test_bw_page_user_groups::account_editor_follows_its_group_when_sorted()
     bw_page_user_groups &page = fixture.page;
     fixture.log_on(ut_database_manager);
     fixture.find();
-    page.found_table->sortItems(bw_page_user_groups::col_account, Qt::AscendingOrder);
+    page.found_table->sortByColumn(bw_page_user_groups::col_account, Qt::AscendingOrder);
     const auto accounts = [&] {
         QStringList shown;
         for (int row = 0; row < page.found_table->rowCount(); ++row)
-            shown << page.found_table->item(row, 0)->text() + QLatin1Char('=')
-                         + page.found_table->item(row, bw_page_user_groups::col_account)->text();
+            shown << page.found_model->text(row, 0) + QLatin1Char('=')
+                         + page.found_model->text(row, bw_page_user_groups::col_account);
         shown.sort();
         return shown;
     };
@@ -1190,10 +1191,11 @@ void test_bw_page_user_groups::a_notice_keeps_each_row_s_lock_when_sorted()
     bw_page_user_groups &page = fixture.page;
     fixture.log_on(ut_learning_manager);
     fixture.find();
-    page.found_table->sortItems(bw_page_user_groups::col_account, Qt::AscendingOrder);
+    page.found_table->sortByColumn(bw_page_user_groups::col_account, Qt::AscendingOrder);
     QCOMPARE(fixture.found_ids(), QStringList({QStringLiteral("g1"), QStringLiteral("g4")}));
     const auto lock = [&](const char *bwid) {
-        return page.found_table->item(fixture.found_row(QLatin1String(bwid)), bw_page_user_groups::col_account)->flags();
+        return page.found_model->flags(
+            page.found_model->index(fixture.found_row(QLatin1String(bwid)), bw_page_user_groups::col_account));
     };
     QCOMPARE(lock("g4"), Qt::NoItemFlags);
     // A name that moves the shared group to the other end of the table.
@@ -1242,7 +1244,7 @@ void test_bw_page_user_groups::against_the_station()
     // The station's groups, each of its main account, name it in their rows
     // and tick it, and it alone, in the view.
     for (int row = 0; row < 2; ++row)
-        QCOMPARE(page->found_table->item(row, bw_page_user_groups::col_account)->text(), QStringLiteral("Main account"));
+        QCOMPARE(page->found_model->text(row, bw_page_user_groups::col_account), QStringLiteral("Main account"));
     QMetaObject::invokeMethod(page, "view_button_slot", Q_ARG(QString, QStringLiteral("ug-1")));
     QStringList ticked;
     const QTableWidget *accounts = page->individual_accounts_box.check_list;

@@ -382,15 +382,20 @@ void test_pages_answers_station::type(e_where where, const QString &bwid, const 
     case w_groups_cell:
     case w_accounts_cell:
     case w_users_cell: {
-        bw_table_widget *table = where == w_users_cell ? dock->users_page->users_table
-                                 : where == w_groups_cell ? dock->user_groups_page->found_table
-                                                          : dock->accounts_page->found_table;
-        const int column = where == w_users_cell    ? 3
-                           : where == w_groups_cell ? bw_page_user_groups::col_description
-                                                    : bw_page_accounts::col_id_number;
-        QTableWidgetItem *cell = table->item(table->row_of_id(bwid), column);
-        QVERIFY(cell);
-        cell->setText(value);
+        if (where == w_users_cell) {
+            bw_table_widget *table = dock->users_page->users_table;
+            QTableWidgetItem *cell = table->item(table->row_of_id(bwid), 3);
+            QVERIFY(cell);
+            cell->setText(value);
+            return;
+        }
+        bw_page_frame *frame = where == w_groups_cell ? static_cast<bw_page_frame *>(dock->user_groups_page)
+                                                      : dock->accounts_page;
+        const int column =
+            where == w_groups_cell ? bw_page_user_groups::col_description : bw_page_accounts::col_id_number;
+        const QModelIndex cell = frame->found_model->index(frame->found_table->row_of_id(bwid), column);
+        QVERIFY(cell.isValid());
+        frame->found_model->setData(cell, value, Qt::EditRole);
         return;
     }
     }
@@ -406,12 +411,12 @@ QString test_pages_answers_station::shown(e_where where, const QString &bwid)
     case w_content_view: return editor->content_page()->individual_name.line_edit->text();
     case w_settings: return dock->database_page->widget()->findChild<QLineEdit *>(tag_of(where))->text();
     case w_groups_cell: {
-        bw_table_widget *table = dock->user_groups_page->found_table;
-        return table->item(table->row_of_id(bwid), bw_page_user_groups::col_description)->text();
+        const bw_page_frame *frame = dock->user_groups_page;
+        return frame->found_model->text(frame->found_table->row_of_id(bwid), bw_page_user_groups::col_description);
     }
     case w_accounts_cell: {
-        bw_table_widget *table = dock->accounts_page->found_table;
-        return table->item(table->row_of_id(bwid), bw_page_accounts::col_id_number)->text();
+        const bw_page_frame *frame = dock->accounts_page;
+        return frame->found_model->text(frame->found_table->row_of_id(bwid), bw_page_accounts::col_id_number);
     }
     case w_users_cell: {
         bw_table_widget *table = dock->users_page->users_table;
@@ -441,12 +446,12 @@ QString test_pages_answers_station::mark(e_where where, const QString &bwid)
     case w_settings:
         return note_under(dock->database_page->widget()->findChild<QLineEdit *>(tag_of(where)));
     case w_groups_cell: {
-        bw_table_widget *table = dock->user_groups_page->found_table;
-        return bw_page_conflicts::mark_of(table->item(table->row_of_id(bwid), bw_page_user_groups::col_description));
+        const bw_page_frame *frame = dock->user_groups_page;
+        return frame->found_model->note(frame->found_table->row_of_id(bwid), bw_page_user_groups::col_description);
     }
     case w_accounts_cell: {
-        bw_table_widget *table = dock->accounts_page->found_table;
-        return bw_page_conflicts::mark_of(table->item(table->row_of_id(bwid), bw_page_accounts::col_id_number));
+        const bw_page_frame *frame = dock->accounts_page;
+        return frame->found_model->note(frame->found_table->row_of_id(bwid), bw_page_accounts::col_id_number);
     }
     case w_users_cell: {
         bw_table_widget *table = dock->users_page->users_table;
@@ -786,7 +791,7 @@ void test_pages_answers_station::a_sort_orders_the_whole_find()
     });
     QStringList listed;
     for (int row = 0; row < frame->found_table->rowCount(); ++row)
-        listed << frame->found_table->item(row, column)->text();
+        listed << frame->found_model->text(row, column);
     QCOMPARE(listed, texts.mid(0, listed_at_most));
     find_name->clear();
 }

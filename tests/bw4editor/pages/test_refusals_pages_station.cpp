@@ -603,11 +603,10 @@ QTableWidgetItem *level_name(bw_dock *d)
 }
 
 // A cell of the user groups' found table, in the row of the second group.
-QTableWidgetItem *found_group_cell(bw_dock *d, int column)
+QModelIndex found_group_cell(bw_dock *d, int column)
 {
-    bw_table_widget *found = d->user_groups_page->found_table;
-    const int row = found->row_of_id(QStringLiteral("ug-2"));
-    return row >= 0 ? found->item(row, column) : nullptr;
+    const int row = d->user_groups_page->found_table->row_of_id(QStringLiteral("ug-2"));
+    return row >= 0 ? d->user_groups_page->found_model->index(row, column) : QModelIndex();
 }
 
 // The name cell of the second content's row of the found table.
@@ -730,12 +729,15 @@ const QList<s_notice_case> &notice_cases()
              d->combo_change(QStringLiteral("page_user_groups"));
              d->user_groups_page->tab_widget->setCurrentIndex(0);
              QMetaObject::invokeMethod(d->user_groups_page, "find_button_slot", Q_ARG(bool, false));
-             QVERIFY(found_group_cell(d, bw_page_frame::col_name));
+             QVERIFY(found_group_cell(d, bw_page_frame::col_name).isValid());
          },
          [](bw_dock *d) { return static_cast<QWidget *>(d->user_groups_page->found_table); },
-         [](bw_dock *d) { return found_group_cell(d, bw_page_user_groups::col_description)->text(); },
-         [](bw_dock *d, const QString &typed) { found_group_cell(d, bw_page_frame::col_name)->setText(typed); },
-         [](bw_dock *d) { return found_group_cell(d, bw_page_frame::col_name)->text(); }},
+         [](bw_dock *d) { return found_group_cell(d, bw_page_user_groups::col_description).data().toString(); },
+         [](bw_dock *d, const QString &typed) {
+             d->user_groups_page->found_model->setData(found_group_cell(d, bw_page_frame::col_name), typed,
+                                                       Qt::EditRole);
+         },
+         [](bw_dock *d) { return found_group_cell(d, bw_page_frame::col_name).data().toString(); }},
         {"setting", "page_database", "settings", "", "organisation", "service_name",
          [](bw_dock *d) { d->combo_change(QStringLiteral("page_database")); },
          [](bw_dock *d) { return static_cast<QWidget *>(setting_line(d, "organisation")); },

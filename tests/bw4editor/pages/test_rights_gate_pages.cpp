@@ -193,7 +193,7 @@ void frame_global_edit(page_type &page, const QString &target, const QString &ch
     const int row = page.found_table->row_of_id(target);
     if (row < 0)
         return;
-    page.found_table->item(row, bw_page_frame::col_select)->setCheckState(Qt::Checked);
+    page.found_model->setData(page.found_model->index(row, bw_page_frame::col_select), Qt::Checked, Qt::CheckStateRole);
     // The slot as the button reaches it, whether or not the row shows.
     QMetaObject::invokeMethod(&page, "global_edit_button_slot", Q_ARG(bool, false));
 }
@@ -204,7 +204,8 @@ void frame_cell(bw_page_frame &page, const QString &target)
     const int row = page.found_table->row_of_id(target);
     if (row < 0)
         return;
-    page.found_table->item(row, bw_page_frame::col_name)->setText(QStringLiteral("Typed name"));
+    page.found_model->setData(page.found_model->index(row, bw_page_frame::col_name), QStringLiteral("Typed name"),
+                              Qt::EditRole);
     page.check_for_save(false);
 }
 
@@ -871,7 +872,7 @@ void test_rights_gate_pages::controls_follow_the_own_rights_at_once()
     const auto frame_open = [&flags](bw_page_frame &p, const QString &bwid) {
         const int row = p.found_table->row_of_id(bwid);
         return flags(p.save_button->isEnabled() && p.individual_save_button->isEnabled(),
-                     row >= 0 && p.found_table->item(row, bw_page_frame::col_name)->flags() != Qt::NoItemFlags,
+                     row >= 0 && !p.found_model->closed(row, bw_page_frame::col_name),
                      p.individual_name.is_enabled());
     };
     if (page == QLatin1String("users")) {
@@ -1019,13 +1020,13 @@ void test_rights_gate_pages::a_refused_change_says_why_and_shows_what_is_stored(
         if (open_cell) {
             // Typed before the notice came.
         } else if (cell) {
-            p->found_table->item(row, bw_page_frame::col_name)->setText(typed);
+            p->found_model->setData(p->found_model->index(row, bw_page_frame::col_name), typed, Qt::EditRole);
         } else {
             p->individual_name.line_edit->setText(typed);
             emit p->individual_name.line_edit->textEdited(typed);
         }
         p->check_for_save(false);
-        shown = cell ? p->found_table->item(p->found_table->row_of_id(bwid), bw_page_frame::col_name)->text()
+        shown = cell ? p->found_model->text(p->found_table->row_of_id(bwid), bw_page_frame::col_name)
                      : p->individual_name.line_edit->text();
         messages = said->messages;
         sent = said->sent;
@@ -1416,13 +1417,13 @@ void test_rights_gate_pages::ids_that_are_prefixes_of_others()
         page.find_button->click();
         QStringList ids;
         for (int row = 0; row < page.found_table->rowCount(); ++row)
-            ids << page.found_table->item(row, bw_page_frame::col_bwid)->text();
+            ids << page.found_model->text(row, bw_page_frame::col_bwid);
         ids.sort();
         return ids;
     };
     choose(page.find_ug_accounts, QStringLiteral("ac-1"));
     QCOMPARE(found(), QStringList({"g-1", "g-2", "g-3"}));
-    QCOMPARE(page.found_table->item(page.found_table->row_of_id(QStringLiteral("g-3")), bw_page_user_groups::col_account)->text(),
+    QCOMPARE(page.found_model->text(page.found_table->row_of_id(QStringLiteral("g-3")), bw_page_user_groups::col_account),
              QStringLiteral("One"));
     choose(page.find_ug_accounts, QStringLiteral("ac-10"));
     QCOMPARE(found(), QStringList{"g-10"});

@@ -419,10 +419,10 @@ void test_saves_send_what_pages_show::a_save_sends_what_the_page_shows()
         if (frame->individual_display_level == 0)
             frame->individual_show_button->click();
     }
-    const auto found_cell = [&]() -> QTableWidgetItem * {
+    const auto found_cell = [&]() -> QModelIndex {
         const int column = c.page == pg_groups ? bw_page_user_groups::col_description : bw_page_accounts::col_id_number;
         const int row = frame->found_table->row_of_id(bwid);
-        return row >= 0 ? frame->found_table->item(row, column) : nullptr;
+        return row >= 0 ? frame->found_model->index(row, column) : QModelIndex();
     };
     const auto ticked = [](const bw_widget &box) {
         QStringList ids;
@@ -471,8 +471,8 @@ void test_saves_send_what_pages_show::a_save_sends_what_the_page_shows()
         }
         break;
     case fk_found_text:
-        QVERIFY(found_cell());
-        found_cell()->setText(typed);
+        QVERIFY(found_cell().isValid());
+        frame->found_model->setData(found_cell(), typed, Qt::EditRole);
         break;
     case fk_menu: {
         QComboBox *menu = frame->individual_status.combo_box;
@@ -619,8 +619,8 @@ void test_saves_send_what_pages_show::a_save_sends_what_the_page_shows()
         else
             shown = square()->colour().name().mid(1) + QLatin1Char('|') + line_of(tag)->text();
     } else if (c.field == fk_found_text) {
-        QVERIFY(found_cell());
-        shown = found_cell()->text();
+        QVERIFY(found_cell().isValid());
+        shown = frame->found_model->text(found_cell().row(), found_cell().column());
     } else if (c.field == fk_view_text) {
         shown = frame->individual_name.line_edit->text();
     } else if (c.field == fk_menu) {

@@ -135,7 +135,7 @@ void test_table_order::user_groups_found()
                          accounts.get(), groups.get(), content.get());
     QStringList shown;
     for (int row = 0; row < page.found_table->rowCount(); ++row)
-        shown << page.found_table->item(row, bw_page_frame::col_name)->text();
+        shown << page.found_model->text(row, bw_page_frame::col_name);
     QCOMPARE(named(shown), in_order);
 }
 

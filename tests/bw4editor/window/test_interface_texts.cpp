@@ -133,6 +133,15 @@ QStringList empty_captions(QWidget *root)
                 && (!h || says_nothing(h->text())))
                 found << where(t) + QStringLiteral(" column ") + QString::number(i);
         }
+    // A table over a model heads its columns with the model's texts.
+    for (QTableView *t : root->findChildren<QTableView *>()) {
+        if (qobject_cast<QTableWidget *>(t) || !t->model())
+            continue;
+        for (int i = 0; i < t->model()->columnCount(); ++i)
+            if (!t->isColumnHidden(i) && t->horizontalHeader()->isVisible()
+                && says_nothing(t->model()->headerData(i, Qt::Horizontal).toString()))
+                found << where(t) + QStringLiteral(" column ") + QString::number(i);
+    }
     found.removeDuplicates();
     return found;
 }
