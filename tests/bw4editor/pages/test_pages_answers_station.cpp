@@ -27,6 +27,7 @@
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
 #include "content/content_window_fixture.h"
+#include "tests/bw4editor/pages/users/users_found_cells.h"
 
 // What the pages hold between a save and the station's answer, and while the
 // station changes what the user is editing, against what the stand-in
@@ -338,7 +339,7 @@ void test_pages_answers_station::open(e_where where, const QString &bwid)
         page->find_username.line_edit->setText(page->user_record(bwid).get_string(QStringLiteral("username")));
         page->find_button->click();
         page->find_username.line_edit->clear();
-        QTRY_VERIFY(page->users_table->row_of_id(bwid) >= 0);
+        QTRY_VERIFY(page->users_model->row_of_id(bwid) >= 0);
         if (where == w_users_panel)
             page->view_button_slot(bwid);
         return;
@@ -379,15 +380,19 @@ void test_pages_answers_station::type(e_where where, const QString &bwid, const 
         spin->setValue(value.toInt());
         return;
     }
-    case w_groups_cell:
-    case w_accounts_cell:
     case w_users_cell: {
-        bw_table_widget *table = where == w_users_cell ? dock->users_page->users_table
-                                 : where == w_groups_cell ? dock->user_groups_page->found_table
-                                                          : dock->accounts_page->found_table;
-        const int column = where == w_users_cell    ? 3
-                           : where == w_groups_cell ? bw_page_user_groups::col_description
-                                                    : bw_page_accounts::col_id_number;
+        bw_page_users &users = *dock->users_page;
+        const int row = users.users_model->row_of_id(bwid);
+        QVERIFY(row >= 0);
+        type_in_found_cell(users, row, 3, value);
+        return;
+    }
+    case w_groups_cell:
+    case w_accounts_cell: {
+        bw_table_widget *table = where == w_groups_cell ? dock->user_groups_page->found_table
+                                                        : dock->accounts_page->found_table;
+        const int column = where == w_groups_cell ? bw_page_user_groups::col_description
+                                                  : bw_page_accounts::col_id_number;
         QTableWidgetItem *cell = table->item(table->row_of_id(bwid), column);
         QVERIFY(cell);
         cell->setText(value);
@@ -414,8 +419,8 @@ QString test_pages_answers_station::shown(e_where where, const QString &bwid)
         return table->item(table->row_of_id(bwid), bw_page_accounts::col_id_number)->text();
     }
     case w_users_cell: {
-        bw_table_widget *table = dock->users_page->users_table;
-        return table->item(table->row_of_id(bwid), 3)->text();
+        const bw_users_found_model *users = dock->users_page->users_model;
+        return users->text(users->row_of_id(bwid), 3);
     }
     }
     return QString();
@@ -449,8 +454,8 @@ QString test_pages_answers_station::mark(e_where where, const QString &bwid)
         return bw_page_conflicts::mark_of(table->item(table->row_of_id(bwid), bw_page_accounts::col_id_number));
     }
     case w_users_cell: {
-        bw_table_widget *table = dock->users_page->users_table;
-        return bw_page_conflicts::mark_of(table->item(table->row_of_id(bwid), 3));
+        const bw_users_found_model *users = dock->users_page->users_model;
+        return users->mark_of(users->row_of_id(bwid), 3);
     }
     }
     return QString();
