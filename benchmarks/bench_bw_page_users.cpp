@@ -175,7 +175,7 @@ void sort_by_heading(benchmark::State &state)
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
         shared->page->users_table->repaint();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(shared->page->users_table->item(0, 3));
+        benchmark::DoNotOptimize(shared->page->users_model->text(0, 3));
     }
 }
 }  // namespace

@@ -96,21 +96,25 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
                                  text("table_header_user_type"),
                                  text("table_header_email"),
                                  text("table_header_details")};
-    users_table = new bw_table_widget(0, int(headers.size()), this, headers, tt_users_found,
-                                      text("user_table_widths"));
-    users_table->setItemDelegateForColumn(5, new bw_password_delegate(users_table));
+    users_model = new bw_users_found_model(this);
+    users_model->set_list(&user_list, &user_type_titles);
+    users_model->set_headers(headers);
+    users_table = new bw_table_view(users_model, this, tt_users_found, text("user_table_widths"));
+    users_table->setItemDelegateForColumn(bw_users_found_model::password_column, new bw_password_delegate(users_table));
     connect(users_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &bw_page_users::header_clicked);
     connect(users_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
             &bw_page_users::found_order_changed);
-    connect(users_table, &QTableWidget::cellClicked, this, &bw_page_users::user_cell_clicked);
+    connect(users_table, &bw_table_view::cell_clicked_signal, this, &bw_page_users::user_cell_clicked);
+    connect(users_model, &bw_users_found_model::cell_changed_signal, this, &bw_page_users::user_cell_changed);
+    connect(users_model, &QAbstractItemModel::dataChanged, this, &bw_page_users::place_changed_row);
     users_table->viewport()->installEventFilter(this);
     // A found row's view button is made when the row comes into sight: a
     // find of hundreds of users makes a screenful of buttons, not hundreds.
     users_table->widgets_in_sight(8, [this](int row) -> QWidget * {
-        const QTableWidgetItem *id = users_table->item(row, 0);
-        if (!id || id->text().isEmpty())
+        const QString id = users_model->bwid(row);
+        if (id.isEmpty())
             return nullptr;
-        auto *view = new bw_view_button(QString(), users_table, id->text());
+        auto *view = new bw_view_button(QString(), users_table, id);
         connect(view, &bw_view_button::view_user_signal, this, &bw_page_users::view_button_slot);
         return view;
     });
@@ -181,6 +185,9 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
 bw_page_users::~bw_page_users()
 {
     bw_table_rules::owner_going(this);
+    // An editor still open hands its text over after the list has gone.
+    if (users_model)
+        users_model->set_list(nullptr, nullptr);
     delete animation_group;
 }
 

@@ -29,7 +29,9 @@
 #include "bw4editor/pages/users/bw_user_list.h"
 #include "bw4editor/pages/users/bw_page_users_results.h"
 #include "bw4editor/pages/users/bw_user_result_display.h"
+#include "bw4editor/pages/users/bw_users_found_model.h"
 #include "bw4editor/widgets/bw_label.h"
+#include "bw4editor/widgets/bw_table_view.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/bw_widget.h"
 #include "bw4editor/widgets/e_user_type.h"
@@ -152,7 +154,12 @@ public:
         global_edit_extra_time, global_edit_yes_no, global_edit_account, global_edit_status,
         global_edit_user_type, global_edit_linked_content, global_edit_change_button;
     int select_all_state = 0;
-    bw_table_widget *users_table = nullptr;
+    // The found users: a view over rows that are places in user_list.
+    bw_users_found_model *users_model = nullptr;
+    bw_table_view *users_table = nullptr;
+    // A found row's cell changed by the page moves the row to its place in
+    // a sorted table, as a table of items moves it.
+    void place_changed_row(const QModelIndex &first, const QModelIndex &last, const QList<int> &roles);
     bw_table *users_db = nullptr;
     bw_table *accounts_db = nullptr;
     bw_table *usergroups_db = nullptr;

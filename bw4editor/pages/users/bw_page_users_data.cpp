@@ -73,8 +73,10 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             const s_user_details user = user_details(record);
             const qsizetype at = user_list.find(bw_user_list::uf_bwid, bwid);
             const bool replaced = at >= 0;
-            if (replaced)
+            if (replaced) {
+                users_model->hold_texts(int(at));
                 user_list.set(at, user);
+            }
             // A create heard twice keeps one entry.
             if (!replaced && tags.first() == QLatin1String("create"))
                 user_list.append(user);
@@ -133,8 +135,8 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             if (!changed_users.contains(change.bwid))
                 changed_users << change.bwid;
         for (int row = 0; row < users_table->rowCount(); ++row)
-            if (const QTableWidgetItem *id = users_table->item(row, 0); id && !changed_users.contains(id->text()))
-                changed_users << id->text();
+            if (const QString id = users_model->bwid(row); !id.isEmpty() && !changed_users.contains(id))
+                changed_users << id;
     }
     if ((lists_changed || users_reloaded) && !shown.isEmpty() && !changed_users.contains(shown))
         changed_users << shown;
@@ -168,7 +170,7 @@ void bw_page_users::follow_pending(const QString &bwid, const QString &tag, cons
         const std::pair<const char *, int> typed_cells[] = {{"first_name", 2}, {"last_name", 3}, {"username", 4}};
         for (const auto &[cell_tag, column] : typed_cells)
             if (tag == QLatin1String(cell_tag))
-                mine = bw_page_conflicts::typing(users_table, users_table->row_of_id(bwid), column);
+                mine = bw_page_conflicts::typing(users_table, users_model->row_of_id(bwid), column);
         if (mine.isNull())
             return;
         mine = panel_value(tag, mine);

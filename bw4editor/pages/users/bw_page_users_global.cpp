@@ -77,14 +77,10 @@ void bw_page_users::global_edit_button_slot(bool)
     const bool selected = range == QLatin1String("selected");
     QStringList targets;
     for (int row = 0; row < users_table->rowCount(); ++row) {
-        if (selected) {
-            const QTableWidgetItem *tick = users_table->item(row, 1);
-            if (!tick || tick->checkState() != Qt::Checked)
-                continue;
-        }
-        const QTableWidgetItem *id = users_table->item(row, 0);
-        if (id && !id->text().isEmpty())
-            targets << id->text();
+        if (selected && users_model->tick(row) != Qt::Checked)
+            continue;
+        if (const QString id = users_model->bwid(row); !id.isEmpty())
+            targets << id;
     }
     if (targets.isEmpty()) {
         emit msg_display(text(selected && users_table->rowCount() > 0

@@ -283,7 +283,7 @@ void bw_page_users::draw_conflicts(const QString &bwid, bool panel)
         bw_page_conflicts::mark(individual_password.line_edit, note(QStringLiteral("password")));
         return;
     }
-    const int row = users_table->row_of_id(bwid);
+    const int row = users_model->row_of_id(bwid);
     if (row < 0)
         return;
     const std::pair<int, const char *> cells[] = {
@@ -292,17 +292,7 @@ void bw_page_users::draw_conflicts(const QString &bwid, bool panel)
     // the stored text back into its editor.
     for (const auto &[column, tag] : cells)
         if (bw_page_conflicts::typing(users_table, row, column).isNull())
-            bw_page_conflicts::mark(users_table->item(row, column), note(QLatin1String(tag)));
-}
-
-namespace {
-int shown_row(QTableWidget *table, const QString &bwid)
-{
-    for (int row = 0; row < table->rowCount(); ++row)
-        if (table->item(row, 0) && table->item(row, 0)->text() == bwid)
-            return row;
-    return -1;
-}
+            users_model->mark(row, column, note(QLatin1String(tag)));
 }
 
 void bw_page_users::display_previous_user(bool)
@@ -310,12 +300,10 @@ void bw_page_users::display_previous_user(bool)
     const int rows = users_table->rowCount();
     if (rows < 2)
         return;
-    const int row = shown_row(users_table, shown_user.get_string(QStringLiteral("bwid")));
+    const int row = users_model->row_of_id(shown_user.get_string(QStringLiteral("bwid")));
     if (row < 0)
         return;
-    const int previous = row == 0 ? rows - 1 : row - 1;
-    if (QTableWidgetItem *id = users_table->item(previous, 0))
-        display_individual_user(id->text());
+    display_individual_user(users_model->bwid(row == 0 ? rows - 1 : row - 1));
 }
 
 void bw_page_users::display_next_user(bool)
@@ -323,12 +311,10 @@ void bw_page_users::display_next_user(bool)
     const int rows = users_table->rowCount();
     if (rows < 2)
         return;
-    const int row = shown_row(users_table, shown_user.get_string(QStringLiteral("bwid")));
+    const int row = users_model->row_of_id(shown_user.get_string(QStringLiteral("bwid")));
     if (row < 0)
         return;
-    const int next = row >= rows - 1 ? 0 : row + 1;
-    if (QTableWidgetItem *id = users_table->item(next, 0))
-        display_individual_user(id->text());
+    display_individual_user(users_model->bwid(row >= rows - 1 ? 0 : row + 1));
 }
 
 // The lists are built again only when the rows they offer differ: a

@@ -160,6 +160,14 @@ s_user_details bw_page_users::user_details(const bw_string &record) const
 
 void bw_page_users::read_users()
 {
+    // The listed rows show what they showed until the page draws them
+    // again; each then stands for its user's new place, or none.
+    users_model->hold_texts(-1);
+    QHash<QByteArray, int> listed;
+    for (int row = 0; row < users_model->rowCount(); ++row) {
+        listed.insert(users_model->bwid(row).toUtf8(), row);
+        users_model->place_again(row, -1);
+    }
     // Of each user only the fields the list keeps, viewed in the record and
     // copied into the list's one text as the record's bytes hold them.
     user_list.clear();
@@ -180,6 +188,13 @@ void bw_page_users::read_users()
         user_list.append(fields, type, status);
     }
     user_list.squeeze();
+    for (qsizetype at = 0; at < user_list.size() && !listed.isEmpty(); ++at) {
+        const auto row = listed.constFind(user_list.bytes(at, bw_user_list::uf_bwid).toByteArray());
+        if (row != listed.cend()) {
+            users_model->place_again(*row, int(at));
+            listed.erase(row);
+        }
+    }
 }
 
 void bw_page_users::update_settings(QString settings, e_user_type type, QString user, bw_table *users,
@@ -563,7 +578,7 @@ void bw_page_users::clear()
     clear_results_display();
     result_records.clear();
 
-    users_table->setRowCount(0);
+    users_model->set_rows({});
     create_table->clearContents();
     create_table->setRowCount(1);
     if (individual_change_history.history_table) {

@@ -10,11 +10,6 @@
 #include "bw4editor/pages/bw_record_bytes.h"
 #include "bw4editor/widgets/bw_refusal.h"
 
-namespace {
-const Qt::Alignment align_left = Qt::AlignLeft | Qt::AlignVCenter;
-const Qt::Alignment align_centre = Qt::AlignHCenter | Qt::AlignVCenter;
-}
-
 bw_page_rules::s_asker bw_page_users::asker() const
 {
     bw_page_rules::s_asker asking = own_rights ? own_rights->asker() : bw_page_rules::s_asker();
@@ -200,76 +195,67 @@ void bw_page_users::list_found_users()
 
     // Ticks stay with their users when the list is drawn anew.
     QStringList ticked;
-    for (int row = 0; row < users_table->rowCount(); ++row)
-        if (users_table->item(row, 1) && users_table->item(row, 1)->checkState() == Qt::Checked && users_table->item(row, 0))
-            ticked << users_table->item(row, 0)->text();
+    for (int row = 0; row < users_model->rowCount(); ++row)
+        if (users_model->tick(row) == Qt::Checked)
+            ticked << users_model->bwid(row);
 
-    disconnect(users_table, &QTableWidget::cellChanged, this, &bw_page_users::user_cell_changed);
     remove_all_cell_widgets();
     // The users found anew hold no refused text.
     bw_refusal::clear(users_table);
-    users_table->clearContents();
     // Sorting stays on from the first list on: the rows go in in the order
-    // the header names, the find's own (sort_found_users), with no column
-    // named meanwhile, and the table is not sorted again.
+    // the header names, the find's own (sort_found_users), and the table is
+    // not sorted again.
     if (!users_table->isSortingEnabled()) {
-        users_table->setRowCount(0);
+        users_model->set_rows({});
         users_table->setSortingEnabled(true);
     }
-    users_table->setRowCount(listed);
-    users_table->scrollToTop();
-
     refused_cell_id.clear();
     refused_cell_column = -1;
-    QStringList changed;  // found users with changes waiting: drawn as they will be
+    // Found users with changes waiting: drawn as they will be.
+    QStringList waiting, changed;
+    for (const QList<s_change> *queue : {&change_queue, &save_answer->sent})
+        for (const s_change &change : *queue)
+            if (!waiting.contains(change.bwid))
+                waiting << change.bwid;
     const row_rights rights(asker());
-    users_table->without_moving_rows([&] {
-        for (int row = 0; row < listed; ++row) {
-            const qsizetype at = found_users.at(row);
-            // Only the fields the row shows are made texts.
-            struct
-            {
-                QString bwid, first_name, last_name, username;
-                int user_type;
-            } const e{user_list.text(at, bw_user_list::uf_bwid), user_list.text(at, bw_user_list::uf_first_name),
-                      user_list.text(at, bw_user_list::uf_last_name), user_list.text(at, bw_user_list::uf_username),
-                      user_list.user_type(at)};
-            const s_row_flags open = rights.of(user_list.bytes(at, bw_user_list::uf_bwid), e.user_type);
-            // Each item whole before the table takes it: no change of it is told.
-            const auto cell = [&](int column, const QString &value, Qt::Alignment alignment, Qt::ItemFlags flags) {
-                // A cell of no text holds none: no room taken for it.
-                auto *item = value.isNull() ? new bw_table_item() : new bw_table_item(value);
-                // Left and centred in height is how the table draws a cell of no
-                // alignment of its own: only the others are kept with the item.
-                if (alignment != align_left)
-                    item->setTextAlignment(alignment);
-                item->setFlags(flags);
-                if (column == 1)
-                    item->setCheckState(ticked.contains(e.bwid) ? Qt::Checked : Qt::Unchecked);
-                users_table->setItem(row, column, item);
-            };
-            cell(0, e.bwid, align_left, Qt::NoItemFlags);
-            cell(1, QString(), align_centre, open.tick);
-            cell(2, e.first_name, align_left, open.fields[0]);
-            cell(3, e.last_name, align_left, open.fields[1]);
-            cell(4, e.username, align_left, open.fields[2]);
-            cell(5, QStringLiteral("****"), align_left, open.fields[3]);
-            if (e.user_type >= 0 && e.user_type < user_type_titles.size())
-                cell(6, user_type_titles.at(e.user_type), align_centre, open.fields[4]);
-            // The details cell holds only its view button: a cell of its own
-            // would be one the keyboard and a select-all could choose.
-            cell(8, QString(), align_centre, Qt::NoItemFlags);
-            for (const QList<s_change> *queue : {&change_queue, &save_answer->sent})
-                for (const s_change &change : *queue)
-                    if (change.bwid == e.bwid && !changed.contains(e.bwid))
-                        changed << e.bwid;
-        }
-    });
+    // A row is the user's place and its cells' flags: no text is made.
+    QList<s_found_user_row> rows;
+    rows.reserve(listed);
+    for (int row = 0; row < listed; ++row) {
+        const int at = found_users.at(row);
+        const int type = user_list.user_type(at);
+        const s_row_flags open = rights.of(user_list.bytes(at, bw_user_list::uf_bwid), type);
+        s_found_user_row entry;
+        entry.position = at;
+        entry.typed = type >= 0 && type < user_type_titles.size();
+        entry.tick_flags = open.tick;
+        std::copy(std::begin(open.fields), std::end(open.fields), std::begin(entry.field_flags));
+        const auto shows = [&](const QString &bwid) { return user_list.is(at, bw_user_list::uf_bwid, bwid); };
+        if (std::any_of(ticked.cbegin(), ticked.cend(), shows))
+            entry.tick = Qt::Checked;
+        for (const QString &bwid : std::as_const(waiting))
+            if (shows(bwid) && !changed.contains(bwid))
+                changed << bwid;
+        rows.append(entry);
+    }
+    users_model->set_rows(std::move(rows));
+    users_table->scrollToTop();
     // A row drawn with a change waiting takes its place by what it shows.
     for (const QString &bwid : std::as_const(changed))
         draw_row(bwid, user_in_view(bwid));
     users_table->make_widgets_in_sight();
-    connect(users_table, &QTableWidget::cellChanged, this, &bw_page_users::user_cell_changed);
+}
+
+void bw_page_users::place_changed_row(const QModelIndex &first, const QModelIndex &last, const QList<int> &roles)
+{
+    // Only a changed text moves a row: a tick or a mark leaves it.
+    const QHeaderView *header = users_table ? users_table->horizontalHeader() : nullptr;
+    if (!header || !users_table->isSortingEnabled() || users_model->rows_held() || first.row() != last.row()
+        || (!roles.isEmpty() && !roles.contains(Qt::DisplayRole)))
+        return;
+    const int column = header->sortIndicatorSection();
+    if (column >= first.column() && column <= last.column())
+        users_model->place_row(first.row(), column, header->sortIndicatorOrder());
 }
 
 void bw_page_users::close_individual_view()
@@ -306,7 +292,9 @@ bw_page_users::row_rights::row_rights(const bw_page_rules::s_asker &asking)
 
 bw_page_users::s_row_flags bw_page_users::row_rights::of(QByteArrayView bwid, int user_type) const
 {
-    const Qt::ItemFlags any = QTableWidgetItem().flags();
+    // An open cell may be chosen, ticked and typed in.
+    constexpr Qt::ItemFlags any = Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled
+                                  | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     const auto open = [&](size_t question) { return questions[question].refusal(bwid, user_type).isEmpty(); };
     s_row_flags flags;
     flags.tick = open(0) ? any : Qt::NoItemFlags;
@@ -320,30 +308,27 @@ bw_page_users::s_row_flags bw_page_users::row_rights::of(QByteArrayView bwid, in
 
 void bw_page_users::apply_row_rights(int row)
 {
-    const QTableWidgetItem *id = users_table->item(row, 0);
-    if (!id)
+    if (row < 0 || row >= users_model->rowCount())
         return;
-    const bw_string user = user_record(id->text());
+    const bw_string user = user_record(users_model->bwid(row));
     const s_row_flags open = row_rights(asker()).of(user.get_string(QStringLiteral("bwid")).toUtf8(),
                                                     int(user.get_int(QStringLiteral("user_type"), 0)));
     const bool was_blocked = block_edits;
     block_edits = true;
-    if (QTableWidgetItem *tick = users_table->item(row, 1); tick && tick->flags() != open.tick) {
-        const Qt::CheckState state = tick->checkState();
-        tick->setFlags(open.tick);
-        tick->setCheckState(state);
-    }
-    // A cell being typed in keeps its editor and its text: the gate answers
-    // the text when it is handed over.
-    const QModelIndex typing = users_table->editing() && !committing_cell ? users_table->currentIndex() : QModelIndex();
-    for (int f = 0; f < int(std::size(field_cells)); ++f) {
-        const int column = field_cells[f].column;
-        QTableWidgetItem *item = users_table->item(row, column);
-        if (!item || (typing.isValid() && typing.row() == row && typing.column() == column))
-            continue;
-        if (item->flags() != open.fields[f])
-            item->setFlags(open.fields[f]);
-    }
+    // A cell opened or closed shows the same text: the row stays.
+    users_model->without_moving_rows([&] {
+        users_model->set_flags(row, bw_users_found_model::tick_column, open.tick);
+        // A cell being typed in keeps its editor and its text: the gate
+        // answers the text when it is handed over.
+        const QModelIndex typing =
+            users_table->editing() && !committing_cell ? users_table->currentIndex() : QModelIndex();
+        for (int f = 0; f < int(std::size(field_cells)); ++f) {
+            const int column = field_cells[f].column;
+            if (typing.isValid() && typing.row() == row && typing.column() == column)
+                continue;
+            users_model->set_flags(row, column, open.fields[f]);
+        }
+    });
     block_edits = was_blocked;
 }
 
@@ -351,7 +336,7 @@ void bw_page_users::apply_row_rights(int row)
 // refused text to be mended, keeps its text.
 void bw_page_users::draw_row(const QString &bwid, const bw_string &view)
 {
-    if (users_table->row_of_id(bwid) < 0)
+    if (users_model->row_of_id(bwid) < 0)
         return;
     const bool was_blocked = block_edits;
     block_edits = true;
@@ -366,18 +351,16 @@ void bw_page_users::draw_row(const QString &bwid, const bw_string &view)
                  {6, type >= 0 && type < user_type_titles.size() ? user_type_titles.at(type) : QString()}};
     for (const auto &cell : cells) {
         // A sorted table moves the row as a cell changes: it is found by id each time.
-        const int row = users_table->row_of_id(bwid);
+        const int row = users_model->row_of_id(bwid);
         const QModelIndex typing =
             users_table->editing() && !committing_cell ? users_table->currentIndex() : QModelIndex();
         if (typing.isValid() && typing.row() == row && typing.column() == cell.column)
             continue;
         if (bwid == refused_cell_id && cell.column == refused_cell_column && bw_refusal::note(users_table))
             continue;
-        QTableWidgetItem *item = users_table->item(row, cell.column);
-        if (item && item->text() != cell.value)
-            item->setText(cell.value);
+        users_model->set_text(row, cell.column, cell.value);
     }
-    apply_row_rights(users_table->row_of_id(bwid));
+    apply_row_rights(users_model->row_of_id(bwid));
     draw_conflicts(bwid, false);
     block_edits = was_blocked;
 }
@@ -387,10 +370,9 @@ bool bw_page_users::eventFilter(QObject *watched, QEvent *event)
     if (users_table && watched == users_table->viewport()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         const QModelIndex index = users_table->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-        const QTableWidgetItem *item = index.isValid() ? users_table->item(index.row(), index.column()) : nullptr;
         // Qt leaves the current cell where it was when a locked cell is
         // pressed, and the keys typed next would open it in that other row.
-        if (index.isValid() && (!item || !(item->flags() & Qt::ItemIsEnabled)))
+        if (index.isValid() && !(users_model->cell_flags(index.row(), index.column()) & Qt::ItemIsEnabled))
             users_table->setCurrentIndex(QModelIndex());
     }
     return QWidget::eventFilter(watched, event);
@@ -402,21 +384,24 @@ void bw_page_users::header_clicked(int index)
         return;
     users_table->setSortingEnabled(false);
     select_all_state = select_all_state == Qt::Unchecked ? Qt::Checked : Qt::Unchecked;
-    users_table->set_ticks(1, Qt::CheckState(select_all_state));
-    users_table->sortItems(3, Qt::AscendingOrder);
+    users_model->set_ticks(Qt::CheckState(select_all_state));
+    users_model->sort(3, Qt::AscendingOrder);
     users_table->setSortingEnabled(true);
 }
 
 void bw_page_users::remove_all_cell_widgets()
 {
-    for (QTableWidget *table : {static_cast<QTableWidget *>(users_table), static_cast<QTableWidget *>(create_table)}) {
+    // The last column's widgets are the rows' view buttons: they stay.
+    const auto remove_from = [](auto *table) {
         if (!table)
-            continue;
+            return;
         for (int column = 0; column < table->columnCount() - 1; ++column)
             for (int row = 0; row < table->rowCount(); ++row)
                 if (table->cellWidget(row, column))
                     table->removeCellWidget(row, column);
-    }
+    };
+    remove_from(users_table);
+    remove_from(create_table);
     if (cell_editor.combo) {
         cell_editor.combo->deleteLater();
         cell_editor.combo = nullptr;
@@ -431,26 +416,23 @@ void bw_page_users::user_cell_clicked(int row, int column)
     remove_all_cell_widgets();
     if (block_edits || read_only || row < 0 || column < 0)
         return;
-    const QTableWidgetItem *clicked = users_table->item(row, column);
-    if (!clicked || clicked->flags() == Qt::NoItemFlags || column != 6)
+    if (column != bw_users_found_model::type_column || users_model->cell_flags(row, column) == Qt::NoItemFlags)
         return;
-    const QTableWidgetItem *id = users_table->item(row, 0);
-    const QTableWidgetItem *title = users_table->item(row, 6);
-    if (!id || !title)
-        return;
+    const QString id = users_model->bwid(row);
+    const QString title = users_model->text(row, column);
     auto *combo = new QComboBox;
     cell_editor.combo = combo;
     for (int type : bw_page_rules::grantable_types(own_user.user_type)) {
         if (type < user_type_titles.size())
             combo->addItem(user_type_titles.at(type), type);
     }
-    const int current = combo->findText(title->text(), Qt::MatchExactly);
+    const int current = combo->findText(title, Qt::MatchExactly);
     if (current >= 0)
         combo->setCurrentIndex(current);
     connect(combo, &QComboBox::currentIndexChanged, this, &bw_page_users::user_type_edit);
     cell_editor.row = row;
     cell_editor.column = 6;
-    cell_editor.id = id->text();
+    cell_editor.id = id;
     users_table->setCellWidget(row, 6, combo);
     combo->showPopup();
 }
@@ -492,11 +474,11 @@ void bw_page_users::user_type_edit(int selection)
         close_later();
         return;
     }
-    const int row = users_table->row_of_id(bwid);
-    QTableWidgetItem *item = row >= 0 ? users_table->item(row, cell_editor.column) : nullptr;
+    const int row = users_model->row_of_id(bwid);
+    const bool cell = row >= 0 && users_model->row(row).typed;
     const QString title = cell_editor.combo->itemText(selection);
-    if (type >= 1 && type <= 5 && !bwid.isEmpty() && item && item->text() != title)
-        users_table->without_moving_rows(
+    if (type >= 1 && type <= 5 && !bwid.isEmpty() && cell && users_model->text(row, cell_editor.column) != title)
+        users_model->without_moving_rows(
             [&] { add_change_to_queue(bwid, QStringLiteral("user_type"), QString::number(type)); });
     close_later();
 }
@@ -562,12 +544,10 @@ void bw_page_users::user_cell_changed(int row, int column)
     // A cell opened before the rights closed it reaches the gate, which says why.
     if (block_edits)
         return;
-    QTableWidgetItem *item = users_table->item(row, column);
-    const QTableWidgetItem *id = users_table->item(row, 0);
-    if (!item || !id || id->text().isEmpty())
+    const QString bwid = users_model->bwid(row);
+    if (bwid.isEmpty())
         return;
-    const QString bwid = id->text();
-    const QString typed = item->text().simplified();
+    const QString typed = users_model->text(row, column).simplified();
     // Whatever becomes of the text, the row then shows what a save would send.
     const QScopedValueRollback<bool> committing(committing_cell, true);
     const auto shown_as_pending = [this, &bwid] { show_user(bwid); };
@@ -576,7 +556,7 @@ void bw_page_users::user_cell_changed(int row, int column)
     if (column == 5) {
         const bool was_blocked = block_edits;
         block_edits = true;
-        item->setText(QStringLiteral("****"));
+        users_model->set_text(row, column, QStringLiteral("****"));
         block_edits = was_blocked;
     }
     // A cell opened by flags gone stale (a notice changed the user since the

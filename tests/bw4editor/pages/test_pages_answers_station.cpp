@@ -27,6 +27,7 @@
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
 #include "content/content_window_fixture.h"
+#include "tests/bw4editor/pages/users/users_found_cells.h"
 
 // What the pages hold between a save and the station's answer, and while the
 // station changes what the user is editing, against what the stand-in
@@ -338,7 +339,7 @@ void test_pages_answers_station::open(e_where where, const QString &bwid)
         page->find_username.line_edit->setText(page->user_record(bwid).get_string(QStringLiteral("username")));
         page->find_button->click();
         page->find_username.line_edit->clear();
-        QTRY_VERIFY(page->users_table->row_of_id(bwid) >= 0);
+        QTRY_VERIFY(page->users_model->row_of_id(bwid) >= 0);
         if (where == w_users_panel)
             page->view_button_slot(bwid);
         return;
@@ -379,16 +380,15 @@ void test_pages_answers_station::type(e_where where, const QString &bwid, const 
         spin->setValue(value.toInt());
         return;
     }
-    case w_groups_cell:
-    case w_accounts_cell:
     case w_users_cell: {
-        if (where == w_users_cell) {
-            bw_table_widget *table = dock->users_page->users_table;
-            QTableWidgetItem *cell = table->item(table->row_of_id(bwid), 3);
-            QVERIFY(cell);
-            cell->setText(value);
-            return;
-        }
+        bw_page_users &users = *dock->users_page;
+        const int row = users.users_model->row_of_id(bwid);
+        QVERIFY(row >= 0);
+        type_in_found_cell(users, row, 3, value);
+        return;
+    }
+    case w_groups_cell:
+    case w_accounts_cell: {
         bw_page_frame *frame = where == w_groups_cell ? static_cast<bw_page_frame *>(dock->user_groups_page)
                                                       : dock->accounts_page;
         const int column =
@@ -419,8 +419,8 @@ QString test_pages_answers_station::shown(e_where where, const QString &bwid)
         return frame->found_model->text(frame->found_table->row_of_id(bwid), bw_page_accounts::col_id_number);
     }
     case w_users_cell: {
-        bw_table_widget *table = dock->users_page->users_table;
-        return table->item(table->row_of_id(bwid), 3)->text();
+        const bw_users_found_model *users = dock->users_page->users_model;
+        return users->text(users->row_of_id(bwid), 3);
     }
     }
     return QString();
@@ -454,8 +454,8 @@ QString test_pages_answers_station::mark(e_where where, const QString &bwid)
         return frame->found_model->note(frame->found_table->row_of_id(bwid), bw_page_accounts::col_id_number);
     }
     case w_users_cell: {
-        bw_table_widget *table = dock->users_page->users_table;
-        return bw_page_conflicts::mark_of(table->item(table->row_of_id(bwid), 3));
+        const bw_users_found_model *users = dock->users_page->users_model;
+        return users->mark_of(users->row_of_id(bwid), 3);
     }
     }
     return QString();

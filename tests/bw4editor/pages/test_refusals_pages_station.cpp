@@ -512,8 +512,8 @@ void test_refusals_pages_station::the_station_makes_the_user_read_only_and_takes
         return row >= 0 && content.found_content_model->flags(content.found_content_model->index(row, 2)) != Qt::NoItemFlags;
     };
     const auto candidate_open = [&users] {
-        const int row = users.users_table->row_of_id(QStringLiteral("u-candidate"));
-        return row >= 0 && users.users_table->item(row, 2)->flags() != Qt::NoItemFlags;
+        const int row = users.users_model->row_of_id(QStringLiteral("u-candidate"));
+        return row >= 0 && users.users_model->cell_flags(row, 2) != Qt::NoItemFlags;
     };
     // The tests before log off and on again: the pages are open once the
     // log-on has ended.

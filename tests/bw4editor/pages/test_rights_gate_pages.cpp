@@ -19,6 +19,7 @@
 #include "content/content_page_fixture.h"
 #include "pages_fixture.h"
 #include "users/users_page_fixture.h"
+#include "tests/bw4editor/pages/users/users_found_cells.h"
 
 // What leaves the editor, page by page and change by change, driven through
 // the pages' own slots: each row a kind of change by a user of a type, with
@@ -238,7 +239,7 @@ s_outcome on_users(const QString &change, int type, const QString &rights, const
         notice_now();
         // The cell changed, whatever flags it was given.
         if (row >= 0)
-            p.users_table->item(row, columns.value(field))->setText(QStringLiteral("typedvalue"));
+            type_in_found_cell(p, row, columns.value(field), QStringLiteral("typedvalue"));
         p.check_for_save(false);
     } else if (change == QLatin1String("panel")) {
         p.view_button_slot(target);
@@ -273,7 +274,7 @@ s_outcome on_users(const QString &change, int type, const QString &rights, const
         if (p.global_edit_yes_no.check_box)
             p.global_edit_yes_no.check_box->setChecked(true);
         if (row >= 0) {
-            p.users_table->item(row, 1)->setCheckState(Qt::Checked);
+            tick_found_cell(p, row, Qt::Checked);
             p.global_edit_button_slot(true);
         }
     } else if (change == QLatin1String("create")) {
@@ -885,7 +886,7 @@ void test_rights_gate_pages::controls_follow_the_own_rights_at_once()
         open = [&p, &flags, w = users.get()] {
             const int row = w->row_of(QStringLiteral("u-kim"));
             return flags(p.save_button->isEnabled() && p.individual_save_button->isEnabled(),
-                         row >= 0 && p.users_table->item(row, 2)->flags() != Qt::NoItemFlags,
+                         row >= 0 && p.users_model->cell_flags(row, 2) != Qt::NoItemFlags,
                          p.individual_first_name.is_enabled());
         };
     } else if (page == QLatin1String("groups")) {
@@ -981,14 +982,14 @@ void test_rights_gate_pages::a_refused_change_says_why_and_shows_what_is_stored(
         if (open_cell) {
             // Typed before the notice came.
         } else if (cell) {
-            p.users_table->item(row, 2)->setText(typed);
+            type_in_found_cell(p, row, 2, typed);
         } else {
             // As typing into the field does.
             p.individual_first_name.line_edit->setText(typed);
             emit p.individual_first_name.line_edit->textEdited(typed);
         }
         p.save_button_slot();
-        shown = cell ? p.users_table->item(w.row_of(QStringLiteral("u-kim")), 2)->text()
+        shown = cell ? p.users_model->text(w.row_of(QStringLiteral("u-kim")), 2)
                      : p.individual_first_name.line_edit->text();
         messages = w.messages;
         sent = w.sent;
@@ -1096,9 +1097,9 @@ void test_rights_gate_pages::a_name_typed_in_a_cell_saves_whatever_rows_are_clos
         w.users->amend_record(users_page::user("u-ann", 3, "alee"));
         w.log_on_as(3, QString());
         bw_page_users &p = *w.page;
-        p.users_table->sortItems(4, Qt::AscendingOrder);
-        QCOMPARE(p.users_table->item(0, 0)->text(), QStringLiteral("u-ann"));
-        QCOMPARE(p.users_table->item(0, 5)->flags(), Qt::NoItemFlags);
+        p.users_model->sort(4, Qt::AscendingOrder);
+        QCOMPARE(p.users_model->text(0, 0), QStringLiteral("u-ann"));
+        QCOMPARE(p.users_model->cell_flags(0, 5), Qt::NoItemFlags);
         type_into_editor(p.users_table, p.users_table->model()->index(w.row_of(QStringLiteral("u-kim")), 2), typed);
         w.sent.clear();
         p.save_button_slot();
@@ -1261,16 +1262,16 @@ void test_rights_gate_pages::a_notice_that_raises_a_user_closes_the_row()
     bw_page_users &p = *w.page;
     const int row = w.row_of(QStringLiteral("u-kim"));
     QVERIFY(row >= 0);
-    QVERIFY(p.users_table->item(row, 5)->flags() != Qt::NoItemFlags);
+    QVERIFY(p.users_model->cell_flags(row, 5) != Qt::NoItemFlags);
     // The connection stores the station's change, then tells the pages.
     w.users->amend_record(person("u-kim", 3));
     p.update_data({QStringLiteral("users")},
                   {QStringLiteral("<bwid>u-kim</bwid><tags_changed><tag>user_type</tag></tags_changed>"
                                   "<data_changed><user_type>3</user_type></data_changed>")});
     const int raised = w.row_of(QStringLiteral("u-kim"));
-    QCOMPARE(p.users_table->item(raised, 5)->flags(), Qt::NoItemFlags);
-    QCOMPARE(p.users_table->item(raised, 2)->flags(), Qt::NoItemFlags);
-    p.users_table->item(raised, 5)->setText(QStringLiteral("newsecret"));
+    QCOMPARE(p.users_model->cell_flags(raised, 5), Qt::NoItemFlags);
+    QCOMPARE(p.users_model->cell_flags(raised, 2), Qt::NoItemFlags);
+    type_in_found_cell(p, raised, 5, QStringLiteral("newsecret"));
     QVERIFY(p.change_queue.isEmpty());
 
     // Queued while still a candidate, refused when sent as a learning manager.
@@ -1293,12 +1294,12 @@ void test_rights_gate_pages::the_own_rights_changed_by_a_notice_hold_at_once()
     w.log_on_as(3, QString());
     bw_page_users &p = *w.page;
     const int row = w.row_of(QStringLiteral("u-kim"));
-    QVERIFY(p.users_table->item(row, 4)->flags() != Qt::NoItemFlags);
+    QVERIFY(p.users_model->cell_flags(row, 4) != Qt::NoItemFlags);
     w.notice(QStringLiteral("users"),
              QStringLiteral("<bwid>u-lm</bwid><tags_changed><tag>edit_rs.username_r</tag></tags_changed>"
                             "<data_changed><edit_rs><username_r>1</username_r></edit_rs></data_changed>"));
-    QCOMPARE(p.users_table->item(row, 4)->flags(), Qt::NoItemFlags);
-    QVERIFY(p.users_table->item(row, 2)->flags() != Qt::NoItemFlags);
+    QCOMPARE(p.users_model->cell_flags(row, 4), Qt::NoItemFlags);
+    QVERIFY(p.users_model->cell_flags(row, 2) != Qt::NoItemFlags);
     p.add_change_to_queue(QStringLiteral("u-kim"), QStringLiteral("username"), QStringLiteral("kimnew"));
     p.add_change_to_queue(QStringLiteral("u-kim"), QStringLiteral("first_name"), QStringLiteral("Kim"));
     QVERIFY(p.check_for_save(false));

@@ -113,7 +113,7 @@ void test_table_order::users_found()
     fixture.log_on(ut_super_user, users_page::user("u-super", 5, "super"));
     QStringList last_names;
     for (int row = 0; row < fixture.page->users_table->rowCount(); ++row)
-        last_names << fixture.page->users_table->item(row, 3)->text();
+        last_names << fixture.page->users_model->text(row, 3);
     QCOMPARE(named(last_names), in_order);
 }
 

@@ -40,6 +40,7 @@
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
+#include "tests/bw4editor/pages/users/users_found_cells.h"
 
 // Every interface text the programs look up must be in the shipped
 // specification: the window, its pages, the exam editor with one object of
@@ -694,8 +695,8 @@ void test_interface_texts::the_users_page_finds_every_text()
         blank << empty_captions(page.users_tabs->widget(tab));
     }
     // The tick-all column's heading is a blank by design: its boxes say what it is.
-    blank.removeIf([](const QString &fault) { return fault.endsWith(QStringLiteral("/bw_table_widget column 1")); });
-    QCOMPARE(page.users_table->horizontalHeaderItem(1)->text(), QStringLiteral(" "));
+    blank.removeIf([](const QString &fault) { return fault.endsWith(QStringLiteral("/bw_table_view column 1")); });
+    QCOMPARE(page.users_table->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral(" "));
     const QStringList unanswered = bw_string::unanswered_lookups();
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
     QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));
@@ -728,7 +729,7 @@ void test_interface_texts::the_users_panel_edits_find_their_texts()
                                         "<super_user_title>Principal</super_user_title>"),
                          ut_super_user, QStringLiteral("<bwid>me</bwid>"), &users, nullptr, nullptr, nullptr);
     page.view_button_slot(QStringLiteral("u-1"));
-    page.users_table->item(0, 2)->setText(QStringLiteral("T<b>"));
+    type_in_found_cell(page, 0, 2, QStringLiteral("T<b>"));
     page.ic_last_name_slot(QStringLiteral("<i>"));
     page.ic_user_type_slot(page.individual_user_type.combo_box->findData(QStringLiteral("4")));
     const QStringList unanswered = bw_string::unanswered_lookups();

@@ -35,6 +35,7 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
+#include "tests/bw4editor/pages/users/users_found_cells.h"
 
 // One working session of a user against a station, driven through the real
 // main window on the shipped data, page by page: the connection made in the
@@ -429,7 +430,7 @@ public:
     int user_row(bw_page_users *page, const QString &username)
     {
         for (int row = 0; row < page->users_table->rowCount(); ++row)
-            if (page->users_table->item(row, 4) && page->users_table->item(row, 4)->text() == username)
+            if (page->users_model->text(row, 4) == username)
                 return row;
         return -1;
     }
@@ -472,8 +473,8 @@ public:
         page->find_button->click();
         const int row = user_row(page, QStringLiteral("ghopper"));
         QVERIFY(row >= 0);
-        made_user = page->users_table->item(row, 0)->text();
-        page->users_table->item(row, 2)->setText(QStringLiteral("Amazing grace"));
+        made_user = page->users_model->text(row, 0);
+        type_in_found_cell(*page, row, 2, QStringLiteral("Amazing grace"));
         QCOMPARE(page->change_queue.size(), 1);
         QVERIFY(page->save_button->isEnabled());
         page->save_button->click();
@@ -503,7 +504,7 @@ public:
         QTest::mouseClick(page->find_button, Qt::LeftButton);
         const int row = user_row(page, QStringLiteral("ada.l"));
         QVERIFY(row >= 0);
-        const QString ada = page->users_table->item(row, 0)->text();
+        const QString ada = page->users_model->text(row, 0);
         QVERIFY(page->users_table->cellWidget(row, 8));
         keep_picture(window.get(), QStringLiteral("users_found"));
         QTest::mouseClick(page->users_table->cellWidget(row, 8), Qt::LeftButton);
@@ -537,7 +538,7 @@ public:
         QTest::mouseClick(page->find_button, Qt::LeftButton);
         const int found = user_row(page, QStringLiteral("ada.l"));
         QVERIFY(found >= 0);
-        QCOMPARE(page->users_table->item(found, 2)->text(), QStringLiteral("Augusta ada"));
+        QCOMPARE(page->users_model->text(found, 2), QStringLiteral("Augusta ada"));
         keep_picture(window.get(), QStringLiteral("users_panel_saved"));
     }
 
@@ -794,7 +795,7 @@ public:
         page->find_button->click();
         int row = user_row(page, QStringLiteral("ada.l"));
         QVERIFY(row >= 0);
-        const QString ada = page->users_table->item(row, 0)->text();
+        const QString ada = page->users_model->text(row, 0);
         const int account_entry = page->create_account_menu.combo_box->findData(QStringLiteral("ac-1"));
         QVERIFY(account_entry >= 0);
         page->create_account_menu.combo_box->setCurrentIndex(account_entry);
@@ -818,7 +819,7 @@ public:
 
         // A table edit saved while the station is down is kept, and the user told so.
         window->message_window->hide();
-        page->users_table->item(row, 3)->setText(QStringLiteral("King"));
+        type_in_found_cell(*page, row, 3, QStringLiteral("King"));
         QCOMPARE(page->change_queue.size(), 1);
         page->save_button->click();
         QVERIFY(page->change_queue.isEmpty());
@@ -856,7 +857,7 @@ public:
         page->find_button->click();
         row = user_row(page, QStringLiteral("ada.l"));
         QVERIFY(row >= 0);
-        page->users_table->item(row, 2)->setText(QStringLiteral("Augusta"));
+        type_in_found_cell(*page, row, 2, QStringLiteral("Augusta"));
         QCOMPARE(page->change_queue.size(), 1);
         QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
         connection->activity_timer_slot();

@@ -204,7 +204,7 @@ void test_road_users_on_x::maximize_and_sort_on_x()
     QTRY_VERIFY_WITH_TIMEOUT(repainted.painted, wait_ms);
     watch.stop();
     // Of every user found, none comes before the first row.
-    const QString top = page->users_table->item(0, 3)->text();
+    const QString top = page->users_model->text(0, 3);
     for (const int user : std::as_const(page->found_users))
         QVERIFY2(bw_table_rules::compare_texts(page->user_list.at(user).last_name, top) <= 0,
                  qPrintable(page->user_list.at(user).last_name + QStringLiteral(" before ") + top));

@@ -193,7 +193,7 @@ void test_road_window_on_x::administrator_on_x()
     QTRY_VERIFY_WITH_TIMEOUT(f.dock->offered_pages().contains(QStringLiteral("page_users")), wait_ms);
     bw_page_users *page = f.dock->users_page;
     QVERIFY(page);
-    bw_table_widget *table = page->users_table;
+    bw_table_view *table = page->users_table;
 
     // The users page as it is first drawn: no cell selected, and each view
     // button in its own cell.

@@ -12,6 +12,7 @@
 #include "users_page_fixture.h"
 #include "../pages_fixture.h"
 #include "bw_test_questions.h"
+#include "tests/bw4editor/pages/users/users_found_cells.h"
 
 namespace {
 const QString titles = QStringLiteral(
@@ -95,7 +96,7 @@ public:
     int row_of(const QString &bwid) const
     {
         for (int row = 0; row < page->users_table->rowCount(); ++row)
-            if (page->users_table->item(row, 0)->text() == bwid)
+            if (page->users_model->text(row, 0) == bwid)
                 return row;
         return -1;
     }
@@ -403,18 +404,18 @@ void test_bw_page_users::type_editor_and_locks_by_own_type()
     for (const QString &bwid : editable) {
         const int row = f.row_of(bwid);
         QVERIFY2(row >= 0, qPrintable(bwid));
-        QVERIFY2(p.users_table->item(row, 2)->flags() & Qt::ItemIsEditable, qPrintable(bwid));
+        QVERIFY2(p.users_model->cell_flags(row, 2) & Qt::ItemIsEditable, qPrintable(bwid));
         p.user_cell_clicked(row, 6);
         QVERIFY(p.cell_editor.combo);
         QCOMPARE(f.combo_texts(p.cell_editor.combo), offered);
-        const QString title = p.users_table->item(row, 6)->text();
+        const QString title = p.users_model->text(row, 6);
         QCOMPARE(p.cell_editor.combo->currentText(), offered.contains(title) ? title : offered.first());
     }
     for (const QString &bwid : locked) {
         const int row = f.row_of(bwid);
         QVERIFY2(row >= 0, qPrintable(bwid));
         for (int column = 1; column <= 6; ++column)
-            QVERIFY2(p.users_table->item(row, column)->flags() == Qt::NoItemFlags, qPrintable(bwid));
+            QVERIFY2(p.users_model->cell_flags(row, column) == Qt::NoItemFlags, qPrintable(bwid));
         p.user_cell_clicked(row, 6);
         QVERIFY(!p.cell_editor.combo);
     }
@@ -459,7 +460,7 @@ void test_bw_page_users::listed_cells_follow_each_held_right()
     const int row = f.row_of(bwid);
     QVERIFY(row >= 0);
     for (int column = 1; column <= 6; ++column) {
-        const Qt::ItemFlags flags = p.users_table->item(row, column)->flags();
+        const Qt::ItemFlags flags = p.users_model->cell_flags(row, column);
         const Qt::ItemFlags open = column == 6 ? Qt::ItemFlags(Qt::ItemIsEnabled) : QTableWidgetItem().flags();
         QVERIFY2(flags == (locked.contains(column) ? Qt::ItemFlags(Qt::NoItemFlags) : open),
                  qPrintable(QString::number(column)));
@@ -504,7 +505,7 @@ void test_bw_page_users::type_change_refused_across_rank()
     QCOMPARE(p.change_queue.size(), 1);
     QCOMPARE(p.change_queue.first().change_data.get_string(QStringLiteral("user_type")), QStringLiteral("2"));
     // The cell shows the title of the type a save sends.
-    QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-kim")), 6)->text(), p.user_type_titles.at(2));
+    QCOMPARE(p.users_model->text(f.row_of(QStringLiteral("u-kim")), 6), p.user_type_titles.at(2));
 }
 
 void test_bw_page_users::header_toggles_selectable_rows()
@@ -512,12 +513,12 @@ void test_bw_page_users::header_toggles_selectable_rows()
     fixture f(QStringLiteral("<users_dl><find_advanced_detail>4</find_advanced_detail></users_dl>"));
     f.log_on(4, QStringLiteral("<bwid>u-dm</bwid>"));
     bw_page_users &p = *f.page;
-    p.users_table->sortItems(2, Qt::DescendingOrder);
+    p.users_model->sort(2, Qt::DescendingOrder);
     const auto ticked = [&] {
         QStringList ids;
         for (int row = 0; row < p.users_table->rowCount(); ++row)
-            if (p.users_table->item(row, 1)->checkState() == Qt::Checked)
-                ids << p.users_table->item(row, 0)->text();
+            if (p.users_model->tick(row) == Qt::Checked)
+                ids << p.users_model->text(row, 0);
         ids.sort();
         return ids;
     };
@@ -970,12 +971,14 @@ void test_bw_page_users::passwords_are_never_shown()
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     bw_page_users &p = *f.page;
     QCOMPARE(p.individual_password.line_edit->echoMode(), QLineEdit::Password);
-    for (QTableWidget *table : {static_cast<QTableWidget *>(p.create_table), static_cast<QTableWidget *>(p.users_table)}) {
+    for (QTableView *table : {static_cast<QTableView *>(p.create_table), static_cast<QTableView *>(p.users_table)}) {
         QAbstractItemDelegate *delegate = table->itemDelegateForColumn(5);
         QVERIFY(delegate);
         auto *styled = qobject_cast<QStyledItemDelegate *>(delegate);
         QVERIFY(!styled->displayText(QStringLiteral("secret"), QLocale()).contains(QStringLiteral("secret")));
-        table->setRowCount(qMax(1, table->rowCount()));
+        if (auto *items = qobject_cast<QTableWidget *>(table))
+            items->setRowCount(qMax(1, items->rowCount()));
+        QVERIFY(table->model()->rowCount() > 0);
         QWidget *editor = delegate->createEditor(table->viewport(), QStyleOptionViewItem(), table->model()->index(0, 5));
         QVERIFY(qobject_cast<QLineEdit *>(editor));
         QCOMPARE(qobject_cast<QLineEdit *>(editor)->echoMode(), QLineEdit::Password);
@@ -1003,7 +1006,7 @@ void test_bw_page_users::notices_reach_list_and_table()
                    QStringLiteral("<bwid>u-kim</bwid><tags_changed><tag>first_name</tag></tags_changed>"
                                   "<data_changed><first_name>Kimberley</first_name></data_changed>")});
     QCOMPARE(p.users_table->rowCount(), before);
-    QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-kim")), 2)->text(), QStringLiteral("Kimberley"));
+    QCOMPARE(p.users_model->text(f.row_of(QStringLiteral("u-kim")), 2), QStringLiteral("Kimberley"));
     QCOMPARE(p.change_queue.size(), 0);
     p.find_users_slot();
     QVERIFY(f.row_of(QStringLiteral("u-new")) >= 0);
@@ -1019,9 +1022,9 @@ void test_bw_page_users::table_edits_are_checked_and_saved()
     bw_page_users &p = *f.page;
     const int row = f.row_of(QStringLiteral("u-tutor"));
     const auto type_in = [&](int column, const QString &value) {
-        p.users_table->item(f.row_of(QStringLiteral("u-tutor")), column)->setText(value);
+        type_in_found_cell(p, f.row_of(QStringLiteral("u-tutor")), column, value);
     };
-    const auto cell = [&](int column) { return p.users_table->item(f.row_of(QStringLiteral("u-tutor")), column)->text(); };
+    const auto cell = [&](int column) { return p.users_model->text(f.row_of(QStringLiteral("u-tutor")), column); };
     QVERIFY(row >= 0);
     type_in(2, QStringLiteral("  ann  "));
     type_in(2, QStringLiteral("bea"));
@@ -1077,7 +1080,7 @@ void test_bw_page_users::a_save_reached_again_while_sending_sends_once()
         if (++depth < 5)
             p.check_for_save(false);
     });
-    p.users_table->item(f.row_of(QStringLiteral("u-tutor")), 2)->setText(QStringLiteral("Bea"));
+    type_in_found_cell(p, f.row_of(QStringLiteral("u-tutor")), 2, QStringLiteral("Bea"));
     QVERIFY(p.check_for_save(false));
     QCOMPARE(f.sent.size(), 1);
     QVERIFY(p.change_queue.isEmpty());
@@ -1089,8 +1092,8 @@ void test_bw_page_users::a_page_closed_while_a_name_is_typed()
     f.page->show();
     QVERIFY(QTest::qWaitForWindowActive(f.page.get(), bw_test::wait_ms));
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
-    QTableWidget *table = f.page->users_table;
-    table->editItem(table->item(f.row_of(QStringLiteral("u-tutor")), 2));
+    bw_table_view *table = f.page->users_table;
+    table->edit(f.page->users_model->index(f.row_of(QStringLiteral("u-tutor")), 2));
     auto *typing = table->findChild<QLineEdit *>();
     QVERIFY(typing);
     typing->setFocus();
@@ -1129,9 +1132,9 @@ void press_global_edit(fixture &f, const QString &action, const QString &value, 
     else if (p.global_edit_yes_no.check_box)
         p.global_edit_yes_no.check_box->setChecked(value == QLatin1String("1"));
     for (int row = 0; row < p.users_table->rowCount(); ++row)
-        p.users_table->item(row, 1)->setCheckState(Qt::Unchecked);
+        tick_found_cell(p, row, Qt::Unchecked);
     for (const QString &bwid : ticked)
-        p.users_table->item(f.row_of(bwid), 1)->setCheckState(Qt::Checked);
+        tick_found_cell(p, f.row_of(bwid), Qt::Checked);
     p.global_edit_button_slot(true);
 }
 
@@ -1302,7 +1305,7 @@ void test_bw_page_users::global_edit_email_is_byte_exact()
     QCOMPARE(f.sent.size(), 1);
     QString expected = QStringLiteral("<cmd>email_user_details</cmd>");
     for (int row = 0; row < p.users_table->rowCount(); ++row) {
-        const QString bwid = p.users_table->item(row, 0)->text();
+        const QString bwid = p.users_model->text(row, 0);
         if (bwid == QLatin1String("u-kim"))
             expected += QStringLiteral("<user><user_email_address>kim@school.org</user_email_address><username>kim@school.org"
                                        "</username><password>pw1</password><last_name>Lkim@school.org</last_name>"
@@ -1330,7 +1333,7 @@ void test_bw_page_users::global_edit_saves_with_earlier_edits()
     fixture f;
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     bw_page_users &p = *f.page;
-    p.users_table->item(f.row_of(QStringLiteral("u-kim")), 2)->setText(QStringLiteral("kate"));
+    type_in_found_cell(p, f.row_of(QStringLiteral("u-kim")), 2, QStringLiteral("kate"));
     bw_test::question_answerer answers(QMessageBox::Yes);
     press_global_edit(f, QStringLiteral("set_status"), QStringLiteral("0"), QStringLiteral("selected"),
                       {QStringLiteral("u-tutor")});
@@ -1644,11 +1647,11 @@ void test_bw_page_users::type_editor_follows_its_user_when_sorted()
     fixture f;
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     bw_page_users &p = *f.page;
-    p.users_table->sortItems(6, Qt::AscendingOrder);
+    p.users_model->sort(6, Qt::AscendingOrder);
     const auto titles = [&] {
         QStringList shown;
         for (int row = 0; row < p.users_table->rowCount(); ++row)
-            shown << p.users_table->item(row, 0)->text() + QLatin1Char('=') + p.users_table->item(row, 6)->text();
+            shown << p.users_model->text(row, 0) + QLatin1Char('=') + p.users_model->text(row, 6);
         shown.sort();
         return shown;
     };

@@ -5,11 +5,15 @@
 #include <QStyledItemDelegate>
 #include "bw_test_main.h"
 
+#include <malloc.h>
+
 #include "bw4editor/widgets/bw_view_button.h"
 
 #include "bw4editor/widgets/bw_refusal.h"
+#include "bw4editor/widgets/bw_table_widget.h"
 #include "bw_test_questions.h"
 #include "users_page_fixture.h"
+#include "tests/bw4editor/pages/users/users_found_cells.h"
 
 using users_page::fixture;
 using users_page::user;
@@ -30,7 +34,7 @@ QStringList listed_ids(const bw_page_users &p)
 {
     QStringList ids;
     for (int row = 0; row < p.users_table->rowCount(); ++row)
-        ids << p.users_table->item(row, 0)->text();
+        ids << p.users_model->text(row, 0);
     return ids;
 }
 
@@ -100,6 +104,9 @@ private slots:
     void view_buttons_come_with_the_rows_in_sight();
     void a_maximize_or_a_sort_works_on_the_rows_in_sight();
     void no_details_cell_is_drawn_chosen_after_a_maximize();
+    void listed_rows_keep_no_objects_of_their_own();
+    void a_row_changed_by_the_page_moves_as_in_an_item_table_data();
+    void a_row_changed_by_the_page_moves_as_in_an_item_table();
 };
 
 void test_bw_page_users_find::visibility_by_own_type_data()
@@ -131,7 +138,7 @@ void test_bw_page_users_find::visibility_by_own_type()
     const int row = f.row_of(own);
     if (row >= 0)
         for (int column = 1; column <= 6; ++column)
-            QCOMPARE(p.users_table->item(row, column)->flags(), Qt::NoItemFlags);
+            QCOMPARE(p.users_model->cell_flags(row, column), Qt::NoItemFlags);
 }
 
 // The station's limit bounds the rows, never the count; an any-text find
@@ -280,13 +287,13 @@ void test_bw_page_users_find::letters_beyond_ascii_are_found_sorted_and_told()
     p.users_table->sortByColumn(3, Qt::AscendingOrder);
     p.find_users_slot();
     const int rows = p.users_table->rowCount();
-    QCOMPARE(p.users_table->item(rows - 1, 3)->text(), QStringLiteral("\u00dcnal"));
-    QCOMPARE(p.users_table->item(rows - 2, 3)->text(), QStringLiteral("Zed"));
-    QCOMPARE(p.users_table->item(rows - 1, 2)->text(), QStringLiteral("\u00c9lodie"));
-    QCOMPARE(p.users_table->item(rows - 1, 4)->text(), QStringLiteral("j\u00fcrgen"));
+    QCOMPARE(p.users_model->text(rows - 1, 3), QStringLiteral("\u00dcnal"));
+    QCOMPARE(p.users_model->text(rows - 2, 3), QStringLiteral("Zed"));
+    QCOMPARE(p.users_model->text(rows - 1, 2), QStringLiteral("\u00c9lodie"));
+    QCOMPARE(p.users_model->text(rows - 1, 4), QStringLiteral("j\u00fcrgen"));
 
     // A taken user name is told with the holder's names whole.
-    p.users_table->item(f.row_of(QStringLiteral("u-zed")), 4)->setText(QStringLiteral("j\u00fcrgen"));
+    type_in_found_cell(p, f.row_of(QStringLiteral("u-zed")), 4, QStringLiteral("j\u00fcrgen"));
     QVERIFY(!f.messages.isEmpty());
     QCOMPARE(f.messages.last(), f.text("username_not_unique_warning") + QStringLiteral(" \u00c9lodie \u00dcnal"));
     QVERIFY(f.queued().isEmpty());
@@ -299,8 +306,8 @@ void test_bw_page_users_find::save_sends_one_message()
     fixture f;
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     bw_page_users &p = *f.page;
-    p.users_table->item(f.row_of(QStringLiteral("u-kim")), 4)->setText(QStringLiteral("J Smith"));
-    p.users_table->item(f.row_of(QStringLiteral("u-ann")), 3)->setText(QStringLiteral("lee"));
+    type_in_found_cell(p, f.row_of(QStringLiteral("u-kim")), 4, QStringLiteral("J Smith"));
+    type_in_found_cell(p, f.row_of(QStringLiteral("u-ann")), 3, QStringLiteral("lee"));
     bw_test::question_answerer answers(QMessageBox::No);
     QVERIFY(p.check_for_save(false));
     QVERIFY(answers.asked.isEmpty());
@@ -321,27 +328,26 @@ void test_bw_page_users_find::a_refused_cell_is_told_beside_the_table()
     fixture f;
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     bw_page_users &p = *f.page;
-    QTableWidgetItem *cell = p.users_table->item(f.row_of(QStringLiteral("u-ann")), 3);
+    const auto ann = [&f] { return f.row_of(QStringLiteral("u-ann")); };
     const qsizetype messages = f.messages.size();
-    cell->setText(QStringLiteral("x</b>"));
+    type_in_found_cell(p, ann(), 3, QStringLiteral("x</b>"));
     QCOMPARE(f.messages.size(), messages);
-    QCOMPARE(cell->text(), QStringLiteral("x</b>"));
+    QCOMPARE(p.users_model->text(ann(), 3), QStringLiteral("x</b>"));
     const QLabel *note = bw_refusal::note(p.users_table);
     QVERIFY(note);
     QCOMPARE(note->text(), f.text("individual_angle_bracket_warning"));
     QVERIFY(p.change_queue.isEmpty());
     p.save_button_slot();
     QVERIFY(f.sent.isEmpty());
-    cell->setText(QStringLiteral("lee"));
+    type_in_found_cell(p, ann(), 3, QStringLiteral("lee"));
     QVERIFY(!bw_refusal::note(p.users_table));
     p.save_button_slot();
     QCOMPARE(f.sent.size(), 1);
 
     // A refused password is told too, but never stays on screen.
-    QTableWidgetItem *password = p.users_table->item(f.row_of(QStringLiteral("u-ann")), 5);
-    password->setText(QStringLiteral("secret<word>"));
+    type_in_found_cell(p, ann(), 5, QStringLiteral("secret<word>"));
     QVERIFY(bw_refusal::note(p.users_table));
-    QCOMPARE(password->text(), QStringLiteral("****"));
+    QCOMPARE(p.users_model->text(ann(), 5), QStringLiteral("****"));
     QVERIFY(p.change_queue.isEmpty());
 }
 
@@ -354,7 +360,7 @@ void test_bw_page_users_find::view_buttons_come_with_the_rows_in_sight()
     add_candidates(f, 300);
     f.page->show();
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
-    QTableWidget *table = f.page->users_table;
+    bw_table_view *table = f.page->users_table;
     QCOMPARE(table->rowCount(), 300);
     const auto view = [table](int row) { return qobject_cast<bw_view_button *>(table->cellWidget(row, 8)); };
     QVERIFY(view(table->rowAt(0)));
@@ -363,15 +369,15 @@ void test_bw_page_users_find::view_buttons_come_with_the_rows_in_sight()
     table->scrollToBottom();
     bw_view_button *last = view(299);
     QVERIFY(last);
-    QCOMPARE(last->id, table->item(299, 0)->text());
+    QCOMPARE(last->id, f.page->users_model->bwid(299));
     // Sorted by a column, the rows in sight hold the buttons of the users they show now.
-    table->sortItems(4, Qt::DescendingOrder);
+    f.page->users_model->sort(4, Qt::DescendingOrder);
     for (int row = table->rowAt(0); row <= table->rowAt(table->viewport()->height() - 1); ++row) {
         QVERIFY2(view(row), qPrintable(QString::number(row)));
-        QCOMPARE(view(row)->id, table->item(row, 0)->text());
+        QCOMPARE(view(row)->id, f.page->users_model->bwid(row));
     }
     const int row = table->rowAt(table->viewport()->height() / 2);
-    const QString chosen = table->item(row, 0)->text();
+    const QString chosen = f.page->users_model->bwid(row);
     QTest::mouseClick(view(row), Qt::LeftButton);
     QCOMPARE(f.page->users_tabs->currentIndex(), 1);
     QCOMPARE(f.page->shown_user.get_string(QStringLiteral("bwid")), chosen);
@@ -380,7 +386,7 @@ void test_bw_page_users_find::view_buttons_come_with_the_rows_in_sight()
     f.page->find_users_slot();
     QCOMPARE(table->rowCount(), 300);
     QVERIFY(view(0));
-    QCOMPARE(view(0)->id, table->item(0, 0)->text());
+    QCOMPARE(view(0)->id, f.page->users_model->bwid(0));
 }
 
 // The rows that a larger window brings into sight get their view buttons,
@@ -396,7 +402,7 @@ void test_bw_page_users_find::no_details_cell_is_drawn_chosen_after_a_maximize()
     page.show();
     QVERIFY(QTest::qWaitForWindowActive(&page));
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
-    QTableWidget *table = page.users_table;
+    bw_table_view *table = page.users_table;
     const int details = 8;
     int without = 0;
     while (without < table->rowCount() && table->cellWidget(without, details))
@@ -439,7 +445,7 @@ void test_bw_page_users_find::a_maximize_or_a_sort_works_on_the_rows_in_sight()
     f.page->resize(1000, 600);
     f.page->show();
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
-    QTableWidget *table = f.page->users_table;
+    bw_table_view *table = f.page->users_table;
     QCOMPARE(table->rowCount(), 300);
     QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
     auto *measured = new measure_count(table);
@@ -468,13 +474,116 @@ void test_bw_page_users_find::a_maximize_or_a_sort_works_on_the_rows_in_sight()
     for (const QString &top : {QStringLiteral("alee"), QStringLiteral("user1999")}) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(4) + header->sectionSize(4) / 2, header->height() / 2));
-        QCOMPARE(table->item(0, 4)->text(), top);
+        QCOMPARE(f.page->users_model->text(0, 4), top);
         check("sorted");
         if (QTest::currentTestFailed())
             return;
     }
     f.page->resize(1000, 600);
     check("given its size back");
+}
+
+namespace {
+qint64 heap_bytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+}  // namespace
+
+// A listed user is a few numbers in the found table's model: its texts are
+// read from the page's list of users as the rows are drawn. A table of
+// items kept eight items a row, some 1.7 KB of fresh memory, at every find.
+// What a listing keeps beyond an empty table is counted in bytes, which no
+// load moves: the rows, and the view buttons of the rows in sight.
+void test_bw_page_users_find::listed_rows_keep_no_objects_of_their_own()
+{
+    fixture f;
+    add_candidates(f, 300);
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    const int listed = p.users_table->rowCount();
+    QCOMPARE(listed, 300);
+    const auto find = [&p](const QString &last_name) {
+        p.find_last_name.line_edit->setText(last_name);
+        p.find_users_slot();
+    };
+    // Found once more first: whatever the first listing makes once is made.
+    find(QString());
+    find(QStringLiteral("nobody by this name"));
+    QCOMPARE(p.users_table->rowCount(), 0);
+    malloc_trim(0);
+    const qint64 before = heap_bytes();
+    find(QString());
+    QCOMPARE(p.users_table->rowCount(), listed);
+    const qint64 per_row = (heap_bytes() - before) / listed;
+    QVERIFY2(per_row < 600, qPrintable(QStringLiteral("%1 bytes a listed row").arg(per_row)));
+}
+
+void test_bw_page_users_find::a_row_changed_by_the_page_moves_as_in_an_item_table_data()
+{
+    QTest::addColumn<QStringList>("names");  // the sorted column's texts, row by row as listed
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("name");  // the row's new text
+    QTest::addColumn<int>("order");
+    const int up = Qt::AscendingOrder;
+    const int down = Qt::DescendingOrder;
+    const QStringList five = {"a", "b", "c", "d", "e"};
+    QTest::newRow("down past others") << five << 1 << "dd" << up;
+    QTest::newRow("up past others") << five << 4 << "bb" << up;
+    QTest::newRow("to the top") << five << 3 << "0" << up;
+    QTest::newRow("onto its equal above: stays") << five << 2 << "b" << up;
+    QTest::newRow("onto its equal below") << five << 1 << "c" << up;
+    QTest::newRow("descending") << QStringList{"e", "d", "c", "b", "a"} << 0 << "b0" << down;
+    QTest::newRow("numbers as a person reads them")
+        << QStringList{"user2", "user9", "user10", "user11"} << 0 << "user10" << up;
+    // A name typed in place leaves its row where it was: the others are
+    // searched by halves as they stand, sorted or not.
+    QTest::newRow("among rows a typed name left unsorted") << QStringList{"a", "z", "c", "d", "e", "f"} << 4 << "b"
+                                                            << up;
+    QTest::newRow("unsorted, descending") << QStringList{"e", "a", "c", "b", "x"} << 2 << "d" << down;
+    QTest::newRow("unsorted: found by halves, not one by one") << QStringList{"z", "a", "a", "a", "a", "q"} << 5 << "b"
+                                                                 << up;
+    QTest::newRow("unsorted, onto an equal above") << QStringList{"b", "q", "c", "c", "a"} << 4 << "c" << up;
+}
+
+// The page changes a cell of the sorted column (a notice, a pending change
+// drawn): the row takes the place a sorted table of items gave it, the
+// other rows left as they stand.
+void test_bw_page_users_find::a_row_changed_by_the_page_moves_as_in_an_item_table()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, row);
+    QFETCH(QString, name);
+    QFETCH(int, order);
+    const int sorted = 3;
+    bw_table_widget items(0, bw_users_found_model::columns, nullptr, QStringList(), tt_users_found, QString());
+    items.setSortingEnabled(true);
+    items.sortByColumn(sorted, Qt::SortOrder(order));
+    items.without_moving_rows([&] {
+        items.setRowCount(int(names.size()));
+        for (int at = 0; at < names.size(); ++at) {
+            items.setItem(at, 0, new bw_table_item(QString::number(at)));
+            items.setItem(at, sorted, new bw_table_item(names.at(at)));
+        }
+    });
+    items.item(row, sorted)->setText(name);
+
+    bw_users_found_model model(nullptr);
+    model.set_rows(QList<s_found_user_row>(names.size()));
+    for (int at = 0; at < names.size(); ++at) {
+        model.set_text(at, 0, QString::number(at));
+        model.set_text(at, sorted, names.at(at));
+    }
+    QVERIFY(model.set_text(row, sorted, name));
+    model.place_row(row, sorted, Qt::SortOrder(order));
+
+    QStringList by_items, by_model;
+    for (int at = 0; at < names.size(); ++at) {
+        by_items << items.item(at, 0)->text() + QLatin1Char('=') + items.item(at, sorted)->text();
+        by_model << model.bwid(at) + QLatin1Char('=') + model.text(at, sorted);
+    }
+    QCOMPARE(by_model, by_items);
 }
 
 BW_TEST_MAIN(test_bw_page_users_find)

@@ -8,6 +8,7 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
+#include "tests/bw4editor/pages/users/users_found_cells.h"
 
 // The users page in the main window against the stand-in station, on the
 // shipped texts: a global edit saves, the station's notices come back by
@@ -58,7 +59,7 @@ void test_bw_page_users_notices_station::global_status_change_comes_back()
         QCOMPARE(status_of(bwid), 1);
     const auto row_of = [page](const QString &bwid) {
         for (int row = 0; row < page->users_table->rowCount(); ++row)
-            if (page->users_table->item(row, 0)->text() == bwid)
+            if (page->users_model->text(row, 0) == bwid)
                 return row;
         return -1;
     };
@@ -79,7 +80,7 @@ void test_bw_page_users_notices_station::global_status_change_comes_back()
     choose(page->global_edit_status, QStringLiteral("0"));
     for (const QString &bwid : changed) {
         QVERIFY2(row_of(bwid) >= 0, qPrintable(bwid));
-        page->users_table->item(row_of(bwid), 1)->setCheckState(Qt::Checked);
+        tick_found_cell(*page, row_of(bwid), Qt::Checked);
     }
     page->global_edit_change_button.push_button->click();
     QCOMPARE(answers.asked.size(), 2);
@@ -101,7 +102,7 @@ void test_bw_page_users_notices_station::global_status_change_comes_back()
     page->find_button->click();
     QStringList found;
     for (int row = 0; row < page->users_table->rowCount(); ++row)
-        found << page->users_table->item(row, 0)->text();
+        found << page->users_model->text(row, 0);
     found.sort();
     QCOMPARE(found, (QStringList{"u-candidate", "u-closed", "u-inactive", "u-manager"}));
 

@@ -373,10 +373,10 @@ void test_bw_page_users_panel::stepping_wraps_and_needs_a_listed_user()
     fixture f;
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     bw_page_users &p = *f.page;
-    QTableWidget *table = p.users_table;
+    bw_table_view *table = p.users_table;
     const int last = table->rowCount() - 1;
     QVERIFY(last >= 2);
-    const auto id = [table](int row) { return table->item(row, 0)->text(); };
+    const auto id = [&p](int row) { return p.users_model->bwid(row); };
     const auto shown = [&p] { return p.shown_user.get_string(QStringLiteral("bwid")); };
     p.view_button_slot(id(last));
     p.display_next_user(true);
@@ -418,7 +418,7 @@ void test_bw_page_users_panel::notice_during_save_question_queues_nothing()
     QCOMPARE(p.shown_user.get_string(QStringLiteral("bwid")), QStringLiteral("u-kim"));
     QCOMPARE(p.individual_date_of_birth.date_edit->date(), QDate(1900, 1, 1));
     QCOMPARE(f.queued(), QStringList());
-    QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-tutor")), 2)->text(), QStringLiteral("Tom"));
+    QCOMPARE(p.users_model->text(f.row_of(QStringLiteral("u-tutor")), 2), QStringLiteral("Tom"));
 
     // The flag comes back as the notice found it, set or clear.
     for (const bool blocked : {true, false}) {
@@ -443,9 +443,9 @@ void test_bw_page_users_panel::an_unsaved_edit_stands_over_a_station_change()
     f.station_change(QStringLiteral("u-ann"), {QStringLiteral("last_name"), QStringLiteral("first_name")},
                      QStringLiteral("<last_name>Elsewhere</last_name><first_name>Anna</first_name>"));
     QCOMPARE(p.individual_last_name.line_edit->text(), QStringLiteral("Typed"));
-    QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-ann")), 3)->text(), QStringLiteral("Typed"));
+    QCOMPARE(p.users_model->text(f.row_of(QStringLiteral("u-ann")), 3), QStringLiteral("Typed"));
     QCOMPARE(p.individual_first_name.line_edit->text(), QStringLiteral("Anna"));
-    QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-ann")), 2)->text(), QStringLiteral("Anna"));
+    QCOMPARE(p.users_model->text(f.row_of(QStringLiteral("u-ann")), 2), QStringLiteral("Anna"));
     QCOMPARE(f.queued(), QStringList{QStringLiteral("u-ann last_name Typed")});
     edit(p, QStringLiteral("last_name"), QStringLiteral("Elsewhere"));
     QCOMPARE(f.queued(), QStringList());
@@ -466,7 +466,7 @@ void test_bw_page_users_panel::notices_follow_the_shown_user()
                                     "<dob>19990101</dob><edit_rs><read_only>1</read_only></edit_rs>"
                                     "<email_results_to><e>zed</e><e>amy</e></email_results_to>"
                                     "<user_groups><g>g-1</g></user_groups>"));
-    QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-ann")), 2)->text(), QStringLiteral("Anna"));
+    QCOMPARE(p.users_model->text(f.row_of(QStringLiteral("u-ann")), 2), QStringLiteral("Anna"));
     QCOMPARE(p.individual_first_name.line_edit->text(), QStringLiteral("Anna"));
     QCOMPARE(p.individual_title_label->text(), QStringLiteral("Anna Lalee (alee)"));
     QCOMPARE(p.individual_status.combo_box->currentData().toString(), QStringLiteral("0"));
@@ -569,7 +569,7 @@ void test_bw_page_users_panel::notice_tags_are_bounded()
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     bw_page_users &p = *f.page;
     f.station_change(QStringLiteral("u-kim"), tags, "<first_name>Kit</first_name><last_name>Lee</last_name>");
-    QCOMPARE(p.users_table->item(f.row_of(QStringLiteral("u-kim")), 2)->text(), first_name);
+    QCOMPARE(p.users_model->text(f.row_of(QStringLiteral("u-kim")), 2), first_name);
 }
 
 // A save disables the four buttons until the station's notice; a save the
@@ -621,7 +621,7 @@ void test_bw_page_users_panel::any_text_reads_by_id()
     p.find_users_slot();
     QCOMPARE(answers.asked.size(), 1);
     QCOMPARE(p.users_table->rowCount(), 1);
-    QCOMPARE(p.users_table->item(0, 0)->text(), QStringLiteral("u-new"));
+    QCOMPARE(p.users_model->text(0, 0), QStringLiteral("u-new"));
 }
 
 // Twenty ticks: up from black, six at the top, down again, black at the

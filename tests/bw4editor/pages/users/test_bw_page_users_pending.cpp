@@ -1,6 +1,8 @@
 #include "bw_test_main.h"
 
+#include <QBrush>
 #include <QLineEdit>
+#include <QTableWidgetItem>
 
 #include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/pages/users/bw_page_users.h"
@@ -8,6 +10,7 @@
 #include "bw_test_wait.h"
 #include "users_page_fixture.h"
 #include "../pages_fixture.h"
+#include "tests/bw4editor/pages/users/users_found_cells.h"
 
 // A user's pending edits on the users page, in the panel and in the found
 // table, with whatever the station changes before the save: what the page
@@ -174,6 +177,7 @@ private slots:
     void a_name_typed_in_a_cell_outlives_another_editors_save();
     void keys_after_a_click_on_a_locked_row_go_nowhere();
     void a_cell_typed_back_is_no_change();
+    void a_conflict_marks_its_cell_as_an_item_is_marked();
     void a_template_takes_what_the_panel_shows();
     void e_mailed_details_are_those_the_station_holds_data();
     void e_mailed_details_are_those_the_station_holds();
@@ -251,7 +255,7 @@ void test_bw_page_users_pending::what_shows_at_the_save_is_what_arrives()
         w.tick(k, QStringLiteral("read_only"))->setCheckState(Qt::Checked);
         break;
     case k_cell:
-        p.users_table->item(w.row_of(target), 2)->setText(wanted);
+        type_in_found_cell(p, w.row_of(target), 2, wanted);
         break;
     case k_address: {
         // An address typed over one the rows show.
@@ -295,7 +299,7 @@ void test_bw_page_users_pending::what_shows_at_the_save_is_what_arrives()
         break;
     }
     case b_resort:
-        p.users_table->sortItems(4, Qt::DescendingOrder);
+        p.users_model->sort(4, Qt::DescendingOrder);
         break;
     }
 
@@ -317,7 +321,7 @@ void test_bw_page_users_pending::what_shows_at_the_save_is_what_arrives()
                     ? QStringLiteral("1")
                     : QStringLiteral("0");
         break;
-    case k_cell: shown = p.users_table->item(w.row_of(target), 2)->text(); break;
+    case k_cell: shown = p.users_model->text(w.row_of(target), 2); break;
     }
     const bw_string before(w.users->get_record(target));
     // The station's value of a field under a typed or chosen one is a
@@ -397,9 +401,9 @@ void test_bw_page_users_pending::a_name_typed_in_a_cell_outlives_another_editors
     QVERIFY(QTest::qWaitForWindowExposed(w.page.get()));
     w.log_on_as(4);
     bw_page_users &p = *w.page;
-    QTableWidget *table = p.users_table;
+    bw_table_view *table = p.users_table;
     table->setCurrentCell(w.row_of(target), 3);
-    table->editItem(table->item(w.row_of(target), 3));
+    table->edit(p.users_model->index(w.row_of(target), 3));
     auto *typing = table->viewport()->findChild<QLineEdit *>();
     QVERIFY(typing);
     typing->selectAll();
@@ -415,7 +419,7 @@ void test_bw_page_users_pending::a_name_typed_in_a_cell_outlives_another_editors
     QCOMPARE(yes.asked.size(), same_field ? 1 : 0);
     const bw_string after = w.received(bw_string(w.users->get_record(target)));
     QCOMPARE(after.get_string(QStringLiteral("last_name")), QStringLiteral("Typed"));
-    QCOMPARE(table->item(w.row_of(target), 3)->text(), QStringLiteral("Typed"));
+    QCOMPARE(p.users_model->text(w.row_of(target), 3), QStringLiteral("Typed"));
     QCOMPARE(after.get_string(tag), tag == QLatin1String("last_name") ? QStringLiteral("Typed")
                                                                       : bw_string(data).get_string(tag));
 }
@@ -429,22 +433,22 @@ void test_bw_page_users_pending::keys_after_a_click_on_a_locked_row_go_nowhere()
     QVERIFY(QTest::qWaitForWindowActive(w.page.get(), bw_test::wait_ms));
     w.log_on_as(3);
     bw_page_users &p = *w.page;
-    bw_table_widget *table = p.users_table;
-    const auto centre = [table](const QString &bwid, int column) {
+    bw_table_view *table = p.users_table;
+    const auto centre = [&p, table](const QString &bwid, int column) {
         for (int row = 0; row < table->rowCount(); ++row)
-            if (table->item(row, 0)->text() == bwid)
+            if (p.users_model->bwid(row) == bwid)
                 return table->visualRect(table->model()->index(row, column)).center();
         return QPoint();
     };
     // A candidate's open cell, then a peer's locked one.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre(QStringLiteral("u-kim"), 2));
-    QCOMPARE(table->currentRow(), w.row_of(QStringLiteral("u-kim")));
-    QCOMPARE(table->item(w.row_of(QStringLiteral("u-lm2")), 2)->flags(), Qt::NoItemFlags);
+    QCOMPARE(table->currentIndex().row(), w.row_of(QStringLiteral("u-kim")));
+    QCOMPARE(p.users_model->cell_flags(w.row_of(QStringLiteral("u-lm2")), 2), Qt::NoItemFlags);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, centre(QStringLiteral("u-lm2"), 2));
     QTest::keyClicks(table, QStringLiteral("Zed"));
     QTest::keyClick(table, Qt::Key_Return);
     QVERIFY(!table->editing());
-    QCOMPARE(table->item(w.row_of(QStringLiteral("u-kim")), 2)->text(), QStringLiteral("Fkim"));
+    QCOMPARE(p.users_model->text(w.row_of(QStringLiteral("u-kim")), 2), QStringLiteral("Fkim"));
     QVERIFY(p.change_queue.isEmpty());
 }
 
@@ -455,12 +459,12 @@ void test_bw_page_users_pending::a_cell_typed_back_is_no_change()
     world w;
     w.log_on_as(4);
     bw_page_users &p = *w.page;
-    QTableWidgetItem *first = p.users_table->item(w.row_of(QStringLiteral("u-kim")), 2);
-    first->setText(QStringLiteral("Bea"));
+    const auto kim = [&w] { return w.row_of(QStringLiteral("u-kim")); };
+    type_in_found_cell(p, kim(), 2, QStringLiteral("Bea"));
     QVERIFY(!p.change_queue.isEmpty());
-    first->setText(QStringLiteral("fkim"));
+    type_in_found_cell(p, kim(), 2, QStringLiteral("fkim"));
     QVERIFY(p.change_queue.isEmpty());
-    QCOMPARE(first->text(), QStringLiteral("Fkim"));
+    QCOMPARE(p.users_model->text(kim(), 2), QStringLiteral("Fkim"));
     bw_test::question_answerer answers(QMessageBox::Yes);
     QVERIFY(!p.check_for_save(true));
     QVERIFY(answers.asked.isEmpty());
@@ -587,7 +591,7 @@ void test_bw_page_users_pending::a_change_the_rank_no_longer_allows_goes_and_is_
     w.station(target, QStringLiteral("user_type"), QStringLiteral("<user_type>3</user_type>"));
     QVERIFY(p.change_queue.isEmpty());
     QCOMPARE(p.individual_last_name.line_edit->text(), QStringLiteral("Ltess"));
-    QCOMPARE(p.users_table->item(w.row_of(target), 3)->text(), QStringLiteral("Ltess"));
+    QCOMPARE(p.users_model->text(w.row_of(target), 3), QStringLiteral("Ltess"));
     QCOMPARE(w.tick(k_group, QStringLiteral("g-1"))->checkState(), Qt::Unchecked);
     QCOMPARE(w.messages.size(), 1);
     const QString told = w.messages.first();
@@ -734,6 +738,44 @@ void test_bw_page_users_pending::a_save_unanswered_is_pending_over_the_station_s
     // keeps the user's group over the new list.
     w.station(target, QStringLiteral("user_groups"), QStringLiteral("<user_groups><g>g-1b</g></user_groups>"));
     QCOMPARE(queued("user_groups"), QStringLiteral("<g>g-1b</g><g>g-1</g>"));
+}
+
+// A field the station changed under the user's pending change is marked in
+// its cell as the item tables mark one (bw_page_conflicts::mark): the same
+// colour, the note as its tip, shown as written; settled, both go.
+void test_bw_page_users_pending::a_conflict_marks_its_cell_as_an_item_is_marked()
+{
+    const QString bwid = QStringLiteral("u-kim");
+    world w;
+    w.log_on_as(4);
+    bw_page_users &p = *w.page;
+    const auto kim = [&w, &bwid] { return w.row_of(bwid); };
+    // Typed in its cell, then changed by the station under the pending change.
+    type_in_found_cell(p, kim(), 3, QStringLiteral("Mine"));
+    w.station(bwid, QStringLiteral("last_name"), QStringLiteral("<last_name>Theirs</last_name>"));
+    const QString note = p.users_model->mark_of(kim(), 3);
+    QVERIFY(!note.isEmpty());
+    QVERIFY(p.users_model->mark_of(kim(), 2).isEmpty());
+    // The note as the station gave it, and one that reads as markup.
+    for (const QString &noted : {note, QStringLiteral("Theirs <b>was</b> & mine")}) {
+        p.users_model->mark(kim(), 3, noted);
+        QTableWidgetItem item;
+        bw_page_conflicts::mark(&item, noted);
+        const QModelIndex cell = p.users_model->index(kim(), 3);
+        QCOMPARE(cell.data(Qt::BackgroundRole).value<QBrush>(), item.background());
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), item.toolTip());
+        QVERIFY(!p.users_model->index(kim(), 2).data(Qt::BackgroundRole).isValid());
+        bw_page_conflicts::mark(&item, QString());
+        p.users_model->mark(kim(), 3, QString());
+        QCOMPARE(cell.data(Qt::BackgroundRole).value<QBrush>(), item.background());
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), item.toolTip());
+    }
+    // Saved over the station's (the question answered Yes): nothing marks it.
+    p.users_model->mark(kim(), 3, note);
+    bw_test::question_answerer yes(QMessageBox::Yes);
+    QVERIFY(p.check_for_save(false));
+    QVERIFY(p.users_model->mark_of(kim(), 3).isEmpty());
+    QVERIFY(!p.users_model->index(kim(), 3).data(Qt::BackgroundRole).isValid());
 }
 
 BW_TEST_MAIN(test_bw_page_users_pending)

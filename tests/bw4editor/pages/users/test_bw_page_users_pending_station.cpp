@@ -119,10 +119,10 @@ const QList<s_case> &cases()
          [](bw_page_users *p) {
              p->users_tabs->setCurrentIndex(0);
              p->find_button->click();
-             const int row = p->users_table->row_of_id(QStringLiteral("u-candidate"));
+             const int row = p->users_model->row_of_id(QStringLiteral("u-candidate"));
              QVERIFY(row >= 0);
              p->users_table->setCurrentCell(row, 3);
-             p->users_table->editItem(p->users_table->item(row, 3));
+             p->users_table->edit(p->users_model->index(row, 3));
              QLineEdit *typing = cell_editor(p);
              QVERIFY(typing);
              typing->setFocus();

@@ -94,11 +94,11 @@ void test_bw_page_users_station::create_users_against_the_station()
     page->find_button->click();
     QStringList found;
     for (int row = 0; row < page->users_table->rowCount(); ++row)
-        found << page->users_table->item(row, 4)->text();
+        found << page->users_model->text(row, 4);
     found.sort();
     QCOMPARE(found, QStringList({"ada.l", "ghopper"}));
-    const int ada = page->users_table->item(0, 4)->text() == QLatin1String("ada.l") ? 0 : 1;
-    QCOMPARE(page->users_table->item(ada, 6)->text(), QStringLiteral("Teacher"));
+    const int ada = page->users_model->text(0, 4) == QLatin1String("ada.l") ? 0 : 1;
+    QCOMPARE(page->users_model->text(ada, 6), QStringLiteral("Teacher"));
 
     const QString pictures = qEnvironmentVariable("BW_TEST_PICTURES");
     if (!pictures.isEmpty()) {
@@ -109,7 +109,7 @@ void test_bw_page_users_station::create_users_against_the_station()
             page->global_edit_what_to_change.combo_box->findData(QStringLiteral("set_user_type")));
         QTest::qWait(100);
         window->grab().save(pictures + QStringLiteral("/users_find_level_4.png"));
-        page->view_button_slot(page->users_table->item(ada, 0)->text());
+        page->view_button_slot(page->users_model->text(ada, 0));
         page->individual_show_button->click();
         page->individual_show_button->click();
         QTest::qWait(100);

@@ -133,7 +133,7 @@ public:
     int row_of(const QString &bwid) const
     {
         for (int row = 0; row < page->users_table->rowCount(); ++row)
-            if (page->users_table->item(row, 0)->text() == bwid)
+            if (page->users_model->text(row, 0) == bwid)
                 return row;
         return -1;
     }
