@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -36,6 +38,7 @@ private slots:
     void a_save_is_withheld_and_the_field_brought_back();
     void a_field_on_a_scene_gets_its_note_on_the_scene();
     void a_limit_is_told_as_it_is_met();
+    void a_table_stays_refused_while_any_cell_is_data();
     void a_table_stays_refused_while_any_cell_is();
     void each_refused_field_is_found_whatever_else_comes_and_goes();
     void a_cell_refuses_as_typed_and_is_corrected_where_it_stands_data();
@@ -314,23 +317,44 @@ void test_bw_refusal::a_limit_is_told_as_it_is_met()
 
 // The pass levels' names are cells of one table: a clean name typed in one
 // row leaves the table refused while another row still holds a refused one.
+// The same for a table over a model, as the found tables are.
+void test_bw_refusal::a_table_stays_refused_while_any_cell_is_data()
+{
+    QTest::addColumn<bool>("over_a_model");
+    QTest::newRow("items") << false;
+    QTest::newRow("model") << true;
+}
+
 void test_bw_refusal::a_table_stays_refused_while_any_cell_is()
 {
+    QFETCH(bool, over_a_model);
     QWidget window;
-    auto *table = new QTableWidget(2, 2, &window);
+    QStandardItemModel model(2, 2);
+    QTableView *table = over_a_model ? new QTableView(&window) : new QTableWidget(2, 2, &window);
+    if (over_a_model)
+        table->setModel(&model);
     (new QVBoxLayout(&window))->addWidget(table);
+    // A cell's text set, as a user's typing leaves it; the cell is typed into unless said.
+    const auto cell = [&](int row, int column, const QString &text, bool typed = true) {
+        const Qt::ItemFlags flags = typed ? Qt::ItemIsEnabled | Qt::ItemIsEditable : Qt::ItemIsEnabled;
+        if (over_a_model) {
+            auto *item = new QStandardItem(text);
+            item->setFlags(flags);
+            model.setItem(row, column, item);
+        } else {
+            auto *item = new QTableWidgetItem(text);
+            item->setFlags(flags);
+            static_cast<QTableWidget *>(table)->setItem(row, column, item);
+        }
+        return text;
+    };
     const QString message = QStringLiteral("No brackets.");
     // A cell the user does not type into may show an angle bracket of its own.
-    auto *shown = new QTableWidgetItem(QStringLiteral("> 50"));
-    shown->setFlags(Qt::ItemIsEnabled);
-    table->setItem(0, 0, shown);
-    table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Fail <")));
-    QVERIFY(bw_refusal::check(table, table->item(0, 1)->text(), message));
-    table->setItem(1, 1, new QTableWidgetItem(QStringLiteral("Pass")));
-    QVERIFY(!bw_refusal::check(table, table->item(1, 1)->text(), message));
+    cell(0, 0, QStringLiteral("> 50"), false);
+    QVERIFY(bw_refusal::check(table, cell(0, 1, QStringLiteral("Fail <")), message));
+    QVERIFY(!bw_refusal::check(table, cell(1, 1, QStringLiteral("Pass")), message));
     QCOMPARE(bw_refusal::refused_field(&window), table);
-    table->item(0, 1)->setText(QStringLiteral("Fail"));
-    QVERIFY(!bw_refusal::check(table, table->item(0, 1)->text(), message));
+    QVERIFY(!bw_refusal::check(table, cell(0, 1, QStringLiteral("Fail")), message));
     QCOMPARE(bw_refusal::refused_field(&window), nullptr);
 }
 
