@@ -195,33 +195,50 @@ void test_road_window_on_x::administrator_on_x()
     QVERIFY(page);
     bw_table_view *table = page->users_table;
 
-    // The users page as it is first drawn: no cell selected, and each view
-    // button in its own cell.
+    // A found table as it is first drawn: no cell selected, and each view
+    // button in its own cell, the last column.
     QStringList first_drawn;
-    const auto look = [&] {
-        for (const QModelIndex &index : table->selectionModel()->selectedIndexes())
-            first_drawn << QStringLiteral("cell %1,%2 selected").arg(index.row()).arg(index.column());
-        for (int row = 0; row < table->rowCount(); ++row) {
-            const QWidget *button = table->cellWidget(row, 8);
-            const QRect cell = table->visualRect(table->model()->index(row, 8));
-            if (button && button->isVisible() && button->geometry() != cell)
-                first_drawn << QStringLiteral("row %1: button at %2,%3 %4x%5, its cell at %6,%7 %8x%9")
-                                   .arg(row)
-                                   .arg(button->x())
-                                   .arg(button->y())
-                                   .arg(button->width())
-                                   .arg(button->height())
-                                   .arg(cell.x())
-                                   .arg(cell.y())
-                                   .arg(cell.width())
-                                   .arg(cell.height());
-        }
+    const auto opened_at_once = [&](const QString &page_name, bw_table_view *table) {
+        first_drawn.clear();
+        const auto look = [&] {
+            for (const QModelIndex &index : table->selectionModel()->selectedIndexes())
+                first_drawn << QStringLiteral("cell %1,%2 selected").arg(index.row()).arg(index.column());
+            const int details = table->model()->columnCount() - 1;
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                const QWidget *button = table->indexWidget(table->model()->index(row, details));
+                const QRect cell = table->visualRect(table->model()->index(row, details));
+                if (button && button->isVisible() && button->geometry() != cell)
+                    first_drawn << QStringLiteral("row %1: button at %2,%3 %4x%5, its cell at %6,%7 %8x%9")
+                                       .arg(row)
+                                       .arg(button->x())
+                                       .arg(button->y())
+                                       .arg(button->width())
+                                       .arg(button->height())
+                                       .arg(cell.x())
+                                       .arg(cell.y())
+                                       .arg(cell.width())
+                                       .arg(cell.height());
+            }
+        };
+        first_paint painted(table->viewport(), look);
+        f.dock->view_list->setCurrentIndex(f.dock->view_list->findData(page_name));
+        QTRY_VERIFY_WITH_TIMEOUT(painted.seen, wait_ms);
     };
-    first_paint painted(table->viewport(), look);
-    f.dock->view_list->setCurrentIndex(f.dock->view_list->findData(QStringLiteral("page_users")));
-    QTRY_VERIFY_WITH_TIMEOUT(painted.seen, wait_ms);
+    opened_at_once(QStringLiteral("page_users"), table);
+    if (QTest::currentTestFailed())
+        return;
     picture(QStringLiteral("users_first_opening"));
     QVERIFY2(first_drawn.isEmpty(), qPrintable(first_drawn.join(QStringLiteral("; "))));
+    QVERIFY(table->model()->rowCount() > 0);
+    // The accounts page's found table, over its model too.
+    QTRY_VERIFY_WITH_TIMEOUT(f.dock->accounts_page, wait_ms);
+    opened_at_once(QStringLiteral("page_accounts"), f.dock->accounts_page->found_table);
+    if (QTest::currentTestFailed())
+        return;
+    picture(QStringLiteral("accounts_first_opening"));
+    QVERIFY2(first_drawn.isEmpty(), qPrintable(first_drawn.join(QStringLiteral("; "))));
+    QVERIFY(f.dock->accounts_page->found_model->rowCount() > 0);
+    f.dock->view_list->setCurrentIndex(f.dock->view_list->findData(QStringLiteral("page_users")));
 
     // Each menu of the dock's bar (the page menu, the connections) opened
     // with the pointer, which then moves a little: it still marks the entry
