@@ -204,9 +204,11 @@ void test_road_window_on_x::administrator_on_x()
             for (const QModelIndex &index : table->selectionModel()->selectedIndexes())
                 first_drawn << QStringLiteral("cell %1,%2 selected").arg(index.row()).arg(index.column());
             const int details = table->model()->columnCount() - 1;
+            int buttons = 0;
             for (int row = 0; row < table->model()->rowCount(); ++row) {
                 const QWidget *button = table->indexWidget(table->model()->index(row, details));
                 const QRect cell = table->visualRect(table->model()->index(row, details));
+                buttons += button && button->isVisible();
                 if (button && button->isVisible() && button->geometry() != cell)
                     first_drawn << QStringLiteral("row %1: button at %2,%3 %4x%5, its cell at %6,%7 %8x%9")
                                        .arg(row)
@@ -219,6 +221,8 @@ void test_road_window_on_x::administrator_on_x()
                                        .arg(cell.width())
                                        .arg(cell.height());
             }
+            if (table->model()->rowCount() > 0 && buttons == 0)
+                first_drawn << QStringLiteral("no view button in the details column");
         };
         first_paint painted(table->viewport(), look);
         f.dock->view_list->setCurrentIndex(f.dock->view_list->findData(page_name));
