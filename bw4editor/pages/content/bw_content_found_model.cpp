@@ -32,12 +32,13 @@ void bw_content_found_model::set_records(const bw_content_list *list)
     endResetModel();
 }
 
-void bw_content_found_model::set_rows(QList<s_found_content_row> rows, QStringList shared,
+void bw_content_found_model::set_rows(QList<s_found_content_row> rows, QStringList shared, int choices,
                                       const std::array<QIcon, 5> &icons)
 {
     beginResetModel();
     found = std::move(rows);
     shared_texts = std::move(shared);
+    this->choices = qBound(0, choices, qMin(int(shared_texts.size()), 127));
     kind_icons = icons;
     endResetModel();
 }
@@ -61,6 +62,14 @@ int bw_content_found_model::shared_place(const QString &text)
             return int(at);
     shared_texts << text;
     return int(shared_texts.size() - 1);
+}
+
+qint8 bw_content_found_model::choice_place(const QString &text) const
+{
+    for (int at = 0; at < choices; ++at)
+        if (shared_texts.at(at) == text)
+            return qint8(at);
+    return -1;
 }
 
 QString bw_content_found_model::bwid(int row) const
@@ -105,7 +114,7 @@ QString bw_content_found_model::text(int row, int column) const
 
 Qt::CheckState bw_content_found_model::tick(int row) const
 {
-    return row >= 0 && row < found.size() ? found.at(row).tick : Qt::Unchecked;
+    return row >= 0 && row < found.size() ? Qt::CheckState(found.at(row).tick) : Qt::Unchecked;
 }
 
 void bw_content_found_model::set_text(int row, int column, const QString &text)
@@ -113,8 +122,10 @@ void bw_content_found_model::set_text(int row, int column, const QString &text)
     if (row < 0 || row >= found.size() || column < 2 || column > 5 || this->text(row, column) == text)
         return;
     s_found_content_row &entry = found[row];
-    (column == 2 ? entry.name : column == 3 ? entry.kind : column == 4 ? entry.status : entry.accounts) =
-        shared_place(text);
+    if (column == 3 || column == 4)
+        (column == 3 ? entry.kind : entry.status) = choice_place(text);
+    else
+        (column == 2 ? entry.name : entry.accounts) = shared_place(text);
     if (column == 2)
         entry.name_rank = -1;
     emit dataChanged(index(row, column), index(row, column));
@@ -125,7 +136,7 @@ void bw_content_found_model::set_kind(int row, int c_type, const QString &text)
     if (row < 0 || row >= found.size())
         return;
     if (found.at(row).c_type != c_type) {
-        found[row].c_type = c_type;
+        found[row].c_type = qint8(c_type >= 0 && c_type < int(kind_icons.size()) ? c_type : -1);
         emit dataChanged(index(row, 2), index(row, 2), {Qt::DecorationRole});
     }
     set_text(row, 3, text);
@@ -160,7 +171,7 @@ void bw_content_found_model::set_ticks(Qt::CheckState state)
 {
     for (s_found_content_row &entry : found)
         if (!entry.read_only && entry.position >= 0)
-            entry.tick = state;
+            entry.tick = quint8(state);
     if (!found.isEmpty())
         emit dataChanged(index(0, 1), index(int(found.size()) - 1, 1), {Qt::CheckStateRole});
 }
@@ -244,7 +255,7 @@ bool bw_content_found_model::setData(const QModelIndex &index, const QVariant &v
         const auto state = Qt::CheckState(value.toInt());
         if (entry.tick == state)
             return true;
-        entry.tick = state;
+        entry.tick = quint8(state);
     } else if (index.column() == 2 && (role == Qt::EditRole || role == Qt::DisplayRole)) {
         const QString name = value.toString();
         if (text(index.row(), 2) == name)
@@ -267,7 +278,7 @@ void bw_content_found_model::sort(int column, Qt::SortOrder order)
     // and the rows sort by their ranks; so are the names, by the ranks the
     // rows were given, while every row has one.
     std::vector<int> order_of;
-    const auto shared_place_of = [column](const s_found_content_row &entry) {
+    const auto shared_place_of = [column](const s_found_content_row &entry) -> int {
         return column == 3 ? entry.kind : column == 4 ? entry.status : entry.accounts;
     };
     const bool ranked = column == 2 && std::all_of(found.cbegin(), found.cend(), [](const s_found_content_row &entry) {

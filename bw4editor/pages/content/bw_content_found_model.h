@@ -21,21 +21,25 @@ struct s_found_content_row
     // The name the row shows in place of its record's: a heading's title, a
     // name typed or set since the find. -1 while the row shows its record's.
     int name = -1;
-    // Places in the shared texts; -1 for none.
-    int kind = -1;
-    int status = -1;
-    int accounts = -1;
+    int accounts = -1;     // a place in the shared texts; -1 for none
     int view_number = -1;  // grouped rows: what the row's view button carries instead of the id
     // The name's rank among the page's records, made once for many finds: a
     // sort by name compares numbers. -1 once the row shows a name of its own.
     int name_rank = -1;
-    int c_type = -1;
-    Qt::CheckState tick = Qt::Unchecked;
-    bool read_only = true;       // the row's tick, name, status and account are not the user's to change
-    bool kind_editable = false;  // the kind may be changed from the table
+    // The kind's and the status's texts, places among the first shared texts
+    // (the few a kind or status cell chooses among); -1 for none. A byte
+    // each, as the icon's kind and the tick: a row is 28 bytes, for the
+    // hundred thousand rows of a large station's find.
+    qint8 kind = -1;
+    qint8 status = -1;
+    qint8 c_type = -1;
+    quint8 tick = Qt::Unchecked;  // a Qt::CheckState
+    bool read_only = true;        // the row's tick, name, status and account are not the user's to change
+    bool kind_editable = false;   // the kind may be changed from the table
     bool accounts_editable = false;
     bool bold = false;
 };
+static_assert(sizeof(s_found_content_row) <= 28);
 
 // The found-content table's rows over the page's records: id, tick, name
 // with the kind's icon, kind, status, accounts and the view button's cell.
@@ -54,8 +58,10 @@ public:
     // keeps every record at its place until the rows are set anew; null once
     // the page goes.
     void set_records(const bw_content_list *records);
-    // The rows of a new find, the texts they name by their places, and the kinds' icons.
-    void set_rows(QList<s_found_content_row> rows, QStringList shared, const std::array<QIcon, 5> &icons);
+    // The rows of a new find, the texts they name by their places (the
+    // first `choices` of them those a kind or status cell chooses among, at
+    // most 127), and the kinds' icons.
+    void set_rows(QList<s_found_content_row> rows, QStringList shared, int choices, const std::array<QIcon, 5> &icons);
     void set_headers(const QStringList &headers);
 
     const s_found_content_row &row(int row) const { return found.at(row); }
@@ -99,10 +105,13 @@ private:
     bool has_record(const s_found_content_row &entry) const;
     // The place of a text in the shared texts, added when new.
     int shared_place(const QString &text);
+    // The place of a kind's or status's text among the choices; -1 for none.
+    qint8 choice_place(const QString &text) const;
 
     const bw_content_list *records = nullptr;
     QList<s_found_content_row> found;
     QStringList shared_texts;
+    int choices = 0;
     std::array<QIcon, 5> kind_icons;
     QStringList header_texts;
 };

@@ -13,7 +13,7 @@ s_content_numbers content_fields_of(const s_content_record_details &record, QByt
         made[f] = values[f]->toUtf8();
         fields[f] = QUtf8StringView(made[f].constData(), made[f].size());
     }
-    return {record.c_type, record.status, record.lend_settings, record.seen_live};
+    return {record.c_type, record.status, s_content_numbers::lend_of(record.lend_settings), record.seen_live};
 }
 }  // namespace
 

@@ -13,11 +13,16 @@ struct s_content_numbers
 {
     int c_type = 0;
     int status = -2;
-    // Its "lend_settings" as get_int reads it.
-    long long lend_settings = 0;
+    // Its "lend_settings" as get_int reads it, where that is 0 (lends
+    // nothing) or 1 (lends); any other value is kept as 2. A byte, not
+    // eight, for each of a large station's records.
+    qint8 lend_settings = 0;
     // The station has held it active (or active but closed) this session.
     bool seen_live = false;
+
+    static qint8 lend_of(long long value) { return value == 0 || value == 1 ? qint8(value) : qint8(2); }
 };
+static_assert(sizeof(s_content_numbers) <= 12);
 
 // The content records a log-on lists, for the finds, the found rows and the
 // menus that name content: of each its id, name, accounts and linked content

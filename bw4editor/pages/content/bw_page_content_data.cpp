@@ -152,7 +152,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     content_list.set_field(index, bw_content_list::cf_linked_content,
                                            data.get_string(ck::linked_content));
                 } else if (tag == ck::lend_settings) {
-                    record.lend_settings = data.get_int(ck::lend_settings, 0);
+                    record.lend_settings = s_content_numbers::lend_of(data.get_int(ck::lend_settings, 0));
                     // Whichever record starts or stops lending, the menus list the lenders.
                     populate_borrow_menus();
                     borrow_options_hide_show();

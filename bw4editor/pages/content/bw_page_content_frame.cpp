@@ -162,7 +162,7 @@ void bw_page_content::clear()
     remove_all_cell_widgets();
     if (found_content_table) {
         bw_refusal::clear(found_content_table);
-        found_content_model->set_rows({}, {}, {});
+        found_content_model->set_rows({}, {}, 0, {});
     }
     hide_history_and_user_groups();
     for (bw_widget *row : {&find_name, &find_description, &find_account, &find_availability, &find_status,

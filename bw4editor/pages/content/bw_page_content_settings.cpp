@@ -156,7 +156,7 @@ void bw_page_content::read_scoped_lists(QStringList *hidden_ids)
     const QString own_account = user_record.get_string(ck::account_id);
     const bool scoped = user_type <= ut_learning_manager;
     // The found rows show records by their places: they go first.
-    found_content_model->set_rows({}, {}, {});
+    found_content_model->set_rows({}, {}, 0, {});
     content_list.clear();
     name_ranks.clear();
     if (content_records_table) {
@@ -185,7 +185,7 @@ void bw_page_content::read_scoped_lists(QStringList *hidden_ids)
             numbers.status = int(bw_record_bytes::number(fields[f_status], -2));
             numbers.seen_live = numbers.status == 1 || numbers.status == 2;
             numbers.c_type = int(bw_record_bytes::number(fields[f_c_type], 0));
-            numbers.lend_settings = bw_record_bytes::number(fields[f_lend], 0);
+            numbers.lend_settings = s_content_numbers::lend_of(bw_record_bytes::number(fields[f_lend], 0));
             const QUtf8StringView texts[bw_content_list::cf_count] = {utf8(f_bwid), utf8(f_name),
                                                                       utf8(f_account_id), utf8(f_linked_content)};
             content_list.append(texts, numbers);

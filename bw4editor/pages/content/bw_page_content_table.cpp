@@ -168,6 +168,7 @@ void bw_page_content::display_search_result()
     for (int status = -1; status <= 2; ++status)
         shared << status_name(status);
     const int status_places = 5 + 1;  // the place of status 0
+    const int choices = int(shared.size());  // a kind's or status's cell chooses among these
     // Most records name one of a few accounts: each text is worked out once,
     // and found again by the record's bytes, no text made of them.
     QHash<QString, int> accounts_known;
@@ -227,9 +228,9 @@ void bw_page_content::display_search_result()
         const bw_content_list::s_numbers &record = content_list.numbers(position);
         row.position = position;
         row.name_rank = name_ranks[size_t(position)];
-        row.c_type = record.c_type >= 0 && record.c_type <= 4 ? record.c_type : -1;
+        row.c_type = qint8(record.c_type >= 0 && record.c_type <= 4 ? record.c_type : -1);
         row.kind = row.c_type;
-        row.status = record.status >= -1 && record.status <= 2 ? status_places + record.status : -1;
+        row.status = qint8(record.status >= -1 && record.status <= 2 ? status_places + record.status : -1);
         row.accounts = record_accounts(position);
         const auto waiting = edited.isEmpty() ? edited.constEnd() : edited.constFind(content_list.bwid(position));
         if (waiting != edited.constEnd()) {
@@ -241,9 +242,9 @@ void bw_page_content::display_search_result()
                 row.name_rank = -1;
             }
             if (const int kind = change.value(ck::c_type).toInt(&number); number && kind >= 0 && kind <= 4)
-                row.c_type = row.kind = kind;
+                row.c_type = row.kind = qint8(kind);
             if (const int status = change.value(ck::status).toInt(&number); number && status >= -1 && status <= 2)
-                row.status = status_places + status;
+                row.status = qint8(status_places + status);
             if (change.contains(ck::account_id))
                 row.accounts = accounts_of(change.value(ck::account_id));
         }
@@ -256,7 +257,7 @@ void bw_page_content::display_search_result()
             row.view_number = int(found_bwids.size()) - 1;
         rows.append(std::move(row));
     }
-    found_content_model->set_rows(std::move(rows), shared, icons);
+    found_content_model->set_rows(std::move(rows), shared, choices, icons);
     found_content_table->scrollToTop();
     if (!grouped)
         found_content_table->setSortingEnabled(true);
@@ -318,7 +319,7 @@ void bw_page_content::forget_record(int index)
     const QString bwid = content_list.bwid(index);
     const bool was_filling = filling_widgets;
     // Its rows go first: they show records by their places.
-    found_content_model->set_rows({}, {}, {});
+    found_content_model->set_rows({}, {}, 0, {});
     if (index == shown_record) {
         forget_shown();
         if (editor)

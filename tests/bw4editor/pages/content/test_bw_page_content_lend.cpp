@@ -365,6 +365,8 @@ void test_bw_page_content_lend::borrow_menus_show_by_kind_lending_and_level_data
     QTest::newRow("lesson with no lend field") << 3 << "" << 4 << false;
     QTest::newRow("a lending exam") << 1 << "1" << 4 << true;
     QTest::newRow("lend 2 still borrows") << 2 << "2" << 4 << false;
+    // Kept in a byte, a value past one is still neither lending nor not.
+    QTest::newRow("lend 257 still borrows") << 2 << "257" << 4 << false;
     QTest::newRow("exam at level 3") << 1 << "0" << 3 << true;
     QTest::newRow("course") << 0 << "0" << 4 << true;
     QTest::newRow("message") << 4 << "0" << 4 << true;
@@ -458,6 +460,11 @@ void test_bw_page_content_lend::a_lend_notice_rebuilds_the_borrow_menus()
     QCOMPARE(menu_entries(page.individual_access_borrow),
              (QStringList{QStringLiteral("Its own settings/0"), QStringLiteral("Other/c-2")}));
     QCOMPARE(page.individual_access_borrow.combo_box->currentData().toString(), QStringLiteral("0"));
+    // A lend setting of 256 is not "no": the other record is still offered.
+    fixture.station_change({QStringLiteral("content_records")},
+                     {notice(QStringLiteral("c-2"), QStringLiteral("lend_settings"), QStringLiteral("256"))});
+    QCOMPARE(menu_entries(page.individual_access_borrow),
+             (QStringList{QStringLiteral("Its own settings/0"), QStringLiteral("Other/c-2")}));
     // The shown record starts lending: its own menus go.
     fixture.station_change({QStringLiteral("content_records")},
                      {notice(QStringLiteral("c-1"), QStringLiteral("lend_settings"), QStringLiteral("1"))});
