@@ -265,9 +265,10 @@ void bw_page_accounts::account_expiry_edit_slot(QDate selection)
         // A refused date leaves the stored one showing.
         if (!queue_change(cell_editor_id, k::expiry, selection.toString(k::date_digits)))
             return;
+        // Drawn as a notice's date is, with the colour and tip of the date shown.
         const bool was_filling = filling;
         filling = true;
-        found_model->set_text(row, col_expiry, selection.toString(k::shown_date));
+        write_found_cell(row, col_expiry, selection.toString(k::date_digits));
         filling = was_filling;
     });
 }

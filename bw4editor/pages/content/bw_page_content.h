@@ -424,17 +424,19 @@ public:
     // ---- Found-content table (bw_page_content_table.cpp) ----
     void display_search_result();
     // The found rows' cell of a record's field (name, kind, status or
-    // account) drawn from it as stored with the user's queued change over it.
-    void draw_found_cell(const QString &bwid, const QString &tag);
+    // account) drawn from it as stored with the user's queued change over it;
+    // in_place keeps the rows where they are, a sorted column too, as after
+    // a choice in a cell, which stays under the pointer until the next sort.
+    void draw_found_cell(const QString &bwid, const QString &tag, bool in_place = false);
     // A record that has left the user's scope goes from the page.
     void forget_record(int index);
     // The record view emptied, no record shown.
     void forget_shown();
-    void update_table(int column, QString bwid, QString text);
+    void update_table(int column, QString bwid, QString text, bool in_place = false);
     // One walk of the table for every row of the records marked by their
     // places among the cached records: a row's record is known by its
     // place, without its id read and looked up for each row.
-    void update_table(int column, const std::vector<bool> &marked, const QString &text);
+    void update_table(int column, const std::vector<bool> &marked, const QString &text, bool in_place = false);
     // A found row's view button, or null for a row without a record.
     QWidget *make_view_button(int row);
     QString kind_name(int c_type) const;

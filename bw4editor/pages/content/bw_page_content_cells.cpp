@@ -129,10 +129,10 @@ void bw_page_content::show_cell_choice(const QString &bwid, int column, const QS
             rows << row;
     if (rows.isEmpty() || found_content_model->text(rows.first(), column) == text)
         return;
-    // The row stays under the pointer until the next sort.
-    for (const int row : std::as_const(rows))
-        found_content_model->set_text(row, column, text);
     queue_field(bwid, tag, value);
+    // Drawn as every other road draws it (a kind's icon with its text), the
+    // row staying under the pointer until the next sort.
+    draw_found_cell(bwid, tag, true);
 }
 
 void bw_page_content::type_edit(int selection)

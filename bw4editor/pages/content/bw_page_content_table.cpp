@@ -291,7 +291,7 @@ QWidget *bw_page_content::make_view_button(int row)
     return view;
 }
 
-void bw_page_content::draw_found_cell(const QString &bwid, const QString &tag)
+void bw_page_content::draw_found_cell(const QString &bwid, const QString &tag, bool in_place)
 {
     const int index = find_record(bwid);
     if (index < 0)
@@ -303,13 +303,13 @@ void bw_page_content::draw_found_cell(const QString &bwid, const QString &tag)
     bool number = false;
     const int kind_or_status = value.toInt(&number);
     if (tag == ck::name)
-        update_table(2, bwid, value);
+        update_table(2, bwid, value, in_place);
     else if (tag == ck::c_type && number && kind_or_status >= 0 && kind_or_status <= 4)
-        update_table(3, bwid, kind_name(kind_or_status));
+        update_table(3, bwid, kind_name(kind_or_status), in_place);
     else if (tag == ck::status && number && kind_or_status >= -1 && kind_or_status <= 2)
-        update_table(4, bwid, status_name(kind_or_status));
+        update_table(4, bwid, status_name(kind_or_status), in_place);
     else if (tag == ck::account_id)
-        update_table(5, bwid, account_text(value));
+        update_table(5, bwid, account_text(value), in_place);
 }
 
 void bw_page_content::forget_record(int index)
@@ -345,16 +345,16 @@ void bw_page_content::forget_record(int index)
     filling_widgets = was_filling;
 }
 
-void bw_page_content::update_table(int column, QString bwid, QString text)
+void bw_page_content::update_table(int column, QString bwid, QString text, bool in_place)
 {
     std::vector<bool> marked(size_t(content_list.size()), false);
     const QByteArray id = bwid.toUtf8();
     for (qsizetype i = 0; i < content_list.size(); ++i)
         marked[size_t(i)] = content_list.bytes(i, bw_content_list::cf_bwid) == QByteArrayView(id);
-    update_table(column, marked, text);
+    update_table(column, marked, text, in_place);
 }
 
-void bw_page_content::update_table(int column, const std::vector<bool> &marked, const QString &text)
+void bw_page_content::update_table(int column, const std::vector<bool> &marked, const QString &text, bool in_place)
 {
     const bool was_filling = filling_widgets;
     filling_widgets = true;
@@ -363,7 +363,7 @@ void bw_page_content::update_table(int column, const std::vector<bool> &marked, 
     // the table is sorted once, after it.
     const bool sorting = found_content_table->isSortingEnabled();
     const int sorted_by = found_content_table->horizontalHeader()->sortIndicatorSection();
-    const bool resort = sorting && (sorted_by == column || (column == 3 && sorted_by == 2));
+    const bool resort = sorting && !in_place && (sorted_by == column || (column == 3 && sorted_by == 2));
     if (resort)
         found_content_table->setSortingEnabled(false);
     // The kind's icon is the kind the text names.

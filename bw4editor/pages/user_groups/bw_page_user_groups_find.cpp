@@ -145,7 +145,8 @@ void bw_page_user_groups::account_edit(int)
         if (!account_names.value(account).isEmpty() && !group.isEmpty() && row >= 0
             && found_model->text(row, cell_editor.column) != name)
             found_model->without_moving_rows([&] {
-                found_model->set_text(row, cell_editor.column, name);
+                // Drawn as a notice's account is, the cell's rights with it.
+                write_found_cell(row, cell_editor.column, name);
                 add_change_to_queue(group, k::account_id, bw_string::element(QStringLiteral("a"), account));
             });
     }

@@ -293,6 +293,8 @@ void test_bw_page_accounts::expiry_cells()
     accounts_page fixture;
     fixture.accounts.store->amend_record(account(QStringLiteral("ac-a"), QStringLiteral("Alpha"))
                                              .replace(QStringLiteral("21000101"), expiry));
+    fixture.accounts.store->amend_record(account(QStringLiteral("ac-c"), QStringLiteral("Charlie"))
+                                             .replace(QStringLiteral("21000101"), day(-1)));
     bw_page_accounts &page = fixture.page;
     fixture.log_on(ut_super_user);
     const auto check = [&](int row) {
@@ -308,6 +310,15 @@ void test_bw_page_accounts::expiry_cells()
                      {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>expiry</tag>"),
                              QStringLiteral("<expiry>") + expiry + QStringLiteral("</expiry>"))});
     check(fixture.found_row(QStringLiteral("ac-b")));
+    // The same expiry chosen in the cell's date editor, on an account that
+    // had expired: the cell looks as the date it now shows.
+    if (const QDate chosen = QDate::fromString(expiry, QStringLiteral("yyyyMMdd")); chosen > QDate::currentDate()) {
+        QMetaObject::invokeMethod(&page, "user_cell_clicked", Q_ARG(int, fixture.found_row(QStringLiteral("ac-c"))),
+                                  Q_ARG(int, bw_page_accounts::col_expiry));
+        QVERIFY(page.cell_editor);
+        page.cell_editor->setDate(chosen);
+        check(fixture.found_row(QStringLiteral("ac-c")));
+    }
 }
 
 void test_bw_page_accounts::a_log_on_reads_numbers_as_a_record_does_data()

@@ -1399,6 +1399,14 @@ void test_bw_page_content::cell_choices_queue_or_refuse()
     combo->setCurrentIndex(combo->findText(choice));
     QCOMPARE(queued(page), queue.isEmpty() ? QStringList() : QStringList{queue});
     QCOMPARE(model->text(0, column), queue.isEmpty() ? before : choice);
+    // The name's icon is the kind the kind cell shows, as a find draws it.
+    int shown_kind = -1;
+    for (int kind = 0; kind <= 4; ++kind)
+        if (page.kind_name(kind) == model->text(0, 3))
+            shown_kind = kind;
+    QVERIFY(shown_kind >= 0);
+    QCOMPARE(qvariant_cast<QIcon>(model->data(model->index(0, 2), Qt::DecorationRole)).cacheKey(),
+             page.kind_icon(shown_kind, false).cacheKey());
     if (message.isEmpty())
         QVERIFY(fixture.shown.isEmpty());
     else
