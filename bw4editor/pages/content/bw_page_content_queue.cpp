@@ -253,7 +253,17 @@ bool bw_page_content::check_for_save(bool ask)
         bool send = true;
         if (ask) {
             emit msg_display(QString());
-            const auto restore_headers = [this] {
+            QList<std::pair<QString, QString>> asked_for;
+            for (const s_change &entry : std::as_const(change_queue))
+                for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, k::most_tags_compared))
+                    asked_for.append({entry.bwid, tag});
+            // No takes the changes back: what they were drawn over shows
+            // again, in the found rows and the view.
+            const auto taken_back = [this, asked_for] {
+                conflicts.clear();
+                for (const auto &[bwid, tag] : asked_for)
+                    show_stored(bwid, tag);
+                draw_conflicts();
                 if (!editor)
                     return;
                 // The exam's settings the editor shows are the stored ones again.
@@ -265,7 +275,7 @@ bool bw_page_content::check_for_save(bool ask)
             };
             send = bw_question::save_asked(this, question_title(),
                                            spec.get_string(QStringLiteral("details_have_changed_warning")),
-                                           change_queue, restore_headers);
+                                           change_queue, taken_back);
             // Saved on Yes, the editor's changes go without a second question.
             if (send)
                 ask = false;

@@ -81,6 +81,7 @@ private slots:
     void cell_slots_check_the_rights_themselves();
     void cell_choices_follow_the_record_when_the_table_sorts_data();
     void cell_choices_follow_the_record_when_the_table_sorts();
+    void choices_taken_back_by_no_leave_the_row_as_stored();
     void an_account_id_holding_tags_redirects_nothing();
     void names_typed_in_the_table();
     void a_short_name_is_refused_naming_the_content_data();
@@ -1507,6 +1508,38 @@ void test_bw_page_content::cell_choices_follow_the_record_when_the_table_sorts()
     QCOMPARE(queued(page), QStringList{queue});
     QCOMPARE(model->text(row_of(table, QStringLiteral("Bravo")), column), choice);
     QCOMPARE(model->text(row_of(table, QStringLiteral("Alpha")), column), alpha);
+}
+
+// No to the save question takes the cells' choices back: the found row shows
+// the record as stored, its kind's icon too, wherever the question came from.
+void test_bw_page_content::choices_taken_back_by_no_leave_the_row_as_stored()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Alpha"), 1, 1, acc1 + published)});
+    fixture.page->show();
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    bw_table_view *table = page.found_content_table;
+    bw_content_found_model *model = page.found_content_model;
+    const auto icon = [&] {
+        return qvariant_cast<QIcon>(model->data(model->index(0, 2), Qt::DecorationRole)).cacheKey();
+    };
+    for (const auto &[column, choice] : {std::pair{3, page.kind_name(2)}, std::pair{4, page.status_name(0)}}) {
+        QComboBox *combo = click_cell(table, 0, column);
+        QVERIFY(combo);
+        combo->setCurrentIndex(combo->findText(choice));
+        QCOMPARE(model->text(0, column), choice);
+        page.remove_all_cell_widgets();
+    }
+    QCOMPARE(icon(), page.kind_icon(2, false).cacheKey());
+    QCOMPARE(queued(page), (QStringList{QStringLiteral("c-1 c_type=2"), QStringLiteral("c-1 status=0")}));
+    bw_test::question_answerer answers(QMessageBox::No);
+    QVERIFY(!page.check_for_save(true));
+    QCOMPARE(answers.asked.size(), 1);
+    QVERIFY(page.change_queue.isEmpty());
+    QCOMPARE(model->text(0, 3), page.kind_name(1));
+    QCOMPARE(model->text(0, 4), page.status_name(1));
+    QCOMPARE(icon(), page.kind_icon(1, false).cacheKey());
+    QVERIFY(fixture.sent.isEmpty());
 }
 
 // Account ids come from the station: one holding tags is no account, and
