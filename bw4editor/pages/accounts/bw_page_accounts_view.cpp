@@ -118,11 +118,10 @@ bool bw_page_accounts::check_name(QString bwid, QString name, int row)
     if (refusal.isEmpty())
         return true;
     emit msg_display(refusal);
-    const bool was_filling = filling;
-    filling = true;
-    if (const qsizetype at = account_list.index_of(bwid); row >= 0 && at >= 0)
-        found_model->set_text(row, col_name, account_list.text(at, bw_account_list::af_name));
-    filling = was_filling;
+    // A name typed in a row goes back to the one the save would send: the
+    // stored name, or the one still waiting over it.
+    if (row >= 0)
+        draw_field(bwid, k::name);
     return false;
 }
 

@@ -173,11 +173,10 @@ bool bw_page_content::check_name(const QString &bwid, const QString &name, int r
     }
     if (!taken)
         return true;
-    const bool was_filling = filling_widgets;
-    filling_widgets = true;
-    if (index >= 0 && found_content_model)
-        found_content_model->set_text(row, 2, content_list.name(index));
-    filling_widgets = was_filling;
+    // A name typed in a row goes back to the one the save would send: the
+    // stored name, or the one still waiting over it.
+    if (index >= 0 && row >= 0)
+        draw_found_cell(bwid, bw_content_keys::name, true);
     return false;
 }
 
@@ -225,6 +224,7 @@ bool bw_page_content::check_for_save(bool ask)
             && !check_name(entry.bwid, entry.change_data.get_string(bw_content_keys::name), -1)) {
             entry.change_list.remove(name_element);
             entry.change_data = rebuilt_data(entry.change_list, entry.change_data);
+            draw_found_cell(entry.bwid, bw_content_keys::name, true);
         }
         const int index = find_record(entry.bwid);
         if (index >= 0) {

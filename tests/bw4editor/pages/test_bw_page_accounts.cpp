@@ -495,6 +495,16 @@ void test_bw_page_accounts::view_edits_and_save()
     fixture.view(QStringLiteral("ac-a"));
     QVERIFY(page.individual_name.line_edit->isEnabled());
     QVERIFY(!page.individual_status.combo_box->isEnabled());
+    // Refused over a name that waits, the row and the view show the name the
+    // save sends.
+    const int row = fixture.found_row(QStringLiteral("ac-a"));
+    page.found_model->setData(page.found_model->index(row, 2), QStringLiteral("Alpha two"), Qt::EditRole);
+    page.found_model->setData(page.found_model->index(row, 2), QStringLiteral("BETA"), Qt::EditRole);
+    QCOMPARE(page.found_model->text(fixture.found_row(QStringLiteral("ac-a")), 2), QStringLiteral("Alpha two"));
+    QCOMPARE(page.individual_name.line_edit->text(), QStringLiteral("Alpha two"));
+    QString waiting;
+    QVERIFY(bw_change_queue::queued_value(page.change_queue, QStringLiteral("ac-a"), QStringLiteral("name"), waiting));
+    QCOMPARE(waiting, QStringLiteral("Alpha two"));
 }
 
 // A rebuild of the list keeps the account on view, not its old position.

@@ -1692,6 +1692,21 @@ void test_bw_page_content::names_typed_in_the_table()
     set_cell(model, alpha, 2, QStringLiteral("Alpha two"));
     QVERIFY(!bw_refusal::note(table));
     QCOMPARE(queued(page), QStringList{QStringLiteral("c-1 name=Alpha two")});
+    // Refused over a name that waits, the row shows the name the save sends.
+    for (const auto &name : refused) {
+        set_cell(model, alpha, 2, QLatin1String(name.typed));
+        QCOMPARE(queued(page), QStringList{QStringLiteral("c-1 name=Alpha two")});
+        QCOMPARE(model->text(alpha, 2), QStringLiteral("Alpha two"));
+    }
+    // A waiting name that another record has taken since: the save leaves it
+    // out, and the row shows the stored name again.
+    fixture.station_change({QStringLiteral("content_records")},
+                           {QStringLiteral("<bwid>c-2</bwid><tags_changed><tag>name</tag></tags_changed>"
+                                           "<data_changed><name>Alpha two</name></data_changed>")});
+    page.check_for_save(false);
+    QVERIFY(page.change_queue.isEmpty());
+    QVERIFY(fixture.sent.isEmpty());
+    QCOMPARE(model->text(alpha, 2), QStringLiteral("Alpha"));
 }
 
 void test_bw_page_content::global_edit_asks_and_queues_data()
