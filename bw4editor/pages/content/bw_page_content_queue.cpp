@@ -224,7 +224,8 @@ bool bw_page_content::check_for_save(bool ask)
             && !check_name(entry.bwid, entry.change_data.get_string(bw_content_keys::name), -1)) {
             entry.change_list.remove(name_element);
             entry.change_data = rebuilt_data(entry.change_list, entry.change_data);
-            draw_found_cell(entry.bwid, bw_content_keys::name, true);
+            // Left out, it shows no more: the row and the view show the stored name.
+            show_stored(entry.bwid, bw_content_keys::name);
         }
         const int index = find_record(entry.bwid);
         if (index >= 0) {

@@ -390,6 +390,8 @@ void test_bw_page_content_station_changes::a_name_is_free_only_of_every_name_the
         QVERIFY(!page->check_for_save(false));
         QVERIFY(said.contains(page->spec.get_string(QStringLiteral("name_not_unique_warning"))));
         QVERIFY(page->change_queue.isEmpty());
+        // The name left out shows no more.
+        QCOMPARE(page->individual_name.line_edit->text(), QStringLiteral("Station exam"));
         fixture.connection->activity_timer_slot();
         QTRY_VERIFY(page->find_record(QStringLiteral("c-new-5")) >= 0);
         QTRY_COMPARE(names_held(), QStringList({"Station exam", "Station survey", "New exam", ""}));
