@@ -3,7 +3,10 @@
 // here writes a record: every change goes through the page's change queue.
 #include "bw4editor/pages/content/bw_page_content.h"
 
+#include <QSet>
 #include <QTimer>
+
+#include <vector>
 
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -341,6 +344,23 @@ void bw_page_content::global_edit_button_slot(bool)
         emit msg_display(spec.get_string(QStringLiteral("global_edit_content_none_affected_warning")));
         return;
     }
+    // The rows show what the save will send, saved now or later: the taken
+    // records whose change the queue holds, drawn in one walk of the table.
+    const QString element = bw_string::element(QStringLiteral("tag"), tag);
+    QSet<QString> waiting;
+    for (const s_change &entry : std::as_const(change_queue))
+        if (entry.change_list.contains(element))
+            waiting.insert(entry.bwid);
+    std::vector<bool> marked(size_t(content_list.size()), false);
+    for (const QString &bwid : std::as_const(taken))
+        if (const int index = places.value(bwid.toUtf8(), -1); index >= 0 && waiting.contains(bwid))
+            marked[size_t(index)] = true;
+    if (tag == ck::c_type)
+        update_table(3, marked, kind_name(number_value));
+    else if (tag == ck::status)
+        update_table(4, marked, status_name(number_value));
+    else
+        update_table(5, marked, account_text(value));
     emit msg_display(QString());
     if (bw_question::question(this, question_title(),
                               spec.get_count_string(QStringLiteral("global_edit_content_save_warning"), count),

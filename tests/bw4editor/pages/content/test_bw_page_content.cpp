@@ -1826,6 +1826,20 @@ void test_bw_page_content::global_edit_asks_and_queues()
     QCOMPARE(asked, counts);
     QCOMPARE(queued(page), queue);
     QVERIFY(fixture.sent.isEmpty());
+    // Not saved yet, each changed row shows what the save will send.
+    bw_content_found_model *model = page.found_content_model;
+    for (const QString &line : std::as_const(queue)) {
+        const QString bwid = line.section(QLatin1Char(' '), 0, 0);
+        const QString tag = line.section(QLatin1Char(' '), 1).section(QLatin1Char('='), 0, 0);
+        const QString changed = line.section(QLatin1Char('='), 1);
+        const int column = tag == QLatin1String("c_type") ? 3 : tag == QLatin1String("status") ? 4 : 5;
+        const QString shown = column == 3 ? page.kind_name(changed.toInt())
+                              : column == 4 ? page.status_name(changed.toInt())
+                                            : page.account_text(changed);
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->shows(row, bwid))
+                QCOMPARE(model->text(row, column), shown);
+    }
     QStringList said;
     for (const QString &shown : std::as_const(fixture.shown))
         if (!shown.isEmpty())
