@@ -2,6 +2,7 @@
 #include "bw4editor/window/bw4editor.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
 #include <QUrl>
@@ -146,9 +147,42 @@ void bw4editor::edit_menu_duplicate() { edit_action(QStringLiteral("d")); }
 void bw4editor::edit_menu_delete() { edit_action(QStringLiteral("r")); }
 void bw4editor::edit_menu_select_all() { edit_action(QStringLiteral("a")); }
 
+namespace {
+// Where the user types (a field, a box, a text being edited on a screen,
+// through its view), the menu's command is the one its keys give there:
+// Paste pastes text into it, not objects onto the screen.
+bool text_command(QWidget *focus, const QString &letter)
+{
+    if (!focus || !focus->testAttribute(Qt::WA_InputMethodEnabled) || !focus->inputMethodQuery(Qt::ImEnabled).toBool())
+        return false;
+    QKeySequence::StandardKey key = QKeySequence::UnknownKey;
+    if (letter == QLatin1String("x"))
+        key = QKeySequence::Cut;
+    else if (letter == QLatin1String("c"))
+        key = QKeySequence::Copy;
+    else if (letter == QLatin1String("v"))
+        key = QKeySequence::Paste;
+    else if (letter == QLatin1String("a"))
+        key = QKeySequence::SelectAll;
+    else if (letter == QLatin1String("r"))
+        key = QKeySequence::Delete;
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    if (keys.isEmpty() || keys.first().isEmpty())
+        return false;
+    const QKeyCombination combination = keys.first()[0];
+    QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+    QCoreApplication::sendEvent(focus, &press);
+    QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+    QCoreApplication::sendEvent(focus, &release);
+    return true;
+}
+}
+
 void bw4editor::edit_action(QString letter)
 {
     QWidget *widget = QApplication::focusWidget();
+    if (text_command(widget, letter))
+        return;
     for (int i = 0; widget && i < focus_reach; ++i, widget = widget->parentWidget()) {
         if (widget->objectName() != QLatin1String("edit_class"))
             continue;

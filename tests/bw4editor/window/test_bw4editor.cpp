@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -82,6 +83,14 @@ public:
         bw_test::write_file(home.data_folder() + QStringLiteral("configuration.bwc"), bw_test::encipher(text));
     }
 
+    // One station connection, "a", never logged on: the editor starts on its
+    // personal database, asking nothing.
+    void write_one_station()
+    {
+        write_configuration(QStringLiteral("<db_connections>") + stored({station(QStringLiteral("a"))})
+                            + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
+    }
+
     // One connection, "now", to the stand-in station at the port, as the user
     // named (password "secret"), shown in the base view.
     void write_station_configuration(quint16 station_port, const QString &username)
@@ -154,6 +163,7 @@ private slots:
     void connections_dialog_and_log_on_details();
     void minimum_sizes_and_views();
     void personal_database_view_has_no_dead_button();
+    void edit_menu_acts_where_the_user_types();
     void view_keeps_its_button_in_reach();
     void view_keeps_its_button_in_reach_data();
     void web_links_say_when_nothing_opens();
@@ -1191,8 +1201,7 @@ void test_bw4editor::close_after_an_early_stop()
 void test_bw4editor::connections_dialog_and_log_on_details()
 {
     window_fixture fixture;
-    fixture.write_configuration(QStringLiteral("<db_connections>") + stored({station(QStringLiteral("a"))})
-                                + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
+    fixture.write_one_station();
     int quits = 0;
     auto window = fixture.open(&quits);
     window->show();
@@ -1248,8 +1257,7 @@ void test_bw4editor::minimum_sizes_and_views()
 void test_bw4editor::personal_database_view_has_no_dead_button()
 {
     window_fixture fixture;
-    fixture.write_configuration(QStringLiteral("<db_connections>") + stored({station(QStringLiteral("a"))})
-                                + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
+    fixture.write_one_station();
     int quits = 0;
     auto window = fixture.open(&quits);
     window->show();
@@ -1271,6 +1279,64 @@ void test_bw4editor::personal_database_view_has_no_dead_button()
 
     dock->connection_list->setCurrentIndex(0);
     QVERIFY(!button->isVisible());
+}
+
+// The Edit menu's commands, chosen with the mouse, do in a field what their
+// keys do there; away from a field they are not the field's.
+void test_bw4editor::edit_menu_acts_where_the_user_types()
+{
+    window_fixture fixture;
+    fixture.write_one_station();
+    int quits = 0;
+    auto window = fixture.open(&quits);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), bw_test::wait_ms));
+    bw_dock *dock = window->docks.first();
+    dock->view_list->setCurrentIndex(dock->view_list->findData(QStringLiteral("page_content")));
+    bw_page_content *content = dock->content_page;
+    QVERIFY(content && content->find_name.line_edit);
+    QMenu *edit = nullptr;
+    for (QAction *entry : window->menuBar()->actions())
+        if (entry->text() == window->specification.get_string(QStringLiteral("ob_edit.button")))
+            edit = entry->menu();
+    QVERIFY(edit);
+    const auto choose = [&](const char *key) {
+        for (QAction *entry : edit->actions())
+            if (entry->text() == window->specification.get_string(QLatin1String(key))) {
+                entry->trigger();
+                return true;
+            }
+        return false;
+    };
+    QClipboard *clipboard = QGuiApplication::clipboard();
+
+    QLineEdit *name = content->find_name.line_edit;
+    name->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), name);
+    name->setText(QStringLiteral("algebra"));
+    clipboard->setText(QStringLiteral("before"));
+    QVERIFY(choose("ob_edit.select_all"));
+    QCOMPARE(name->selectedText(), QStringLiteral("algebra"));
+    QVERIFY(choose("ob_edit.copy"));
+    QCOMPARE(clipboard->text(), QStringLiteral("algebra"));
+    QVERIFY(choose("ob_edit.delete"));
+    QVERIFY(name->text().isEmpty());
+    QVERIFY(choose("ob_edit.paste"));
+    QVERIFY(choose("ob_edit.paste"));
+    QCOMPARE(name->text(), QStringLiteral("algebraalgebra"));
+    name->setSelection(0, 3);
+    QVERIFY(choose("ob_edit.cut"));
+    QCOMPARE(name->text(), QStringLiteral("ebraalgebra"));
+    QCOMPARE(clipboard->text(), QStringLiteral("alg"));
+
+    // On the found table, nothing of the field's is touched.
+    content->found_content_table->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), content->found_content_table);
+    for (const char *key : {"ob_edit.select_all", "ob_edit.cut", "ob_edit.paste", "ob_edit.delete"})
+        QVERIFY(choose(key));
+    QCOMPARE(name->text(), QStringLiteral("ebraalgebra"));
+    QCOMPARE(clipboard->text(), QStringLiteral("alg"));
 }
 
 void test_bw4editor::view_keeps_its_button_in_reach_data()
@@ -1476,8 +1542,7 @@ void test_bw4editor::no_text_shrinks_under_a_pixel_font()
     } restore{before};
 
     window_fixture fixture;
-    fixture.write_configuration(QStringLiteral("<db_connections>") + stored({station(QStringLiteral("a"))})
-                                + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
+    fixture.write_one_station();
     int quits = 0;
     auto window = fixture.open(&quits);
     window->show();
@@ -1499,8 +1564,7 @@ void test_bw4editor::no_text_shrinks_under_a_pixel_font()
 void test_bw4editor::every_caption_says_something()
 {
     window_fixture fixture;
-    fixture.write_configuration(QStringLiteral("<db_connections>") + stored({station(QStringLiteral("a"))})
-                                + QStringLiteral("</db_connections><do_not_check_for_updates>1</do_not_check_for_updates>"));
+    fixture.write_one_station();
     int quits = 0;
     auto window = fixture.open(&quits);
     window->show();
