@@ -16,6 +16,7 @@
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_screen.h"
 #include "bw4editor/widgets/bw_text_edit.h"
 #include "core/text/bw_bwml.h"
 
@@ -154,6 +155,7 @@ void bw_graphics_text_item::start_editing()
         return;
     editor = new bw_text_edit();
     editor->setAcceptRichText(false);
+    editor->refuses = &bw_screen::holds_objects;
     editor->document()->setDefaultStyleSheet(document()->defaultStyleSheet());
     QObject::connect(editor.data(), &bw_text_edit::tab_pressed, owner.data(),
                      &bw_object::editing_tab);

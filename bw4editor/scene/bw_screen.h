@@ -76,6 +76,9 @@ class bw_screen : public QObject
     Q_OBJECT
 
 public:
+    // Whether a clipboard text is objects (copied by an editor, or written
+    // plain), which a text being typed never takes.
+    static bool holds_objects(const QString &clipboard_text);
     // The start of every object id the screen makes.
     static constexpr const char *object_prefix = "bw_object";
 
@@ -111,7 +114,6 @@ public:
     int grid_size;
     bool read_only;
     QList<QGraphicsItem *> items_to_remove;
-    bw_encrypt clipboard_cipher;
     // The editor's pictures, which the screen's records name by key; null
     // where the records carry their pictures' Base64 themselves.
     bw_picture_store *pictures;
@@ -244,7 +246,11 @@ private slots:
     void remove_graphic_items();
     void remove_all_highlights();
 
+
 private:
+    // The objects a clipboard text holds, as an editor copied them, deciphered;
+    // empty when it holds none.
+    static QString objects_in(const QString &clipboard_text);
     // The object's 20 signals to the screen, in their fixed order.
     void wire_object(bw_object *object);
     // The objects of the live record's list, numbered by kind in its order,

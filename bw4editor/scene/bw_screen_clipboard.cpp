@@ -17,6 +17,14 @@ constexpr int most_placeholders = 200;
 constexpr int excerpt_length = 30;
 constexpr int excerpt_cut = 27;
 
+bw_encrypt &clipboard_cipher()
+{
+    static bw_encrypt cipher;
+    if (cipher.not_initialized)
+        cipher.initialize();
+    return cipher;
+}
+
 QString placeholder(int copy_number)
 {
     return QStringLiteral("__bw_ob_id_") + QString::number(copy_number) + QStringLiteral("__");
@@ -32,6 +40,17 @@ QString group_key(e_bwob type)
     return QStringLiteral("paste_sort2222");
 }
 }  // namespace
+
+QString bw_screen::objects_in(const QString &clipboard_text)
+{
+    QString text = clipboard_cipher().decrypt_to_string(clipboard_text.toUtf8());
+    return text.contains(object_mark) ? text : QString();
+}
+
+bool bw_screen::holds_objects(const QString &clipboard_text)
+{
+    return clipboard_text.contains(object_mark) || !objects_in(clipboard_text).isEmpty();
+}
 
 QTextEdit *bw_screen::in_place_editor() const
 {
@@ -91,9 +110,7 @@ void bw_screen::copy_or_cut_object(bool cut)
         text = pictures->put_back(text);
     // The cipher with the default keys only hides the text from casual reading;
     // every copy of the editor holds these keys, so it protects nothing.
-    if (clipboard_cipher.not_initialized)
-        clipboard_cipher.initialize();
-    QGuiApplication::clipboard()->setText(QString::fromLatin1(clipboard_cipher.encrypt_string(text)),
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(clipboard_cipher().encrypt_string(text)),
                                           QClipboard::Clipboard);
     if (cut)
         delete_object();
@@ -106,15 +123,13 @@ void bw_screen::paste_object()
     const QString clipboard_text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
     if (clipboard_text.isEmpty())
         return;
+    // The editor's own rule keeps objects out of the text, as for its keys.
     if (QTextEdit *editor = in_place_editor()) {
-        if (!clipboard_text.contains(object_mark))
-            editor->paste();
+        editor->paste();
         return;
     }
-    if (clipboard_cipher.not_initialized)
-        clipboard_cipher.initialize();
-    QString text = clipboard_cipher.decrypt_to_string(clipboard_text.toUtf8());
-    if (!text.contains(object_mark))
+    QString text = objects_in(clipboard_text);
+    if (text.isEmpty())
         return;
     if (pictures)
         text = pictures->take_in(text);

@@ -1,6 +1,7 @@
 #include "bw4editor/widgets/bw_text_edit.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 
 bw_text_edit::bw_text_edit() : QTextEdit(nullptr) {}
 
@@ -12,4 +13,18 @@ void bw_text_edit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+bool bw_text_edit::canInsertFromMimeData(const QMimeData *source) const
+{
+    if (refuses && source->hasText() && refuses(source->text()))
+        return false;
+    return QTextEdit::canInsertFromMimeData(source);
+}
+
+void bw_text_edit::insertFromMimeData(const QMimeData *source)
+{
+    if (refuses && source->hasText() && refuses(source->text()))
+        return;
+    QTextEdit::insertFromMimeData(source);
 }

@@ -128,25 +128,36 @@ private slots:
     {
         std::unique_ptr<bw_screen> screen(make(record(element("bw_object-t", bwob_text)
                                                       + element("bw_object-s", bwob_shape))));
+        // The shape copied as the editor copies objects.
+        object_of(*screen, "bw_object-s")->selected = true;
+        screen->copy_or_cut_object(false);
+        const QString objects = QGuiApplication::clipboard()->text();
+        QVERIFY(bw_test::decipher(objects.toLatin1()).contains("</otype>"));
+
         bw_graphics_text_item *item = object_of(*screen, "bw_object-t")->edit_text_item;
-        auto *editor = new bw_text_edit;
+        item->start_editing();
+        bw_text_edit *editor = item->editor;
+        QVERIFY(editor);
         editor->setPlainText("typed words");
         editor->selectAll();
-        item->editor = editor;
-        item->editor_holder = new QGraphicsProxyWidget(item);
-        item->editor_holder->setWidget(editor);
-        object_of(*screen, "bw_object-s")->selected = true;
+        // Objects never become typed text: not by the menu's paste, not by the keys.
+        for (const QString &clipboard : {objects, QStringLiteral("x<otype>2</otype>")}) {
+            QGuiApplication::clipboard()->setText(clipboard);
+            screen->paste_object();
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(editor->toPlainText(), QStringLiteral("typed words"));
+            QCOMPARE(screen->objects.size(), 2);
+        }
+        // Its own text it cuts and pastes.
         screen->copy_or_cut_object(true);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("typed words"));
-        QCOMPARE(screen->objects.size(), 2);
-
-        QGuiApplication::clipboard()->setText("x<otype>2</otype>");
-        screen->paste_object();
         QVERIFY(editor->toPlainText().isEmpty());
         QCOMPARE(screen->objects.size(), 2);
-        QGuiApplication::clipboard()->setText("plain");
         screen->paste_object();
-        QCOMPARE(editor->toPlainText(), QStringLiteral("plain"));
+        QCOMPARE(editor->toPlainText(), QStringLiteral("typed words"));
+        QGuiApplication::clipboard()->setText("plain");
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(editor->toPlainText(), QStringLiteral("typed wordsplain"));
     }
 
     // Clipboard texts whose objects bring ids of their own: an empty id, one
