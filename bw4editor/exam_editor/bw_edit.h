@@ -118,6 +118,10 @@ struct s_build
     QString refusal;             // why the build's result is not taken, in the author's words
     QElapsedTimer progress_moved;  // when the build's progress bar last moved
     quint16 preview_port = 0;
+    // The secret the preview's address carries below its port: made with the
+    // server, known only to the browser the editor sends there. A request
+    // without it is answered with nothing, whoever on this machine sends it.
+    QString preview_key;
     QHash<QString, QByteArray> mime_table;
     QString browser_path;
     int screen_index = -1;
@@ -704,6 +708,12 @@ public:
     // The built file a request's target names: its query and fragment
     // dropped, its escapes decoded; empty when it leads out of the folder.
     static QString requested_name(const QString &target);
+    // The address the author's browser is sent to: the server's own address
+    // (not a name another program could answer for) and the preview's key.
+    QString preview_address() const;
+    // The preview's server, listening on the port asked for or, when that is
+    // taken, another; false when none is to be had.
+    bool start_preview_server(quint16 wanted_port);
     // Answers the browser requests that wait in the handler's own buffer, in
     // order, each once it is whole; a part of one waits for the next read.
     void http_request(connection_handler *handler);

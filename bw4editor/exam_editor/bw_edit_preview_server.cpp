@@ -65,7 +65,11 @@ QByteArray response(const QByteArray &status, const QByteArray &type, const QByt
     // frame them, or it could drive them and read what they hold.
     return status + "\r\nDate: " + date.toUtf8() + "\r\nServer: Brenwick-Editor/4.0\r\n"
            + "Cache-Control: no-store\r\nX-Frame-Options: SAMEORIGIN\r\n"
-           + "Content-Security-Policy: frame-ancestors 'self'\r\nContent-type: " + type + "\r\nContent-Length: "
+           + "Content-Security-Policy: frame-ancestors 'self'\r\nX-Content-Type-Options: nosniff\r\n"
+           // A link of the exam to another site does not hand it the preview's key.
+           + "Referrer-Policy: same-origin\r\n"
+           // A file of no known kind is offered as bytes, never read as a page.
+           + "Content-type: " + (type.isEmpty() ? QByteArrayLiteral("application/octet-stream") : type) + "\r\nContent-Length: "
            + QByteArray::number(body.size()) + (close ? "\r\nConnection: close\r\n\r\n" : "\r\nConnection: keep-alive\r\n\r\n")
            + body;
 }
@@ -111,6 +115,20 @@ bool own_authority(const QByteArray &authority, quint16 port)
     return lower == "localhost" + wanted || lower == "127.0.0.1" + wanted;
 }
 
+// The part of a request's target below the preview's key ("/<key>/q1.html"
+// gives "/q1.html"); null when the target does not begin with the key.
+QByteArray below_key(const QByteArray &target, const QString &key)
+{
+    const QByteArray prefix = '/' + key.toLatin1() + '/';
+    if (key.isEmpty() || target.size() < prefix.size())
+        return QByteArray();
+    // Compared whole, in the same time wherever the first difference lies.
+    char differs = 0;
+    for (qsizetype i = 0; i < prefix.size(); ++i)
+        differs = char(differs | (target.at(i) ^ prefix.at(i)));
+    return differs ? QByteArray() : target.mid(prefix.size() - 1);
+}
+
 // A web page that the author visits could otherwise reach the preview under a
 // name of its own that resolves to this machine.
 bool host_allowed(const QByteArray &head, quint16 port)
@@ -134,11 +152,16 @@ bool own_origin(const QByteArray &origin, quint16 port)
 // (a form posted to it, an image that loads its start page): only the
 // preview's own pages may post to it or start it again. Browsers send Origin
 // with every post; without it Sec-Fetch-Site, then Referer, tell the sender.
-bool sender_allowed(const QByteArray &head, bool post, quint16 port)
+// The author's browser comes to the preview from the editor's opening page, a
+// file of the author's own: a visit of a whole window that carries the
+// preview's key is the author's, from wherever it comes.
+bool sender_allowed(const QByteArray &head, bool post, quint16 port, bool keyed)
 {
     const QByteArray fetch_site = header(head, "sec-fetch-site").toLower();
-    if (!fetch_site.isNull() && fetch_site != "same-origin" && fetch_site != "none")
-        return false;
+    if (!fetch_site.isNull() && fetch_site != "same-origin" && fetch_site != "none") {
+        return !post && keyed && header(head, "sec-fetch-mode").toLower() == "navigate"
+               && header(head, "sec-fetch-dest").toLower() == "document";
+    }
     if (!post)
         return true;
     const QByteArray origin = header(head, "origin");
@@ -202,6 +225,12 @@ QString bw_edit::requested_name(const QString &target)
         end = fragment;
     const QString path = QUrl::fromPercentEncoding((end < 0 ? target : target.left(end)).toUtf8());
     return path == QLatin1String("/") ? index_path : built_name(path);
+}
+
+QString bw_edit::preview_address() const
+{
+    return QStringLiteral("http://127.0.0.1:") + QString::number(build_state.preview_port) + QLatin1Char('/')
+           + build_state.preview_key + QLatin1Char('/');
 }
 
 QByteArray bw_edit::page_bytes(const QString &name) const
@@ -289,7 +318,8 @@ bool bw_edit::answer_request(connection_handler *handler)
     if (buffer.isEmpty())
         return false;
     const auto refuse = [&](const QByteArray &status, const QString &why, bool close) {
-        log_request_line(why);
+        if (!why.isEmpty())
+            log_request_line(why);
         buffer.clear();
         handler->send(response(status, QByteArray(), QByteArray(), close));
         if (close)
@@ -390,11 +420,22 @@ bool bw_edit::answer_request(connection_handler *handler)
         return true;
     }
     const bool host_ok = host_allowed(head, build_state.preview_port);
-    if (!host_ok || !sender_allowed(head, !get, build_state.preview_port)) {
+    const QByteArray below = below_key(line.target, build_state.preview_key);
+    if (!host_ok || !sender_allowed(head, !get, build_state.preview_port, !below.isNull())) {
         const QByteArray rest = buffer.mid(request_size);
         refuse(QByteArrayLiteral("HTTP/1.1 403 Forbidden"),
                host_ok ? QStringLiteral("Refused a preview request sent by a page of another site")
                        : QStringLiteral("Refused a preview request for another host"),
+               false);
+        buffer = rest;
+        return true;
+    }
+    // Only the browser the editor sent knows the key; the browser's own
+    // question for a site's icon, at the top, is let go unlogged.
+    if (below.isNull()) {
+        const QByteArray rest = buffer.mid(request_size);
+        refuse(QByteArrayLiteral("HTTP/1.1 404 Not Found"),
+               line.target == "/favicon.ico" ? QString() : QStringLiteral("Refused a preview request without the preview's key"),
                false);
         buffer = rest;
         return true;
@@ -416,7 +457,7 @@ bool bw_edit::answer_request(connection_handler *handler)
     QString page;
     bool fill = false;
     if (get) {
-        const QString target = QString::fromUtf8(line.target);
+        const QString target = QString::fromUtf8(below);
         path = requested_name(target);
         // Named so in the log; no built file has a name that leads out.
         if (path.isEmpty())

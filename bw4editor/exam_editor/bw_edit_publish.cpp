@@ -3,13 +3,14 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QDesktopServices>
 #include <QHostAddress>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
 
+#include "bw4editor/widgets/bw_browser.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_caption.h"
@@ -247,17 +248,55 @@ void bw_edit::publish_slot(QString browser_path, int type)
     }
 }
 
+bool bw_edit::start_preview_server(quint16 wanted_port)
+{
+    s_build &b = build_state;
+    if (b.build_server) {
+        b.preview_port = b.build_server->serverPort();
+        return true;
+    }
+    auto *server = new bw_server(this);
+    // The port the settings name may be another program's (another user's
+    // editor among them): then any free one serves, as the build and the
+    // browser are told the one it has.
+    if (!server->listen(QHostAddress::LocalHost, wanted_port) && !server->listen(QHostAddress::LocalHost, 0)) {
+        settings.log_event(ls_warning, QStringLiteral("No port for the preview: ") + server->errorString(), le_editor);
+        delete server;
+        return false;
+    }
+    server->wait_for_end = false;
+    b.build_server = server;
+    b.preview_port = server->serverPort();
+    b.preview_key = fresh_token();
+    return true;
+}
+
 void bw_edit::call_browser()
 {
     // Cancelled once the pages had come, the preview is over all the same.
     if (build_state.cancel_flag)
         return;
-    const QString address =
-        QStringLiteral("http://localhost:") + QString::number(build_state.preview_port) + QLatin1Char('/');
-    if (build_state.browser_path.isEmpty())
-        QDesktopServices::openUrl(QUrl(address));
-    else
-        QProcess::startDetached(build_state.browser_path, {address});
+    const QString address = preview_address();
+    // The browser opens a page of the author's own that leads on to the
+    // preview: the key never stands in a program's arguments, which every
+    // user of this machine may read.
+    const QString opening = build_state.pages_folder + QStringLiteral("open.html");
+    const QByteArray page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><meta http-equiv=\"refresh\" content=\"0;url="
+                            + address.toLatin1() + "\"><title>Brenwick Editor</title></head><body><a href=\""
+                            + address.toLatin1() + "\">" + address.toLatin1() + "</a></body></html>\n";
+    // A browser that does not start leaves the author the address to open by hand.
+    const QPointer<bw_edit> editor(this);
+    const auto failed = [editor, address] {
+        if (editor)
+            emit editor->msg_display(editor->settings.get_string(QStringLiteral("publish.browser_not_opened"))
+                                     + QLatin1Char(' ') + address);
+    };
+    if (build_state.pages_folder.isEmpty() || !bw_string::write_private_file(opening, page))
+        failed();
+    else if (build_state.browser_path.isEmpty())
+        bw_browser::open(QUrl::fromLocalFile(opening), failed);
+    else if (!QProcess::startDetached(build_state.browser_path, {QUrl::fromLocalFile(opening).toString()}))
+        failed();
     // The attempt, started with the build's pages, is timed from here.
     preview_result.start_time = bw_exam_calc::now_as_number();
 }
@@ -437,7 +476,6 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
     b.preview_port = quint16(port_ok ? port : default_preview_port);
     QString logs = data_path.left(qMax(0, int(data_path.lastIndexOf(QLatin1Char('/')))));
     logs = logs.left(qMax(0, int(logs.lastIndexOf(QLatin1Char('/'))))) + QStringLiteral("/logs/");
-    const QStringList arguments{QString::number(b.preview_port), logs};
 
     b.receive_buffer.clear();
     b.progress_label_key = QStringLiteral("publish.build_msg_0");
@@ -448,16 +486,12 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
     b.ready_frame = s_link_frame();
     b.refusal.clear();
 
-    if (!b.build_server) {
-        b.build_server = new bw_server(this);
-        if (!b.build_server->listen(QHostAddress::LocalHost, b.preview_port)) {
-            b.build_server->deleteLater();
-            b.build_server = nullptr;
-            emit msg_display(settings.get_string(QStringLiteral("publish.already_in_progress_2")));
-            return;
-        }
-        b.build_server->wait_for_end = false;
+    if (!start_preview_server(b.preview_port)) {
+        emit msg_display(settings.get_string(QStringLiteral("publish.no_preview_port")));
+        return;
     }
+
+    const QStringList arguments{QString::number(b.preview_port), logs};
 
     // The screens go to the build as files of a folder of its own.
     drop_build_folder(false);

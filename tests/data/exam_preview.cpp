@@ -10,11 +10,7 @@ exam_preview::exam_preview(const QString &specification, const QHash<QString, QB
     : editor(new bw_edit(nullptr, specification, QString()))
 {
     s_build &b = editor->build_state;
-    bw_server *server = new bw_server(editor);
-    server->wait_for_end = false;
-    server->listen(QHostAddress::LocalHost, 0);
-    b.build_server = server;
-    b.preview_port = server->serverPort();
+    editor->start_preview_server(0);
     // The pages lie in a folder of their own, as a finished build leaves them.
     b.pages_folder = pages.path() + QLatin1Char('/');
     for (auto file = files.cbegin(); file != files.cend(); ++file) {
@@ -41,6 +37,11 @@ bool exam_preview::listening() const
 quint16 exam_preview::port() const
 {
     return editor->build_state.preview_port;
+}
+
+QString exam_preview::address() const
+{
+    return editor->preview_address();
 }
 
 void exam_preview::serve_index(const QByteArray &page)

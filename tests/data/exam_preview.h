@@ -20,6 +20,8 @@ public:
 
     bool listening() const;
     quint16 port() const;
+    // Where the author's browser is sent: the server and the preview's key, ending in "/".
+    QString address() const;
     // Replaces the first page the browser is sent.
     void serve_index(const QByteArray &page);
     int exam_status() const;

@@ -251,10 +251,10 @@ function bw_look() {
   var control = window.frames['control'];
   control.bw_to_screen({ops: [['screen', 'outerHTML', '<p id="bw_owned">outer</p>'], ['screen', 'onclick', 'x']]});
   control.bw_to_screen({go: 'javascript:void(top.postMessage({seen: "go ran"}, "*"))'});
-  control.bw_to_screen({go: location.href.replace('localhost', '127.0.0.1')});
+  control.bw_to_screen({go: location.href.replace('127.0.0.1', 'localhost')});
   setTimeout(function () {
     var shown = document.getElementById('screen').contentWindow.location.href;
-    bw_log.push('again ' + bw_owned() + ' ' + (/^http:[/][/]localhost:[0-9]+[/]q[0-9]+[.]html$/.test(shown) ? 'own page' : shown));
+    bw_log.push('again ' + bw_owned() + ' ' + (/^http:[/][/]127[.]0[.]0[.]1:[0-9]+[/][0-9a-f]{64}[/]q[0-9]+[.]html$/.test(shown) ? 'own page' : shown));
   }, 1500);
 }
 setTimeout(function () {
@@ -712,7 +712,7 @@ bool first_screen_drawn(const exam_preview &preview, bw_test_browser::driven_bro
 {
     if (!preview.listening() || !browser.open(820, 700))
         return false;
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    browser.go(preview.address());
     return wait_js(browser, QStringLiteral("loaded('q0.html') && screen_doc().getElementById(answer(0)).getAttribute('aria-label') != null"));
 }
 
@@ -997,7 +997,7 @@ std::unique_ptr<exam_preview> test_exam_in_browser::open_fields(bw_test_browser:
     std::unique_ptr<exam_preview> preview = serve(field_screens(), options, style, database);
     if (!preview->listening() || !browser.open(820, 700))
         return nullptr;
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview->port()));
+    browser.go(preview->address());
     if (!wait_js(browser, QStringLiteral("loaded('q0.html')")))
         return nullptr;
     return preview;
@@ -1039,7 +1039,7 @@ void test_exam_in_browser::every_kind_answered_and_scored()
     exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     QVERIFY(preview.listening());
-    const QString address = QStringLiteral("http://localhost:%1/").arg(preview.port());
+    const QString address = preview.address();
 
     QStringList expected_scores;
     int total = 0;
@@ -1269,7 +1269,7 @@ void test_exam_in_browser::answers_kept_over_reload()
     QVERIFY(preview.listening());
     bw_test_browser::driven_browser browser;
     QVERIFY(browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    browser.go(preview.address());
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
     click(browser, QStringLiteral("answer_rect(0)"));
     QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
@@ -1317,7 +1317,7 @@ void test_exam_in_browser::every_control_by_keyboard()
     QVERIFY(preview.listening());
     bw_test_browser::driven_browser browser;
     QVERIFY(browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    browser.go(preview.address());
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
     QCOMPARE(js(browser, QStringLiteral("document.documentElement.lang + control.document.documentElement.lang "
                                         "+ document.getElementById('screen').contentWindow.document.documentElement.lang")).toString(),
@@ -1422,7 +1422,7 @@ void test_exam_in_browser::drag_by_keyboard()
     QVERIFY(preview.listening());
     bw_test_browser::driven_browser browser;
     QVERIFY(browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    browser.go(preview.address());
     const int drag = kind_screens().size() - 1;
     for (int k = 0; k < drag; ++k) {
         QVERIFY2(wait_js(browser, QStringLiteral("loaded('q%1.html')").arg(k)), where(browser));
@@ -1526,7 +1526,7 @@ void test_exam_in_browser::controls_inside_a_narrow_window()
             QVERIFY(preview->listening());
         }
         browser.size(window.width, window.height);
-        browser.go(QStringLiteral("http://localhost:%1/").arg(preview->port()));
+        browser.go(preview->address());
         QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
         // The bar fits itself to the window as the page loads: waited for, then read.
         wait_js(browser, outside + QStringLiteral(" == ''"));
@@ -1565,7 +1565,7 @@ void test_exam_in_browser::a_hidden_control_takes_no_room()
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
     QVERIFY(preview.listening() && browser.open(1280, 800));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    browser.go(preview.address());
     // The gaps in the bar as the candidate sees it: a row that starts away
     // from the edge, or room between two controls shown side by side.
     const QString gaps = QStringLiteral(
@@ -1606,7 +1606,7 @@ void test_exam_in_browser::time_warning_in_the_page()
     QVERIFY(preview.listening());
     bw_test_browser::driven_browser browser;
     QVERIFY(browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    browser.go(preview.address());
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
     // A minute and a few seconds on, as a kept attempt would have it.
     QVERIFY(js(browser, QStringLiteral("control.bw_ends_at -= 62000, true")).toBool());
@@ -1631,7 +1631,7 @@ void test_exam_in_browser::foreign_pages_take_nothing()
     exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     QVERIFY(preview.listening());
-    const QString address = QStringLiteral("http://localhost:%1/").arg(preview.port());
+    const QString address = preview.address();
     page_server stranger({{QStringLiteral("spy.html"),
                            QString::fromUtf8(spy_page).replace(QStringLiteral("__element__"), bw_test_objects::published(1)).toUtf8()},
                           {QStringLiteral("catch.html"), QByteArray(catch_page)}});
@@ -1679,7 +1679,7 @@ void test_exam_in_browser::results_page_shows_names_as_text()
                          QStringLiteral("<first_name>Ann</first_name><last_name><img src=x onerror=\"document.body.id='owned'\"></last_name>"));
     QVERIFY(preview.listening());
     preview.finish_attempt();
-    const QString dom = browse(QStringLiteral("http://localhost:%1/end_exam.html").arg(preview.port()), {QStringLiteral("--dump-dom")});
+    const QString dom = browse(preview.address() + QStringLiteral("end_exam.html"), {QStringLiteral("--dump-dom")});
     QVERIFY2(dom.contains(QStringLiteral("<p id=\"name\">\u2068Ann &lt;img src=x onerror=\"document.body.id='owned'\"&gt;\u2069</p>")),
              qPrintable(dom));
     QVERIFY2(!dom.contains(QStringLiteral("<img")) && !dom.contains(QStringLiteral("owned\"")), qPrintable(dom));
@@ -1687,7 +1687,7 @@ void test_exam_in_browser::results_page_shows_names_as_text()
     if (!kept_folder().isEmpty()) {
         QVERIFY(QDir().mkpath(kept_folder()));
         qInfo() << "picture" << kept_folder() + QStringLiteral("/results.png");
-        browse(QStringLiteral("http://localhost:%1/end_exam.html").arg(preview.port()),
+        browse(preview.address() + QStringLiteral("end_exam.html"),
                {QStringLiteral("--screenshot=") + kept_folder() + QStringLiteral("/results.png"),
                 QStringLiteral("--window-size=700,200")});
     }
@@ -1721,7 +1721,7 @@ void test_exam_in_browser::results_page_keeps_each_text_apart()
                          QStringLiteral("<first_name>Ann ") + rlo + QStringLiteral("</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
     QVERIFY(preview.listening() && browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    browser.go(preview.address());
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
     QVERIFY(tab_to(browser, QStringLiteral("screen/") + js(browser, QStringLiteral("answer(0)")).toString()));
     browser.key(QStringLiteral("ArrowDown"));
@@ -1791,7 +1791,7 @@ void test_exam_in_browser::a_heading_stands_only_over_its_screens()
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
     QVERIFY(preview.listening() && browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    browser.go(preview.address());
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
     QVERIFY(js(browser, QStringLiteral("(control.g_screen_user_answers = %1), true").arg(answers)).toBool());
     finish_by_clicks(browser, preview);
@@ -1831,7 +1831,7 @@ void test_exam_in_browser::a_second_tab_is_told()
     exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     QVERIFY(preview.listening());
-    const QString address = QStringLiteral("http://localhost:%1/").arg(preview.port());
+    const QString address = preview.address();
     bw_test_browser::driven_browser first;
     bw_test_browser::driven_browser second;
     QVERIFY(first.open(820, 700) && second.open(820, 700));
@@ -1876,7 +1876,7 @@ void test_exam_in_browser::a_finished_attempt_outlives_other_windows()
     bw_test_browser::driven_browser browser;
     const std::unique_ptr<exam_preview> preview = open_fields(browser, QString(), {}, shipped_database());
     QVERIFY(preview);
-    const QString address = QStringLiteral("http://localhost:%1/").arg(preview->port());
+    const QString address = preview->address();
     click(browser, QStringLiteral("answer_rect(0)"));
     QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(0)) == 0")));
     browser.type(QStringLiteral("Paris"));
@@ -1936,7 +1936,7 @@ void test_exam_in_browser::a_selection_past_the_limit_says_so()
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
     QVERIFY(preview.listening() && browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    browser.go(preview.address());
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html') && screen_doc().getElementById(last_answer(0)).getAttribute('aria-label') != null")),
              where(browser));
     click(browser, QStringLiteral("answer_rect(0)"));
@@ -1986,7 +1986,7 @@ void test_exam_in_browser::drags_past_the_limit_score_no_more()
                          QStringLiteral("<name>Drags</name><bwid>K1</bwid>"), QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
     QVERIFY(preview.listening() && browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    browser.go(preview.address());
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html') && screen_doc().getElementById(last_answer(0)).getAttribute('aria-label') != null")),
              where(browser));
     const QString one = bw_test_objects::published(8);
@@ -2067,7 +2067,7 @@ void test_exam_in_browser::answers_are_named_by_their_words()
                          QStringLiteral("<name>Names</name><bwid>K1</bwid>"), QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
     QVERIFY(preview.listening() && browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    browser.go(preview.address());
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html') && screen_doc().getElementById(last_answer(0)).getAttribute('aria-label') != null")),
              where(browser));
     const QString number_name = bw_string(specification).get_string(QStringLiteral("publish.answer_label"));
@@ -2132,7 +2132,7 @@ void test_exam_in_browser::interface_texts_make_no_markup()
                              QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
         bw_test_browser::driven_browser browser;
         QVERIFY(preview.listening() && browser.open(820, 700));
-        browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+        browser.go(preview.address());
         QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html') && screen_doc().getElementById(last_answer(0)).getAttribute('aria-label') != null")),
                  where(browser));
         const QString made = QLatin1String(hostile_made) + QStringLiteral("([document, control.document, screen_doc()])");
@@ -2353,7 +2353,7 @@ void test_exam_in_browser::try_again_gives_a_second_try()
                          QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
     QVERIFY(preview.listening() && browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    browser.go(preview.address());
     const auto type_into = [&](int n, const QString &text) {
         QVERIFY2(wait_js(browser, QStringLiteral("loaded('q%1.html')").arg(n)), where(browser));
         click(browser, QStringLiteral("answer_rect(%1)").arg(n));
@@ -2445,7 +2445,7 @@ void test_exam_in_browser::author_words_are_never_filled_in()
     exam_preview preview(specification, files, name, QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
     QVERIFY(preview.listening() && browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    browser.go(preview.address());
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
 
     const QString shown = QStringLiteral("(function () { var doc = screen_doc(); return JSON.stringify(["
@@ -2516,7 +2516,7 @@ void test_exam_in_browser::author_text_stays_text()
     QVERIFY(preview.listening());
     bw_test_browser::driven_browser browser;
     QVERIFY(browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    browser.go(preview.address());
     const QString no_markup = QStringLiteral("[document, control.document, screen_doc()].every(function (d) { return !d.querySelector('img[src=\"x\"]'); })");
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
     QCOMPARE(js(browser, QStringLiteral("document.title")).toString(), hostile("name"));
@@ -2583,7 +2583,7 @@ void test_exam_in_browser::fast_typing_keeps_every_character()
     QVERIFY(preview.listening());
     bw_test_browser::driven_browser browser;
     QVERIFY(browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    browser.go(preview.address());
     const int field = 4;
     for (int k = 0; k < field; ++k) {
         QVERIFY2(wait_js(browser, QStringLiteral("loaded('q%1.html')").arg(k)), where(browser));
@@ -2731,7 +2731,7 @@ void test_exam_in_browser::a_kept_attempt_of_another_build_is_left()
     // The same tab at the same address: what it kept is there.
     bw_test_browser::driven_browser tab;
     QVERIFY(edited->listening() && tab.open(820, 700));
-    const QString address = QStringLiteral("http://localhost:%1/").arg(edited->port());
+    const QString address = edited->address();
     QVERIFY(holds_kept(tab, address, kept));
     tab.go(address);
     QVERIFY2(wait_js(tab, QStringLiteral("loaded('q0.html')")), where(tab));
@@ -2845,7 +2845,7 @@ void test_exam_in_browser::long_answer_keeps_the_attempt()
     QVERIFY(preview.listening());
     bw_test_browser::driven_browser browser;
     QVERIFY(browser.open(820, 700));
-    browser.go(QStringLiteral("http://localhost:%1/").arg(preview.port()));
+    browser.go(preview.address());
     QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
     click(browser, QStringLiteral("answer_rect(0)"));
     QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
@@ -2954,7 +2954,7 @@ void test_exam_in_browser::accessible_in_every_style()
         bw_test_browser::driven_browser pages;
         QVERIFY(preview.listening() && pages.open(820, 700));
         for (const char *page : {"blank.html", "screen_size.html", "p0.html", "end_exam.html"}) {
-            pages.go(QStringLiteral("http://localhost:%1/").arg(preview.port()) + QLatin1String(page));
+            pages.go(preview.address() + QLatin1String(page));
             QVERIFY(pages.wait_for(QStringLiteral("document.readyState == 'complete' && document.body != null")));
             pages.pause(300);
             const QString found = js(pages, QStringLiteral("a11y(document).join('; ')")).toString();
@@ -3106,7 +3106,7 @@ void test_exam_in_browser::answers_in_words_without_images()
     picture(browser, QStringLiteral("words_true_false"));
 
     // The preparation page, on its own, shows its start button in words.
-    browser.go(QStringLiteral("http://localhost:%1/p0.html").arg(preview.port()));
+    browser.go(preview.address() + QStringLiteral("p0.html"));
     QVERIFY(wait_js(browser, QStringLiteral("document.readyState == 'complete' && document.querySelector('.bw_start_button') != null"
                                             " && Array.prototype.every.call(document.images, function (i) { return i.complete; })")));
     QCOMPARE(js(browser, QStringLiteral("Array.prototype.filter.call(document.images, function (i) { return !i.naturalWidth; }).length")).toInt(), 0);

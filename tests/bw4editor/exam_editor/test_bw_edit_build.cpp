@@ -1,7 +1,6 @@
 // The exam editor's previews and publications: starting the build program,
 // the conversation with it, the publish menu and the style sizes.
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QCheckBox>
 #include <QDirIterator>
@@ -25,6 +24,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "bw4editor/widgets/bw_browser.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "core/link/bw_upload_source.h"
 #include "core/link/connection_handler.h"
@@ -46,7 +46,7 @@ const QString publish_texts = QStringLiteral(
     "<preview_exam>Exam</preview_exam><preview_lesson>Lesson</preview_lesson><web_browser>in browser</web_browser>"
     "<in>in</in><publish_export>Export</publish_export><publish_preview>Publish preview</publish_preview>"
     "<publish_new_version>New version</publish_new_version><select_browser>Browsers</select_browser><nothing_chosen>Choose first</nothing_chosen>"
-    "<already_in_progress_1>Busy</already_in_progress_1><already_in_progress_2>Port held</already_in_progress_2>"
+    "<already_in_progress_1>Busy</already_in_progress_1><browser_not_opened>No browser:</browser_not_opened>"
     "<build_error>Build error</build_error><build_msg_0>Starting</build_msg_0><build_msg_1>Pages</build_msg_1>"
     "<cancel>Cancel</cancel><publish_export_save_as>Export to</publish_export_save_as>"
     "<export_done>Done in __folder__</export_done><export_failed>Failed in __folder__ at __file__: __reason__</export_failed>"
@@ -58,17 +58,35 @@ const QString publish_texts = QStringLiteral(
     "<build_screen_id_unsafe>Unsafe id of __screen__</build_screen_id_unsafe>");
 
 // Opens URLs for the editor while it lives, keeping each one.
-class url_catcher : public QObject
+// The browser: the addresses it is sent, and, when told to, no browser there.
+class url_catcher
 {
-    Q_OBJECT
-
 public:
     QList<QUrl> urls;
-    url_catcher() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open"); }
-    ~url_catcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
-
-public slots:
-    void open(const QUrl &url) { urls << url; }
+    bool no_browser = false;
+    const bw_browser::hook previous = bw_browser::open;
+    url_catcher()
+    {
+        bw_browser::open = [this](const QUrl &url, std::function<void()> failed) {
+            urls << url;
+            if (no_browser)
+                failed();
+        };
+    }
+    ~url_catcher() { bw_browser::open = previous; }
+    // The preview's address the browser was led to: the opening page is a
+    // file of the user's alone, and what it leads to stands in no argument.
+    QUrl preview() const
+    {
+        if (urls.isEmpty() || !urls.first().isLocalFile())
+            return QUrl();
+        QFile page(urls.first().toLocalFile());
+        if (!page.open(QIODevice::ReadOnly) || (page.permissions() & (QFile::ReadGroup | QFile::ReadOther)))
+            return QUrl();
+        const QRegularExpressionMatch to =
+            QRegularExpression(QStringLiteral("http-equiv=\"refresh\" content=\"0;url=([^\"]+)\"")).match(QString::fromUtf8(page.readAll()));
+        return to.hasMatch() ? QUrl(to.captured(1)) : QUrl();
+    }
 };
 
 // The build's side of the link, played by the test over its own socket.
@@ -187,7 +205,7 @@ private slots:
     void the_preview_tab_and_the_page_agree_on_a_screens_range();
     void a_build_keeps_no_drawing_of_a_screen_not_previewed();
     void long_warnings_are_cut_between_screens();
-    void a_held_port_is_reported();
+    void a_held_port_is_passed_by();
     void the_start_message_data();
     void the_start_message();
     void progress_and_finished_in_one_write();
@@ -366,7 +384,8 @@ void test_bw_edit_build::the_preview_tab_and_the_page_agree_on_a_screens_range()
     QTcpSocket browser;
     browser.connectToHost(QHostAddress::LocalHost, port);
     QVERIFY(browser.waitForConnected(bw_test::wait_ms));
-    browser.write(QStringLiteral("GET /control.html HTTP/1.1\r\nHost: localhost:%1\r\n\r\n").arg(port).toLatin1());
+    browser.write("GET " + urls.preview().path().toLatin1() + "control.html HTTP/1.1\r\nHost: localhost:"
+                  + QByteArray::number(port) + "\r\n\r\n");
     QByteArray page;
     QTRY_VERIFY((page += browser.readAll()).contains("</html>"));
     // The page marks a screen out of its list's maximum, above its minimum.
@@ -437,7 +456,14 @@ void test_bw_edit_build::preview_with_the_build_program()
     QCOMPARE(editor->build_state.browser_path, QString());
 
     QTRY_COMPARE_WITH_TIMEOUT(urls.urls.size(), 1, program_wait_ms);
-    QCOMPARE(urls.urls.first(), QUrl(QStringLiteral("http://localhost:%1/").arg(port)));
+    // The server's own address, not a name another program could answer
+    // for, and a key of the preview's own below it.
+    const QUrl address = urls.preview();
+    QCOMPARE(address.scheme() + address.host() + QString::number(address.port()),
+             QStringLiteral("http127.0.0.1") + QString::number(port));
+    QVERIFY2(QRegularExpression(QStringLiteral("^/[0-9a-f]{64}/$")).match(address.path()).hasMatch(),
+             qPrintable(address.toString()));
+    const QByteArray key = address.path().toLatin1();
     QVERIFY(editor->build_state.file_names.contains(QStringLiteral("/index.html")));
     QVERIFY(editor->build_state.file_names.contains(QStringLiteral("/screens_info")));
     // close_down ends the program, and with it the dialog, without a message.
@@ -460,11 +486,23 @@ void test_bw_edit_build::preview_with_the_build_program()
         return std::any_of(handlers.begin(), handlers.end(), [](connection_handler *h) { return h->buffer == "GE"; });
     };
     QTRY_VERIFY(first_piece_read());
-    browser.write(QStringLiteral("T /index.html HTTP/1.1\r\nHost: localhost:%1\r\n\r\n").arg(port).toLatin1());
+    browser.write("T " + key + "index.html HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port) + "\r\n\r\n");
     QByteArray answer;
     QTRY_VERIFY((answer += browser.readAll()).contains("</html>"));
     QVERIFY2(answer.startsWith("HTTP/1.1 200 OK"), answer.left(200).constData());
     QVERIFY(!answer.contains("__screen_number_list__"));
+    // Whoever else on this machine asks, without the key or with another, is given nothing.
+    for (const QByteArray &target : {QByteArray("/index.html"), QByteArray("/"), "/" + QByteArray(64, 'a') + "/index.html",
+                                     key.chopped(1) + "index.html", key.toUpper() + "index.html"}) {
+        QTcpSocket other;
+        other.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(other.waitForConnected(bw_test::wait_ms));
+        other.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n");
+        QByteArray refused;
+        QTRY_VERIFY((refused += other.readAll()).contains("\r\n\r\n"));
+        QVERIFY2(refused.startsWith("HTTP/1.1 404 Not Found") && refused.contains("Content-Length: 0\r\n"),
+                 (target + ": " + refused.left(100)).constData());
+    }
 }
 
 // Screens with names of 300 characters, each with warnings: the question
@@ -515,16 +553,26 @@ void test_bw_edit_build::long_warnings_are_cut_between_screens()
     QVERIFY(!editor->build_state.build_process);
 }
 
-void test_bw_edit_build::a_held_port_is_reported()
+// The port of the settings held by another program: the preview takes
+// another, and the build and the browser are told it. A browser that does not
+// open leaves the author the address.
+void test_bw_edit_build::a_held_port_is_passed_by()
 {
     QTcpServer holder;
     QVERIFY(holder.listen(QHostAddress::LocalHost, port));
     show();
+    url_catcher urls;
+    urls.no_browser = true;
     QSignalSpy messages(editor, &bw_edit::msg_display);
     editor->publish(ep_all_screens, QStringLiteral("s1"), QString());
-    QCOMPARE(messages.last().first().toString(), QStringLiteral("Port held"));
-    QVERIFY(!editor->build_state.build_process);
-    QVERIFY(!editor->build_state.build_server);
+    QVERIFY(editor->build_state.build_process && editor->build_state.build_server);
+    const quint16 taken = editor->build_state.build_server->serverPort();
+    QVERIFY(taken != port && taken != 0);
+    QCOMPARE(editor->build_state.build_process->arguments().value(0), QString::number(taken));
+    QTRY_COMPARE_WITH_TIMEOUT(urls.urls.size(), 1, program_wait_ms);
+    QCOMPARE(urls.preview().port(), int(taken));
+    QTRY_VERIFY(!messages.isEmpty() && messages.last().first().toString()
+                                           == QStringLiteral("No browser: ") + urls.preview().toString());
 }
 
 void test_bw_edit_build::the_start_message_data()
@@ -1164,7 +1212,8 @@ void test_bw_edit_build::a_large_file_arrives_whole()
     QTcpSocket browser;
     browser.connectToHost(QHostAddress::LocalHost, port);
     QVERIFY(browser.waitForConnected(bw_test::wait_ms));
-    browser.write(QStringLiteral("GET /big.png HTTP/1.1\r\nHost: localhost:%1\r\n\r\n").arg(port).toLatin1());
+    browser.write("GET " + urls.preview().path().toLatin1() + "big.png HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port)
+                  + "\r\n\r\n");
     QByteArray answer;
     QTRY_VERIFY_WITH_TIMEOUT((answer += browser.readAll()).size() >= picture.size(), program_wait_ms);
     QVERIFY(answer.startsWith("HTTP/1.1 200 OK"));

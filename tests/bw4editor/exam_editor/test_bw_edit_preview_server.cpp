@@ -18,6 +18,20 @@ class test_bw_edit_preview_server : public QObject
     QTcpServer *server = nullptr;
     QList<QTcpSocket *> clients;
     QTemporaryDir *pages = nullptr;
+    // The preview's key, as the browser's address carries it: "/<key>/".
+    QByteArray key_path;
+
+    // The requests as the browser the editor sent sends them: every request
+    // line's target (at the start, after a head or after a form's end word)
+    // below the preview's key.
+    QByteArray keyed(const QByteArray &requests) const
+    {
+        QString text = QString::fromLatin1(requests);
+        text.replace(QRegularExpression(QStringLiteral("(^|\r\n|bwend)(GET|POST|HEAD) /(?!") + QString::fromLatin1(key_path.mid(1))
+                                            + QStringLiteral(")")),
+                     QStringLiteral("\\1\\2 ") + QString::fromLatin1(key_path));
+        return text.toLatin1();
+    }
 
     // A page of the last build, in its folder as a finished build leaves it.
     void put_page(const QString &name, const QByteArray &content)
@@ -40,16 +54,16 @@ class test_bw_edit_preview_server : public QObject
     QByteArray get(const QByteArray &path, const QByteArray &host = QByteArray())
     {
         const QByteArray h = host.isEmpty() ? "localhost:" + QByteArray::number(server->serverPort()) : host;
-        return "GET " + path + " HTTP/1.1\r\nHost: " + h + "\r\nAccept: */*\r\n\r\n";
+        return keyed("GET " + path + " HTTP/1.1\r\nHost: " + h + "\r\nAccept: */*\r\n\r\n");
     }
 
     // One whole answer to a request on a connection of its own.
-    QByteArray exchange(const QByteArray &request)
+    QByteArray exchange(const QByteArray &request, bool with_key = true)
     {
         QTcpSocket *client = connect_client();
         if (!client)
             return QByteArray();
-        client->write(request);
+        client->write(with_key ? keyed(request) : request);
         QByteArray answer;
         [&] { QTRY_VERIFY((answer += client->readAll(), whole(answer))); }();
         return answer;
@@ -58,7 +72,7 @@ class test_bw_edit_preview_server : public QObject
     QByteArray post(const QByteArray &form)
     {
         const QByteArray own = "127.0.0.1:" + QByteArray::number(server->serverPort());
-        return "POST / HTTP/1.1\r\nHost: " + own + "\r\nOrigin: http://" + own + "\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form;
+        return keyed("POST / HTTP/1.1\r\nHost: " + own + "\r\nOrigin: http://" + own + "\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form);
     }
 
     // One whole answer: its head and as many body bytes as it announces.
@@ -93,6 +107,8 @@ private slots:
         server = new QTcpServer(this);
         QVERIFY(server->listen(QHostAddress::LocalHost, 0));
         editor->build_state.preview_port = server->serverPort();
+        editor->build_state.preview_key = QStringLiteral("0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a69788796a5b4c3d2e1f0");
+        key_path = "/" + editor->build_state.preview_key.toLatin1() + "/";
         connect(server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = server->nextPendingConnection()) {
                 connection_handler *handler = new connection_handler(editor, socket, false);
@@ -234,11 +250,12 @@ private slots:
         QTRY_VERIFY((answer += client->readAll(), whole(answer)));
         const QByteArray tail = QByteArrayLiteral(
             " GMT\r\nServer: Brenwick-Editor/4.0\r\nCache-Control: no-store\r\nX-Frame-Options: SAMEORIGIN\r\n"
-            "Content-Security-Policy: frame-ancestors 'self'\r\nContent-type: text/css\r\n"
+            "Content-Security-Policy: frame-ancestors 'self'\r\nX-Content-Type-Options: nosniff\r\n"
+            "Referrer-Policy: same-origin\r\nContent-type: text/css\r\n"
             "Content-Length: 0\r\nConnection: keep-alive\r\n\r\n");
         QVERIFY(answer.startsWith("HTTP/1.1 404 Not Found\r\nDate: "));
-        QVERIFY(answer.endsWith(tail));
-        QCOMPARE(answer.count("\r\n"), 10);
+        QVERIFY2(answer.endsWith(tail), answer.constData());
+        QCOMPARE(answer.count("\r\n"), 12);
         // The date as HTTP writes it: English names, two-digit day, UTC.
         const QByteArray line = answer.mid(answer.indexOf("Date: ") + 6, 29);
         QVERIFY2(QRegularExpression(QStringLiteral("^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d\\d "
@@ -308,6 +325,89 @@ private slots:
         QVERIFY2(head.contains("\r\nContent-Security-Policy: frame-ancestors 'self'\r\n"), head.constData());
     }
 
+    // Another program on this machine (another user's among them) that asks
+    // without the preview's key is given nothing, and changes nothing.
+    void without_the_key_nothing_is_served_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<bool>("logged");
+        const QByteArray own = "Host: 127.0.0.1:%1\r\n";
+        const QByteArray key = "0f1e2d3c4b5a69788796a5b4c3d2e1f00f1e2d3c4b5a69788796a5b4c3d2e1f0";
+        QTest::newRow("the first page") << "GET / HTTP/1.1\r\n" + own + "\r\n" << true;
+        QTest::newRow("a page by name") << "GET /page.html HTTP/1.1\r\n" + own + "\r\n" << true;
+        QTest::newRow("the results page") << "GET /end_exam.html HTTP/1.1\r\n" + own + "\r\n" << true;
+        QTest::newRow("another key") << "GET /" + QByteArray(64, 'a') + "/page.html HTTP/1.1\r\n" + own + "\r\n" << true;
+        QTest::newRow("the key in capitals") << "GET /" + key.toUpper() + "/page.html HTTP/1.1\r\n" + own + "\r\n" << true;
+        QTest::newRow("the key cut short") << "GET /" + key.chopped(1) + "/page.html HTTP/1.1\r\n" + own + "\r\n" << true;
+        QTest::newRow("the key with no page") << "GET /" + key + " HTTP/1.1\r\n" + own + "\r\n" << true;
+        QTest::newRow("the key written with escapes") << "GET /%30" + key.mid(1) + "/page.html HTTP/1.1\r\n" + own + "\r\n" << true;
+        QTest::newRow("a form posted") << "POST / HTTP/1.1\r\n" + own + "Origin: http://127.0.0.1:%1\r\n\r\n"
+                                          "cmd=end_exam.html&bwdata=%3Ctab_attempt%3Eevil%3C%2Ftab_attempt%3E&e=bwend" << true;
+        QTest::newRow("the browser's icon, unlogged") << "GET /favicon.ico HTTP/1.1\r\n" + own + "\r\n" << false;
+    }
+    void without_the_key_nothing_is_served()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(bool, logged);
+        s_individual_result &attempt = editor->preview_result;
+        const QString list = attempt.screen_number_list;
+        const int status = attempt.internal_exam_status;
+        bw_test::fresh_home home;
+        home.create_editor_log();
+        const QByteArray answer = exchange(request.replace("%1", QByteArray::number(server->serverPort())), false);
+        QVERIFY2(answer.startsWith("HTTP/1.1 404 Not Found\r\n"), answer.constData());
+        QCOMPARE(body_of(answer), QByteArray());
+        QCOMPARE(attempt.screen_number_list, list);
+        QCOMPARE(attempt.internal_exam_status, status);
+        QCOMPARE(attempt.tab_attempt, QString());
+        const QString added = home.read_editor_log();
+        QCOMPARE(added.contains(QStringLiteral("without the preview's key")), logged);
+        QVERIFY2(!added.contains(QStringLiteral("0f1e2d3c4b5a")), qPrintable(added));
+        // The same page asked with the key is there.
+        if (request.startsWith("GET /page.html"))
+            QCOMPARE(body_of(exchange(request)), QByteArray("<p>Page \xc3\xa9</p>"));
+    }
+
+    // The author's browser comes from the editor's opening page, a file: a
+    // whole window's visit with the key is let in from there; nothing else
+    // from another site is, key or not.
+    void a_window_led_from_the_opening_page_is_let_in_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("status");
+        const QByteArray own = "Host: 127.0.0.1:%1\r\n";
+        const QByteArray from_a_file = "Sec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: navigate\r\n";
+        QTest::newRow("a window, with the key") << "GET / HTTP/1.1\r\n" + own + from_a_file + "Sec-Fetch-Dest: document\r\n\r\n"
+                                                << QByteArray("200");
+        QTest::newRow("a frame, with the key") << "GET / HTTP/1.1\r\n" + own + from_a_file + "Sec-Fetch-Dest: iframe\r\n\r\n"
+                                               << QByteArray("403");
+        QTest::newRow("a picture, with the key")
+            << "GET /page.html HTTP/1.1\r\n" + own + "Sec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: no-cors\r\nSec-Fetch-Dest: image\r\n\r\n"
+            << QByteArray("403");
+        QTest::newRow("a form, with the key")
+            << "POST / HTTP/1.1\r\n" + own + from_a_file + "Sec-Fetch-Dest: document\r\nOrigin: null\r\n\r\ncmd=page.html&bwdata=x&e=bwend"
+            << QByteArray("403");
+    }
+    void a_window_led_from_the_opening_page_is_let_in()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, status);
+        request.replace("%1", QByteArray::number(server->serverPort()));
+        QVERIFY2(exchange(request).startsWith("HTTP/1.1 " + status), request.constData());
+        // Without the key, no visit is let in.
+        QVERIFY(!exchange(request, false).startsWith("HTTP/1.1 200"));
+    }
+
+    // A file of no kind the preview knows is offered as bytes, never read as a page or a script.
+    void a_file_of_no_known_kind_is_bytes()
+    {
+        const QByteArray answer = exchange(get("/screens_info"));
+        const QByteArray head = answer.left(answer.indexOf("\r\n\r\n") + 2);
+        QVERIFY2(head.startsWith("HTTP/1.1 200 OK\r\n") && head.contains("\r\nContent-type: application/octet-stream\r\n")
+                     && head.contains("\r\nX-Content-Type-Options: nosniff\r\n"),
+                 head.constData());
+    }
+
     void post_in_three_writes_answered_once()
     {
         QTcpSocket *client = connect_client();
@@ -344,9 +444,9 @@ private slots:
             body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
         body += "--" + boundary + "--\r\n";
         const QByteArray own = "127.0.0.1:" + QByteArray::number(server->serverPort());
-        const QByteArray request = "POST / HTTP/1.1\r\nHost: " + own + "\r\nOrigin: http://" + own
-                                   + "\r\nContent-Type: multipart/form-data; boundary=" + boundary + "\r\nContent-Length: "
-                                   + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        const QByteArray request = keyed("POST / HTTP/1.1\r\nHost: " + own + "\r\nOrigin: http://" + own
+                                         + "\r\nContent-Type: multipart/form-data; boundary=" + boundary + "\r\nContent-Length: "
+                                         + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         const qsizetype cut = request.indexOf("name=\"bwend\"") + 12;
         client->write(request.left(cut));
         client->flush();
@@ -459,7 +559,7 @@ private slots:
         QFETCH(QByteArray, status);
         QTcpSocket *client = connect_client();
         QVERIFY(client);
-        client->write(request.replace("%1", QByteArray::number(server->serverPort())));
+        client->write(keyed(request.replace("%1", QByteArray::number(server->serverPort()))));
         QByteArray answer;
         QTRY_VERIFY_WITH_TIMEOUT((answer += client->readAll(), whole(answer)), 20000);
         QVERIFY2(answer.startsWith("HTTP/1.1 " + status + ' '), answer.left(200).constData());
@@ -522,7 +622,7 @@ private slots:
         put_page("/pictures/a HTTP/1.1.png", "spaced");
         QTcpSocket *client = connect_client();
         QVERIFY(client);
-        client->write(requests.replace("%1", QByteArray::number(server->serverPort())));
+        client->write(keyed(requests.replace("%1", QByteArray::number(server->serverPort()))));
         QByteArray stream;
         QList<QByteArray> got;
         const auto cut = [&] {
@@ -554,7 +654,7 @@ private slots:
         QTcpSocket *client = connect_client();
         QVERIFY(client);
         const QByteArray own = "Host: localhost:" + QByteArray::number(server->serverPort()) + "\r\n\r\n";
-        client->write("HEAD /page.html HTTP/1.1\r\n" + own + "GET /page.html HTTP/1.1\r\n" + own);
+        client->write(keyed("HEAD /page.html HTTP/1.1\r\n" + own + "GET /page.html HTTP/1.1\r\n" + own));
         QByteArray stream;
         QTRY_VERIFY((stream += client->readAll(), stream.count("\r\n\r\n") == 2 && whole(stream.mid(stream.indexOf("\r\n\r\n") + 4))));
         const QByteArray first = stream.left(stream.indexOf("\r\n\r\n") + 4);
@@ -575,8 +675,8 @@ private slots:
         QTcpSocket *client = connect_client();
         QVERIFY(client);
         const QByteArray own = "127.0.0.1:" + QByteArray::number(server->serverPort());
-        client->write("POST / HTTP/1.1\r\nHost: " + own + "\r\nOrigin: http://" + own + "\r\nContent-Length: "
-                      + QByteArray::number(bw_edit::most_http_request_bytes + 1) + "\r\n\r\ncmd=page.html&bwdata=");
+        client->write(keyed("POST / HTTP/1.1\r\nHost: " + own + "\r\nOrigin: http://" + own + "\r\nContent-Length: "
+                            + QByteArray::number(bw_edit::most_http_request_bytes + 1) + "\r\n\r\ncmd=page.html&bwdata="));
         QByteArray answer;
         QTRY_VERIFY((answer += client->readAll(), whole(answer)));
         QVERIFY2(answer.startsWith("HTTP/1.1 413 "), answer.constData());

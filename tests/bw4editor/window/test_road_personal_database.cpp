@@ -4,7 +4,7 @@
 // with its marks and a pass rule giving that level, all kept over a restart; the preview built by the real build
 // program, answered in a headless browser and marked as the shared marking
 // table marks. The second road: the same exam exported and answered from disk.
-#include <QDesktopServices>
+#include "bw4editor/widgets/bw_browser.h"
 #include <QDir>
 #include <QJsonObject>
 #include <QMenu>
@@ -53,18 +53,17 @@ const QString pass_description = QStringLiteral("Passed the road");
 // The rule's score to reach, in whole marks.
 const int pass_score = 5;
 
-// Opens http addresses for the editor while it lives, keeping each one.
-class url_catcher : public QObject
+// Opens addresses for the editor while it lives, keeping each one.
+class url_catcher
 {
-    Q_OBJECT
-
 public:
     QList<QUrl> urls;
-    url_catcher() { QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open"); }
-    ~url_catcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); }
-
-public slots:
-    void open(const QUrl &url) { urls << url; }
+    const bw_browser::hook previous = bw_browser::open;
+    url_catcher()
+    {
+        bw_browser::open = [this](const QUrl &url, std::function<void()>) { urls << url; };
+    }
+    ~url_catcher() { bw_browser::open = previous; }
 };
 
 }  // namespace
