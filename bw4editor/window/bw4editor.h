@@ -195,6 +195,8 @@ private:
     // The shut-down has begun: a further close only brings its window forward.
     QPointer<QDialog> quit_progress;
     bool quitting = false;
+    // The local server closes here, and only here, then the program ends.
+    void end_program();
 };
 
 #endif

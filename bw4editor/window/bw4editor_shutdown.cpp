@@ -34,8 +34,6 @@ void bw4editor::closeEvent(QCloseEvent *event)
     quitting = true;
     if (message_window)
         message_window->display(QString());
-    if (local_server)
-        local_server->close();
 
     if (isMaximized()) {
         configuration.set(QStringLiteral("window_maximized"), 1);
@@ -90,7 +88,7 @@ void bw4editor::closeEvent(QCloseEvent *event)
     try_quit();
     bw_quit_progress *progress =
         new bw_quit_progress(this, specification.get_string(QStringLiteral("quit_progress_dialog_title")));
-    progress->force_quit = quit_application;
+    progress->force_quit = [this] { end_program(); };
     progress->setModal(true);
     progress->show();
     quit_progress = progress;
@@ -172,5 +170,15 @@ void bw4editor::try_quit()
             break;
         }
     }
+    end_program();
+}
+
+// The guard against a second editor on the same database holds until the
+// very end: a start while the shut-down still asks or logs off only raises
+// this window, which may yet save.
+void bw4editor::end_program()
+{
+    if (local_server)
+        local_server->close();
     quit_application();
 }

@@ -46,6 +46,23 @@ QString stored(const QStringList &records)
     return text;
 }
 
+// Create, Exam on the content page in view: the found row of the "New exam"
+// it made, or -1.
+int new_exam_row(bw_page_content *content)
+{
+    for (QAction *action : content->create_button->menu()->actions())
+        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->name == QLatin1String("exam"))
+            action->trigger();
+    int row = -1;
+    const auto found = [&] {
+        for (row = 0; row < content->found_content_table->rowCount(); ++row)
+            if (content->found_content_model->text(row, 2) == QLatin1String("New exam"))
+                return true;
+        return false;
+    };
+    return bw_test::wait_until(found) ? row : -1;
+}
+
 QString station(const QString &name, const QString &extra = QString())
 {
     return QStringLiteral("<connection_id>id-%1</connection_id><connection_name>%1</connection_name>"
@@ -133,6 +150,7 @@ private slots:
     void installation_id_is_kept();
     void start_up_actions_run_at_once_without_another_editor();
     void second_editor_raises_the_first_and_quits();
+    void a_second_start_under_the_quit_question_raises_the_first();
     void own_start_frame_played_back_is_refused();
     void answer_in_two_pieces();
     void foreign_listener_cannot_stop_the_start_data();
@@ -317,6 +335,56 @@ void test_bw4editor::second_editor_raises_the_first_and_quits()
     QVERIFY(!second->local_server);
     QVERIFY(!first->isMinimized());
     QCOMPARE(first_quits, 0);
+}
+
+// A second start while the quit still asks about an unsaved edit finds the
+// first editor, raises it and ends; the first saves as answered, and lets the
+// port go only as it ends.
+void test_bw4editor::a_second_start_under_the_quit_question_raises_the_first()
+{
+    window_fixture fixture;
+    fixture.write_configuration(QStringLiteral("<ignore_connection_size>1</ignore_connection_size>"
+                                               "<do_not_check_for_updates>1</do_not_check_for_updates>"));
+    int first_quits = 0, second_quits = 0;
+    auto first = fixture.open(&first_quits);
+    QTRY_VERIFY(first->local_server && first->local_server->isListening());
+    std::unique_ptr<bw4editor> second;
+    QStringList asked;
+    bool second_ended = false, second_listened = false, first_raised = false;
+    const auto put_back = qScopeGuard([previous = bw_question::ask] { bw_question::ask = previous; });
+    bw_question::ask = [&](const bw_question::s_question &question) {
+        if (question.buttons == QMessageBox::Ok)
+            return int(QMessageBox::Ok);
+        asked << question.text;
+        if (asked.size() > 1)
+            return int(question.default_button);
+        second = fixture.open(&second_quits);
+        bw_test::wait_until([&] { return second_quits > 0 || (second->local_server && second->local_server->isListening()); });
+        second_ended = second_quits == 1;
+        second_listened = second->local_server && second->local_server->isListening();
+        first_raised = !first->isMinimized();
+        return int(QMessageBox::Yes);
+    };
+    bw_dock *dock = first->docks.first();
+    dock->view_list->setCurrentIndex(dock->view_list->findData(QStringLiteral("page_content")));
+    bw_page_content *content = dock->content_page;
+    const int row = new_exam_row(content);
+    QVERIFY(row >= 0);
+    const QString bwid = content->found_content_model->bwid(row);
+    content->add_change_to_queue(bwid, QStringLiteral("description"), QStringLiteral("Typed before the quit"));
+    first->showMinimized();
+
+    first->close();
+    QCOMPARE(asked.value(0), content->spec.get_string(QStringLiteral("details_have_changed_warning")));
+    QVERIFY(second_ended);
+    QVERIFY(!second_listened);
+    QVERIFY(first_raised);
+    // Yes saved the edit in the personal database; then the first ended.
+    bw_connect *personal = first->connections.first();
+    QTRY_COMPARE(bw_string(personal->content_records->get_record(bwid)).get_string(QStringLiteral("description")),
+                 QStringLiteral("Typed before the quit"));
+    QVERIFY(first_quits >= 1);
+    QVERIFY(!first->local_server->isListening());
 }
 
 // A process that held the port while this editor started has its start-up
@@ -990,17 +1058,8 @@ void test_bw4editor::help_on_this_opens_the_page_topic()
     // In the exam editor, on a screen of an exam made for it.
     dock->view_list->setCurrentIndex(dock->view_list->findData(QStringLiteral("page_content")));
     bw_page_content *content = dock->content_page;
-    for (QAction *action : content->create_button->menu()->actions())
-        if (auto *entry = qobject_cast<bw_action *>(action); entry && entry->name == QLatin1String("exam"))
-            action->trigger();
-    int row = -1;
-    const auto new_exam_row = [&] {
-        for (row = 0; row < content->found_content_table->rowCount(); ++row)
-            if (content->found_content_model->text(row, 2) == QLatin1String("New exam"))
-                return true;
-        return false;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(new_exam_row(), 20000);
+    const int row = new_exam_row(content);
+    QVERIFY(row >= 0);
     QTest::mouseClick(content->found_content_table->cellWidget(row, 6), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(content->content_tabs->isTabEnabled(3), 20000);
     content->content_tabs->setCurrentIndex(3);
@@ -1158,6 +1217,7 @@ void test_bw4editor::quit_waits_for_the_connections()
     }
     quits = 0;
     auto window = fixture.open(&quits);
+    QTRY_VERIFY(window->local_server && window->local_server->isListening());
     bw_connect *busy = window->connections.at(1);
     busy->state = cs_connected;
     busy->user_type = 2;
@@ -1165,6 +1225,8 @@ void test_bw4editor::quit_waits_for_the_connections()
     window->close();
     QCOMPARE(busy->state, cs_disconnecting_for_quit);
     QCOMPARE(quits, 0);
+    // Still running, the editor still keeps a second one from starting.
+    QVERIFY(window->local_server->isListening());
     bw_quit_progress *progress = window->findChild<bw_quit_progress *>();
     QVERIFY(progress && progress->isModal());
     for (int tick = 0; tick < bw_quit_progress::tick_limit; ++tick)
@@ -1172,6 +1234,7 @@ void test_bw4editor::quit_waits_for_the_connections()
     QCOMPARE(quits, 0);
     QMetaObject::invokeMethod(progress, "update_progress_bar");
     QCOMPARE(quits, 1);
+    QVERIFY(!window->local_server->isListening());
     // The end is forced once: later ticks, had the timer gone on, do nothing.
     for (int tick = 0; tick < 5; ++tick)
         QMetaObject::invokeMethod(progress, "update_progress_bar");
