@@ -70,7 +70,7 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
     bw_refusal::set_limit_message(specification.get_string(QStringLiteral("field_limit_note")));
 
     bw_string ports;
-    ports.load_file(update_state.program_folder + QStringLiteral("ports.txt"));
+    ports.load_file(update_state.program_folder + QLatin1String(ports_file));
     if (ports.is_empty()) {
         // Shown modally: the program quits right after, before a plain window could be read.
         bw_question::message(this, QMessageBox::Critical,

@@ -49,6 +49,8 @@ public:
     static const int max_further_docks = 10;
     static const quint16 default_server_port = 5857;
     static const quint16 default_preview_port = 5858;
+    // The file of the program folder that names the editor's two local ports.
+    static constexpr const char *ports_file = "ports.txt";
     // Told when no browser or mail program opens for an address.
     static constexpr const char *link_not_opened_key = "link_not_opened_warning";
 
@@ -197,6 +199,8 @@ private:
     bool quitting = false;
     // The local server closes here, and only here, then the program ends.
     void end_program();
+    // The first-connection question came due before the start was decided.
+    bool connection_question_due = false;
 };
 
 #endif

@@ -2,7 +2,10 @@
 // first connection.
 #include "bw4editor/window/bw4editor.h"
 
+#include <QDir>
 #include <QHostAddress>
+
+#include <utility>
 
 #include "bw4editor/widgets/bw_question.h"
 
@@ -63,18 +66,28 @@ void bw4editor::start_up_actions()
     local_server = new bw_server(this);
     const quint16 port = server_port();
     if (!local_server->listen(QHostAddress::LocalHost, port)) {
-        if (message_window)
-            message_window->display(QString());
-        bw_question::message(this, QMessageBox::Warning,
-                             specification.get_string(QStringLiteral("application_title")),
-                             specification.get_string(QStringLiteral("server_cannot_listen_warning"))
-                                 + QString::number(port));
         bw_string().log_event(ls_fatal,
                               QStringLiteral("Editor internal server failed to listen on localhost, port ")
                                   + QString::number(port) + QStringLiteral(", Error: ")
                                   + local_server->errorString(),
                               le_editor);
-        quit_application();
+        if (message_window)
+            message_window->display(QString());
+        const bool in_use = local_server->serverError() == QAbstractSocket::AddressInUseError;
+        const QString words = bw_string::filled(
+            specification.get_string(in_use ? QStringLiteral("server_port_in_use_warning")
+                                            : QStringLiteral("server_cannot_listen_warning")),
+            {{QStringLiteral("__port__"), QString::number(port)},
+             {QStringLiteral("__file__"), QLatin1String(ports_file)},
+             {QStringLiteral("__folder__"), QDir::toNativeSeparators(program_folder())},
+             {QStringLiteral("__why__"), local_server->errorString()}});
+        // The end waits for the user to have read why: under a question open
+        // now (a page's save question) the message comes once that closes.
+        bw_question::when_free(this, [this, words] {
+            bw_question::message(this, QMessageBox::Critical,
+                                 specification.get_string(QStringLiteral("application_title")), words);
+            end_program();
+        });
         return;
     }
     if (connections_action)
@@ -90,6 +103,8 @@ void bw4editor::start_up_actions()
     for (bw_connect *connection : std::as_const(connections))
         stored << connection;
     bw_question::when_free(this, [this, stored] { log_on_at_start(stored); });
+    if (std::exchange(connection_question_due, false))
+        ask_about_connection();
 }
 
 void bw4editor::log_on_at_start(const QList<QPointer<bw_connect>> &stored)
@@ -156,9 +171,14 @@ void bw4editor::message_from_local_client(connection_handler *socket)
     }
 }
 
-// From a timer: it waits for a question open then.
+// From a timer: it waits for a question open then, and for the start to be
+// decided: an editor that cannot start asks nothing before it says so.
 void bw4editor::ask_about_connection()
 {
+    if (!local_server || !local_server->isListening()) {
+        connection_question_due = true;
+        return;
+    }
     bw_question::when_free(this, [this] {
         const QMessageBox::StandardButton answer = bw_question::question(
             this, specification.get_string(QStringLiteral("application_title")),

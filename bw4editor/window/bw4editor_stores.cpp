@@ -34,13 +34,13 @@ quint16 bw4editor::server_port() const
 void bw4editor::read_ports()
 {
     bw_string ports;
-    ports.load_file(update_state.program_folder + QStringLiteral("ports.txt"));
+    ports.load_file(update_state.program_folder + QLatin1String(ports_file));
     const auto read = [&](const QString &key, quint16 fallback) {
         const long long value = ports.get_int(key, fallback);
         // A value that is no port would wrap to another port, or to 0.
         if (value < 1 || value > 65535) {
             bw_string().log_event(ls_warning,
-                                  QStringLiteral("ports.txt: ") + key + QStringLiteral(" is not a port: ")
+                                  QLatin1String(ports_file) + QStringLiteral(": ") + key + QStringLiteral(" is not a port: ")
                                       + ports.get_string(key) + QStringLiteral("; ")
                                       + QString::number(fallback) + QStringLiteral(" is used."),
                                   le_editor);

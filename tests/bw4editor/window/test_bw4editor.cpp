@@ -155,6 +155,7 @@ private slots:
     void answer_in_two_pieces();
     void foreign_listener_cannot_stop_the_start_data();
     void foreign_listener_cannot_stop_the_start();
+    void a_port_held_by_another_program_is_told();
     void missing_files_stop_the_start_data();
     void missing_files_stop_the_start();
     void ports_that_are_no_ports();
@@ -468,6 +469,50 @@ void test_bw4editor::foreign_listener_cannot_stop_the_start()
     QTRY_COMPARE(answers.asked.size(), 1);
     QVERIFY(answers.asked.first().text.contains(QString::number(fixture.port)));
     QVERIFY(!fixture.home.read_editor_log().contains(QStringLiteral("shut_down")));
+}
+
+// Another program holds the port (another user's editor, say) and says
+// nothing. The start waits for it and fails under a question the user has
+// open; once that closes, the user is told, before anything else is asked,
+// why the editor cannot run and what to do, and the editor ends only then.
+void test_bw4editor::a_port_held_by_another_program_is_told()
+{
+    window_fixture fixture;
+    fixture.home.create_editor_log();
+    fixture.write_configuration(QStringLiteral("<do_not_check_for_updates>1</do_not_check_for_updates>"));
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::LocalHost, fixture.port));
+    const QString fatal = QStringLiteral("Fatal: Editor internal server failed to listen on localhost, port ")
+                          + QString::number(fixture.port);
+    QList<bw_question::s_question> asked;
+    QList<int> quits_when_asked;
+    int quits = 0;
+    bool failed_under_the_question = false;
+    const auto put_back = qScopeGuard([previous = bw_question::ask] { bw_question::ask = previous; });
+    bw_question::ask = [&](const bw_question::s_question &question) {
+        asked << question;
+        quits_when_asked << quits;
+        if (asked.size() == 1)
+            failed_under_the_question =
+                bw_test::wait_until([&] { return fixture.home.read_editor_log().contains(fatal); });
+        return int(question.buttons == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::No);
+    };
+    auto window = fixture.open(&quits);
+    bw_question::question(window.get(), QStringLiteral("Brenwick Editor"), QStringLiteral("Save the changes?"),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    QVERIFY(failed_under_the_question);
+    QTRY_COMPARE(quits, 1);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(quits_when_asked.at(1), 0);
+    const bw_question::s_question &told = asked.at(1);
+    QCOMPARE(told.icon, QMessageBox::Critical);
+    QCOMPARE(told.text,
+             bw_string::filled(window->specification.get_string(QStringLiteral("server_port_in_use_warning")),
+                               {{QStringLiteral("__port__"), QString::number(fixture.port)},
+                                {QStringLiteral("__file__"), QStringLiteral("ports.txt")},
+                                {QStringLiteral("__folder__"), QDir::toNativeSeparators(window->program_folder())}}));
+    QVERIFY2(!told.text.contains(QStringLiteral("__")), qPrintable(told.text));
+    QVERIFY(!window->local_server->isListening());
 }
 
 void test_bw4editor::missing_files_stop_the_start_data()
