@@ -17,12 +17,17 @@ class bw_quit_progress : public QDialog
 public:
     static const int tick_interval = 100;
     static const int tick_limit = 250;
+    static const int least_width = 250;
+    // The title bar's buttons and icon, in lines of the title's font.
+    static const int title_bar_room = 8;
 
     QProgressBar *progress_bar;
     qint16 tick_count;
     std::function<void()> force_quit;  // removes the message handler and quits
 
     bw_quit_progress(QWidget *parent, QString title);
+    // The width that shows the title whole.
+    static int title_width(const QString &title);
 
 private slots:
     void update_progress_bar();

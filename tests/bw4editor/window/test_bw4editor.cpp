@@ -2,6 +2,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDockWidget>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -1274,6 +1276,14 @@ void test_bw4editor::quit_waits_for_the_connections()
     QVERIFY(window->local_server->isListening());
     bw_quit_progress *progress = window->findChild<bw_quit_progress *>();
     QVERIFY(progress && progress->isModal());
+    // Its title is read whole in the bold a window manager draws it in,
+    // beside the title bar's three buttons.
+    QCOMPARE(progress->windowTitle(), window->specification.get_string(QStringLiteral("quit_progress_dialog_title")));
+    QFont title_font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title_font.setBold(true);
+    const QFontMetrics title_metrics(title_font);
+    QVERIFY2(progress->width() >= title_metrics.horizontalAdvance(progress->windowTitle()) + 3 * 2 * title_metrics.height(),
+             qPrintable(QString::number(progress->width())));
     for (int tick = 0; tick < bw_quit_progress::tick_limit; ++tick)
         QMetaObject::invokeMethod(progress, "update_progress_bar");
     QCOMPARE(quits, 0);
