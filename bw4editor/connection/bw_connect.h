@@ -384,6 +384,13 @@ private:
     // What waits for a socket, and what was written on one that goes and
     // never left it, is kept for the next log-on.
     void keep_unsent_changes();
+    // The editor ends before the station may answer: what is on the wire
+    // joins the store marked as gone, what waits for it joins it to go as
+    // the store's changes do, so the next log-on tells or sends what was
+    // not answered, whenever the editor ends.
+    void keep_unanswered_changes();
+    // The editor ends: what is told from now on is told again at the next log-on.
+    bool quitting = false;
     // A log-off goes behind the changes on the wire and those waiting for
     // it, whose answers come before its own; a read waiting is not wanted.
     void log_off_behind_the_changes(const QString &log_off);

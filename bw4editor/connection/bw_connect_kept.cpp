@@ -11,7 +11,8 @@
 // A change leaves the file only once the station has answered it. Before its
 // bytes are written to the socket it is marked there as having left, on the
 // disk: an editor that ends before the answer leaves it marked, and at the
-// next log-on it is told as one the station may hold, never sent again.
+// next log-on it is told as one the station may hold, never sent again. A
+// save on its way when the editor is closed joins the store so marked.
 #include "bw4editor/connection/bw_connect.h"
 
 #include <QCryptographicHash>
@@ -409,6 +410,33 @@ void bw_connect::keep_unsent_changes()
     }
 }
 
+void bw_connect::keep_unanswered_changes()
+{
+    if (session_username.isEmpty())
+        return;
+    const kept_store_lock lock(kept_file_path(session_username));
+    open_kept_store();
+    bool added = false;
+    const auto keep = [this, &added](s_sent_request &request, bool left) {
+        if (!request.kept_key.isEmpty() || request.repeatable || !keeps_when_unsent(request.message)
+            || empty_change(request.message))
+            return;
+        request.kept_key = new_kept_key();
+        s_sent_request kept = request;
+        kept.bytes.clear();
+        kept.sends = 0;
+        kept.left = left;
+        kept_changes.append(kept);
+        added = true;
+    };
+    for (s_sent_request &request : unanswered)
+        keep(request, true);
+    for (s_sent_request &request : pending_requests)
+        keep(request, false);
+    if (added)
+        save_kept_changes();
+}
+
 // What went on a socket that goes and was never answered is not sent again:
 // a change still this side of it is kept for the next log-on, one that left
 // it is told.
@@ -431,8 +459,11 @@ void bw_connect::settle_unanswered()
 // which change it was, to look at once the station answers again.
 void bw_connect::tell_unsure_changes(const QList<s_sent_request> &requests, const QString &key)
 {
-    // Told, a kept one is not sent again at the next log-on either.
-    forget_kept(requests);
+    // Told, a kept one is not sent again at the next log-on either. Told as
+    // the editor ends, it stays to be told again then: the message window
+    // goes with the editor.
+    if (!quitting)
+        forget_kept(requests);
     QStringList changes;
     QString commands;
     for (const s_sent_request &request : requests)

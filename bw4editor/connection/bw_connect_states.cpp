@@ -101,6 +101,7 @@ void bw_connect::change_state(e_cs__status requested)
         break;
     }
     case cs_disconnected_for_quit:
+        quitting = true;
         if (sync_running)
             end_download();
         button_enabled = false;
@@ -116,7 +117,9 @@ void bw_connect::change_state(e_cs__status requested)
             end_connection();
         } else {
             // Saves on the wire, and those waiting for it, go before the
-            // log-off, whose answer comes after theirs.
+            // log-off, whose answer comes after theirs; the editor may end
+            // before they are answered, so they are kept on the disk first.
+            keep_unanswered_changes();
             log_off_behind_the_changes(log_off_message);
             sync_running = false;
             state = cs_disconnecting_for_quit;

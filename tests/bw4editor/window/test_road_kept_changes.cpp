@@ -8,7 +8,9 @@
 //   next start, and a change kept on it goes at the next log-on;
 // - deleting a connection with kept changes asks about them by name;
 // - a save under a station that freezes shows it waits, then that it is
-//   lost, and reaches the station once.
+//   lost, and reaches the station once;
+// - a save on its way to a frozen station when the editor is closed and
+//   ends unanswered is told at the next log-on, and not sent again.
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -33,6 +35,7 @@
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw4editor/window/bw_message.h"
+#include "bw4editor/window/bw_quit_progress.h"
 #include "bw_test.h"
 #include "bw_test_station.h"
 
@@ -275,6 +278,8 @@ private slots:
     void deleting_a_connection_asks_about_its_kept_changes_data();
     void deleting_a_connection_asks_about_its_kept_changes();
     void a_save_under_a_frozen_station_waits_then_is_lost();
+    void a_save_unanswered_at_quit_is_told_at_the_next_log_on_data();
+    void a_save_unanswered_at_quit_is_told_at_the_next_log_on();
 };
 
 void test_road_kept_changes::a_kept_change_reaches_the_station_once_however_the_editor_ends_data()
@@ -603,6 +608,65 @@ void test_road_kept_changes::a_save_under_a_frozen_station_waits_then_is_lost()
     QCOMPARE(station.received().count(QStringLiteral("db_settings_change")), 1);
     QCOMPARE(connection->database_cache.database_settings.get_string(QStringLiteral("organisation")),
              QStringLiteral("The frozen college"));
+}
+
+void test_road_kept_changes::a_save_unanswered_at_quit_is_told_at_the_next_log_on_data()
+{
+    QTest::addColumn<bool>("connection_gives_up");
+    QTest::newRow("the quit window ends the editor") << false;
+    QTest::newRow("the connection gives up first") << true;
+}
+
+// A user's change saved on the users page, its bytes gone to a station that
+// has frozen, and the window closed: the editor ends unanswered, by its quit
+// window's limit or once the connection has given up. Thawed, the station
+// applies it. Started again and logged on, the user reads that the change,
+// named, may be at the station, and it is not sent again.
+void test_road_kept_changes::a_save_unanswered_at_quit_is_told_at_the_next_log_on()
+{
+    QFETCH(bool, connection_gives_up);
+    bw_test::station station;
+    bw_test::fresh_home home;
+    {
+        window_road road;
+        QVERIFY(station.started() && road.open_logged_on(station, home.data_folder()));
+        bw_connect *connection = road.connection();
+        QVERIFY(station.freeze(true));
+        QVERIFY(make_kept_change(road, kk_user_change));
+        QVERIFY(bw_test::wait_until(
+            [&] { return connection->unanswered.size() == 1 && connection->socket->bytesToWrite() == 0; }));
+        road.window->close();
+        QCOMPARE(connection->state, cs_disconnecting_for_quit);
+        auto *progress = road.window->findChild<bw_quit_progress *>();
+        QVERIFY(progress);
+        if (connection_gives_up) {
+            connection->visible_timer->stop();
+            for (int tick = 0; tick < bw_connect::visible_ticks_limit; ++tick)
+                QMetaObject::invokeMethod(connection, "visible_timer_slot");
+            QTRY_VERIFY(road.quits > 0);
+            QVERIFY(road.was_told({connection->label(QStringLiteral("unsure_change_warning")),
+                                   change_words(road, kk_user_change)}));
+        } else {
+            for (int tick = 0; tick <= bw_quit_progress::tick_limit; ++tick)
+                QMetaObject::invokeMethod(progress, "update_progress_bar");
+            QCOMPARE(road.quits, 1);
+        }
+    }
+    QVERIFY(station.freeze(false));
+    QVERIFY(bw_test::wait_until([&] { return applied(station, kk_user_change) == 1; }));
+
+    window_road road;
+    QVERIFY2(road.open_logged_on(station, home.data_folder()), qPrintable(road.stands()));
+    QVERIFY(caught_up(station, road.connection()));
+    QCOMPARE(station.received().count(QStringLiteral("editor_users_change")), 1);
+    QCOMPARE(applied(station, kk_user_change), 1);
+    const bw_string manager(road.connection()->users->get_record(QStringLiteral("u-manager")));
+    QVERIFY2(road.was_told({road.connection()->label(QStringLiteral("kept_unsure_warning")),
+                            change_words(road, kk_user_change) + QStringLiteral(": ")
+                                + manager.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
+                                + manager.get_string(QStringLiteral("last_name"))}),
+             qPrintable(road.told.join(QStringLiteral(" | "))));
+    QCOMPARE(kept_files(road.connection()->database_cache.database_folder), QStringList());
 }
 
 BW_TEST_MAIN(test_road_kept_changes)
