@@ -250,10 +250,28 @@ void bw_edit::control_show_percent_or_score_slot(int selection)
     show_score_spaces(*this);
 }
 
+// A box that shows a number the record does not hold (none yet, or one out
+// of its range) stores the number it shows once its option is set: the build
+// and the calculator read the record, never the box.
+static void keep_shown_number(bw_edit *editor, const bw_widget &row, const QString &key)
+{
+    if (!row.spin_box)
+        return;
+    const QString shown = QString::number(row.spin_box->value());
+    if (editor->content_record.get_string(key) != shown)
+        editor->queue_content_change(key, shown);
+}
+
 void bw_edit::time_limit_slot(bool checked)
 {
-    if (!filling)
-        queue_content_change(ob_key("time_limit"), checked ? QStringLiteral("1") : QStringLiteral("0"));
+    if (filling)
+        return;
+    const QString tag = ob_key("time_limit");
+    queue_content_change(tag, checked ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!checked || content_record.get_string(tag) != QLatin1String("1"))
+        return;
+    keep_shown_number(this, time_limit_number_row, ob_key("time_limit_number"));
+    keep_shown_number(this, time_limit_warning_row, ob_key("time_limit_warning"));
 }
 
 namespace {
@@ -284,8 +302,11 @@ void bw_edit::select_screens_show_all_slot(bool checked)
 
 void bw_edit::select_screens_random_slot(bool checked)
 {
-    if (!filling && checked)
-        apply_selection(this, QStringLiteral("1"), {true, true, true});
+    if (filling || !checked)
+        return;
+    apply_selection(this, QStringLiteral("1"), {true, true, true});
+    if (content_record.get_string(QStringLiteral("screen_selection_type")) == QLatin1String("1"))
+        keep_shown_number(this, random_select_number_row, QStringLiteral("random_select_number"));
 }
 
 void bw_edit::select_screens_adaptive_slot(bool checked)

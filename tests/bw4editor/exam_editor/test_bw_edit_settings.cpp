@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include "bw_test_main.h"
 
@@ -87,6 +88,33 @@ QString str(const QList<QVariant> &change)
     return change.at(1).toString() + QLatin1Char('=') + change.at(2).toString();
 }
 
+QStringList changes(const QSignalSpy &spy)
+{
+    QStringList all;
+    for (const QList<QVariant> &change : spy)
+        all << str(change);
+    return all;
+}
+
+QString shipped_texts()
+{
+    QFile file(bw_test::built_program_folder() + QStringLiteral("/specification.bwc"));
+    return file.open(QIODevice::ReadOnly) ? bw_test::decipher(file.readAll()) : QString();
+}
+
+// A click on a group box's tick, as the author makes it.
+void click_tick(QGroupBox *box)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+    option.text = box->title();
+    option.features = QStyleOptionFrame::None;
+    option.state |= box->isChecked() ? QStyle::State_On : QStyle::State_Off;
+    const QRect tick = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, tick.center());
+}
+
 }  // namespace
 
 class test_bw_edit_settings : public QObject
@@ -124,11 +152,14 @@ private slots:
     void a_category_click_colours_its_screens();
     void a_read_only_display_stays_silent();
     void the_layout_shows_the_room_of_the_score_panels();
+    void a_set_option_stores_the_number_it_shows_data();
+    void a_set_option_stores_the_number_it_shows();
 
 private:
     bw_test::fresh_home *home = nullptr;
     edit_fixture::table *table = nullptr;
     bw_edit *editor = nullptr;
+    QString texts;  // the interface texts of the editor that show() makes, the fixture's when empty
     void show(const QString &more, bool live = true, const QString &user = QStringLiteral("<bwid>u1</bwid>"),
               const QString &first_objects = QString());
 };
@@ -146,13 +177,14 @@ void test_bw_edit_settings::cleanup()
     delete table;
     table = nullptr;
     delete home;
+    texts.clear();
 }
 
 void test_bw_edit_settings::show(const QString &more, bool live, const QString &user, const QString &first_objects)
 {
     table = new edit_fixture::table({screen("s1", "c1", "One", QString(), first_objects), screen("s2", "c1", "Two"),
                                      screen("s3", "c1", "Three")});
-    editor = new bw_edit(nullptr, settings_spec(), QString());
+    editor = new bw_edit(nullptr, texts.isEmpty() ? settings_spec() : texts, QString());
     editor->combo_popup = [](QComboBox *) {};
     editor->update_live_controls(live);
     edit_fixture::load(*editor, table->store, {QStringLiteral("c1")}, user);
@@ -171,7 +203,8 @@ void test_bw_edit_settings::every_control_queues_its_key_data()
     QTest::newRow("finish") << "control_finish_button" << ob + "finish_button=1";
     QTest::newRow("unfinished") << "control_unfinished_menu" << ob + "show_unfinished_menu=1";
     QTest::newRow("confidence") << "control_confidence_menu" << ob + "show_confidence_menu=3";
-    QTest::newRow("random radio") << "randomly_select_screens" << "screen_selection_type=1";
+    // Setting an option stores the number its box shows (these boxes start at 0, the shipped ones at 1).
+    QTest::newRow("random radio") << "randomly_select_screens" << "screen_selection_type=1 random_select_number=0";
     QTest::newRow("random number") << "random_select_number" << "random_select_number=7";
     QTest::newRow("forward") << "forward_only" << ob + "forward_only=1";
     QTest::newRow("order") << "random_screen_order" << ob + "random_order=1";
@@ -180,7 +213,8 @@ void test_bw_edit_settings::every_control_queues_its_key_data()
     QTest::newRow("rules") << "feedback_show_feedback_rules_button" << ob + "show_feedback_rules=0";
     QTest::newRow("ticks") << "feedback_show_ticks_button" << ob + "show_ticks=0";
     QTest::newRow("percent") << "feedback_percent_or_score" << ob + "show_percent_or_score=3";
-    QTest::newRow("time limit") << "time_limit_group_box" << ob + "time_limit=1";
+    QTest::newRow("time limit") << "time_limit_group_box"
+                                << ob + "time_limit=1 " + ob + "time_limit_number=0 " + ob + "time_limit_warning=5";
     QTest::newRow("time number") << "time_limit_number" << ob + "time_limit_number=7";
     QTest::newRow("countdown") << "time_limit_countdown" << ob + "time_limit_show_countdown=1";
     QTest::newRow("warning") << "time_limit_warning" << ob + "time_limit_warning=7";
@@ -251,9 +285,8 @@ void test_bw_edit_settings::every_control_queues_its_key()
         else if (w->group_box)
             emit w->group_box->clicked(true);
     }
-    QCOMPARE(spy.size(), 1);
+    QCOMPARE(changes(spy), change.split(QLatin1Char(' ')));
     QCOMPARE(spy.first().first().toString(), QStringLiteral("c1"));
-    QCOMPARE(str(spy.first()), change);
 }
 
 void test_bw_edit_settings::tables_splitter_and_sizes()
@@ -813,6 +846,57 @@ void test_bw_edit_settings::the_layout_shows_the_room_of_the_score_panels()
     QCOMPARE(outlines(), QList<QRectF>{QRectF(-64, 83, 160, 38)});
     editor->feedback_percent_or_score_row.combo_box->setCurrentIndex(0);
     QCOMPARE(outlines(), QList<QRectF>{});
+}
+
+// What the Advanced tab shows is what is stored: setting an option whose number
+// box shows a number the record lacks stores that number, on the shipped texts.
+void test_bw_edit_settings::a_set_option_stores_the_number_it_shows_data()
+{
+    QTest::addColumn<QString>("more");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("queued");
+    const QString ob = QStringLiteral("options_and_buttons.");
+    QTest::newRow("time limit, none stored")
+        << QString() << "time"
+        << QStringList{ob + "time_limit=1", ob + "time_limit_number=1", ob + "time_limit_warning=5"};
+    QTest::newRow("time limit, minutes stored")
+        << "<options_and_buttons><time_limit_number>30</time_limit_number><time_limit_warning>2</time_limit_warning>"
+           "</options_and_buttons>"
+        << "time" << QStringList{ob + "time_limit=1"};
+    QTest::newRow("time limit, minutes out of range")
+        << "<options_and_buttons><time_limit_number>0</time_limit_number></options_and_buttons>"
+        << "time" << QStringList{ob + "time_limit=1", ob + "time_limit_number=1", ob + "time_limit_warning=5"};
+    QTest::newRow("random selection, none stored")
+        << QString() << "random" << QStringList{"screen_selection_type=1", "random_select_number=1"};
+}
+
+void test_bw_edit_settings::a_set_option_stores_the_number_it_shows()
+{
+    QFETCH(QString, more);
+    QFETCH(QString, option);
+    QFETCH(QStringList, queued);
+    texts = shipped_texts();
+    QVERIFY(!texts.isEmpty());
+    show(more);
+    editor->resize(1200, 900);
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor, bw_test::wait_ms));
+    QSignalSpy spy(editor, &bw_edit::add_change_to_content_record_queue);
+    const bool time = option == QLatin1String("time");
+    QList<std::pair<bw_widget *, QString>> boxes;
+    if (time) {
+        click_tick(editor->time_limit_group_box_row.group_box);
+        boxes = {{&editor->time_limit_number_row, QStringLiteral("options_and_buttons.time_limit_number")},
+                 {&editor->time_limit_warning_row, QStringLiteral("options_and_buttons.time_limit_warning")}};
+    } else {
+        QTest::mouseClick(editor->randomly_select_screens_row.radio_button, Qt::LeftButton);
+        boxes = {{&editor->random_select_number_row, QStringLiteral("random_select_number")}};
+    }
+    QCOMPARE(changes(spy), queued);
+    for (const auto &[row, key] : boxes) {
+        QVERIFY(row->spin_box->isEnabled());
+        QCOMPARE(editor->content_record.get_string(key), QString::number(row->spin_box->value()));
+    }
 }
 
 BW_TEST_MAIN(test_bw_edit_settings)
