@@ -25,6 +25,7 @@
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_picture_store.h"
 #include "bw4editor/scene/bw_placeholder.h"
+#include "bw4editor/scene/bw_scene_item.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_picture_decode.h"
 #include "bw4editor/widgets/bw_question.h"
@@ -285,17 +286,22 @@ template <typename T> void restore(T *item)
         item->scene()->invalidate();
 }
 
-template <typename T> void warn(T *item, const s_face &face, const char *key)
+template <typename T> void warn_text(T *item, const QString &text)
 {
     bw_question::s_question question;
     question.parent = QApplication::activeWindow();
     question.icon = QMessageBox::Warning;
     question.title = item->settings.get_string(QStringLiteral("application_title"));
-    question.text = item->settings.get_string(face.texts + QLatin1Char('.') + QLatin1String(key));
+    question.text = text;
     question.buttons = QMessageBox::Ok;
     question.default_button = QMessageBox::NoButton;
     bw_question::put(question);
     restore(item);
+}
+
+template <typename T> void warn(T *item, const s_face &face, const char *key)
+{
+    warn_text(item, item->settings.get_string(face.texts + QLatin1Char('.') + QLatin1String(key)));
 }
 
 // Choosing any file of a numbered set (face1.png, face2.png, ...) takes the whole set.
@@ -350,8 +356,9 @@ template <typename T> void load_custom_images(T *item, const s_face &face)
         if (images.back().image.isNull()) {
             item->settings.log_event(ls_warning, QStringLiteral("chosen custom image failed to load: ")
                                                      + images.back().refusal, le_editor);
+            const QString text = bw_scene_item::refused_picture_text(item->settings, face.texts, images.back());
             images.clear();
-            warn(item, face, "cannot_open_image");
+            warn_text(item, text);
             return;
         }
     }

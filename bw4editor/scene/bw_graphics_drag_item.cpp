@@ -324,24 +324,24 @@ QString bw_graphics_drag_item::choose_image()
     if (!info.exists())
         return {};
     QFile file(info.absoluteFilePath());
-    const auto refuse = [this](const char *key) {
+    const auto refuse = [this](const QString &text) {
         bw_question::message(QApplication::activeWindow(), QMessageBox::Warning,
-                             settings.get_string(QStringLiteral("application_title")),
-                             settings.get_string(QLatin1String(key)));
+                             settings.get_string(QStringLiteral("application_title")), text);
         return QString();
     };
+    const QString texts = QStringLiteral("ob_graphic_drag");
     if (!file.open(QIODevice::ReadOnly))
-        return refuse("ob_graphic_drag.cannot_open_image");
+        return refuse(settings.get_string(texts + QStringLiteral(".cannot_open_image")));
     // Checked before reading, so a huge file is never loaded.
     if (file.size() > largest_image_bytes)
-        return refuse("ob_graphic_drag.file_too_large");
+        return refuse(settings.get_string(texts + QStringLiteral(".file_too_large")));
     const QByteArray bytes = file.readAll();
     // Only tried here: the picture is shown, within the screen's room, once the record holds it.
     const bw_picture_decode::s_picture picture = bw_picture_decode::from_bytes(bytes, nullptr);
     if (picture.image.isNull()) {
         settings.log_event(ls_warning, QStringLiteral("chosen image failed to load in drag class: ")
                                            + picture.refusal, le_editor);
-        return refuse("ob_graphic_drag.cannot_open_image");
+        return refuse(refused_picture_text(settings, texts, picture));
     }
     return QString::fromLatin1(bytes.toBase64());
 }

@@ -194,13 +194,13 @@ void bw_graphics_picture_item::choose_image()
         return;
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly)) {
-        warn(kind + QStringLiteral(".cannot_open_image"));
+        warn(settings.get_string(kind + QStringLiteral(".cannot_open_image")));
         return;
     }
     // The size is checked before anything is read: a huge file is never loaded.
     if (file.size() > largest_image_bytes) {
         file.close();
-        warn(kind + QStringLiteral(".file_too_large"));
+        warn(settings.get_string(kind + QStringLiteral(".file_too_large")));
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -210,7 +210,7 @@ void bw_graphics_picture_item::choose_image()
     if (picture.image.isNull()) {
         settings.log_event(ls_warning, QStringLiteral("chosen image failed to load in picture class: ")
                                            + picture.refusal, le_editor);
-        warn(kind + QStringLiteral(".cannot_open_image"));
+        warn(refused_picture_text(settings, kind, picture));
         return;
     }
     owner->check_new_image(QString::fromLatin1(bytes.toBase64()));
@@ -239,11 +239,10 @@ void bw_graphics_picture_item::choose_image()
     position_edit_controls();
 }
 
-void bw_graphics_picture_item::warn(const QString &key)
+void bw_graphics_picture_item::warn(const QString &text)
 {
     bw_question::message(QApplication::activeWindow(), QMessageBox::Warning,
-                         settings.get_string(QStringLiteral("application_title")),
-                         settings.get_string(key));
+                         settings.get_string(QStringLiteral("application_title")), text);
 }
 
 QString bw_graphics_picture_item::save_image()

@@ -54,7 +54,7 @@ private:
     void apply_size_mode(int mode, bool record_size);
     void show_own_size_numbers();
     void choose_image();
-    void warn(const QString &key);
+    void warn(const QString &text);
 
 protected:
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;

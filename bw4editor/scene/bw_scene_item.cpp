@@ -31,6 +31,19 @@ bw_picture_budget *bw_scene_item::picture_budget() const
     return owner ? owner->picture_budget : nullptr;
 }
 
+QString bw_scene_item::refused_picture_text(const bw_string &settings, const QString &texts,
+                                            const bw_picture_decode::s_picture &picture)
+{
+    const char *key = picture.refused == pr_too_many_pixels ? "too_many_pixels"
+                      : picture.refused == pr_no_room       ? "no_room_for_picture"
+                                                            : "cannot_open_image";
+    QString text = settings.get_string(texts + QLatin1Char('.') + QLatin1String(key));
+    text.replace(QStringLiteral("__width__"), QString::number(picture.size.width()));
+    text.replace(QStringLiteral("__height__"), QString::number(picture.size.height()));
+    text.replace(QStringLiteral("__millions__"), QString::number(bw_picture_decode::most_picture_pixels / 1000000));
+    return text;
+}
+
 bw_graphics_text_item *bw_scene_item::as_text()
 {
     return nullptr;

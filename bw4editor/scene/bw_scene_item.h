@@ -115,6 +115,11 @@ public:
     // The budget its pictures from outside are decoded in: its screen's, or
     // none for an item of no screen.
     bw_picture_budget *picture_budget() const;
+    // Why a picture the author chose was not taken, in the words of the
+    // item kind's texts (texts.too_many_pixels, .no_room_for_picture,
+    // .cannot_open_image), its size and the limit filled in.
+    static QString refused_picture_text(const bw_string &settings, const QString &texts,
+                                        const bw_picture_decode::s_picture &picture);
 
     // Frame, geometry and selection
     int width() const;

@@ -55,16 +55,29 @@ QString size_text(qint64 width, qint64 height)
 }
 
 // Why a picture of these pixels may not be made; empty when it may.
-QString refusal(qint64 width, qint64 height, const bw_picture_budget *budget)
+QString refusal(qint64 width, qint64 height, const bw_picture_budget *budget, e_picture_refusal *kind = nullptr)
 {
     const qint64 bytes = width * height * bw_picture_decode::bytes_per_pixel;
+    e_picture_refusal found = pr_none;
     if (bytes > bw_picture_decode::most_picture_bytes)
-        return QStringLiteral("picture refused: its ") + size_text(width, height)
-               + QStringLiteral(" pass the limit of one picture");
-    if (budget && bytes > budget->left_bytes())
-        return QStringLiteral("picture refused: its ") + size_text(width, height)
-               + QStringLiteral(" pass what is left for the pictures shown with it");
-    return QString();
+        found = pr_too_many_pixels;
+    else if (budget && bytes > budget->left_bytes())
+        found = pr_no_room;
+    if (kind)
+        *kind = found;
+    if (found == pr_none)
+        return QString();
+    return QStringLiteral("picture refused: its ") + size_text(width, height)
+           + (found == pr_too_many_pixels ? QStringLiteral(" pass the limit of one picture")
+                                          : QStringLiteral(" pass what is left for the pictures shown with it"));
+}
+
+// Refuses the picture of this size where its pixels may not be made.
+bool refused(bw_picture_decode::s_picture &picture, const QSize &size, const bw_picture_budget *budget)
+{
+    picture.size = size;
+    picture.refusal = refusal(size.width(), size.height(), budget, &picture.refused);
+    return picture.refused != pr_none;
 }
 }  // namespace
 
@@ -74,11 +87,11 @@ bw_picture_decode::s_picture bw_picture_decode::read(QImageReader &reader, bw_pi
     picture.format = reader.format().toLower();
     QSize size = reader.size();
     if (size.isValid()) {
-        picture.refusal = refusal(size.width(), size.height(), budget);
-        if (!picture.refusal.isEmpty())
+        if (refused(picture, size, budget))
             return picture;
     } else if (!decode) {
         picture.refusal = QStringLiteral("picture refused: it declares no size");
+        picture.refused = pr_unreadable;
         return picture;
     }
     if (decode) {
@@ -87,11 +100,11 @@ bw_picture_decode::s_picture bw_picture_decode::read(QImageReader &reader, bw_pi
         QImage image = reader.read();
         if (image.isNull()) {
             picture.refusal = QStringLiteral("picture could not be decoded: ") + reader.errorString();
+            picture.refused = pr_unreadable;
             return picture;
         }
         size = image.size();
-        picture.refusal = refusal(size.width(), size.height(), budget);
-        if (!picture.refusal.isEmpty())
+        if (refused(picture, size, budget))
             return picture;
         picture.image = std::move(image);
     }

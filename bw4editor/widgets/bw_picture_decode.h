@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 
@@ -60,6 +61,16 @@ private:
     bw_picture_share take(qint64 bytes);
 };
 
+// Why a picture was not taken, for the author's message; the log keeps the
+// refusal's own words.
+enum e_picture_refusal
+{
+    pr_none,
+    pr_too_many_pixels,  // more than one picture may have
+    pr_no_room,          // more than the budget has left
+    pr_unreadable,       // no picture, or one that declares no size when asked
+};
+
 class bw_picture_decode
 {
 public:
@@ -68,6 +79,7 @@ public:
     // Qt's own limit of one image (128 MB by default): no picture that
     // decoded before is refused on its own; a 4000 x 3000 photo takes 48 MB.
     static constexpr qint64 most_picture_bytes = qint64(128) << 20;
+    static constexpr qint64 most_picture_pixels = most_picture_bytes / bytes_per_pixel;
     // A screen shows each picture twice (layout and preview): room for ten
     // 4000 x 3000 photos, or four pictures at one picture's limit.
     static constexpr qint64 most_screen_bytes = qint64(1) << 30;
@@ -77,6 +89,8 @@ public:
         QImage image;          // null when refused or broken
         QByteArray format;     // what the bytes are ("png"), read from them
         QString refusal;       // why there is no image, for the log
+        e_picture_refusal refused = pr_none;  // and for the author
+        QSize size;            // its pixels, as declared or decoded, refused or not
         bw_picture_share share;  // the image's part of the budget it was decoded in
     };
 

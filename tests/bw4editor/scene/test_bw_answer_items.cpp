@@ -76,8 +76,8 @@ struct button_fixture
     QGraphicsScene layout;
     QGraphicsScene preview;
     bw_object object;
-    explicit button_fixture(const s_style &style)
-        : object(nullptr, object_id(1), object_record(bwob_button), QString(), &layout, &preview,
+    explicit button_fixture(const s_style &style, const QString &settings = QString())
+        : object(nullptr, object_id(1), object_record(bwob_button), settings, &layout, &preview,
                  false)
     {
         object.style = style;
@@ -240,7 +240,10 @@ void test_bw_answer_items::a_face_past_one_pictures_limit_is_refused()
         QVERIFY(bw_test::write_file((road == "style" ? style_folder : files).filePath(name), face));
         stored += QStringLiteral("<cf%1>%2</cf%1>").arg(k - 1).arg(QString::fromLatin1(face.toBase64()));
     }
-    button_fixture f(style_in(style_folder.path(), style_records(1)));
+    button_fixture f(style_in(style_folder.path(), style_records(1)),
+                     QStringLiteral("<ob_graphic_button><cannot_open_image>Cannot open</cannot_open_image>"
+                                    "<too_many_pixels>Too many: __width__ x __height__</too_many_pixels>"
+                                    "</ob_graphic_button>"));
     bw_graphics_button_item *item = f.object.edit_button_item;
     file_chooser chooser(files.filePath(QStringLiteral("face1.png")));
     bw_test::question_answerer questions(QMessageBox::Ok);
@@ -249,6 +252,8 @@ void test_bw_answer_items::a_face_past_one_pictures_limit_is_refused()
     else if (road == "chosen")
         item->style_menu_changed(item->style_menu->count() - 1);
     QCOMPARE(questions.asked.size(), road == "chosen" ? 1 : 0);
+    if (road == "chosen")
+        QCOMPARE(questions.asked.first().text, QStringLiteral("Too many: 20000 x 20000"));
     QVERIFY(home.read_editor_log().contains(QStringLiteral("pass the limit of one picture")));
     QVERIFY(f.object.record.get_string(QStringLiteral("image")).isEmpty());
     if (road == "chosen") {

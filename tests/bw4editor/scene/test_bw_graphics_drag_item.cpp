@@ -21,7 +21,10 @@ using namespace scene_fixtures;
 namespace {
 
 const QString settings =
-    QStringLiteral("<ob_graphic_shape><name>Shape</name></ob_graphic_shape>");
+    QStringLiteral("<ob_graphic_shape><name>Shape</name></ob_graphic_shape>"
+                   "<ob_graphic_drag><file_too_large>Too large</file_too_large><cannot_open_image>Cannot open"
+                   "</cannot_open_image><too_many_pixels>Too many: __width__ x __height__</too_many_pixels>"
+                   "</ob_graphic_drag>");
 
 // A drag object shown in two scenes.
 struct drag_fixture
@@ -273,17 +276,19 @@ void test_bw_graphics_drag_item::wide_images_set_the_width()
 void test_bw_graphics_drag_item::chosen_image_size_limit_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("told");  // none where it is taken
     const int limit = bw_graphics_drag_item::largest_image_bytes;
-    QTest::newRow("at the limit") << image_fixtures::padded_png(limit) << true;
-    QTest::newRow("one byte over") << image_fixtures::padded_png(limit + 1) << false;
-    QTest::newRow("declares 20000 x 20000") << bw_test::png_declaring(20000, 20000) << false;
+    QTest::newRow("at the limit") << image_fixtures::padded_png(limit) << QString();
+    QTest::newRow("one byte over") << image_fixtures::padded_png(limit + 1) << "Too large";
+    QTest::newRow("declares 20000 x 20000") << bw_test::png_declaring(20000, 20000) << "Too many: 20000 x 20000";
+    QTest::newRow("no picture") << QByteArray("not a picture") << "Cannot open";
 }
 
 void test_bw_graphics_drag_item::chosen_image_size_limit()
 {
     QFETCH(QByteArray, file);
-    QFETCH(bool, taken);
+    QFETCH(QString, told);
+    const bool taken = told.isEmpty();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("big.png"));
     QVERIFY(image_fixtures::write(path, file));
@@ -295,6 +300,8 @@ void test_bw_graphics_drag_item::chosen_image_size_limit()
     f.object.edit_drag_item->select_image();
     bw_dialog_hooks::open_files = previous;
     QCOMPARE(answers.asked.size(), taken ? 0 : 1);
+    if (!taken)
+        QCOMPARE(answers.asked.first().text, told);
     QCOMPARE(bool(f.object.edit_drag_item->drag_image), taken);
     QCOMPARE(f.object.record.get_string(QStringLiteral("image")).isEmpty(), !taken);
     QVERIFY(!f.object.edit_drag_item->updating_menus);

@@ -22,6 +22,8 @@ namespace {
 const QString settings = QStringLiteral(
     "<application_title>Editor</application_title><ob_graphic_picture>"
     "<file_too_large>Too large</file_too_large><cannot_open_image>Cannot open</cannot_open_image>"
+    "<too_many_pixels>Too many: __width__ x __height__, at most __millions__ million</too_many_pixels>"
+    "<no_room_for_picture>No room: __width__ x __height__</no_room_for_picture>"
     "</ob_graphic_picture>");
 
 // A picture object shown in two scenes, with a file dialog that answers the given path.
@@ -70,6 +72,8 @@ private slots:
     void bad_image_data_shows_the_empty_picture();
     void outside_pictures_are_held_to_one_pictures_limit_data();
     void outside_pictures_are_held_to_one_pictures_limit();
+    void a_refused_choice_tells_why_data();
+    void a_refused_choice_tells_why();
     void saved_image_is_the_scene_area();
     void edges_follow_the_size_mode_data();
     void edges_follow_the_size_mode();
@@ -203,10 +207,42 @@ void test_bw_graphics_picture_item::outside_pictures_are_held_to_one_pictures_li
         QCOMPARE(item->source_image.size(), expected);
     QCOMPARE(answers.asked.size(), chosen && refused ? 1 : 0);
     if (chosen && refused)
-        QCOMPARE(answers.asked.first().text, QStringLiteral("Cannot open"));
+        QVERIFY(answers.asked.first().text.startsWith(QLatin1String("Too many: ")));
     // The record keeps what it had: a save sends the picture as it came.
     QCOMPARE(f.object.record.get_string(QStringLiteral("image")), refused ? before : given);
     QCOMPARE(home.read_editor_log().contains(QStringLiteral("pass the limit of one picture")), refused);
+}
+
+void test_bw_graphics_picture_item::a_refused_choice_tells_why_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<qint64>("room");  // left on the screen, in bytes; 0 for the whole screen's
+    QTest::addColumn<QString>("told");
+    // A few kilobytes on disk, 144 MB of pixels once shown.
+    QTest::newRow("too many pixels") << bw_test::one_bit_png(6000, 6000) << qint64(0)
+                                     << "Too many: 6000 x 6000, at most 33 million";
+    QTest::newRow("no room left on the screen") << image_fixtures::png(60, 50) << qint64(60 * 50 * 4 - 1)
+                                                << "No room: 60 x 50";
+    QTest::newRow("no picture") << QByteArray("not a picture at all") << qint64(0) << "Cannot open";
+}
+
+void test_bw_graphics_picture_item::a_refused_choice_tells_why()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(qint64, room);
+    QFETCH(QString, told);
+    bw_test::fresh_home home;
+    bw_picture_budget screen(room > 0 ? room : bw_picture_decode::most_screen_bytes);
+    picture_fixture f;
+    f.object.picture_budget = &screen;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("chosen.png"));
+    QVERIFY(image_fixtures::write(path, picture));
+    bw_test::question_answerer answers(QMessageBox::Ok);
+    f.choose(path);
+    QCOMPARE(answers.asked.size(), 1);
+    QCOMPARE(answers.asked.first().text, told);
+    QVERIFY(f.object.record.get_string(QStringLiteral("image")).isEmpty());
 }
 
 void test_bw_graphics_picture_item::saved_image_is_the_scene_area()

@@ -39,6 +39,7 @@
 #include "bw4editor/window/bw_dock.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
+#include "bw_test_pictures.h"
 #include "bw_test_questions.h"
 #include "tests/bw4editor/pages/users/users_found_cells.h"
 
@@ -475,20 +476,23 @@ void test_interface_texts::the_scene_objects_find_every_text()
     bw_dialog_hooks::get_int = previous_int;
     QCOMPARE(asked_for_numbers, 1);
 
-    // Each image dialog, answered with a file too large and with one that is no image.
+    // Each image dialog, answered with a file too large, one that is no image
+    // and a small one of too many pixels: each is told in words, filled in.
     chosen_files files;
     const QByteArray huge(500001, 'x');
     const QByteArray not_image("not an image");
+    const QByteArray too_many_pixels = bw_test::one_bit_png(6000, 6000);
     const QList<std::function<void()>> choosers = {
         [&] { made[3].first()->edit_picture_item->select_button->click(); },
         [&] { made[9].first()->edit_drag_item->image_button->click(); },
     };
     for (const auto &choose : choosers)
-        for (const QByteArray &bytes : {huge, not_image}) {
+        for (const QByteArray &bytes : {huge, not_image, too_many_pixels}) {
             files.path = files.write(QStringLiteral("image.png"), bytes);
             content.answers.asked.clear();
             choose();
             QCOMPARE(content.answers.asked.size(), 1);
+            QVERIFY2(!says_nothing(content.answers.asked.first().text), qPrintable(content.answers.asked.first().text));
         }
     // Custom button faces come as a numbered set: a missing one, too large ones, no images.
     const QList<QPair<QComboBox *, int>> faces = {
@@ -496,7 +500,7 @@ void test_interface_texts::the_scene_objects_find_every_text()
         {made[6].first()->edit_true_false_item->style_menu, 7}};
     for (const auto &face : faces) {
         QVERIFY(face.first && face.first->count() > 0);
-        for (const QByteArray &bytes : {QByteArray(), QByteArray(200001, 'x'), not_image}) {
+        for (const QByteArray &bytes : {QByteArray(), QByteArray(200001, 'x'), not_image, too_many_pixels}) {
             QDir(files.dir.path()).removeRecursively();
             QDir().mkpath(files.dir.path());
             for (int k = 1; k <= face.second; ++k)
@@ -507,6 +511,7 @@ void test_interface_texts::the_scene_objects_find_every_text()
             face.first->setCurrentIndex(-1);
             face.first->setCurrentIndex(face.first->count() - 1);
             QCOMPARE(content.answers.asked.size(), 1);
+            QVERIFY2(!says_nothing(content.answers.asked.first().text), qPrintable(content.answers.asked.first().text));
         }
     }
     const QStringList unanswered = texts_only(bw_string::unanswered_lookups());
