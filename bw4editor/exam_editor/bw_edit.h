@@ -622,8 +622,9 @@ public:
     // One more screen of an import or a copy is made, or refused: the
     // progress moves on, and ends with the last the window waits for.
     void count_import_progress();
-    // Once none is awaited, the list of the screens the station holds, with
-    // the categories, is queued and saved.
+    // Once none is awaited, the author's pending edits are asked about, then
+    // the list of the screens the station holds, with the categories, is
+    // queued and saved.
     void settle_awaited_screens();
 
     // ---- Screen copy, paste, import and export (bw_edit_copy.cpp) ----

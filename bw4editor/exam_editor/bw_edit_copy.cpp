@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "core/text/bw_records.h"
 
 namespace {
 
@@ -123,8 +124,11 @@ QString taken_screen(const QString &text)
     return record.text;
 }
 
-// The live records of the listed screens (all when none is listed), in screen order.
-QStringList live_records(const s_screen_list *next, const QStringList &order, const QStringList &ids)
+// The records of the listed screens (all when none is listed), in screen
+// order, as the author sees them: each live record with the edits sent and
+// not yet answered, then those still waiting, laid over it as a save lays them.
+QStringList live_records(const s_screen_list *next, const QStringList &order, const QStringList &ids,
+                         const QList<s_change> &sent, const QList<s_change> &waiting)
 {
     QStringList records;
     for (const QString &id : order) {
@@ -132,7 +136,14 @@ QStringList live_records(const s_screen_list *next, const QStringList &order, co
             continue;
         for (const QPointer<bw_screen> &s : next->screens) {
             if (s && s->screen_bwid == id) {
-                records << s->live_record.text;
+                bw_string record(s->live_record);
+                for (const QList<s_change> *changes : {&sent, &waiting})
+                    for (const s_change &entry : *changes)
+                        if (entry.bwid == id)
+                            for (const QString &tag :
+                                 bw_change_queue::listed_tags(entry.change_list, bw_widget::max_tags_per_change))
+                                record.set(tag, entry.change_data.get_string(tag));
+                records << record.text;
                 break;
             }
         }
@@ -160,7 +171,7 @@ QString bw_edit::paste_file_path()
 
 void bw_edit::copy_screens(QStringList ids)
 {
-    const QStringList records = live_records(next_version(), screen_order, ids);
+    const QStringList records = live_records(next_version(), screen_order, ids, awaiting_answer, change_queue);
     if (records.isEmpty())
         return;
     // The copy carries fresh object ids of its own.
@@ -325,8 +336,9 @@ void bw_edit::duplicate_screen(QString, int)
             ids.append(child->id);
     }
     // The copies are made from the screens as they are shown, not through
-    // the paste file; more than one shows its progress.
-    const QStringList records = live_records(next_version(), screen_order, ids);
+    // the paste file; more than one shows its progress. The edits they show
+    // are asked about once the copies are made, as any save asks.
+    const QStringList records = live_records(next_version(), screen_order, ids, awaiting_answer, change_queue);
     attach_screens(records, false,
                    records.size() > 1 ? QStringLiteral("ob_screen.duplicate_progress") : QString());
 }
@@ -402,7 +414,7 @@ void bw_edit::export_screens()
         bw_dialog_hooks::start_folder(), settings.get_string(QStringLiteral("export_screens.filter")));
     if (path.isEmpty())
         return;
-    const QStringList records = live_records(next_version(), screen_order, QStringList());
+    const QStringList records = live_records(next_version(), screen_order, QStringList(), awaiting_answer, change_queue);
     if (!records.isEmpty())
         bw_string::write_file_atomically(
             path, cipher.encrypt_array(pictures.put_back_utf8(records.join(bundle_separator))));

@@ -214,10 +214,17 @@ void bw_edit::settle_awaited_screens()
         if (!screens.isEmpty())
             named.append({entry.first, screens});
     }
-    if (!named.isEmpty())
-        merge_older_categories(named);
-    emit add_change_to_content_record_queue(content_id, bw_edit_keys::screen_list, held.join(QLatin1Char(',')));
-    emit check_for_content_save(false);
+    // Once any question open now has closed: the author's own edits are
+    // asked about as leaving a screen asks (a new screen is shown from under
+    // its notice, where that does not ask), so the list's save carries none unasked.
+    const QString exam = content_id;
+    bw_question::when_free(this, [this, exam, named, list = held.join(QLatin1Char(','))] {
+        emit check_for_content_save(true);
+        if (!named.isEmpty() && content_id == exam)
+            merge_older_categories(named);
+        emit add_change_to_content_record_queue(exam, bw_edit_keys::screen_list, list);
+        emit check_for_content_save(false);
+    });
 }
 
 void bw_edit::save_as_template()

@@ -195,12 +195,14 @@ void test_bw_edit_screens::create_from_a_template()
     editor->update_data(QStringLiteral("<bwid>%1</bwid><tags_changed><tag>create</tag></tags_changed><data_changed>%2"
                                        "</data_changed>")
                             .arg(id, record.text));
-    // The new screen shown asks its own saves; the list's follows, not asked.
+    // The new screen shown asks its own saves; the author's edits are asked
+    // about, then the list's save follows, not asked.
     const qsizetype shown_saves = saves.size();
     QTRY_COMPARE(queued.size(), 1);
     QCOMPARE(queued.at(0).at(1).toString(), QStringLiteral("screen_list"));
     QCOMPARE(queued.at(0).at(2).toString(), "s1,s2," + id);
-    QCOMPARE(saves.size(), shown_saves + 1);
+    QCOMPARE(saves.size(), shown_saves + 2);
+    QCOMPARE(saves.at(shown_saves).at(0).toBool(), true);
     QCOMPARE(saves.last().at(0).toBool(), false);
 }
 

@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QTreeWidget>
 #include "bw_test_main.h"
@@ -7,8 +9,10 @@
 
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/scene/bw_object.h"
+#include "bw4editor/scene/bw_scene_item.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "bw4editor/widgets/bw_action.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_view_button.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
@@ -30,6 +34,8 @@ private slots:
     void a_name_changed_against_a_station_comes_back();
     void a_global_edit_against_a_station_comes_back();
     void questions_name_what_is_unsaved_and_where_a_check_fails();
+    void an_unsaved_move_is_asked_about_before_a_screen_action_saves_data();
+    void an_unsaved_move_is_asked_about_before_a_screen_action_saves();
 };
 
 using namespace content_window;
@@ -113,6 +119,49 @@ bool make_exam(bw_page_content *page)
                 [page] { return page->create_button->isEnabled() && row_named(page, QStringLiteral("New exam")) >= 0; });
         }
     return false;
+}
+
+// A new exam made on the content page, opened on its first screen, with
+// "Save without asking" off.
+bw_page_content *open_new_exam_asking(bw4editor &window)
+{
+    bw_page_content *page = reach_content_page(window.docks.value(0), personal_connection(window));
+    if (!page || !make_exam(page) || !open_first_screen(page, QStringLiteral("New exam")))
+        return nullptr;
+    if (page->editor->auto_save_action->isChecked())
+        page->editor->auto_save_action->trigger();
+    return page->editor->auto_save_action->isChecked() ? nullptr : page;
+}
+
+// The session's runtime folder, where the paste file is kept, a folder of the test's own.
+class runtime_folder
+{
+public:
+    runtime_folder()
+    {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+    }
+    ~runtime_folder() { qputenv("XDG_RUNTIME_DIR", previous); }
+
+private:
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir dir;
+};
+
+// The entry of that key chosen from the tree's menu on the first screen, as the author picks it.
+void choose_in_tree_menu(bw_edit *editor, const QString &key)
+{
+    const auto previous = bw_dialog_hooks::exec_menu;
+    bw_dialog_hooks::exec_menu = [key](QMenu *menu, const QPoint &) -> QAction * {
+        for (QAction *action : menu->actions())
+            if (action->data().toString() == key)
+                return action;
+        return nullptr;
+    };
+    const QTreeWidgetItem *first = editor->tree->topLevelItem(0)->child(0);
+    QMetaObject::invokeMethod(editor, "tree_content_menu", Q_ARG(QPoint, editor->tree->visualItemRect(first).center()));
+    bw_dialog_hooks::exec_menu = previous;
 }
 
 }  // namespace
@@ -316,6 +365,122 @@ void test_bw_page_content_window::a_global_edit_against_a_station_comes_back()
         }());
 }
 
+void test_bw_page_content_window::an_unsaved_move_is_asked_about_before_a_screen_action_saves_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<int>("answer");
+    for (const char *road : {"duplicate", "paste", "delete", "reorder"})
+        for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No})
+            QTest::addRow("%s, %s", road, answer == QMessageBox::Yes ? "saved" : "not saved") << road << int(answer);
+}
+
+// An object moved and not saved, then an action on the screens that saves at
+// once: the first screen duplicated from the Screen menu, or copied and
+// pasted from the tree's menu (the copy holds the object where the author
+// sees it), the second screen deleted, or the screens reordered. The move is
+// saved only as leaving the screen saves it, asked about first: Yes keeps
+// it, No puts the saved place back, on screen and in the database.
+void test_bw_page_content_window::an_unsaved_move_is_asked_about_before_a_screen_action_saves()
+{
+    QFETCH(QString, road);
+    QFETCH(int, answer);
+    const runtime_folder paste_folder;
+    window_fixture fixture;
+    bw_test::question_answerer setting_up(QMessageBox::Yes);
+    auto window = fixture.open();
+    bw_connect *database = personal_connection(*window);
+    bw_page_content *page = open_new_exam_asking(*window);
+    QVERIFY(page);
+    bw_edit *editor = page->editor;
+    QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+    QVERIFY(QMetaObject::invokeMethod(editor, "create_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
+    QTRY_COMPARE(top->childCount(), 2);
+    editor->tree->setCurrentItem(top->child(0));
+    bw_screen *screen = editor->shown_screen();
+    QVERIFY(screen);
+    QVERIFY(QMetaObject::invokeMethod(editor, "create_shape"));
+    editor->save_button->click();
+    QVERIFY(editor->change_queue.isEmpty());
+    const QString original = screen->screen_bwid;
+    const QString second = static_cast<bw_tree_item *>(top->child(1))->id;
+    QVERIFY(!screen->objects.isEmpty());
+    const QString shape = screen->objects.first()->object_id;
+    // The shape's left in a screen's record.
+    const auto left_in = [](const QString &record) {
+        const bw_string objects(bw_string(record).get_string(QStringLiteral("object_list")));
+        QString id = QStringLiteral("bw_object");
+        long long position = 0;
+        const QString content = objects.get_string_part_tag(position, id);
+        return content.isEmpty() ? QStringLiteral("(none)") : bw_string(content).get_string(QStringLiteral("position.left"));
+    };
+    const QString exam = editor->content_id;
+    const auto kept = [&](const QString &id) { return left_in(database->content_edit->get_record(id)); };
+    const auto listed = [&] {
+        return bw_string(database->content_records->get_record(exam)).get_string(QStringLiteral("screen_list"))
+            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    };
+    QTRY_COMPARE(listed(), QStringList({original, second}));
+    const QString saved_left = kept(original);
+    QVERIFY(saved_left != QStringLiteral("(none)"));
+
+    // The author moves the shape with an arrow key and does not save.
+    screen->select_items({shape});
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    editor->layout_scene->sendEvent(screen->objects.first()->layout_item()->graphics_item(), &right);
+    QString moved;
+    QTRY_VERIFY(bw_change_queue::queued_value(editor->change_queue, original, shape + QStringLiteral(".position"), moved));
+    const QString moved_left = bw_string(moved).get_string(QStringLiteral("left"));
+    QVERIFY2(moved_left != saved_left, qPrintable(moved_left));
+
+    // Deleting asks first whether to delete.
+    bw_test::question_answerer answers(road == QLatin1String("delete")
+                                           ? QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::StandardButton(answer)}
+                                           : QList<QMessageBox::StandardButton>{QMessageBox::StandardButton(answer)});
+    QStringList after;
+    if (road == QLatin1String("duplicate")) {
+        for (QAction *action : editor->screen_button->menu()->actions())
+            if (action->text() == editor->settings.get_string(QStringLiteral("ob_screen.duplicate")))
+                action->trigger();
+    } else if (road == QLatin1String("paste")) {
+        choose_in_tree_menu(editor, QStringLiteral("copy_individual_screen"));
+        choose_in_tree_menu(editor, QStringLiteral("paste_individual_screen"));
+    } else if (road == QLatin1String("delete")) {
+        // Chosen beside the screen shown, which stays shown.
+        top->child(0)->setSelected(false);
+        top->child(1)->setSelected(true);
+        QVERIFY(QMetaObject::invokeMethod(editor, "delete_screen"));
+        after = QStringList{original};
+    } else {
+        emit editor->tree->drop_signal(static_cast<bw_tree_item *>(top->child(1)));
+        after = QStringList{second, original};
+    }
+    if (after.isEmpty()) {
+        QTRY_COMPARE(listed().size(), 3);
+        QCOMPARE(listed().mid(0, 2), QStringList({original, second}));
+        // The copy holds the shape where the author saw it.
+        QCOMPARE(kept(listed().last()), moved_left);
+    } else {
+        QTRY_COMPARE(listed(), after);
+    }
+    // The move was asked about once, with the question every road asks.
+    QStringList screens_asked;
+    for (const bw_question::s_question &question : answers.asked)
+        if (question.text == shipped_text(QStringLiteral("screens_have_changed_warning")))
+            screens_asked << question.text;
+    QCOMPARE(screens_asked.size(), 1);
+    // Yes saved it; No put the saved place back, on screen too, and nothing waits.
+    const QString left_now = answer == QMessageBox::Yes ? moved_left : saved_left;
+    QTRY_COMPARE(kept(original), left_now);
+    QVERIFY(editor->change_queue.isEmpty());
+    bw_screen *shown = nullptr;
+    for (const QPointer<bw_screen> &s : editor->versions.value(0).screens)
+        if (s && s->screen_bwid == original)
+            shown = s;
+    QVERIFY(shown && !shown->objects.isEmpty());
+    QTRY_COMPARE(left_in(shown->live_record.text), left_now);
+    QCOMPARE(shown->objects.first()->record.get_string(QStringLiteral("position.left")), left_now);
+}
+
 BW_TEST_MAIN(test_bw_page_content_window)
 #include "test_bw_page_content_window.moc"
 
@@ -329,14 +494,9 @@ void test_bw_page_content_window::questions_name_what_is_unsaved_and_where_a_che
     {
         bw_test::question_answerer answers(QMessageBox::Yes);
         auto window = fixture.open();
-        bw_page_content *page = reach_content_page(window->docks.value(0), personal_connection(*window));
+        bw_page_content *page = open_new_exam_asking(*window);
         QVERIFY(page);
-        QVERIFY(make_exam(page));
-        QVERIFY(open_first_screen(page, QStringLiteral("New exam")));
         bw_edit *editor = page->editor;
-        if (editor->auto_save_action->isChecked())
-            editor->auto_save_action->trigger();
-        QVERIFY(!editor->auto_save_action->isChecked());
 
         // A changed screen.
         QVERIFY(QMetaObject::invokeMethod(editor, "create_select_button"));
