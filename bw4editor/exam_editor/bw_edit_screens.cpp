@@ -188,8 +188,8 @@ void bw_edit::count_import_progress()
 {
     if (!import_progress_active)
         return;
-    const int before = import_progress_count++;
-    if (before + 2 < import_progress_total) {
+    // Closed with the last screen made or refused, not one before it.
+    if (++import_progress_count < import_progress_total) {
         emit move_progress(import_progress_count);
     } else {
         import_progress_active = false;

@@ -652,11 +652,12 @@ void test_bw_edit_copy::a_copy_the_station_refuses_ends_its_progress_data()
     QTest::newRow("all three") << 3;
     QTest::newRow("the first two of three") << 2;
     QTest::newRow("the first of three") << 1;
+    QTest::newRow("none of three") << 0;
 }
 
 // The station refuses some or all of a copy's screens: the progress the copy
-// showed ends once every screen is made or refused, and the list names the
-// screens made.
+// showed counts every screen made or refused and ends with the last of them,
+// not before, and the list names the screens made.
 void test_bw_edit_copy::a_copy_the_station_refuses_ends_its_progress()
 {
     QFETCH(int, refused);
@@ -671,12 +672,21 @@ void test_bw_edit_copy::a_copy_the_station_refuses_ends_its_progress()
     QCOMPARE(made.size(), 3);
     QCOMPARE(progress.size(), 1);
     // The station answers in the order they were sent.
-    for (int i = 0; i < refused; ++i)
-        editor->screen_creation_refused(1);
-    made_by_the_station(editor, made.mid(refused));
+    const auto answer = [&](int i) {
+        if (i < refused)
+            editor->screen_creation_refused(1);
+        else
+            made_by_the_station(editor, made.mid(i, 1));
+    };
+    answer(0);
+    answer(1);
+    QVERIFY(editor->import_progress_active);
+    answer(2);
     QVERIFY(!editor->import_progress_active);
-    QVERIFY(!moved.isEmpty());
-    QCOMPARE(moved.last().first().toInt(), -1);
+    QList<int> steps;
+    for (const QList<QVariant> &step : std::as_const(moved))
+        steps << step.first().toInt();
+    QCOMPARE(steps, QList<int>({1, 2, -1}));
     QStringList listed{"screen-a", "screen-b", "screen-c"};
     for (const auto &m : made.mid(refused))
         listed << m.first;

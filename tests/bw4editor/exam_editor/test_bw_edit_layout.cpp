@@ -504,7 +504,7 @@ void test_bw_edit_layout::a_batch_of_new_screens_reports_progress()
     QList<int> steps;
     for (const QList<QVariant> &p : progress)
         steps << p[0].toInt();
-    QCOMPARE(steps, QList<int>({1, 2, -1}));
+    QCOMPARE(steps, QList<int>({1, 2, 3, -1}));
     QCOMPARE(editor->versions[0].screens.size(), 6);
     QCOMPARE(editor->tree->topLevelItem(0)->childCount(), 6);
     auto *current = static_cast<bw_tree_item *>(editor->tree->currentItem());
