@@ -473,6 +473,12 @@ void bw_page_frame::add_typed_field(bw_widget &row, QGridLayout *view_grid, cons
         if (!refuses_angle_brackets(typed, row.line_edit, tag))
             individual_text_change(tag, capitalised ? bw_string::upper_first(typed) : typed);
     });
+    // Typed, the field keeps the user's form of the text; left, it shows the
+    // text as the save sends it. A refused text stays to be mended.
+    connect(row.line_edit, &QLineEdit::editingFinished, this, [this, &row, tag] {
+        if (!filling && !bw_refusal::note(row.line_edit))
+            draw_field(shown_id(), tag);
+    });
 }
 
 void bw_page_frame::add_view_texts(QGridLayout *view_grid, bw_widget &second, const QString &key, const QString &tag,

@@ -253,6 +253,8 @@ void bw_page_users::build_view_tab(QWidget *tab)
     auto *email_box = new QHBoxLayout;
     if (individual_email.line_edit) {
         connect(individual_email.line_edit, &QLineEdit::textEdited, this, &bw_page_users::ic_email_slot);
+        connect(individual_email.line_edit, &QLineEdit::editingFinished, this,
+                [this, edit = individual_email.line_edit] { panel_field_left(edit); });
         email_box->addWidget(individual_email.line_edit, 0);
     }
     email_details_button = new QPushButton(text("individual_email_button_label"), this);
@@ -411,8 +413,10 @@ void bw_page_users::connect_line_edit(QLineEdit *edit, int slot)
     case su_other_line_3: target = &bw_page_users::ic_other_line_3_slot; break;
     default: break;
     }
-    if (target)
-        connect(edit, &QLineEdit::textEdited, this, target);
+    if (!target)
+        return;
+    connect(edit, &QLineEdit::textEdited, this, target);
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] { panel_field_left(edit); });
 }
 
 void bw_page_users::connect_combo_box(QComboBox *combo, int slot)

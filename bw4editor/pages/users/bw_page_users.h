@@ -173,6 +173,10 @@ public:
     QList<s_change> change_queue;
     bool block_edits = true;
     bw_string shown_user;
+    // The panel's text field being typed in: it keeps the user's own form of
+    // the text while that stands for what the save sends; once left, or once
+    // a save takes its edit, it shows the text as it is sent and stored.
+    QPointer<QLineEdit> typing_field;
 
     QLabel *individual_title_label = nullptr;
     QPushButton *previous_user_button = nullptr;
@@ -380,6 +384,8 @@ public:
     void name_history_fields();
     void update_individual_heading();
     void panel_text_edit(const QString &tag, const QString &value);
+    // A panel field left (focus gone, Return): drawn as the save sends it.
+    void panel_field_left(QLineEdit *field);
     void panel_menu_edit(const bw_widget &row, const QString &tag, int index);
     void drop_queued(const QString &bwid, const QString &tag);
 

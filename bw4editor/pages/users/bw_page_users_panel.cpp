@@ -139,6 +139,7 @@ void bw_page_users::display_individual_user(QString bwid)
     // addresses hold no refused text.
     individual_password.clear();
     bw_refusal::clear(individual_email_results.entry_list);
+    typing_field = nullptr;
     draw_panel(user_in_view(bwid));
     // No results, and no heading of them, stay from the user shown before.
     result_records.clear();
@@ -155,12 +156,15 @@ void bw_page_users::display_individual_user(QString bwid)
 }
 
 namespace {
-// A field of the panel as the view gives it; a field whose text stands for
-// the value already is left as typed, and a refused text stays to be mended.
-void draw_field(bw_widget &row, const QString &tag, const QString &value)
+// A field of the panel as the view gives it; the field being typed in is
+// left as typed while its text stands for the value, and a refused text
+// stays to be mended.
+void draw_field(bw_widget &row, const QString &tag, const QString &value, bool typing)
 {
     if (row.line_edit) {
-        if (!bw_refusal::note(row.line_edit) && bw_page_users::panel_value(tag, row.line_edit->text()) != value)
+        const QString shown = row.line_edit->text();
+        if (!bw_refusal::note(row.line_edit)
+            && (typing ? bw_page_users::panel_value(tag, shown) != value : shown != value))
             row.line_edit->setText(value);
     } else if (row.combo_box) {
         if (row.combo_box->currentData().toString() != value || row.combo_box->currentIndex() < 0)
@@ -212,17 +216,25 @@ void bw_page_users::draw_panel(const bw_string &view)
     block_edits = true;
     update_individual_heading();
     for (const s_panel_field &field : panel_fields)
-        draw_field(this->*field.row, QLatin1String(field.tag), view.get_string(QLatin1String(field.tag)));
+        draw_field(this->*field.row, QLatin1String(field.tag), view.get_string(QLatin1String(field.tag)),
+                   typing_field && (this->*field.row).line_edit == typing_field);
     // The password: what waits to be sent, or an empty field for the stored one.
     if (QLineEdit *password = individual_password.line_edit; password && !bw_refusal::note(password)) {
+        const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
         QString waiting;
-        const bool queued = bw_change_queue::queued_value(change_queue, shown_user.get_string(QStringLiteral("bwid")),
-                                                          QStringLiteral("password"), waiting);
-        if (!queued && !password->text().isEmpty()
-            && panel_value(QStringLiteral("password"), password->text()) != view.get_string(QStringLiteral("password")))
+        const bool queued = bw_change_queue::queued_value(change_queue, bwid, QStringLiteral("password"), waiting);
+        if (password != typing_field) {
+            if (!queued && !save_answer->sent_value(bwid, QStringLiteral("password"), waiting))
+                waiting.clear();
+            if (password->text() != waiting)
+                password->setText(waiting);
+        } else if (!queued && !password->text().isEmpty()
+                   && panel_value(QStringLiteral("password"), password->text())
+                          != view.get_string(QStringLiteral("password"))) {
             password->clear();
-        else if (queued && panel_value(QStringLiteral("password"), password->text()) != waiting)
+        } else if (queued && panel_value(QStringLiteral("password"), password->text()) != waiting) {
             password->setText(waiting);
+        }
     }
     const QString account = view.get_string(QStringLiteral("account_id"));
     const int type = int(view.get_int(QStringLiteral("user_type"), 0));

@@ -75,6 +75,7 @@ void bw_page_users::panel_text_edit(const QString &tag, const QString &typed)
     // The refusal stands beside the field being typed in and takes no
     // keystrokes, so the user corrects the text where it stands.
     QWidget *field = qobject_cast<QWidget *>(sender());
+    typing_field = qobject_cast<QLineEdit *>(field);
     const QString warning = text("individual_angle_bracket_warning");
     if (bw_refusal::check(field, typed, warning)) {
         // What the field shows is not what would be saved: nothing of it stays queued.
@@ -86,6 +87,14 @@ void bw_page_users::panel_text_edit(const QString &tag, const QString &typed)
         return;
     }
     individual_text_change(tag, panel_value(tag, typed));
+}
+
+void bw_page_users::panel_field_left(QLineEdit *field)
+{
+    if (typing_field != field)
+        return;
+    typing_field = nullptr;
+    show_user(shown_user.get_string(QStringLiteral("bwid")));
 }
 
 void bw_page_users::panel_menu_edit(const bw_widget &row, const QString &tag, int index)

@@ -705,6 +705,8 @@ bool bw_page_users::check_for_save(bool ask_first)
     });
     change_queue.clear();
     list_edits.clear();
+    // The save has taken what was typed: the next draw shows it as sent.
+    typing_field = nullptr;
     emit call_to_connection_signal(message, create_time_out);
     return true;
 }

@@ -104,6 +104,16 @@ public:
         QMetaObject::invokeMethod(&page, "view_button_slot", Q_ARG(QString, bwid));
     }
 
+    // The page in an active window, logged on as a super user.
+    bool shown_logged_on()
+    {
+        page.show();
+        if (!QTest::qWaitForWindowActive(&page))
+            return false;
+        log_on(ut_super_user);
+        return true;
+    }
+
     static void type(const bw_widget &row, const QString &typed)
     {
         row.line_edit->setText(typed);
@@ -154,6 +164,8 @@ private slots:
     void the_expiry_editor_shows_the_cells_form();
     void no_details_cell_is_drawn_chosen_when_the_page_opens();
     void view_edits_and_save();
+    void a_field_left_shows_what_the_save_sends_data();
+    void a_field_left_shows_what_the_save_sends();
     void a_page_closed_while_a_name_is_typed();
     void shown_account_found_again();
     void a_station_change_under_an_edit_is_a_conflict_data();
@@ -505,6 +517,50 @@ void test_bw_page_accounts::view_edits_and_save()
     QString waiting;
     QVERIFY(bw_change_queue::queued_value(page.change_queue, QStringLiteral("ac-a"), QStringLiteral("name"), waiting));
     QCOMPARE(waiting, QStringLiteral("Alpha two"));
+}
+
+void test_bw_page_accounts::a_field_left_shows_what_the_save_sends_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("name") << "name" << "beta   school " << "Beta school";
+    QTest::newRow("id number") << "id_number" << " new   id" << "new id";
+    QTest::newRow("service name") << "service_display_name" << "our  school " << "our school";
+}
+
+// While typed the field keeps the user's form of the text; left, it shows
+// the text as the save sends it.
+void test_bw_page_accounts::a_field_left_shows_what_the_save_sends()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, typed);
+    QFETCH(QString, sent);
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    QVERIFY(fixture.shown_logged_on());
+    fixture.view(QStringLiteral("ac-b"));
+    QLineEdit *field = tag == QLatin1String("name")        ? page.individual_name.line_edit
+                       : tag == QLatin1String("id_number") ? page.individual_id_number.line_edit
+                                                           : page.individual_service_display_name.line_edit;
+    // The service name shows at the view's second level.
+    if (page.individual_display_level == 0)
+        page.individual_show_button->click();
+    QTRY_VERIFY(field->isVisible() && field->isEnabled());
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    QCOMPARE(field->text(), typed);
+    QString waiting;
+    QVERIFY(bw_change_queue::queued_value(page.change_queue, QStringLiteral("ac-b"), tag, waiting));
+    QCOMPARE(waiting, sent);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QTRY_VERIFY(!field->hasFocus());
+    QCOMPARE(field->text(), sent);
+    page.individual_save_button->click();
+    QCOMPARE(fixture.said.sent.size(), 1);
+    QVERIFY2(fixture.said.sent.first().contains(bw_string::element(tag, sent)), qPrintable(fixture.said.sent.first()));
 }
 
 // A rebuild of the list keeps the account on view, not its old position.

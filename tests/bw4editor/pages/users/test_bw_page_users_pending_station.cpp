@@ -18,7 +18,7 @@
 // user's edit waits while the station changes the user, then the page's own
 // save button sends it. What the page showed at the save is what the station
 // holds after it, and what the user did not change, seen or not, is as the
-// station had it.
+// station had it. A text the page tidies shows as it is saved.
 namespace {
 
 // One road: the user edited, the station's change between, what the page
@@ -147,6 +147,8 @@ class test_bw_page_users_pending_station : public QObject
 private slots:
     void the_station_holds_what_the_page_showed_data();
     void the_station_holds_what_the_page_showed();
+    void a_tidied_text_shows_as_saved_data();
+    void a_tidied_text_shows_as_saved();
 };
 
 void test_bw_page_users_pending_station::the_station_holds_what_the_page_showed_data()
@@ -155,6 +157,53 @@ void test_bw_page_users_pending_station::the_station_holds_what_the_page_showed_
     for (int i = 0; i < cases().size(); ++i)
         QTest::newRow(cases().at(i).name) << i;
 }
+
+namespace {
+// The real main window logged on to the stand-in station, on the users page.
+struct s_editor
+{
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    bw_test::question_answerer answers{QMessageBox::Yes};
+    std::unique_ptr<bw4editor> window;
+    bw_page_users *page = nullptr;
+    bw_connect *connection = nullptr;
+
+    bool start(bw_test::station &station)
+    {
+        station.write_profile(program.path(), home.data_folder());
+        window = std::make_unique<bw4editor>(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1600, 1000));
+        window->quit_application = [] {};
+        window->resize(1280, 860);
+        window->show();
+        if (!QTest::qWaitForWindowActive(window.get(), bw_test::wait_ms))
+            return false;
+        bw_dock *dock = window->docks.value(0);
+        if (!dock || !bw_test::wait_until([dock] { return dock->users_page != nullptr; }))
+            return false;
+        page = dock->users_page;
+        for (bw_connect *candidate : window->connections)
+            if (candidate->connection_record.get_string(QStringLiteral("connection_name")) == QLatin1String("Stand-in"))
+                connection = candidate;
+        if (!connection || !bw_test::wait_until([this] {
+                return connection->state == cs_connected && !connection->sync_running && page->users_db
+                       && page->users_table->rowCount() >= 4;
+            }))
+            return false;
+        dock->combo_change(QStringLiteral("page_users"));
+        return bw_test::wait_until([this] { return page->isVisible(); });
+    }
+    bw_string held(const QString &bwid) const
+    {
+        return bw_string(connection->users ? connection->users->get_record(bwid) : QString());
+    }
+    // Asks the station for its changes, as the activity timer does, until the condition holds.
+    bool synced_until(const std::function<bool()> &condition)
+    {
+        return bw_test::synced_until([this] { connection->activity_timer_slot(); }, condition, sync_every_ms);
+    }
+};
+}  // namespace
 
 void test_bw_page_users_pending_station::the_station_holds_what_the_page_showed()
 {
@@ -172,34 +221,12 @@ void test_bw_page_users_pending_station::the_station_holds_what_the_page_showed(
                           QStringLiteral("<g>ug-far</g>")));
     QVERIFY(station.amend(QStringLiteral("users"), QStringLiteral("u-manager"), QStringLiteral("edit_rs"),
                           QStringLiteral("<user_status_r>2</user_status_r><report_rs><a>1</a></report_rs>")));
-    bw_test::fresh_home home;
-    bw_test::program_folder program;
-    station.write_profile(program.path(), home.data_folder());
-    bw_test::question_answerer answers(QMessageBox::Yes);
-    auto window = std::make_unique<bw4editor>(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1600, 1000));
-    window->quit_application = [] {};
-    window->resize(1280, 860);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get(), bw_test::wait_ms));
-    bw_dock *dock = window->docks.value(0);
-    QVERIFY(dock);
-    QTRY_VERIFY(dock->users_page);
-    bw_page_users *page = dock->users_page;
-    bw_connect *connection = nullptr;
-    for (bw_connect *candidate : window->connections)
-        if (candidate->connection_record.get_string(QStringLiteral("connection_name")) == QLatin1String("Stand-in"))
-            connection = candidate;
-    QVERIFY(connection);
-    QTRY_VERIFY(connection->state == cs_connected && !connection->sync_running && page->users_db
-                && page->users_table->rowCount() >= 4);
-    dock->combo_change(QStringLiteral("page_users"));
-    QTRY_VERIFY(page->isVisible());
+    s_editor editor;
+    QVERIFY(editor.start(station));
+    bw_page_users *page = editor.page;
     const QString bwid = QLatin1String(c.bwid);
-    const auto held = [&] { return bw_string(connection->users ? connection->users->get_record(bwid) : QString()); };
-    // Asks the station for its changes, as the activity timer does, until the condition holds.
-    const auto synced_until = [&](const std::function<bool()> &condition) {
-        return bw_test::synced_until([&] { connection->activity_timer_slot(); }, condition, sync_every_ms);
-    };
+    const auto held = [&] { return editor.held(bwid); };
+    const auto synced_until = [&](const std::function<bool()> &condition) { return editor.synced_until(condition); };
 
     c.edit(page);
     if (QTest::currentTestFailed())
@@ -225,7 +252,62 @@ void test_bw_page_users_pending_station::the_station_holds_what_the_page_showed(
              qPrintable(QStringLiteral("shown \"%1\", held \"%2\"").arg(shown, c.held(held()))));
     for (const auto &[tag, value] : c.untouched)
         QCOMPARE(held().get_string(QLatin1String(tag)), QLatin1String(value));
-    window->close();
+    editor.window->close();
+}
+
+void test_bw_page_users_pending_station::a_tidied_text_shows_as_saved_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("tidied");
+    QTest::addColumn<bool>("left");  // the field left with Tab before the save
+    QTest::newRow("first name, left") << "first_name" << "de  la cruz " << "De la cruz" << true;
+    QTest::newRow("first name, saved while typed in") << "first_name" << "de  la cruz " << "De la cruz" << false;
+    QTest::newRow("username, left") << "username" << " New.Name " << "new.name" << true;
+    QTest::newRow("e-mail, saved while typed in") << "user_email_address" << "Ada @Example.org" << "ada@example.org"
+                                                  << false;
+}
+
+// Text the page tidies before saving (a capital first letter and single
+// spaces, or lower case without spaces) shows as typed while it is typed,
+// and as it is sent and stored once the field is left or the save takes it.
+void test_bw_page_users_pending_station::a_tidied_text_shows_as_saved()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, typed);
+    QFETCH(QString, tidied);
+    QFETCH(bool, left);
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    bw_test::station station;
+    QVERIFY(station.started());
+    s_editor editor;
+    QVERIFY(editor.start(station));
+    bw_page_users *page = editor.page;
+    const QString bwid = QStringLiteral("u-candidate");
+    page->view_button_slot(bwid);
+    QLineEdit *field = tag == QLatin1String("first_name") ? page->individual_first_name.line_edit
+                       : tag == QLatin1String("username") ? page->individual_username.line_edit
+                                                          : page->individual_email.line_edit;
+    QVERIFY(field && field->isEnabled());
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    // Nothing is rewritten under the cursor.
+    QCOMPARE(field->text(), typed);
+    if (left) {
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_VERIFY(!field->hasFocus());
+        QCOMPARE(field->text(), tidied);
+    }
+    const qsizetype changes = station.received().count(QStringLiteral("editor_users_change"));
+    page->individual_save_button->click();
+    QTRY_COMPARE(station.received().count(QStringLiteral("editor_users_change")), changes + 1);
+    QVERIFY2(editor.synced_until([&] { return editor.held(bwid).get_string(tag) == tidied; }),
+             qPrintable(editor.held(bwid).get_string(tag)));
+    QTRY_VERIFY(page->individual_save_button->isEnabled());
+    QTRY_COMPARE(field->text(), tidied);
+    editor.window->close();
 }
 
 BW_TEST_MAIN(test_bw_page_users_pending_station)
