@@ -140,10 +140,12 @@ void bw_page_accounts::show_field(const QString &bwid, const QString &tag, const
             individual_status.set(k::status, value);
     } else if (tag == k::name) {
         update_table(col_name, bwid, value);
-        if (open) {
+        if (open)
             individual_name.set(k::name, value);
+        // The heading is no field typed in: it follows every draw of the
+        // account on view, the name being typed included.
+        if (bwid == shown_id())
             show_title(value);
-        }
     } else if (tag == k::id_number) {
         update_table(col_id_number, bwid, value);
         if (open)

@@ -166,6 +166,7 @@ private slots:
     void view_edits_and_save();
     void a_field_left_shows_what_the_save_sends_data();
     void a_field_left_shows_what_the_save_sends();
+    void the_heading_shows_the_name_being_typed();
     void a_page_closed_while_a_name_is_typed();
     void shown_account_found_again();
     void a_station_change_under_an_edit_is_a_conflict_data();
@@ -561,6 +562,28 @@ void test_bw_page_accounts::a_field_left_shows_what_the_save_sends()
     page.individual_save_button->click();
     QCOMPARE(fixture.said.sent.size(), 1);
     QVERIFY2(fixture.said.sent.first().contains(bw_string::element(tag, sent)), qPrintable(fixture.said.sent.first()));
+}
+
+// The heading is drawn from the stored name with the pending one over it,
+// as the field and the found row are, while the name is typed and after.
+void test_bw_page_accounts::the_heading_shows_the_name_being_typed()
+{
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    QVERIFY(fixture.shown_logged_on());
+    fixture.view(QStringLiteral("ac-b"));
+    QLineEdit *field = page.individual_name.line_edit;
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("beta  school"));
+    QCOMPARE(page.view_title_label->text(), QStringLiteral("Beta school"));
+    QCOMPARE(page.found_model->text(fixture.found_row(QStringLiteral("ac-b")), 2), QStringLiteral("Beta school"));
+    // Typed back to the stored name, the heading shows it again.
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Beta"));
+    QVERIFY(page.change_queue.isEmpty());
+    QCOMPARE(page.view_title_label->text(), QStringLiteral("Beta"));
 }
 
 // A rebuild of the list keeps the account on view, not its old position.
@@ -1194,9 +1217,11 @@ void test_bw_page_accounts::against_the_station()
     page->individual_name.line_edit->setText(QStringLiteral("Renamed account"));
     emit page->individual_name.line_edit->textEdited(page->individual_name.line_edit->text());
     page->individual_max_results.spin_box->setValue(500);
+    // The heading shows the name the save sends, before and after the station holds it.
+    QCOMPARE(page->view_title_label->text(), QStringLiteral("Renamed account"));
     page->individual_save_button->click();
-    QTRY_VERIFY(page->view_title_label->text() == QStringLiteral("Renamed account"));
-    QCOMPARE(stored(QStringLiteral("maximum_results")), 500);
+    QTRY_COMPARE(stored(QStringLiteral("maximum_results")), 500);
+    QCOMPARE(page->view_title_label->text(), QStringLiteral("Renamed account"));
     QCOMPARE(!page->found_model->bwid(0).isEmpty() ? page->found_table->rowCount() : 0, 4);
     QVERIFY(station.received().contains(QStringLiteral("editor_accounts_change")));
 
