@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QBrush>
+#include <QCalendarWidget>
+#include <QLineEdit>
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
@@ -73,33 +75,168 @@ QTableWidgetItem *new_item(const QString &text, Qt::ItemFlags flags, Qt::Alignme
 }  // namespace
 
 namespace {
+const char *const refused_date_property = "bw_refused_date";
+
+// The keys of a date field. Qt's own typing edits one part of the day at a
+// time and takes a separator as a jump to the next part, so a whole day
+// typed over the field comes out as another day; here a day typed over the
+// field (all of it chosen, an empty field, or the cursor anywhere) shows as
+// typed and is read whole, in the field's form, when the typing ends: left,
+// Return, a key that moves, a click, or a save that asks for it. A text that
+// reads as no day is refused: the field shows its day again and keeps the
+// text refused for its owner to tell.
 class date_keys : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit date_keys(QDateEdit *edit) : QObject(edit), edit(edit) {}
+
+    // The typing read into the field's day; the text refused, or empty.
+    QString end_typing()
+    {
+        if (!typing)
+            return QString();
+        typing = false;
+        const QString typed = typed_text;
+        typed_text.clear();
+        QDate day;
+        if (typed.trimmed().isEmpty() && !edit->specialValueText().isEmpty())
+            day = edit->minimumDate();
+        else
+            day = QDate::fromString(typed.trimmed(), edit->displayFormat());
+        if (!day.isValid() || day < edit->minimumDate() || day > edit->maximumDate()) {
+            edit->setProperty(refused_date_property, typed);
+            // The text shown goes back to the day the field holds.
+            edit->setDateTime(edit->dateTime());
+            return typed;
+        }
+        edit->setProperty(refused_date_property, QVariant());
+        edit->setDate(day);
+        // The same day again still shows as the field's form of it.
+        edit->setDateTime(edit->dateTime());
+        return QString();
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *edit = qobject_cast<QDateTimeEdit *>(watched);
-        if (!edit || event->type() != QEvent::KeyPress)
+        if (watched != edit) {
+            // An empty field's calendar opens at this month, not at the
+            // cleared date's.
+            if (event->type() == QEvent::Show && cleared())
+                if (auto *calendar = qobject_cast<QCalendarWidget *>(watched))
+                    calendar->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
             return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key != Qt::Key_Home && key != Qt::Key_End) || static_cast<QKeyEvent *>(event)->modifiers() != Qt::NoModifier)
+        }
+        switch (event->type()) {
+        case QEvent::KeyPress: return key(static_cast<QKeyEvent *>(event));
+        case QEvent::FocusOut:
+            part_chosen = false;
+            end_typing();
             return false;
-        edit->setCurrentSectionIndex(key == Qt::Key_Home ? 0 : edit->sectionCount() - 1);
-        edit->setSelectedSection(edit->currentSection());
-        return true;
+        case QEvent::MouseButtonPress:
+            part_chosen = false;
+            end_typing();
+            if (edit->calendarPopup() && !watching_calendar)
+                if (QCalendarWidget *calendar = edit->calendarWidget()) {
+                    calendar->installEventFilter(this);
+                    watching_calendar = true;
+                }
+            return false;
+        default: return false;
+        }
+    }
+
+private:
+    QDateEdit *edit;
+    bool typing = false;
+    bool watching_calendar = false;
+    // Home or End chose a part of the day: Qt types over that part.
+    bool part_chosen = false;
+    QString typed_text;
+
+    bool cleared() const
+    {
+        return !edit->specialValueText().isEmpty() && edit->date() == edit->minimumDate();
+    }
+    void show_typed()
+    {
+        if (QLineEdit *line = edit->findChild<QLineEdit *>()) {
+            // Qt's spin box does not read the text while it is typed.
+            const QSignalBlocker quiet(line);
+            line->setText(typed_text);
+            line->setCursorPosition(int(typed_text.size()));
+        }
+    }
+    bool key(QKeyEvent *event)
+    {
+        const int key = event->key();
+        const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+        if ((key == Qt::Key_Home || key == Qt::Key_End) && event->modifiers() == Qt::NoModifier) {
+            end_typing();
+            edit->setCurrentSectionIndex(key == Qt::Key_Home ? 0 : edit->sectionCount() - 1);
+            edit->setSelectedSection(edit->currentSection());
+            part_chosen = true;
+            return true;
+        }
+        const QString text = event->text();
+        const bool printable = plain && !text.isEmpty() && text.at(0).isPrint();
+        if (printable && !typing && part_chosen)
+            return false;
+        if (printable) {
+            if (!typing)
+                typed_text.clear();
+            typing = true;
+            typed_text += text;
+            show_typed();
+            return true;
+        }
+        if (typing && plain && (key == Qt::Key_Backspace || key == Qt::Key_Delete)) {
+            if (key == Qt::Key_Backspace)
+                typed_text.chop(1);
+            show_typed();
+            return true;
+        }
+        // Shift and the like alone change nothing; any other key ends the typing.
+        if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
+            return false;
+        part_chosen = false;
+        end_typing();
+        return false;
     }
 };
+
+date_keys *keys_of(const QDateEdit *edit)
+{
+    for (QObject *child : edit ? edit->children() : QObjectList())
+        if (auto *keys = dynamic_cast<date_keys *>(child))
+            return keys;
+    return nullptr;
+}
 }  // namespace
 
 void bw_date_field(QDateEdit *edit)
 {
-    if (!edit)
+    if (!edit || keys_of(edit))
         return;
     edit->setDisplayFormat(bw_date_formats::day);
     edit->installEventFilter(new date_keys(edit));
+}
+
+QString bw_date_field_end(QDateEdit *edit)
+{
+    date_keys *keys = keys_of(edit);
+    if (keys)
+        keys->end_typing();
+    return bw_date_field_refused(edit);
+}
+
+QString bw_date_field_refused(QDateEdit *edit)
+{
+    if (!edit)
+        return QString();
+    const QString refused = edit->property(refused_date_property).toString();
+    edit->setProperty(refused_date_property, QVariant());
+    return refused;
 }
 
 bw_widget::bw_widget() = default;

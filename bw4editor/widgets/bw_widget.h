@@ -31,7 +31,18 @@
 // a date typed as a person types it: Home marks the year and End the day,
 // each typed over at once (Qt's own Home leaves the cursor before the year,
 // where nothing typed is taken).
+//
+// A whole day typed over the field shows as typed, and is read in the
+// field's form when the typing ends (the field left, Return, a key that
+// moves, a click, or bw_date_field_end); an empty field takes no day. A text
+// that reads as no day is refused: the field shows its day again and the
+// text waits for bw_date_field_refused. An empty field's calendar opens at
+// this month.
 void bw_date_field(QDateEdit *edit);
+// Ends the typing as leaving the field does; the text refused, or empty.
+QString bw_date_field_end(QDateEdit *edit);
+// The text the field refused at the end of its typing, taken once; empty when none.
+QString bw_date_field_refused(QDateEdit *edit);
 
 // The control of a form row.
 enum e_bww : int {

@@ -100,8 +100,11 @@ void bw_page_accounts::hide_empty_numbers()
 void bw_page_accounts::add_date_edit_box(bw_widget &row, QGridLayout *grid, QString spec_text, int grid_row,
                                          int column, int span, e_slot_accounts slot)
 {
-    if (add_row(row, bww_date_edit, grid, spec_text, grid_row, column, span) && slot == sa_expiry)
+    if (add_row(row, bww_date_edit, grid, spec_text, grid_row, column, span) && slot == sa_expiry) {
+        // The field reads a typed date when the typing ends, so each change is a whole date.
         connect(row.date_edit, &QDateEdit::dateChanged, this, &bw_page_accounts::ic_expiry_slot);
+        connect(row.date_edit, &QDateEdit::editingFinished, this, &bw_page_accounts::expiry_edit_ended);
+    }
 }
 
 void bw_page_accounts::add_spin_edit_box(bw_widget &row, QGridLayout *grid, QString spec_text, int grid_row,

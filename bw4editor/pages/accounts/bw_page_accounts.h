@@ -105,6 +105,12 @@ public:
     // An expiry as the found table shows it: yyyy-MM-dd, or empty when it
     // is no date of eight digits.
     static QString expiry_text(qint64 expiry);
+    // A date still being typed in the expiry is read first: a text that
+    // reads as no date is told and nothing is saved.
+    bool check_for_save(bool ask) override;
+    // A date typed that reads as no date told, and the expiry drawn as the
+    // save sends it; false when nothing was refused.
+    bool refuse_expiry(const QString &typed);
     // The logo value stored for an image file's bytes; empty when they are no picture.
     static QString logo_value(const QByteArray &bytes);
 
@@ -113,6 +119,9 @@ private slots:
     void display_previous_account(bool clicked);
     void display_next_account(bool clicked);
     void ic_expiry_slot(QDate selection);
+    // The expiry typed and left: a text that reads as no date is told, and
+    // the field shows the expiry the save sends.
+    void expiry_edit_ended();
     void ic_max_users_slot(int value);
     void ic_max_logged_on_users_slot(int value);
     void ic_max_results_slot(int value);

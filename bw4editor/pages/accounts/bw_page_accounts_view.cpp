@@ -36,6 +36,29 @@ void bw_page_accounts::ic_expiry_slot(QDate selection)
     individual_text_change(k::expiry, selection.toString(k::date_digits));
 }
 
+void bw_page_accounts::expiry_edit_ended()
+{
+    refuse_expiry(bw_date_field_refused(individual_expiry.date_edit));
+}
+
+bool bw_page_accounts::refuse_expiry(const QString &typed)
+{
+    if (typed.isEmpty())
+        return false;
+    emit msg_display(text(QStringLiteral("expiry_unread_warning"))
+                         .replace(QStringLiteral("__typed__"), typed)
+                         .replace(QStringLiteral("__example__"), QDate::currentDate().toString(k::shown_date)));
+    draw_field(shown_id(), k::expiry);
+    return true;
+}
+
+bool bw_page_accounts::check_for_save(bool ask)
+{
+    if (refuse_expiry(bw_date_field_end(individual_expiry.date_edit)))
+        return false;
+    return bw_page_frame::check_for_save(ask);
+}
+
 void bw_page_accounts::ic_max_users_slot(int value)
 {
     individual_text_change(k::maximum_users, QString::number(value));

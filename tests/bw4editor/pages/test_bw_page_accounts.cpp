@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QImage>
 #include <QLineEdit>
@@ -167,6 +168,9 @@ private slots:
     void a_field_left_shows_what_the_save_sends_data();
     void a_field_left_shows_what_the_save_sends();
     void the_heading_shows_the_name_being_typed();
+    void a_typed_expiry_is_what_the_save_sends_data();
+    void a_typed_expiry_is_what_the_save_sends();
+    void an_empty_expiry_s_calendar_opens_at_this_month();
     void a_page_closed_while_a_name_is_typed();
     void shown_account_found_again();
     void a_station_change_under_an_edit_is_a_conflict_data();
@@ -584,6 +588,103 @@ void test_bw_page_accounts::the_heading_shows_the_name_being_typed()
     QTest::keyClicks(field, QStringLiteral("Beta"));
     QVERIFY(page.change_queue.isEmpty());
     QCOMPARE(page.view_title_label->text(), QStringLiteral("Beta"));
+}
+
+void test_bw_page_accounts::a_typed_expiry_is_what_the_save_sends_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("all_chosen");  // the field's text chosen before typing
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("left");  // the field left before the save, else saved while typed in
+    QTest::addColumn<QString>("sent");  // the expiry sent; empty when the date is refused
+    QTest::newRow("a whole date into an empty expiry") << "" << false << "2027-03-15" << true << "20270315";
+    QTest::newRow("a whole date, saved while typed in") << "" << false << "2027-03-15" << false << "20270315";
+    QTest::newRow("a whole date over another") << "20991231" << true << "2027-03-15" << false << "20270315";
+    QTest::newRow("day/month/year, left") << "" << false << "15/03/2027" << true << "";
+    QTest::newRow("day/month/year, saved while typed in") << "" << false << "15/03/2027" << false << "";
+    QTest::newRow("half a date over another") << "20991231" << true << "2027-03" << true << "";
+}
+
+// A date typed in the Expires field is read whole, in the field's form; one
+// that reads as no date is told, and the field shows the expiry the save
+// sends. Nothing is saved while it stands refused.
+void test_bw_page_accounts::a_typed_expiry_is_what_the_save_sends()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, all_chosen);
+    QFETCH(QString, typed);
+    QFETCH(bool, left);
+    QFETCH(QString, sent);
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    QVERIFY(fixture.shown_logged_on());
+    fixture.station_change({QStringLiteral("accounts")},
+                           {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>expiry</tag>"),
+                                   bw_string::element(QStringLiteral("expiry"), stored))});
+    fixture.view(QStringLiteral("ac-b"));
+    QDateEdit *field = page.individual_expiry.date_edit;
+    const QString shown_before = field->text().trimmed();
+    QCOMPARE(shown_before, stored.isEmpty() ? QString() : QStringLiteral("2099-12-31"));
+    QTest::keyClicks(page.individual_name.line_edit, QStringLiteral(" school"));
+    // A click into the field's text, as a person clicks into it.
+    QLineEdit *text_part = field->findChild<QLineEdit *>();
+    QVERIFY(text_part);
+    QTest::mouseClick(text_part, Qt::LeftButton, Qt::NoModifier, QPoint(4, text_part->height() / 2));
+    QTRY_VERIFY(field->hasFocus());
+    if (all_chosen)
+        field->selectAll();
+    QTest::keyClicks(field, typed);
+    // Shown as typed, and nothing of it queued while it is typed.
+    QCOMPARE(field->text(), typed);
+    QString waiting;
+    QVERIFY2(!bw_change_queue::queued_value(page.change_queue, QStringLiteral("ac-b"), QStringLiteral("expiry"), waiting),
+             qPrintable(waiting));
+    const qsizetype told = fixture.said.messages.size();
+    if (left) {
+        page.individual_name.line_edit->setFocus();
+        QTRY_VERIFY(!field->hasFocus());
+    }
+    if (sent.isEmpty()) {
+        // Told as the field is left, or else by the save, which sends nothing then.
+        if (!left) {
+            page.individual_save_button->click();
+            QVERIFY(fixture.said.sent.isEmpty());
+        }
+        QCOMPARE(fixture.said.messages.size(), told + 1);
+        QVERIFY2(fixture.said.messages.last().contains(typed), qPrintable(fixture.said.messages.last()));
+        QCOMPARE(field->text().trimmed(), shown_before);
+        // What the page shows goes: the name alone.
+        page.individual_save_button->click();
+        QCOMPARE(fixture.said.sent.size(), 1);
+        QVERIFY(!fixture.said.sent.first().contains(QStringLiteral("<expiry>")));
+        return;
+    }
+    page.individual_save_button->click();
+    QCOMPARE(field->text(), QDate::fromString(sent, QStringLiteral("yyyyMMdd")).toString(QStringLiteral("yyyy-MM-dd")));
+    QCOMPARE(fixture.said.sent.size(), 1);
+    QVERIFY2(fixture.said.sent.first().contains(bw_string::element(QStringLiteral("expiry"), sent)),
+             qPrintable(fixture.said.sent.first()));
+    QVERIFY(fixture.said.sent.first().contains(QStringLiteral("<name>Beta school</name>")));
+}
+
+void test_bw_page_accounts::an_empty_expiry_s_calendar_opens_at_this_month()
+{
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    QVERIFY(fixture.shown_logged_on());
+    fixture.station_change({QStringLiteral("accounts")},
+                           {notice(QStringLiteral("ac-b"), QStringLiteral("<tag>expiry</tag>"),
+                                   QStringLiteral("<expiry></expiry>"))});
+    fixture.view(QStringLiteral("ac-b"));
+    QDateEdit *field = page.individual_expiry.date_edit;
+    QCOMPARE(field->text().trimmed(), QString());
+    // The arrow at the field's right end opens the calendar.
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(field->width() - 6, field->height() / 2));
+    QCalendarWidget *calendar = field->calendarWidget();
+    QTRY_VERIFY(calendar->isVisible());
+    QCOMPARE(calendar->yearShown(), QDate::currentDate().year());
+    QCOMPARE(calendar->monthShown(), QDate::currentDate().month());
+    calendar->window()->close();
 }
 
 // A rebuild of the list keeps the account on view, not its old position.
