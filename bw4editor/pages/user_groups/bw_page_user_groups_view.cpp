@@ -150,10 +150,12 @@ void bw_page_user_groups::show_field(const QString &bwid, const QString &tag, co
             individual_status.set(k::status, value);
     } else if (tag == k::name) {
         update_table(col_name, bwid, value);
-        if (open) {
+        if (open)
             individual_name.set(k::name, value);
+        // The heading is no field typed in: it follows every draw of the
+        // group on view, the name being typed included.
+        if (bwid == shown_id())
             show_title(value);
-        }
     } else if (tag == k::description) {
         update_table(col_description, bwid, value);
         if (open)

@@ -656,6 +656,8 @@ void test_bw_page_user_groups::view_edits_and_save()
     groups_page::type(page.individual_name, QStringLiteral("new  name "));
     groups_page::type(page.individual_name, QStringLiteral("Renamed   one"));
     QCOMPARE(page.change_queue.size(), 1);
+    // The heading shows the name the save sends.
+    QCOMPARE(page.view_title_label->text(), QStringLiteral("Renamed one"));
     // Typed back to the stored value, the change is withdrawn.
     groups_page::type(page.individual_description, QStringLiteral("changed"));
     groups_page::type(page.individual_description, QStringLiteral("About Group one"));
