@@ -644,8 +644,9 @@ public:
         page->individual_name.line_edit->setText(QStringLiteral("Renamed road account"));
         emit page->individual_name.line_edit->textEdited(page->individual_name.line_edit->text());
         page->individual_save_button->click();
-        QTRY_VERIFY_WITH_TIMEOUT(page->view_title_label->text() == QStringLiteral("Renamed road account"), wait_ms);
-        QCOMPARE(page->account_list.last().name, QStringLiteral("Renamed road account"));
+        // Confirmed by what the station then holds; the heading showed the name as it was typed.
+        QTRY_VERIFY_WITH_TIMEOUT(page->account_list.last().name == QStringLiteral("Renamed road account"), wait_ms);
+        QCOMPARE(page->view_title_label->text(), QStringLiteral("Renamed road account"));
         keep_picture(window.get(), QStringLiteral("accounts_view"));
     }
 
