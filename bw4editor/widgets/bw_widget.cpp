@@ -15,6 +15,7 @@
 #include <QTableWidgetItem>
 
 #include <algorithm>
+#include <utility>
 
 #include "bw4editor/widgets/bw_plain_tip.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -78,17 +79,19 @@ namespace {
 const char *const refused_date_property = "bw_refused_date";
 
 // The keys of a date field. Qt's own typing edits one part of the day at a
-// time and takes a separator as a jump to the next part, so a whole day
-// typed over the field comes out as another day; here a day typed over the
-// field (all of it chosen, an empty field, or the cursor anywhere) shows as
-// typed and is read whole, in the field's form, when the typing ends: left,
-// Return, a key that moves, a click, or a save that asks for it. A text that
-// reads as no day is refused: the field shows its day again and keeps the
-// text refused for its owner to tell.
+// time, takes nothing typed where the cursor merely stands and takes a
+// separator as a jump to the next part, so a whole day typed over the field
+// comes out as another day. Here whatever is typed shows as typed and is read
+// when the typing ends (left, Return, a key that moves, a click, or a save
+// that asks for it): as a whole day in the field's form, else, where one part
+// of the day was chosen or the cursor stood in one (a click, Tab, Home, End),
+// as the digits of that part typed over the day shown. A text that reads as
+// neither is refused: the field shows its day again and keeps the text
+// refused for its owner to tell.
 class date_keys : public QObject
 {
 public:
-    explicit date_keys(QDateEdit *edit) : QObject(edit), edit(edit) {}
+    explicit date_keys(QDateEdit *edit) : QObject(edit), edit(edit), line(edit->findChild<QLineEdit *>()) {}
 
     // The typing read into the field's day; the text refused, or empty.
     QString end_typing()
@@ -103,6 +106,8 @@ public:
             day = edit->minimumDate();
         else
             day = QDate::fromString(typed.trimmed(), edit->displayFormat());
+        if (!day.isValid())
+            day = QDate::fromString(part_typed_over(typed.trimmed(), true), edit->displayFormat());
         if (!day.isValid() || day < edit->minimumDate() || day > edit->maximumDate()) {
             edit->setProperty(refused_date_property, typed);
             // The text shown goes back to the day the field holds.
@@ -130,11 +135,9 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress: return key(static_cast<QKeyEvent *>(event));
         case QEvent::FocusOut:
-            part_chosen = false;
             end_typing();
             return false;
         case QEvent::MouseButtonPress:
-            part_chosen = false;
             end_typing();
             if (edit->calendarPopup() && !watching_calendar)
                 if (QCalendarWidget *calendar = edit->calendarWidget()) {
@@ -148,23 +151,58 @@ protected:
 
 private:
     QDateEdit *edit;
+    // The field's text, found once: the field's children are gone by the
+    // time its last events come here.
+    QPointer<QLineEdit> line;
     bool typing = false;
     bool watching_calendar = false;
-    // Home or End chose a part of the day: Qt types over that part.
-    bool part_chosen = false;
     QString typed_text;
+    // Where the typing began: the part of the day chosen (none when all of
+    // the field was), and the day then shown.
+    QDateTimeEdit::Section part = QDateTimeEdit::NoSection;
+    QString shown_before;
 
     bool cleared() const
     {
         return !edit->specialValueText().isEmpty() && edit->date() == edit->minimumDate();
     }
+    // The whole text chosen, or nothing shown: the typing goes over all of it.
+    bool all_chosen() const
+    {
+        return cleared() || (line && line->hasSelectedText() && line->selectedText() == line->text());
+    }
+    // The chosen part's place in the field's form and its width; none
+    // (-1) when all of the field was chosen.
+    std::pair<qsizetype, qsizetype> part_place() const
+    {
+        const QString code = part == QDateTimeEdit::YearSection    ? QStringLiteral("yyyy")
+                             : part == QDateTimeEdit::MonthSection ? QStringLiteral("MM")
+                             : part == QDateTimeEdit::DaySection   ? QStringLiteral("dd")
+                                                                   : QString();
+        return {code.isEmpty() ? -1 : edit->displayFormat().indexOf(code), code.size()};
+    }
+    // The day shown with the chosen part's digits typed over it, filled out
+    // to the part's width when the typing is read; empty where the text is
+    // no part's digits.
+    QString part_typed_over(const QString &digits, bool whole) const
+    {
+        const auto [at, width] = part_place();
+        if (at < 0 || digits.isEmpty() || digits.size() > width || shown_before.size() < at + width)
+            return QString();
+        for (const QChar c : digits)
+            if (!c.isDigit())
+                return QString();
+        QString text = shown_before;
+        return text.replace(at, width, whole ? digits.rightJustified(width, QLatin1Char('0')) : digits);
+    }
     void show_typed()
     {
-        if (QLineEdit *line = edit->findChild<QLineEdit *>()) {
+        if (line) {
             // Qt's spin box does not read the text while it is typed.
             const QSignalBlocker quiet(line);
-            line->setText(typed_text);
-            line->setCursorPosition(int(typed_text.size()));
+            const QString over = part_typed_over(typed_text, false);
+            line->setText(over.isEmpty() ? typed_text : over);
+            line->setCursorPosition(int(typed_text.size() + (over.isEmpty() ? 0 : part_place().first)));
         }
     }
     bool key(QKeyEvent *event)
@@ -175,16 +213,16 @@ private:
             end_typing();
             edit->setCurrentSectionIndex(key == Qt::Key_Home ? 0 : edit->sectionCount() - 1);
             edit->setSelectedSection(edit->currentSection());
-            part_chosen = true;
             return true;
         }
         const QString text = event->text();
         const bool printable = plain && !text.isEmpty() && text.at(0).isPrint();
-        if (printable && !typing && part_chosen)
-            return false;
         if (printable) {
-            if (!typing)
+            if (!typing) {
                 typed_text.clear();
+                part = all_chosen() ? QDateTimeEdit::NoSection : edit->currentSection();
+                shown_before = line ? line->text() : edit->text();
+            }
             typing = true;
             typed_text += text;
             show_typed();
@@ -199,7 +237,6 @@ private:
         // Shift and the like alone change nothing; any other key ends the typing.
         if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
             return false;
-        part_chosen = false;
         end_typing();
         return false;
     }

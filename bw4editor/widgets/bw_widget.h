@@ -32,12 +32,13 @@
 // each typed over at once (Qt's own Home leaves the cursor before the year,
 // where nothing typed is taken).
 //
-// A whole day typed over the field shows as typed, and is read in the
-// field's form when the typing ends (the field left, Return, a key that
-// moves, a click, or bw_date_field_end); an empty field takes no day. A text
-// that reads as no day is refused: the field shows its day again and the
-// text waits for bw_date_field_refused. An empty field's calendar opens at
-// this month.
+// What is typed shows as typed and is read when the typing ends (the field
+// left, Return, a key that moves, a click, or bw_date_field_end): as a whole
+// day in the field's form, else, where one part was chosen or the cursor
+// stood in one, as that part's digits over the day shown; an empty field
+// takes no day. A text that reads as neither is refused: the field shows its
+// day again and the text waits for bw_date_field_refused. An empty field's
+// calendar opens at this month.
 void bw_date_field(QDateEdit *edit);
 // Ends the typing as leaving the field does; the text refused, or empty.
 QString bw_date_field_end(QDateEdit *edit);

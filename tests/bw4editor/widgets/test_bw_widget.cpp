@@ -1,8 +1,11 @@
 #include <QDate>
+#include <QDateEdit>
 #include <QFont>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTime>
+#include <QVBoxLayout>
 #include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_widget.h"
@@ -142,6 +145,8 @@ private slots:
     void counted_suffixes_follow_the_value();
     void a_missing_date_shows_empty_data();
     void a_missing_date_shows_empty();
+    void a_typed_date_goes_where_it_is_typed_data();
+    void a_typed_date_goes_where_it_is_typed();
     void time_edit_initial_data();
     void time_edit_initial();
     void check_list_build_data();
@@ -474,6 +479,75 @@ void test_bw_widget::a_missing_date_shows_empty()
     QCOMPARE(row.date_edit->text().trimmed(), shown);
     row.clear();
     QCOMPARE(row.date_edit->text().trimmed(), cleared);
+}
+
+void test_bw_widget::a_typed_date_goes_where_it_is_typed_data()
+{
+    QTest::addColumn<QString>("stored");  // empty: the field shows no day
+    QTest::addColumn<QString>("chosen");  // how the field is chosen before typing
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("day");  // the day the field then holds, empty when none
+    QTest::addColumn<QString>("refused");
+    // A whole day reads whole wherever it is typed.
+    QTest::newRow("all chosen, a whole day") << "20991231" << "all" << "2027-03-15" << "2027-03-15" << "";
+    QTest::newRow("the day clicked, a whole day") << "20991231" << "click day" << "2027-03-15" << "2027-03-15" << "";
+    QTest::newRow("Tab, a whole day") << "20991231" << "tab" << "2027-03-15" << "2027-03-15" << "";
+    QTest::newRow("empty, clicked, a whole day") << "" << "click year" << "2027-03-15" << "2027-03-15" << "";
+    // A part clicked, or chosen by Tab, takes digits typed alone.
+    QTest::newRow("the day clicked, a day") << "20991231" << "click day" << "15" << "2099-12-15" << "";
+    QTest::newRow("the day clicked, one digit") << "20991231" << "click day" << "5" << "2099-12-05" << "";
+    QTest::newRow("the year clicked, a year") << "20991231" << "click year" << "2030" << "2030-12-31" << "";
+    QTest::newRow("Tab, a year") << "20991231" << "tab" << "2030" << "2030-12-31" << "";
+    // Neither a whole day nor a day with the part typed over: told.
+    QTest::newRow("the month clicked, no such day") << "20991231" << "click month" << "2" << "2099-12-31" << "2";
+    QTest::newRow("the day clicked, too many digits") << "20991231" << "click day" << "155" << "2099-12-31" << "155";
+    QTest::newRow("all chosen, a day alone") << "20991231" << "all" << "15" << "2099-12-31" << "15";
+    QTest::newRow("all chosen, half a day") << "20991231" << "all" << "2027-03" << "2099-12-31" << "2027-03";
+    QTest::newRow("all chosen, day/month/year") << "20991231" << "all" << "15/03/2027" << "2099-12-31"
+                                                << "15/03/2027";
+    QTest::newRow("empty, clicked, no day") << "" << "click day" << "15" << "" << "15";
+}
+
+void test_bw_widget::a_typed_date_goes_where_it_is_typed()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, chosen);
+    QFETCH(QString, typed);
+    QFETCH(QString, day);
+    QFETCH(QString, refused);
+    const QString spec = shipped_row(QStringLiteral("accounts_spec.individual_expiry"));
+    QVERIFY(!spec.isEmpty());
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    bw_widget row;
+    row.initialize(&window, bww_date_edit, spec);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(row.date_edit);
+    row.set(QString(), stored);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QDateEdit *field = row.date_edit;
+    auto *line = field->findChild<QLineEdit *>();
+    QVERIFY(line);
+    if (chosen == QLatin1String("tab")) {
+        before->setFocus();
+        QTRY_VERIFY(before->hasFocus());
+        QTest::keyClick(before, Qt::Key_Tab);
+    } else {
+        // A click where the part's text is, as a person clicks on it.
+        line->setCursorPosition(chosen == QLatin1String("click day") ? 9 : chosen == QLatin1String("click month") ? 6 : 1);
+        const QPoint at = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        line->setCursorPosition(0);
+        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    QTRY_VERIFY(field->hasFocus());
+    if (chosen == QLatin1String("all"))
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, typed);
+    QCOMPARE(bw_date_field_end(field), refused);
+    QCOMPARE(field->text().trimmed(), day);
 }
 
 void test_bw_widget::date_edit_settings()
