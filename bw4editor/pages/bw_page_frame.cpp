@@ -107,7 +107,8 @@ void bw_page_frame::add_change_to_queue(QString bwid, QString tag, QString value
 
 // The gate holds whatever control or action asks: the record and the own
 // rights as they stand now, not a control's state. A value that is the
-// stored one is no change: what waited for the field goes.
+// stored one, as the station holds it once the save on its way is answered,
+// is no change: what waited for the field goes.
 bool bw_page_frame::queue_change(const QString &bwid, const QString &tag, const QString &value)
 {
     if (filling)
@@ -117,7 +118,7 @@ bool bw_page_frame::queue_change(const QString &bwid, const QString &tag, const 
         set_aside({{bwid, tag, why}});
         return false;
     }
-    if (same_value(tag, value, stored_value(bwid, tag)))
+    if (same_value(tag, value, awaited_value(bwid, tag)))
         withdraw_change(bwid, tag);
     else
         queue_field(bwid, tag, value);
@@ -127,7 +128,7 @@ bool bw_page_frame::queue_change(const QString &bwid, const QString &tag, const 
 void bw_page_frame::queue_field(const QString &bwid, const QString &tag, const QString &value)
 {
     bw_change_queue::add(change_queue, bwid, tag, value);
-    edit_bases.insert({bwid, tag}, stored_value(bwid, tag));
+    edit_bases.insert({bwid, tag}, awaited_value(bwid, tag));
 }
 
 QString bw_page_frame::field_before(const QString &bwid, const QString &tag) const
@@ -193,6 +194,11 @@ QStringList ids_missing(const QStringList &from, const QStringList &in)
 QString bw_page_frame::stored_value(const QString &bwid, const QString &tag) const
 {
     return current_record(bwid).get_string(tag);
+}
+
+QString bw_page_frame::awaited_value(const QString &bwid, const QString &tag) const
+{
+    return save_answer->awaited(bwid, tag, stored_value(bwid, tag));
 }
 
 QString bw_page_frame::list_element(const QString &) const
@@ -306,7 +312,7 @@ bool bw_page_frame::edit_list(const QString &bwid, const QString &tag, const QSt
         shown << id;
     else if (!add)
         shown.removeAll(id);
-    const QString stored = stored_value(bwid, tag);
+    const QString stored = awaited_value(bwid, tag);
     const QStringList held = list_ids(stored, element);
     const bool taken = queue_change(bwid, tag, laid_list(stored, ids_missing(shown, held), ids_missing(held, shown), element));
     // The list as it now stands, where the edit was taken or not.
@@ -1264,9 +1270,14 @@ void bw_page_frame::save_answered(bool confirmed, const QList<s_change> &unanswe
             fields.append({change.bwid, tag});
             QString queued;
             const QString value = change.change_data.get_string(tag);
-            if (bw_change_queue::queued_value(change_queue, change.bwid, tag, queued)
-                || bw_save_wait::holds_sent(stored_value(change.bwid, tag), value))
+            if (bw_save_wait::holds_sent(stored_value(change.bwid, tag), value))
                 continue;
+            // Changed again since, the field's edit was laid over the value
+            // sent: it stands over the stored one now.
+            if (bw_change_queue::queued_value(change_queue, change.bwid, tag, queued)) {
+                edit_bases.insert({change.bwid, tag}, awaited_value(change.bwid, tag));
+                continue;
+            }
             queue_field(change.bwid, tag, value);
             // Over what the station holds now, as over a notice under an
             // edit: a list keeps what the user added and took out, another

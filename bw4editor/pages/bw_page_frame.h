@@ -149,7 +149,7 @@ public:
     bw_save_answer *save_answer = nullptr;
     // The fields the station changed under the user's pending changes.
     bw_page_conflicts conflicts;
-    // Each pending field as stored when it was edited or last laid over a
+    // Each pending field as awaited when it was edited or last laid over a
     // notice: the "before" of the next notice, which the local table holds
     // already when the page is told. Only the fields edited, never a record.
     QMap<std::pair<QString, QString>, QString> edit_bases;
@@ -185,6 +185,10 @@ public:
     QString shown_value(const QString &bwid, const QString &tag, const QString &stored) const;
     // The field as the page's copy of the station holds it.
     virtual QString stored_value(const QString &bwid, const QString &tag) const;
+    // The field as the station will hold it once the save on its way is
+    // answered (bw_save_answer::awaited): what an edit is laid over and a
+    // value changed back is compared with.
+    QString awaited_value(const QString &bwid, const QString &tag) const;
     // Draws the field wherever the page shows it, as shown_value gives it:
     // every road (an edit refused or set aside, a notice, a rebuild, a rights
     // change) draws through here. Without `view`, the view's controls are

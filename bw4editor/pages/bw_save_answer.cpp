@@ -46,6 +46,12 @@ bool bw_save_answer::sent_value(const QString &bwid, const QString &tag, QString
     return bw_change_queue::queued_value(sent, bwid, tag, value);
 }
 
+QString bw_save_answer::awaited(const QString &bwid, const QString &tag, const QString &stored) const
+{
+    QString value;
+    return sent_value(bwid, tag, value) ? value : stored;
+}
+
 void bw_save_answer::lay_over(bw_string &record, const QString &bwid) const
 {
     for (const s_change &change : sent) {

@@ -44,6 +44,11 @@ public:
     void start(const QList<s_change> &queue, const stored_finder &stored);
     // The value a field was sent with, while it waits for its answer.
     bool sent_value(const QString &bwid, const QString &tag, QString &value) const;
+    // The field as the station will hold it once what was sent is answered:
+    // the value sent while it waits, else the stored one. An edit made before
+    // that answer is judged and laid over this, never over the stored value
+    // the answer is about to replace: changed back to it, it still goes.
+    QString awaited(const QString &bwid, const QString &tag, const QString &stored) const;
     // The record's fields sent, laid over the record: what it shows until answered.
     void lay_over(bw_string &record, const QString &bwid) const;
     // The station holds the record as given (a notice's data, or the record

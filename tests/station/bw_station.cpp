@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 #include <unistd.h>
 
 const char *const bw_station::db_name = "station_db";
@@ -55,6 +56,7 @@ bw_station::bw_station(QObject *parent, int extra_users, int chunks_per_pack_)
 
     control_commands.insert(QStringLiteral("option"), &bw_station::set_option);
     control_commands.insert(QStringLiteral("misbehave"), &bw_station::misbehave);
+    control_commands.insert(QStringLiteral("release"), &bw_station::release);
     control_commands.insert(QStringLiteral("close"), &bw_station::close_sockets);
     control_commands.insert(QStringLiteral("push"), &bw_station::push);
     control_commands.insert(QStringLiteral("create"), &bw_station::create_record);
@@ -266,7 +268,9 @@ void bw_station::answer(s_station_request &request)
             reply.replace("Connection: keep-alive", "Connection: close");
         bytes += reply;
     }
-    if (kind == QLatin1String("late")) {
+    if (kind == QLatin1String("held")) {
+        held_answers.append({socket, bytes, close});
+    } else if (kind == QLatin1String("late")) {
         QTimer::singleShot(request.misbehaviour.ms, this, [socket, bytes, close]() {
             if (socket)
                 socket->write(bytes);
@@ -361,6 +365,21 @@ void bw_station::misbehave(s_station_request &request)
     fault.count = int(request.message.get_int(QStringLiteral("count"), 1));
     fault.ms = int(request.message.get_int(QStringLiteral("ms"), 500));
     misbehaviours.append(fault);
+}
+
+// The answers held go, in the order they were made, and no answer is held
+// from now on: a request the station has taken meets its answer only once
+// the test has done what was to come before it.
+void bw_station::release(s_station_request &)
+{
+    misbehaviours.removeIf([](const s_misbehaviour &fault) { return fault.kind == QLatin1String("held"); });
+    for (const s_held_answer &held : std::exchange(held_answers, {})) {
+        if (!held.socket)
+            continue;
+        held.socket->write(held.bytes);
+        if (held.close)
+            held.socket->disconnectFromHost();
+    }
 }
 
 void bw_station::close_sockets(s_station_request &)

@@ -46,7 +46,7 @@ struct s_station_session
 // A fault asked for by the test: applied to the next requests it matches.
 struct s_misbehaviour
 {
-    QString kind;  // close, silent, late, split, html, wrong_pack, refuse
+    QString kind;  // close, silent, late, held, split, html, wrong_pack, refuse
     QString on;    // the command it waits for; empty for any
     int count = 1;
     int ms = 500;
@@ -128,6 +128,15 @@ private:
     s_station_table settings_logs;
     QHash<QString, QString> options;
     QList<s_misbehaviour> misbehaviours;
+    // Answers of the fault "held", in the order they were made, each with
+    // its socket, until "release" sends them.
+    struct s_held_answer
+    {
+        QPointer<QTcpSocket> socket;
+        QByteArray bytes;
+        bool close = false;
+    };
+    QList<s_held_answer> held_answers;
     int chunks_per_pack;
     QList<QByteArray> whole_database;          // cached packs, sync_edit_data 2
     QList<QByteArray> whole_database_no_edits; // cached packs, sync_edit_data 0
@@ -213,6 +222,7 @@ private:
     // The test's commands
     void set_option(s_station_request &request);
     void misbehave(s_station_request &request);
+    void release(s_station_request &request);
     void close_sockets(s_station_request &request);
     void push(s_station_request &request);
     void create_record(s_station_request &request);

@@ -117,6 +117,11 @@ bool station::misbehave(const QString &kind, const QString &on, int count, int m
                    + element(QStringLiteral("ms"), QString::number(ms)));
 }
 
+bool station::release()
+{
+    return command(QStringLiteral("<cmd>release</cmd>"));
+}
+
 bool station::close_sockets()
 {
     return command(QStringLiteral("<cmd>close</cmd>"));

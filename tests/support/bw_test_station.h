@@ -22,9 +22,12 @@ public:
     // A command of the station's control channel, as tagged text.
     bool command(const QString &tagged);
     bool option(const QString &name, const QString &value);
-    // kind: close, silent, late, split, html, wrong_pack or refuse; on: a command name
-    // or empty for the next request of any command.
+    // kind: close, silent, late, held, split, html, wrong_pack or refuse; on: a command name
+    // or empty for the next request of any command. An answer "held" waits
+    // for release().
     bool misbehave(const QString &kind, const QString &on = QString(), int count = 1, int ms = 500);
+    // The answers held go, in order, and no more are held.
+    bool release();
     bool close_sockets();
     bool push(const QString &record);
     bool create(const QString &table, const QString &record);

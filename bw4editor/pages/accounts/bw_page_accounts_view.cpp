@@ -154,7 +154,8 @@ void bw_page_accounts::commit_found_table()
     remove_all_cell_widgets();
 }
 
-// Names refused by the rules, and the tags whose value is the stored one, go.
+// Names refused by the rules, and the tags whose value is the stored one (as
+// the station holds it once the save on its way is answered), go.
 void bw_page_accounts::prune_queue()
 {
     QList<std::pair<QString, QString>> dropped;
@@ -168,7 +169,7 @@ void bw_page_accounts::prune_queue()
         if (account_list.index_of(entry.bwid) >= 0) {
             const bw_string stored = current_record(entry.bwid);
             for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, max_tags_read))
-                if (entry.change_data.get_string(tag) == stored.get_string(tag))
+                if (entry.change_data.get_string(tag) == save_answer->awaited(entry.bwid, tag, stored.get_string(tag)))
                     bw_change_queue::drop(entry, tag);
         }
         if (entry.change_list.isEmpty())

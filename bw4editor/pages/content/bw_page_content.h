@@ -471,7 +471,11 @@ public:
     QHash<QString, bw_string> edit_bases;
     // The fields of a record that wait in the queue.
     QStringList waiting_tags_of(const QString &bwid) const;
-    // The field's base is the field as stored now.
+    // The field as the station will hold it once the save on its way is
+    // answered (bw_save_answer::awaited): what an edit is laid over and a
+    // value changed back is compared with.
+    QString awaited_value(const QString &bwid, const QString &tag) const;
+    // The field's base is the field as awaited now.
     void keep_edit_base(const QString &bwid, const QString &tag);
     // Takes a queued change of one record's tag back out of the queue; the
     // data left is made afresh from the tags still listed.

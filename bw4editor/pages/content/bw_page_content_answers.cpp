@@ -104,9 +104,14 @@ void bw_page_content::save_answered(bool confirmed, const QList<s_change> &unans
         for (const QString &tag : bw_change_queue::listed_tags(change.change_list, int(change.change_list.size()))) {
             QString queued;
             const QString value = change.change_data.get_string(tag);
-            if (index < 0 || bw_change_queue::queued_value(change_queue, change.bwid, tag, queued)
-                || bw_save_wait::holds_sent(stored.get_string(tag), value))
+            if (index < 0 || bw_save_wait::holds_sent(stored.get_string(tag), value))
                 continue;
+            // Changed again since, the field's edit was laid over the value
+            // sent: it stands over the stored one now.
+            if (bw_change_queue::queued_value(change_queue, change.bwid, tag, queued)) {
+                keep_edit_base(change.bwid, tag);
+                continue;
+            }
             bw_change_queue::add(change_queue, change.bwid, tag, value);
             // Over what the station holds now, as over a notice under an
             // edit: a list keeps what the user added and took out, another

@@ -177,14 +177,15 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                     }
                 }
             }
-            // The bases of the fields still edited are the fields as now stored.
+            // The bases of the fields still edited are the fields as now
+            // stored, with what is sent of them and not yet answered over them.
             const QStringList still_waiting = edits_wait && index >= 0 ? waiting_tags_of(bwid) : QStringList();
             if (still_waiting.isEmpty()) {
                 edit_bases.remove(bwid);
             } else {
                 bw_string &kept = edit_bases[bwid];
                 for (const QString &waiting : still_waiting)
-                    kept.set(waiting, stored.get_string(waiting));
+                    kept.set(waiting, save_answer->awaited(bwid, waiting, stored.get_string(waiting)));
             }
             if (create_at >= 0) {
                 const s_content_record_details fresh = cached(data);
@@ -587,9 +588,14 @@ QStringList bw_page_content::waiting_tags_of(const QString &bwid) const
     return tags;
 }
 
+QString bw_page_content::awaited_value(const QString &bwid, const QString &tag) const
+{
+    return save_answer->awaited(bwid, tag, current_record(bwid).get_string(tag));
+}
+
 void bw_page_content::keep_edit_base(const QString &bwid, const QString &tag)
 {
-    edit_bases[bwid].set(tag, current_record(bwid).get_string(tag));
+    edit_bases[bwid].set(tag, awaited_value(bwid, tag));
 }
 
 bw_string bw_page_content::shown_as_edited() const

@@ -81,9 +81,10 @@ bool bw_page_content::touches_borrowing(const QString &tag)
 
 void bw_page_content::queue_field(const QString &bwid, const QString &tag, const QString &value)
 {
-    // A field changed back to its stored value is no change.
+    // A field changed back to the value the station holds, or will once
+    // the save on its way is answered, is no change.
     const int index = find_record(bwid);
-    if (index >= 0 && value == current_record(bwid).get_string(tag))
+    if (index >= 0 && value == awaited_value(bwid, tag))
         withdraw_change(bwid, tag);
     else
         add_change_to_queue(bwid, tag, value);
@@ -215,7 +216,9 @@ bool bw_page_content::check_for_save(bool ask)
     if (bw_refusal::withhold(this))
         return false;
 
-    // Prune: a rejected name and values equal to the stored ones go.
+    // Prune: a rejected name and values equal to the stored ones go, a
+    // stored one being what the station holds once the save on its way is
+    // answered: an edit that takes that save back still goes.
     QList<int> emptied;
     for (int i = 0; i < change_queue.size(); ++i) {
         s_change &entry = change_queue[i];
@@ -233,7 +236,7 @@ bool bw_page_content::check_for_save(bool ask)
             const QStringList tags = bw_change_queue::listed_tags(entry.change_list, k::most_tags_compared);
             bool pruned = false;
             for (const QString &tag : tags) {
-                if (entry.change_data.get_string(tag) == stored.get_string(tag)) {
+                if (entry.change_data.get_string(tag) == save_answer->awaited(entry.bwid, tag, stored.get_string(tag))) {
                     entry.change_list.remove(bw_string::element(QStringLiteral("tag"), tag));
                     pruned = true;
                 }

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include "bw_test_main.h"
@@ -165,6 +166,8 @@ private slots:
     void a_save_sends_what_the_page_shows();
     void a_settings_save_is_told_by_its_own_answer_data();
     void a_settings_save_is_told_by_its_own_answer();
+    void an_edit_taken_back_before_its_answer_goes_too_data();
+    void an_edit_taken_back_before_its_answer_goes_too();
     void the_colour_picker_waits_out_what_comes_under_it_data();
     void the_colour_picker_waits_out_what_comes_under_it();
 
@@ -777,6 +780,96 @@ void test_saves_send_what_pages_show::a_settings_save_is_told_by_its_own_answer(
         QVERIFY(bw_test::wait_until([&] { return !page->has_changes(); }));
     }
     QCOMPARE(bw_string(station->record(QStringLiteral("settings"))).get_string(QStringLiteral("organisation")), typed);
+}
+
+void test_saves_send_what_pages_show::an_edit_taken_back_before_its_answer_goes_too_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::newRow("groups, content ticked and unticked") << int(fk_content_tick);
+    QTest::newRow("groups, name typed and typed back") << int(fk_view_text);
+    QTest::newRow("accounts, number set and set back") << int(fk_spin);
+}
+
+// An edit is saved and, before the page has heard the station take it, taken
+// back: the page shows it taken back, the next save sends it, once, and the
+// station ends holding the record as it was, as the page shows it.
+void test_saves_send_what_pages_show::an_edit_taken_back_before_its_answer_goes_too()
+{
+    QFETCH(int, field);
+    QVERIFY(log_on(QStringLiteral("manager")));
+    const bool of_groups = field != fk_spin;
+    bw_page_frame *frame = of_groups ? static_cast<bw_page_frame *>(session->dock->user_groups_page)
+                                     : session->dock->accounts_page;
+    const QString table = table_of(of_groups ? pg_groups : pg_accounts);
+    const QString n = QString::number(++made);
+    const QString bwid = (of_groups ? QStringLiteral("g-") : QStringLiteral("a-")) + n;
+    const QString tag = field == fk_content_tick ? QStringLiteral("linked_content")
+                        : field == fk_view_text  ? QStringLiteral("name")
+                                                 : QStringLiteral("maximum_users");
+    QVERIFY(station->create(table, element(QStringLiteral("bwid"), bwid)
+                                       + element(QStringLiteral("name"), QStringLiteral("Taken back ") + n)
+                                       + QStringLiteral("<status>1</status><account_id><a>ac-1</a></account_id>"
+                                                        "<linked_content><c>c-link-2</c></linked_content>"
+                                                        "<maximum_users>10</maximum_users>")));
+    QVERIFY(synced_until([&] { return !frame->current_record(bwid).is_empty(); }));
+    const QString stored = bw_string(station->record(table, bwid)).get_string(tag);
+    session->dock->combo_change(of_groups ? QStringLiteral("page_user_groups") : QStringLiteral("page_accounts"));
+    frame->tab_widget->setCurrentIndex(0);
+    frame->find_button->click();
+    QTRY_VERIFY(frame->found_table->row_of_id(bwid) >= 0);
+    QVERIFY(QMetaObject::invokeMethod(frame, "view_button_slot", Q_ARG(QString, bwid)));
+    if (frame->individual_display_level == 0)
+        frame->individual_show_button->click();
+    const auto edit = [&](bool back) {
+        if (field == fk_content_tick) {
+            const bw_widget &box = session->dock->user_groups_page->individual_linked_content_box;
+            for (int row = 0; row < box.check_list->rowCount(); ++row)
+                if (box.check_list->item(row, 0)->text() == QLatin1String("c-link-1"))
+                    box.check_list->item(row, 1)->setCheckState(back ? Qt::Unchecked : Qt::Checked);
+        } else if (field == fk_view_text) {
+            const QString typed = back ? QStringLiteral("Taken back ") + n : QStringLiteral("Typed ") + n;
+            frame->individual_name.line_edit->setText(typed);
+            emit frame->individual_name.line_edit->textEdited(typed);
+        } else {
+            session->dock->accounts_page->individual_max_users.spin_box->setValue(back ? 10 : 77);
+        }
+    };
+    const auto changes_of_record = [&] {
+        QStringList blocks;
+        for (const QString &block : station->changes(table))
+            if (bw_string(block).get_string(QStringLiteral("bwid")) == bwid)
+                blocks << bw_string(bw_string(block).get_string(QStringLiteral("change_data"))).get_string(tag);
+        return blocks;
+    };
+    // The station's answer to the save, and every sync and stay-alive that
+    // would bring its notice, wait until the edit has been taken back.
+    const auto release = qScopeGuard([this] { QVERIFY(station->release()); });
+    for (const QString &command : {of_groups ? QStringLiteral("editor_user_groups_change")
+                                             : QStringLiteral("editor_accounts_change"),
+                                   QStringLiteral("sync_database"), QStringLiteral("stay_alive")})
+        QVERIFY(station->misbehave(QStringLiteral("held"), command, 1000));
+    edit(false);
+    QVERIFY(!frame->change_queue.isEmpty());
+    frame->individual_save_button->click();
+    QVERIFY(bw_test::wait_until([&] { return changes_of_record().size() == 1; }));
+    const QString edited = changes_of_record().first();
+    QVERIFY(edited != stored);
+    QVERIFY(frame->save_answer->waiting());
+    edit(true);
+    QVERIFY(station->release());
+    // Heard, the first save is answered; the edit taken back still waits, and shows.
+    QVERIFY(synced_until([&] {
+        return !frame->save_answer->waiting() && frame->current_record(bwid).get_string(tag) == edited;
+    }));
+    QCOMPARE(frame->shown_value(bwid, tag), stored);
+    QVERIFY(bw_test::wait_until([&] { return frame->individual_save_button->isEnabled(); }));
+    frame->individual_save_button->click();
+    QVERIFY(synced_until([&] {
+        return frame->change_queue.isEmpty() && !frame->save_answer->waiting()
+               && frame->current_record(bwid).get_string(tag) == stored;
+    }));
+    QCOMPARE(bw_string(station->record(table, bwid)).get_string(tag), stored);
+    QCOMPARE(changes_of_record(), QStringList({edited, stored}));
 }
 
 void test_saves_send_what_pages_show::the_colour_picker_waits_out_what_comes_under_it_data()

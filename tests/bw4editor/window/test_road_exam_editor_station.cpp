@@ -51,6 +51,7 @@ private slots:
     void what_the_editor_shows_is_what_the_station_holds();
     void a_screen_the_station_refuses_is_named_in_no_list_data();
     void a_screen_the_station_refuses_is_named_in_no_list();
+    void a_screen_deleted_before_its_list_is_answered_leaves_the_list();
     void a_waiting_edit_meets_the_station_data();
     void a_waiting_edit_meets_the_station();
 
@@ -740,6 +741,61 @@ void test_road_exam_editor_station::a_screen_the_station_refuses_is_named_in_no_
                             .arg(editor()->change_queue.size())
                             .arg(dock->content_page->change_queue.size())
                             .arg(made, saves_naming())));
+}
+
+// A screen is made and deleted before the editor has heard the station take
+// the list that names it: the delete's list goes all the same, once, and the
+// station ends holding the list without it, as the editor shows it.
+void test_road_exam_editor_station::a_screen_deleted_before_its_list_is_answered_leaves_the_list()
+{
+    QVERIFY(reset());
+    QVERIFY(choose(second_screen));
+    const QString listed = first_screen + QLatin1Char(',') + second_screen;
+    const auto held_list = [&] {
+        return bw_string(station->record(QStringLiteral("content_records"), exam)).get_string(QStringLiteral("screen_list"));
+    };
+    // The lists of the exam the station took, in order.
+    const auto lists_taken = [&] {
+        QStringList lists;
+        for (const QString &line : station->lines().filter(QStringLiteral("content_change "))) {
+            const bw_string save(QString::fromUtf8(QByteArray::fromBase64(line.mid(15).toLatin1())));
+            if (save.get_string(QStringLiteral("bwid")) == exam
+                && save.text.contains(QLatin1String("<tag>screen_list</tag>")))
+                lists << save.get_string(QStringLiteral("screen_list"));
+        }
+        return lists;
+    };
+    const qsizetype lists_before = lists_taken().size();
+    // The station's answer to the list's save, and every sync and stay-alive
+    // that would bring its notice, wait until the author has deleted the screen.
+    const auto release = qScopeGuard([this] { QVERIFY(station->release()); });
+    for (const QString &command :
+         {QStringLiteral("editor_content_change"), QStringLiteral("sync_database"), QStringLiteral("stay_alive")})
+        QVERIFY(station->misbehave(QStringLiteral("held"), command, 1000));
+    QVERIFY(QMetaObject::invokeMethod(editor(), "create_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
+    QVERIFY(bw_test::wait_until([&] { return held_list().startsWith(listed + QLatin1Char(',')); }));
+    const QString made = held_list().mid(listed.size() + 1);
+    // Unheard: the editor's list save still waits for its answer.
+    QString sent;
+    QVERIFY(dock->content_page->save_answer->sent_value(exam, QStringLiteral("screen_list"), sent));
+    QCOMPARE(sent, held_list());
+    QVERIFY(choose(made));
+    bw_test::question_answerer yes(QMessageBox::Yes);
+    QVERIFY(QMetaObject::invokeMethod(editor(), "delete_screen"));
+    // The delete's list is on its way at once, whatever the editor hears later.
+    QVERIFY(dock->content_page->save_answer->sent_value(exam, QStringLiteral("screen_list"), sent));
+    QCOMPARE(sent, listed);
+    QVERIFY(station->release());
+    QVERIFY2(synced_until([&] {
+                 return held_list() == listed && dock->content_page->change_queue.isEmpty()
+                        && !dock->content_page->save_answer->waiting()
+                        && dock->content_page->current_record(exam).get_string(QStringLiteral("screen_list")) == listed;
+             }),
+             qPrintable(QStringLiteral("station holds %1; lists taken: %2")
+                            .arg(held_list(), lists_taken().mid(lists_before).join(QStringLiteral(" | ")))));
+    // Each list went once: the one naming the screen, then the one without it.
+    QCOMPARE(lists_taken().mid(lists_before), QStringList({listed + QLatin1Char(',') + made, listed}));
+    QCOMPARE(editor()->next_version()->screens.size(), 2);
 }
 
 // An edit waiting to be saved meets what comes between it and the save: the
