@@ -354,6 +354,16 @@ void bw_refusal::tell_limit(QLineEdit *field, const QString &message)
     refusal->update_note();
 }
 
+void bw_refusal::tell(QWidget *field, const QString &message)
+{
+    if (!field || message.isEmpty())
+        return;
+    bw_refusal *refusal = made_for(field);
+    refusal->limit_text = message;
+    refusal->at_limit = true;
+    refusal->update_note();
+}
+
 bw_refusal::bw_refusal(QWidget *field_) : QObject(field_), field(field_)
 {
     // The page may put another record's text in the field: a clean text takes the note away.

@@ -62,12 +62,17 @@ public:
     // paste into a list), until it is typed in or the field is left; the
     // message, when given, tells a limit of another kind (a list's rows).
     static void tell_limit(QLineEdit *field, const QString &message = QString());
+    // The same note for a field that did not take what was typed in it (a
+    // day it cannot read), until it is typed in again, left or changed, or
+    // the note is cleared; an empty message tells nothing.
+    static void tell(QWidget *field, const QString &message);
     // Every tab and stack between the field and the area (or the window)
     // turned to the field.
     static void turn_to(QWidget *field, const QWidget *area = nullptr);
     // A field far down a scrolled list comes into view.
     static void bring_into_view(QWidget *field);
-    // The limit note standing beside the field, or nullptr.
+    // The note standing beside the field that tells its limit, or what it
+    // did not take; nullptr when none does.
     static QLabel *limit_note(const QWidget *field);
 
     ~bw_refusal() override;
@@ -80,8 +85,8 @@ private:
     QPointer<QLabel> label;
     QPointer<QGraphicsProxyWidget> scene_note;
     bool refused = false;
-    bool at_limit = false;
-    QString limit_text;  // the note of a limit the program told; empty: the field's own
+    bool at_limit = false;  // or telling what it did not take
+    QString limit_text;     // the note the program told; empty: the field's own limit
     QString refusal_message;
     QString cell_message;  // what the view's cell editors say as they refuse
     bool cells_checked = false;

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableWidgetItem>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -77,6 +78,9 @@ QTableWidgetItem *new_item(const QString &text, Qt::ItemFlags flags, Qt::Alignme
 
 namespace {
 const char *const refused_date_property = "bw_refused_date";
+const char *const told_day_property = "bw_told_day";  // the day shown as a refusal was told
+// What a date field says under itself of a text it did not take.
+QString date_refusal_note;
 
 // The keys of a date field. Qt's own typing edits one part of the day at a
 // time, takes nothing typed where the cursor merely stands and takes a
@@ -86,8 +90,9 @@ const char *const refused_date_property = "bw_refused_date";
 // that asks for it): as a whole day in the field's form, else, where one part
 // of the day was chosen or the cursor stood in one (a click, Tab, Home, End),
 // as the digits of that part typed over the day shown. A text that reads as
-// neither is refused: the field shows its day again and keeps the text
-// refused for its owner to tell.
+// neither is refused: the field shows its day again, says so in a note under
+// itself until it is typed in, left or changed, and keeps the text refused
+// for its owner.
 class date_keys : public QObject
 {
 public:
@@ -112,6 +117,11 @@ public:
             edit->setProperty(refused_date_property, typed);
             // The text shown goes back to the day the field holds.
             edit->setDateTime(edit->dateTime());
+            edit->setProperty(told_day_property, edit->date());
+            bw_refusal::tell(edit, QString(date_refusal_note)
+                                       .replace(QStringLiteral("__typed__"), typed)
+                                       .replace(QStringLiteral("__example__"),
+                                                QDate::currentDate().toString(edit->displayFormat())));
             return typed;
         }
         edit->setProperty(refused_date_property, QVariant());
@@ -219,6 +229,8 @@ private:
         const bool printable = plain && !text.isEmpty() && text.at(0).isPrint();
         if (printable) {
             if (!typing) {
+                // What it said of the last typing goes as the next begins.
+                bw_refusal::clear(edit);
                 typed_text.clear();
                 part = all_chosen() ? QDateTimeEdit::NoSection : edit->currentSection();
                 shown_before = line ? line->text() : edit->text();
@@ -257,6 +269,20 @@ void bw_date_field(QDateEdit *edit)
         return;
     edit->setDisplayFormat(bw_date_formats::day);
     edit->installEventFilter(new date_keys(edit));
+    // Another day taken, from the calendar or a page showing another record,
+    // ends what the field said of a text it did not take.
+    QObject::connect(edit, &QDateEdit::dateChanged, edit, [edit] {
+        // A page draws a day through the empty one: what counts is where it settles.
+        QTimer::singleShot(0, edit, [edit] {
+            if (edit->date() != edit->property(told_day_property).toDate())
+                bw_refusal::clear(edit);
+        });
+    });
+}
+
+void bw_date_field_set_refusal_note(const QString &note)
+{
+    date_refusal_note = note;
 }
 
 QString bw_date_field_end(QDateEdit *edit)

@@ -37,9 +37,13 @@
 // day in the field's form, else, where one part was chosen or the cursor
 // stood in one, as that part's digits over the day shown; an empty field
 // takes no day. A text that reads as neither is refused: the field shows its
-// day again and the text waits for bw_date_field_refused. An empty field's
-// calendar opens at this month.
+// day again, a note under it says why (the text of
+// bw_date_field_set_refusal_note, "__typed__" the text and "__example__"
+// today in the field's form) until it is typed in, left or changed, and the
+// text waits for bw_date_field_refused. An empty field's calendar opens at
+// this month.
 void bw_date_field(QDateEdit *edit);
+void bw_date_field_set_refusal_note(const QString &note);
 // Ends the typing as leaving the field does; the text refused, or empty.
 QString bw_date_field_end(QDateEdit *edit);
 // The text the field refused at the end of its typing, taken once; empty when none.

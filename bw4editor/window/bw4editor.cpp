@@ -12,6 +12,7 @@
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_tip_width.h"
+#include "bw4editor/widgets/bw_widget.h"
 
 
 bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_root_, QRect screen)
@@ -68,6 +69,8 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
     new bw_tip_width(this);
     // What a field says as it stops at its limit, on every page.
     bw_refusal::set_limit_message(specification.get_string(QStringLiteral("field_limit_note")));
+    // What a date field says of a day it cannot read, on every page.
+    bw_date_field_set_refusal_note(specification.get_string(QStringLiteral("date_unread_note")));
 
     bw_string ports;
     ports.load_file(update_state.program_folder + QLatin1String(ports_file));

@@ -108,8 +108,8 @@ public:
     // A date still being typed in the expiry is read first: a text that
     // reads as no date is told and nothing is saved.
     bool check_for_save(bool ask) override;
-    // A date typed that reads as no date told, and the expiry drawn as the
-    // save sends it; false when nothing was refused.
+    // A date typed that reads as no date: the expiry drawn as the save sends
+    // it (the field has told why); false when nothing was refused.
     bool refuse_expiry(const QString &typed);
     // The logo value stored for an image file's bytes; empty when they are no picture.
     static QString logo_value(const QByteArray &bytes);

@@ -41,13 +41,11 @@ void bw_page_accounts::expiry_edit_ended()
     refuse_expiry(bw_date_field_refused(individual_expiry.date_edit));
 }
 
+// The field has said under itself why it did not take the text.
 bool bw_page_accounts::refuse_expiry(const QString &typed)
 {
     if (typed.isEmpty())
         return false;
-    emit msg_display(text(QStringLiteral("expiry_unread_warning"))
-                         .replace(QStringLiteral("__typed__"), typed)
-                         .replace(QStringLiteral("__example__"), QDate::currentDate().toString(k::shown_date)));
     draw_field(shown_id(), k::expiry);
     return true;
 }

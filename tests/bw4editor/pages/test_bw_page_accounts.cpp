@@ -606,8 +606,8 @@ void test_bw_page_accounts::a_typed_expiry_is_what_the_save_sends_data()
 }
 
 // A date typed in the Expires field is read whole, in the field's form; one
-// that reads as no date is told, and the field shows the expiry the save
-// sends. Nothing is saved while it stands refused.
+// that reads as no date is told under the field, and the field shows the
+// expiry the save sends. Nothing is saved while it stands refused.
 void test_bw_page_accounts::a_typed_expiry_is_what_the_save_sends()
 {
     QFETCH(QString, stored);
@@ -615,6 +615,8 @@ void test_bw_page_accounts::a_typed_expiry_is_what_the_save_sends()
     QFETCH(QString, typed);
     QFETCH(bool, left);
     QFETCH(QString, sent);
+    // As the window sets it at its start.
+    bw_date_field_set_refusal_note(pages_fixture::shipped().get_string(QStringLiteral("date_unread_note")));
     accounts_page fixture;
     bw_page_accounts &page = fixture.page;
     QVERIFY(fixture.shown_logged_on());
@@ -639,7 +641,6 @@ void test_bw_page_accounts::a_typed_expiry_is_what_the_save_sends()
     QString waiting;
     QVERIFY2(!bw_change_queue::queued_value(page.change_queue, QStringLiteral("ac-b"), QStringLiteral("expiry"), waiting),
              qPrintable(waiting));
-    const qsizetype told = fixture.said.messages.size();
     if (left) {
         page.individual_name.line_edit->setFocus();
         QTRY_VERIFY(!field->hasFocus());
@@ -650,8 +651,11 @@ void test_bw_page_accounts::a_typed_expiry_is_what_the_save_sends()
             page.individual_save_button->click();
             QVERIFY(fixture.said.sent.isEmpty());
         }
-        QCOMPARE(fixture.said.messages.size(), told + 1);
-        QVERIFY2(fixture.said.messages.last().contains(typed), qPrintable(fixture.said.messages.last()));
+        // Told under the field, and still after the page has drawn the expiry again.
+        QCoreApplication::processEvents();
+        const QLabel *note = bw_refusal::limit_note(field);
+        QVERIFY(note && note->isVisible());
+        QVERIFY2(note->text().contains(typed), qPrintable(note->text()));
         QCOMPARE(field->text().trimmed(), shown_before);
         // What the page shows goes: the name alone.
         page.individual_save_button->click();

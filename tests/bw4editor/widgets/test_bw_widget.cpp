@@ -2,12 +2,14 @@
 #include <QDateEdit>
 #include <QFont>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTime>
 #include <QVBoxLayout>
 #include "bw_test_main.h"
 
+#include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_widget.h"
 #include "bw_test.h"
 
@@ -517,6 +519,8 @@ void test_bw_widget::a_typed_date_goes_where_it_is_typed()
     QFETCH(QString, refused);
     const QString spec = shipped_row(QStringLiteral("accounts_spec.individual_expiry"));
     QVERIFY(!spec.isEmpty());
+    // As the window sets it at its start.
+    bw_date_field_set_refusal_note(shipped_row(QStringLiteral("date_unread_note")));
     QWidget window;
     auto *before = new QLineEdit(&window);
     bw_widget row;
@@ -548,6 +552,26 @@ void test_bw_widget::a_typed_date_goes_where_it_is_typed()
     QTest::keyClicks(field, typed);
     QCOMPARE(bw_date_field_end(field), refused);
     QCOMPARE(field->text().trimmed(), day);
+    // A text refused is told under the field, through a page drawing the
+    // same day again, until the next typing begins or another day is shown.
+    QCoreApplication::processEvents();
+    const QLabel *note = bw_refusal::limit_note(field);
+    if (refused.isEmpty()) {
+        QVERIFY(!note);
+        return;
+    }
+    QVERIFY(note && note->isVisible());
+    QVERIFY2(note->text().contains(QLatin1Char('"') + refused + QLatin1Char('"')), qPrintable(note->text()));
+    row.set(QString(), stored);
+    QCoreApplication::processEvents();
+    QVERIFY(bw_refusal::limit_note(field));
+    QTest::keyClick(field, Qt::Key_1);
+    QVERIFY(!bw_refusal::limit_note(field));
+    QTest::keyClicks(field, QStringLiteral("-"));
+    QCOMPARE(bw_date_field_end(field), QStringLiteral("1-"));
+    QVERIFY(bw_refusal::limit_note(field));
+    row.set(QString(), QStringLiteral("20300101"));
+    QTRY_VERIFY(!bw_refusal::limit_note(field));
 }
 
 void test_bw_widget::date_edit_settings()
