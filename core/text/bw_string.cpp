@@ -236,46 +236,75 @@ void bw_string::get_views(QByteArrayView text, const QByteArrayView *keys, QByte
     std::fill(open_at.begin(), open_at.end(), qsizetype(-1));
     std::fill(close_at.begin(), close_at.end(), qsizetype(-1));
     qsizetype longest = 0;
-    // Most tags are none of the keys: a tag whose first byte no key begins
-    // with is passed over at once, as the walk over characters does.
-    bool first_bytes[256] = {};
-    bool any_first = false;  // an empty key: no tag is passed over
+    // Most tags are none of the keys: a tag is held against the keys that
+    // begin with its first byte alone, each checked where its name would
+    // end, so that most tags are passed over without their names read. A
+    // name ends at its first '>': a key holding one, an empty key, or more
+    // keys than the bits of a mask are read the long way, each tag's name
+    // read up to its '>' and held against every key.
+    quint32 starting[256] = {};
+    bool long_way = count > 32;
     for (qsizetype k = 0; k < count; ++k) {
         longest = qMax(longest, keys[k].size());
-        if (keys[k].isEmpty())
-            any_first = true;
-        else
-            first_bytes[static_cast<unsigned char>(keys[k].front())] = true;
+        if (keys[k].isEmpty() || keys[k].contains('>'))
+            long_way = true;
+        else if (k < 32)
+            starting[static_cast<unsigned char>(keys[k].front())] |= quint32(1) << k;
     }
     const char *const bytes = text.data();
     const qsizetype size = text.size();
     qsizetype unfound = count;
-    // Tags mostly lie a few bytes apart: sixteen looked at in one step where
-    // the processor can, else a plain walk, find the next sooner than a
-    // search set up for long stretches, which takes over past a short one.
-    const auto next_tag = [bytes, size](qsizetype from) -> qsizetype {
-        const qsizetype near = qMin(size, from + 32);
+    // Tags mostly lie a few bytes apart: sixty-four bytes are looked at in
+    // one step where the processor can, their '<' kept as the bits of a mask
+    // for the tags that follow in them; the last few bytes are walked.
+    auto next_tag = [bytes, size, block_at = qsizetype(0), block_end = qsizetype(0),
+                     block = quint64(0)](qsizetype from) mutable -> qsizetype {
 #ifdef __SSE2__
-        const __m128i opening = _mm_set1_epi8('<');
-        for (; from + 16 <= near; from += 16) {
-            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + from));
-            if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, opening)))
-                return from + qCountTrailingZeroBits(quint32(found));
+        while (from < block_end || from + 64 <= size) {
+            if (from >= block_end) {
+                const __m128i opening = _mm_set1_epi8('<');
+                block = 0;
+                for (int part = 0; part < 4; ++part) {
+                    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + from + 16 * part));
+                    block |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, opening)))) << (16 * part);
+                }
+                block_at = from;
+                block_end = from + 64;
+            }
+            if (const quint64 ahead = block >> (from - block_at))
+                return from + qCountTrailingZeroBits(ahead);
+            from = block_end;
         }
 #endif
-        for (; from < near; ++from)
+        for (; from < size; ++from)
             if (bytes[from] == '<')
                 return from;
-        if (from >= size)
-            return -1;
-        const void *next = std::memchr(bytes + from, '<', size_t(size - from));
-        return next ? static_cast<const char *>(next) - bytes : -1;
+        return -1;
+    };
+    const auto take = [&](qsizetype k, bool closing, qsizetype at) {
+        qsizetype &found = closing ? close_at[k] : open_at[k];
+        if (found >= 0)
+            return;
+        found = at;
+        if (open_at[k] >= 0 && close_at[k] >= 0)
+            --unfound;
     };
     for (qsizetype at = next_tag(0); at >= 0 && unfound > 0; at = at + 1 < size ? next_tag(at + 1) : -1) {
         const bool closing = at + 1 < size && bytes[at + 1] == '/';
         const qsizetype name_start = at + 1 + (closing ? 1 : 0);
-        if (!any_first && name_start < size && !first_bytes[static_cast<unsigned char>(bytes[name_start])])
+        if (name_start >= size)
             continue;
+        if (!long_way) {
+            for (quint32 candidates = starting[static_cast<unsigned char>(bytes[name_start])]; candidates != 0;
+                 candidates &= candidates - 1) {
+                const qsizetype k = qCountTrailingZeroBits(candidates);
+                const qsizetype length = keys[k].size();
+                if (name_start + length < size && bytes[name_start + length] == '>'
+                    && std::memcmp(bytes + name_start + 1, keys[k].data() + 1, size_t(length - 1)) == 0)
+                    take(k, closing, at);
+            }
+            continue;
+        }
         const qsizetype name_limit = qMin(size, name_start + longest + 1);
         qsizetype name_end = name_start;
         while (name_end < name_limit && bytes[name_end] != '>')
@@ -283,15 +312,10 @@ void bw_string::get_views(QByteArrayView text, const QByteArrayView *keys, QByte
         if (name_end >= name_limit)
             continue;
         const QByteArrayView name(bytes + name_start, name_end - name_start);
-        for (qsizetype k = 0; k < count; ++k) {
-            qsizetype &found = closing ? close_at[k] : open_at[k];
-            if (found >= 0 || name.size() != keys[k].size()
-                || (!name.isEmpty() && std::memcmp(name.data(), keys[k].data(), size_t(name.size())) != 0))
-                continue;
-            found = at;
-            if (open_at[k] >= 0 && close_at[k] >= 0)
-                --unfound;
-        }
+        for (qsizetype k = 0; k < count; ++k)
+            if (name.size() == keys[k].size()
+                && (name.isEmpty() || std::memcmp(name.data(), keys[k].data(), size_t(name.size())) == 0))
+                take(k, closing, at);
     }
     for (qsizetype k = 0; k < count; ++k) {
         const qsizetype value_start = open_at[k] + keys[k].size() + 2;

@@ -105,8 +105,9 @@ void test_bw_string::search_rule_data()
     QTest::newRow("names alike in their first bytes") << "<bwidth>1</bwidth><bwid>2</bwid>" << "bwid" << "2";
     QTest::newRow("characters beyond ASCII") << QStringLiteral("<b>\u00e9</b><a>\u00fc\u20ac<x/>\U0001F600</a>") << "a"
                                              << QStringLiteral("\u00fc\u20ac<x/>\U0001F600");
-    // Tags close together and far apart, found alike.
-    for (int gap = 0; gap < 50; ++gap)
+    // Tags close together and far apart, found alike, on either side of
+    // where a walk by blocks of bytes steps.
+    for (int gap = 0; gap < 130; gap = gap == 66 ? 120 : gap + 1)
         QTest::addRow("a tag after %d characters", gap)
             << "<b>1</b>" + QString(gap, QLatin1Char('x')) + "<a>2</a>" + QString(gap, QLatin1Char('y')) + "<ab>3</ab>"
             << "a" << "2";
