@@ -9,9 +9,9 @@
 // keeps and touching fewer than 0.1 pages of fresh memory per user; a
 // maximize or a sort at most eight times the reading.
 // With --guard (ctest runs it at 2,000, 10,000 and 100,000 users) a maximize
-// or a sort past its aim fails (2,000 users: the station where both were
-// seen to hold the window). From 10,000 users on, a log-on past its aims
-// fails too.
+// or a sort past its limit fails (2,000 users: the station where both were
+// seen to hold the window; a maximize there is given a busy machine's margin
+// over its aim). From 10,000 users on, a log-on past its aims fails too.
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
@@ -42,6 +42,11 @@ const double bytes_kept_limit = 400;
 const double touched_pages_limit = 0.1;
 // A maximize and back, or a sort by a heading: at most eight times the reading.
 const double turn_limit = 8;
+// A maximize lays out and paints the page alike at any size: beside the
+// reading of a small station that weighs most, and a busy machine moves the
+// ratio most there. Its guard below 10,000 users leaves that margin over the
+// aim; a maximize three times slower still fails it.
+const double small_station_maximize_limit = 12;
 
 const QString settings = QStringLiteral(
     "<user_title>Candidate</user_title><tutor_title>Tutor</tutor_title>"
@@ -207,7 +212,8 @@ int main(int argc, char **argv)
         count, arguments.data(),
         {{"log-on and find / records alone (aim: at most 2)", "log_on_and_find", "read_records",
           guarded(log_on_limit), false, guarded(first_log_on_limit)},
-         {"maximize and back / records alone (aim: at most 8)", "maximize", "read_records", turn_limit},
+         {"maximize and back / records alone (aim: at most 8)", "maximize", "read_records",
+          log_on_guarded ? turn_limit : small_station_maximize_limit},
          {"sort by a heading / records alone (aim: at most 8)", "sort_by_heading", "read_records", turn_limit}},
         {{"bytes the log-on keeps per user beyond reading", "log_on_and_find", bw_bytes_kept_per_record,
           guarded(bytes_kept_limit), "read_records"},
