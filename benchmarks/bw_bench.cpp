@@ -140,9 +140,9 @@ std::map<std::string, std::map<std::string, double>> fresh_counters;
 // virtual machine's processors may differ in speed by half and more (some
 // share their core with another machine's), and a short first round runs
 // on one of them: both sides of a round run on the same processor, the one
-// this process is on as the round begins; five rounds, each side judged by
+// this process is on as the round begins; seven rounds, each side judged by
 // its middle one (measure_rounds).
-const int first_rounds = 5;
+const int first_rounds = 7;
 // The program and its arguments (less "--guard"), to start it again.
 std::string program;
 std::vector<std::string> program_arguments;
@@ -243,6 +243,21 @@ std::vector<double> measure_rounds(const std::vector<const bw_ratio *> &ratios, 
     std::string second_error;
     for (int round = 0; round < (first_rounds_only ? first_rounds : guard_rounds); ++round) {
         processor = sched_getcpu();
+        // A fresh process's round takes a while, and another program's load
+        // comes and goes meanwhile: every other round runs the firsts
+        // before the second, so that a load that grows or wanes through a
+        // round weighs on both sides alike over the rounds.
+        const bool second_last = first_rounds_only && round % 2 == 1;
+        const auto run_firsts = [&] {
+            for (size_t i = 0; i < ratios.size(); ++i)
+                if (errors[i].empty()) {
+                    const double a = run(ratios[i]->first, errors[i]);
+                    if (a >= 0)
+                        first_times[i].push_back(a);
+                }
+        };
+        if (second_last)
+            run_firsts();
         const double b = run(second, second_error);
         if (b <= 0) {
             for (const bw_ratio *ratio : ratios)
@@ -252,12 +267,8 @@ std::vector<double> measure_rounds(const std::vector<const bw_ratio *> &ratios, 
             return std::vector<double>(ratios.size(), -1);
         }
         second_times.push_back(b);
-        for (size_t i = 0; i < ratios.size(); ++i)
-            if (errors[i].empty()) {
-                const double a = run(ratios[i]->first, errors[i]);
-                if (a >= 0)
-                    first_times[i].push_back(a);
-            }
+        if (!second_last)
+            run_firsts();
     }
     std::vector<double> result;
     // Warm rounds are judged by the fastest of each side. First rounds by the

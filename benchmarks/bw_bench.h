@@ -26,9 +26,10 @@
 // A ratio with a first-round limit is measured too as a user meets it after
 // a start: each side once, in a process of its own that has done nothing
 // else (the benchmark's program started again, finding the data its first
-// process made), five such rounds, judged by the middle one of the rounds'
-// ratios: the processors of a virtual machine may differ in speed by half and
-// more, so both sides of a round run on the same one. A page that
+// process made), seven such rounds, every other one running its sides the
+// other way round, judged by the middle one of the rounds' ratios: the
+// processors of a virtual machine may differ in speed by half and more, so
+// both sides of a round run on the same one. A page that
 // is quick only once its memory is warm fails there, in the guard as in
 // the figures.
 //
