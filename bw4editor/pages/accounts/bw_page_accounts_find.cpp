@@ -245,7 +245,12 @@ void bw_page_accounts::user_cell_clicked(int row, int column)
     bw_date_field(editor);
     editor->setDate(QDate::fromString(found_model->text(row, col_expiry), k::shown_date));
     connect(editor, &QDateEdit::dateChanged, this, &bw_page_accounts::account_expiry_edit_slot);
-    connect(editor, &QDateEdit::editingFinished, this, &bw_page_accounts::remove_all_cell_widgets);
+    // A day it cannot read leaves the editor open, its note under it, for
+    // the day to be typed again there or another cell chosen.
+    connect(editor, &QDateEdit::editingFinished, this, [this, editor] {
+        if (bw_date_field_refused(editor).isEmpty())
+            remove_all_cell_widgets();
+    });
     cell_editor = editor;
     cell_editor_row = row;
     cell_editor_column = col_expiry;

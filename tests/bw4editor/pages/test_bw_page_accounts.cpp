@@ -163,6 +163,7 @@ private slots:
     void a_log_on_reads_numbers_as_a_record_does_data();
     void a_log_on_reads_numbers_as_a_record_does();
     void the_expiry_editor_shows_the_cells_form();
+    void the_expiry_cell_tells_a_day_it_cannot_read();
     void no_details_cell_is_drawn_chosen_when_the_page_opens();
     void view_edits_and_save();
     void a_field_left_shows_what_the_save_sends_data();
@@ -382,6 +383,39 @@ void test_bw_page_accounts::the_expiry_editor_shows_the_cells_form()
     // And so does the view's expiry row.
     fixture.view(QStringLiteral("ac-a"));
     QCOMPARE(page.individual_expiry.date_edit->text(), shown);
+}
+
+// A day typed in the expiry cell that reads as no date is told under the
+// cell, whose editor stays open for it to be typed again; nothing is queued.
+// A day it reads closes the editor and is queued.
+void test_bw_page_accounts::the_expiry_cell_tells_a_day_it_cannot_read()
+{
+    // As the window sets it at its start.
+    bw_date_field_set_refusal_note(pages_fixture::shipped().get_string(QStringLiteral("date_unread_note")));
+    accounts_page fixture;
+    bw_page_accounts &page = fixture.page;
+    page.show();
+    fixture.log_on(ut_super_user);
+    const int row = fixture.found_row(QStringLiteral("ac-a"));
+    QMetaObject::invokeMethod(&page, "user_cell_clicked", Q_ARG(int, row), Q_ARG(int, 6));
+    auto *editor = qobject_cast<QDateEdit *>(page.found_table->cellWidget(row, 6));
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("31/13"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(page.found_table->cellWidget(row, 6), editor);
+    const QLabel *note = bw_refusal::limit_note(editor);
+    QVERIFY(note && note->isVisible());
+    QVERIFY2(note->text().contains(QStringLiteral("\"31/13\"")), qPrintable(note->text()));
+    QString waiting;
+    QVERIFY(!bw_change_queue::queued_value(page.change_queue, QStringLiteral("ac-a"), QStringLiteral("expiry"), waiting));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("2099-03-15"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!page.found_table->cellWidget(row, 6));
+    QVERIFY(bw_change_queue::queued_value(page.change_queue, QStringLiteral("ac-a"), QStringLiteral("expiry"), waiting));
+    QCOMPARE(waiting, QStringLiteral("20990315"));
 }
 
 // The page opens with no cell of its table drawn as chosen: the keyboard,
