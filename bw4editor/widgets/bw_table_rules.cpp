@@ -187,19 +187,113 @@ std::vector<int> bw_table_rules::sorted_rows(const std::vector<int> &ranks, Qt::
 }
 
 namespace {
-// Each row's rank by `compare` of two rows (below, equal or above 0), equal
-// rows sharing one.
-template <typename Compare>
-std::vector<int> ranks_by(size_t count, Compare compare)
+// A text past its first `skip` units as one number, whose order is the
+// texts' wherever two differ: the text read as characters and runs of
+// digits, a character written as itself, a run as the mark '0', the count
+// of its digits past its leading zeros and those digits; the first units of
+// that, as many as fit, the rest 0. A count too large for a unit ends the
+// number, its rest all ones: texts that far alike are compared whole.
+template <typename Unit, typename Text>
+quint64 order_key(Text text, qsizetype skip)
 {
+    constexpr int bits = int(sizeof(Unit)) * 8;
+    constexpr int units = 64 / bits;
+    constexpr quint64 most = (quint64(1) << bits) - 1;
+    quint64 key = 0;
+    int filled = 0;
+    const auto put = [&key, &filled](quint64 unit) {
+        if (filled < units) {
+            key = key << bits | unit;
+            ++filled;
+        }
+    };
+    const qsizetype size = text.size();
+    for (qsizetype i = skip; i < size && filled < units;) {
+        if (!is_digit(QChar(text[i]))) {
+            put(QChar(text[i]).unicode());
+            ++i;
+            continue;
+        }
+        qsizetype first = i;
+        while (first < size && QChar(text[first]) == QLatin1Char('0'))
+            ++first;
+        qsizetype end = first;
+        while (end < size && is_digit(QChar(text[end])))
+            ++end;
+        put('0');
+        if (quint64(end - first) >= most) {
+            while (filled < units)
+                put(most);
+            break;
+        }
+        put(quint64(end - first));
+        for (; first < end && filled < units; ++first)
+            put(QChar(text[first]).unicode());
+        i = end;
+    }
+    for (; filled < units; ++filled)
+        key <<= bits;
+    return key;
+}
+
+bool is_wide(QAnyStringView text)
+{
+    return text.visit([](auto view) { return std::is_same_v<decltype(view), QStringView>; });
+}
+
+// The units every text begins with, short of a run of digits they hold.
+template <typename TextOf>
+qsizetype shared_start(size_t count, TextOf text_of)
+{
+    if (count == 0)
+        return 0;
+    const auto first = text_of(0);
+    qsizetype shared = first.size();
+    for (size_t at = 1; at < count && shared > 0; ++at) {
+        const auto text = text_of(at);
+        qsizetype same = 0;
+        const qsizetype most = qMin(shared, text.size());
+        while (same < most && QChar(text[same]) == QChar(first[same]))
+            ++same;
+        shared = same;
+    }
+    while (shared > 0 && is_digit(QChar(first[shared - 1])))
+        --shared;
+    return shared;
+}
+
+// Each text's rank by `compare` of two (below, equal or above 0), equal
+// texts sharing one. Texts are sorted by their order keys, which decide
+// most pairs at one look; only pairs of alike keys are compared whole.
+template <typename Unit, typename TextOf, typename Compare>
+std::vector<int> ranks_by(size_t count, TextOf text_of, Compare compare)
+{
+    // Twelve bytes a text, not sixteen: the key in two halves.
+    struct s_keyed
+    {
+        quint32 high;
+        quint32 low;
+        qint32 row;
+        quint64 key() const { return quint64(high) << 32 | low; }
+    };
+    const qsizetype skip = shared_start(count, text_of);
+    std::vector<s_keyed> keyed(count);
+    for (size_t at = 0; at < count; ++at) {
+        const quint64 key = order_key<Unit>(text_of(at), skip);
+        keyed[at] = {quint32(key >> 32), quint32(key), qint32(at)};
+    }
+    std::sort(keyed.begin(), keyed.end(), [&compare](const s_keyed &a, const s_keyed &b) {
+        if (a.key() != b.key())
+            return a.key() < b.key();
+        const int order = compare(a.row, b.row);
+        return order < 0 || (order == 0 && a.row < b.row);
+    });
     std::vector<int> ranked(count, 0);
-    const std::vector<int> rows =
-        bw_table_rules::stable_rows(count, [&compare](int a, int b) { return compare(a, b) < 0; }, Qt::AscendingOrder);
     int rank = 0;
-    for (size_t at = 0; at < rows.size(); ++at) {
-        if (at > 0 && compare(rows[at - 1], rows[at]) != 0)
+    for (size_t at = 0; at < count; ++at) {
+        if (at > 0 && (keyed[at - 1].key() != keyed[at].key() || compare(keyed[at - 1].row, keyed[at].row) != 0))
             ++rank;
-        ranked[size_t(rows[at])] = rank;
+        ranked[size_t(keyed[at].row)] = rank;
     }
     return ranked;
 }
@@ -207,30 +301,52 @@ std::vector<int> ranks_by(size_t count, Compare compare)
 
 std::vector<int> bw_table_rules::ranks(const std::vector<QStringView> &texts)
 {
-    return ranks_by(texts.size(), [&texts](int a, int b) { return compare_texts(texts[size_t(a)], texts[size_t(b)]); });
+    return ranks_by<char16_t>(texts.size(), [&texts](size_t at) { return texts[at]; }, [&texts](int a, int b) {
+        return compare_texts(texts[size_t(a)], texts[size_t(b)]);
+    });
 }
 
 std::vector<int> bw_table_rules::ranks(const std::vector<QAnyStringView> &texts)
 {
     // Texts all plain, as most are, compared as Latin-1 without asking at
-    // each comparison which form either is.
-    std::vector<QLatin1StringView> plain;
-    plain.reserve(texts.size());
-    for (QAnyStringView text : texts) {
-        const bool latin1 = text.visit([&plain](auto view) {
-            if constexpr (std::is_same_v<decltype(view), QLatin1StringView>)
-                plain.push_back(view);
-            return std::is_same_v<decltype(view), QLatin1StringView>;
+    // each comparison which form either is, and eight characters to a key.
+    bool plain = true;
+    for (QAnyStringView text : texts)
+        plain = plain && text.visit([](auto view) { return std::is_same_v<decltype(view), QLatin1StringView>; });
+    if (plain) {
+        const auto latin1 = [&texts](size_t at) {
+            return QLatin1StringView(static_cast<const char *>(texts[at].data()), texts[at].size());
+        };
+        return ranks_by<char>(texts.size(), latin1, [&latin1](int a, int b) {
+            return compare_units(latin1(size_t(a)), latin1(size_t(b)));
         });
-        if (!latin1)
-            break;
     }
-    if (plain.size() == texts.size()) {
-        return ranks_by(plain.size(),
-                        [&plain](int a, int b) { return compare_units(plain[size_t(a)], plain[size_t(b)]); });
+    // Otherwise each as UTF-16: the others' characters made so side by
+    // side in one text, sized first so that it never moves.
+    qsizetype pooled = 0;
+    for (QAnyStringView text : texts)
+        if (!is_wide(text))
+            pooled += text.size();
+    QString pool;
+    pool.reserve(pooled);
+    std::vector<qsizetype> starts;
+    starts.reserve(texts.size() + 1);
+    for (QAnyStringView text : texts) {
+        starts.push_back(pool.size());
+        if (!is_wide(text))
+            pool.append(text.toString());
     }
-    return ranks_by(texts.size(),
-                    [&texts](int a, int b) { return compare_any_texts(texts[size_t(a)], texts[size_t(b)]); });
+    std::vector<QStringView> wide;
+    wide.reserve(texts.size());
+    for (size_t at = 0; at < texts.size(); ++at) {
+        const QAnyStringView text = texts[at];
+        if (is_wide(text))
+            wide.push_back(QStringView(static_cast<const QChar *>(text.data()), text.size()));
+        else
+            wide.push_back(QStringView(pool).mid(starts[at], (at + 1 < texts.size() ? starts[at + 1] : pool.size())
+                                                                 - starts[at]));
+    }
+    return ranks(wide);
 }
 
 void bw_table_rules::set_look()

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include "bw_test_main.h"
 
@@ -45,6 +46,8 @@ private slots:
     void texts_compare_as_a_person_reads_data();
     void texts_compare_as_a_person_reads();
     void the_least_rows_are_the_first_of_the_whole_order();
+    void ranks_follow_the_order_data();
+    void ranks_follow_the_order();
     void ticks_set_on_a_sorted_table();
     void an_edited_row_stays_until_the_next_sort();
     void edit_combo_starts_empty();
@@ -256,6 +259,63 @@ void test_bw_table_widget::texts_compare_as_a_person_reads()
     QCOMPARE(bw_table_rules::compare_any_texts(first, first), 0);
     QCOMPARE(bw_table_rules::compare_any_texts(QLatin1StringView(before_bytes), QLatin1StringView(after_bytes)),
              bw_table_rules::compare_texts(before, after));
+}
+
+void test_bw_table_widget::ranks_follow_the_order_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("pieces");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("plain") << "" << "a|b|Z| |0|00|1|7|9|10|99|\u00ff|\u0001" << false;
+    QTest::newRow("a start that ends in digits") << "Content 12" << "0|1|3|34|x|-|\u00ff" << false;
+    QTest::newRow("numbers longer than a key counts") << "n" << "1|2|0|9|a" << false;
+    QTest::newRow("wide") << "\u4e00" << "a|0|5|12|\u4e01|\u00e9|\uffff" << true;
+    QTest::newRow("wide, a start that ends in digits") << "x7" << "0|1|77|\u4e00|b" << true;
+}
+
+// However the texts begin, whatever numbers they hold and in whichever form,
+// two texts' ranks are in the order the texts compare, alike ranks only for
+// texts that compare alike.
+void test_bw_table_widget::ranks_follow_the_order()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, pieces);
+    QFETCH(bool, wide);
+    const QStringList parts = pieces.split(QLatin1Char('|'));
+    QRandomGenerator random(89);
+    QStringList texts;
+    for (int i = 0; i < 400; ++i) {
+        QString text = start;
+        const int count = random.bounded(6);
+        for (int p = 0; p < count; ++p)
+            text += parts.at(random.bounded(parts.size()));
+        // Now and then a number of hundreds of digits, or of more than a
+        // wide key counts.
+        if (i % 40 == 0)
+            text += QString(254 + random.bounded(4), QLatin1Char('1' + char(random.bounded(3))));
+        if (wide && i == 7)
+            text += QString(65534 + random.bounded(4), QLatin1Char('5'));
+        texts << text << text.left(start.size() + random.bounded(text.size() - start.size() + 1));
+    }
+    std::vector<QStringView> views(texts.cbegin(), texts.cend());
+    std::vector<QByteArray> bytes;
+    std::vector<QAnyStringView> any;
+    for (const QString &text : texts) {
+        // Every text as Latin-1 that can be, the others as UTF-16.
+        bool plain = true;
+        for (QChar c : text)
+            plain = plain && c.unicode() < 0x100;
+        bytes.push_back(plain ? text.toLatin1() : QByteArray());
+    }
+    for (qsizetype at = 0; at < texts.size(); ++at)
+        any.push_back(bytes[size_t(at)].isNull() ? QAnyStringView(texts.at(at))
+                                                  : QAnyStringView(QLatin1StringView(bytes[size_t(at)])));
+    const auto sign = [](int value) { return (value > 0) - (value < 0); };
+    for (const std::vector<int> &ranks : {bw_table_rules::ranks(views), bw_table_rules::ranks(any)})
+        for (qsizetype a = 0; a < texts.size(); ++a)
+            for (qsizetype b = 0; b < texts.size(); ++b)
+                if (sign(ranks[size_t(a)] - ranks[size_t(b)]) != sign(bw_table_rules::compare_texts(texts.at(a), texts.at(b))))
+                    QFAIL(qPrintable(QStringLiteral("%1 and %2").arg(texts.at(a).left(40), texts.at(b).left(40))));
 }
 
 // However many least rows are asked for, either way round, they are the first
