@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 
 #include "bw4editor/widgets/bw_refusal.h"
 #include "core/text/bw_date_formats.h"
@@ -80,15 +81,23 @@ void walk_user(View text, View *fields, int &user_type, int &status)
         QLatin1StringView("username"),   QLatin1StringView("account_id"),  QLatin1StringView("user_groups"),
         QLatin1StringView("linked_content"), QLatin1StringView("studentno")};
     static constexpr QLatin1StringView type_tag("user_type"), status_tag("status");
-    // Each element's closing tag is built here, not as a text of its own:
-    // a record has a dozen elements and a station many records.
-    QVarLengthArray<unit, 64> closing;
+    // The next '<' or '>': of bytes, a search of the bytes themselves.
+    const auto next = [&text](unit wanted, qsizetype from) -> qsizetype {
+        if constexpr (std::is_same_v<View, QByteArrayView>) {
+            if (from >= text.size())
+                return -1;
+            const void *found = std::memchr(text.data() + from, wanted, size_t(text.size() - from));
+            return found ? static_cast<const char *>(found) - text.data() : -1;
+        } else {
+            return text.indexOf(QChar(wanted), from);
+        }
+    };
     qsizetype position = 0;
     while (true) {
-        const qsizetype open = text.indexOf(unit('<'), position);
+        const qsizetype open = next(unit('<'), position);
         if (open < 0)
             break;
-        const qsizetype close = text.indexOf(unit('>'), open + 1);
+        const qsizetype close = next(unit('>'), open + 1);
         if (close < 0)
             break;
         const View tag = text.sliced(open + 1, close - open - 1);
@@ -96,23 +105,24 @@ void walk_user(View text, View *fields, int &user_type, int &status)
             position = close + 1;
             continue;
         }
-        closing.resize(tag.size() + 3);
-        closing[0] = unit('<');
-        closing[1] = unit('/');
-        std::copy(tag.begin(), tag.end(), closing.begin() + 2);
-        closing[tag.size() + 2] = unit('>');
-        const View end_tag(closing.constData(), closing.size());
+        // Whether the element's closing tag stands at a '<': looked at in
+        // place, not made as a text of its own.
+        const qsizetype closing_size = tag.size() + 3;
+        const auto closes = [&](qsizetype at) {
+            return at + closing_size <= text.size() && text[at + 1] == unit('/')
+                   && text[at + closing_size - 1] == unit('>') && text.sliced(at + 2, tag.size()) == tag;
+        };
         // From '<' to '<': a value holds few, and a search for a single
         // character is far quicker than one for a whole tag.
-        qsizetype end = text.indexOf(unit('<'), close + 1);
-        while (end >= 0 && !text.sliced(end).startsWith(end_tag))
-            end = text.indexOf(unit('<'), end + 1);
+        qsizetype end = next(unit('<'), close + 1);
+        while (end >= 0 && !closes(end))
+            end = next(unit('<'), end + 1);
         if (end < 0) {
             position = close + 1;
             continue;
         }
         const View value = text.sliced(close + 1, end - close - 1);
-        position = end + end_tag.size();
+        position = end + closing_size;
         if (named(tag, type_tag) && !type_seen) {
             // Read as the gate reads a record's type, which it asks of a listed row.
             bool ok = false;

@@ -128,6 +128,8 @@ class test_bw_page_users_panel : public QObject
     Q_OBJECT
 
 private slots:
+    void records_are_read_by_their_top_elements_data();
+    void records_are_read_by_their_top_elements();
     void field_edits_data();
     void field_edits();
     void editing_back_takes_the_change_out();
@@ -648,4 +650,62 @@ void test_bw_page_users_panel::link_glow_runs_its_course()
 }
 
 BW_TEST_MAIN(test_bw_page_users_panel)
+void test_bw_page_users_panel::records_are_read_by_their_top_elements_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QStringList>("names");  // first, last, username
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("status");
+    QTest::newRow("nested elements passed over")
+        << "<notes><first_name>N</first_name><status>7</status></notes><bwid>u-x</bwid><first_name>F</first_name>"
+           "<status>2</status>"
+        << QStringList{"F", "", ""} << 0 << 2;
+    QTest::newRow("the first of two") << "<bwid>u-x</bwid><first_name>A</first_name><first_name>B</first_name>"
+                                      << QStringList{"A", "", ""} << 0 << -2;
+    QTest::newRow("an empty first is found") << "<bwid>u-x</bwid><first_name></first_name><first_name>B</first_name>"
+                                             << QStringList{"", "", ""} << 0 << -2;
+    QTest::newRow("an unclosed element passed over")
+        << "<bwid>u-x</bwid><last_name>L<first_name>F</first_name><username>u</username>" << QStringList{"F", "", "u"}
+        << 0 << -2;
+    QTest::newRow("closing tags that only begin alike")
+        << "<bwid>u-x</bwid><username>a</usernames>b</username/></username><last_name>L</last_name>"
+        << QStringList{"", "L", "a</usernames>b</username/>"} << 0 << -2;
+    QTest::newRow("a '<' in a value") << "<bwid>u-x</bwid><last_name>a < b</last_name><first_name>F</first_name>"
+                                      << QStringList{"F", "a < b", ""} << 0 << -2;
+    QTest::newRow("numbers trimmed, or none")
+        << "<bwid>u-x</bwid><user_type> 3 </user_type><status>x</status>" << QStringList{"", "", ""} << 3 << -2;
+    QTest::newRow("cut short at the end") << "<bwid>u-x</bwid><first_name>F</first_name><last_name>L</last_name"
+                                          << QStringList{"F", "", ""} << 0 << -2;
+}
+
+// A record is read for the list by its top elements, the first of each tag,
+// nothing from within another: from the table's bytes at a log-on and from
+// the text of a station's notice alike.
+void test_bw_page_users_panel::records_are_read_by_their_top_elements()
+{
+    QFETCH(QString, record);
+    QFETCH(QStringList, names);
+    QFETCH(int, type);
+    QFETCH(int, status);
+    fixture f;
+    f.users->amend_record(record);
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    const auto check = [&] {
+        int found = 0;
+        for (const s_user_details &user : std::as_const(f.page->user_list)) {
+            if (user.bwid != QLatin1String("u-x"))
+                continue;
+            ++found;
+            QCOMPARE((QStringList{user.first_name, user.last_name, user.username}), names);
+            QCOMPARE(user.user_type, type);
+            QCOMPARE(user.status, status);
+        }
+        QCOMPARE(found, 1);
+    };
+    check();
+    // The same record told by the station is read from its text.
+    f.station_change(QStringLiteral("u-x"), {QStringLiteral("create")}, record);
+    check();
+}
+
 #include "test_bw_page_users_panel.moc"
