@@ -29,9 +29,10 @@ QList<int> bw_page_user_groups::matching_records()
     const QString content = current_value(find_ug_linked_content);
     const QString any_text = asked_any_text(find_ug_any_text);
     using g = bw_group_list;
+    // The ids asked for compared with the groups' bytes as they are kept.
+    const QByteArray account_bytes = account.toUtf8(), content_bytes = content.toUtf8();
     QList<int> found;
     found.reserve(group_list.size());
-    QString widened;
     for (int i = 0; i < group_list.size(); ++i) {
         const QUtf8StringView bwid = group_list.field(i, g::gf_bwid);
         if (bwid.isEmpty() || (status != any_status && group_list.status(i) != status))
@@ -40,11 +41,9 @@ QList<int> bw_page_user_groups::matching_records()
         // "ac-10"; a group's account given as a plain id is found too.
         if ((!name.isEmpty() && !group_list.lower(i, g::gf_name).contains(name))
             || (!description.isEmpty() && !group_list.lower(i, g::gf_description).contains(description))
-            || (!account.isEmpty()
-                && !bw_page_rules::names_account(group_list.widened(i, g::gf_account_id, widened), account))
+            || (!account.isEmpty() && !bw_page_rules::names_account(group_list.bytes(i, g::gf_account_id), account_bytes))
             || (!content.isEmpty()
-                && !bw_page_rules::holds_id(group_list.widened(i, g::gf_linked_content, widened), k::content_element,
-                                            content))
+                && !bw_page_rules::holds_id(group_list.bytes(i, g::gf_linked_content), k::content_element, content_bytes))
             || (!any_text.isEmpty() && lacks_text(usergroups_table, bwid.toString(), any_text)))
             continue;
         found.append(i);
