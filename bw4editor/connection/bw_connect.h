@@ -397,7 +397,14 @@ private:
     // The station answered these, or they were told as unsure: what of them
     // the kept store held leaves it.
     void forget_kept(const QList<s_sent_request> &requests);
-    bool mark_kept_left(const QString &kept_key);
+    bool mark_kept_left(const QString &kept_key, bool written_here);
+    // A change of the station's data, of a session's user, that the store
+    // holds while it is on the wire: a crash or a kill before its answer
+    // leaves it there to be told at the next log-on.
+    bool holds_while_on_its_way(const s_sent_request &request) const;
+    // Into the store marked as gone, on the disk before a byte of it goes:
+    // what telling it needs, not what it carries.
+    void keep_leaving(s_sent_request &request);
     bool on_its_way(const QString &kept_key) const;
     static QString new_kept_key();
     // One file of the store: whose it is, which connection wrote it last,

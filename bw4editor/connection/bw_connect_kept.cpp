@@ -329,6 +329,9 @@ void bw_connect::keep_change(const s_sent_request &request)
             if (kept.kept_key == request.kept_key) {
                 if (kept.left && request.sends > 0) {
                     kept.left = false;
+                    // To go again whole: what was held while it was on its
+                    // way was what telling it needs.
+                    kept.message = request.message;
                     save_kept_changes();
                 }
                 return;
@@ -345,15 +348,17 @@ void bw_connect::keep_change(const s_sent_request &request)
 
 // On the disk before its bytes go: an editor that ends before the answer
 // leaves it marked, and it is never sent again.
-bool bw_connect::mark_kept_left(const QString &kept_key)
+bool bw_connect::mark_kept_left(const QString &kept_key, bool written_here)
 {
     const kept_store_lock lock(kept_file_path(kept_for_username));
     refresh_kept_changes();
     for (s_sent_request &kept : kept_changes)
         if (kept.kept_key == kept_key) {
-            // Another editor on the same store has sent it: it is that one's.
+            // Marked already: by this connection, which wrote it on a socket
+            // that went before its bytes left and writes it again now; else
+            // another editor on the same store has sent it, and it is that one's.
             if (kept.left)
-                return false;
+                return written_here;
             kept.left = true;
             // Unwritten, it goes all the same: a change is not held back
             // for a full disk; the log says so.
@@ -384,6 +389,14 @@ bool bw_connect::on_its_way(const QString &kept_key) const
     const auto holds = [&kept_key](const s_sent_request &request) { return request.kept_key == kept_key; };
     return std::any_of(pending_requests.cbegin(), pending_requests.cend(), holds)
            || std::any_of(unanswered.cbegin(), unanswered.cend(), holds);
+}
+
+// An empty change never reaches the queue (send_message drops it).
+bool bw_connect::holds_while_on_its_way(const s_sent_request &request) const
+{
+    return request.kept_key.isEmpty() && !request.repeatable && !session_username.isEmpty()
+           && !database_cache.personal_database && !database_cache.database_folder.isEmpty()
+           && keeps_when_unsent(request.message);
 }
 
 // Everything still waiting for a socket cannot have reached the station: it
@@ -547,6 +560,55 @@ QString bw_connect::change_in_words(const QString &msg) const
     return names.isEmpty() ? words : words + QStringLiteral(": ") + names.join(QStringLiteral(", "));
 }
 
+namespace {
+// Of a change, what telling it in words needs: its command, the ids it
+// names and the names of the records it makes, read as change_in_words
+// reads them. The rest (a screen's pictures among it) never goes again.
+QString told_part(const QString &msg)
+{
+    const bw_string message(msg);
+    QString part = bw_string::element(QStringLiteral("cmd"), message.get_string(QStringLiteral("cmd")));
+    long long position = 0;
+    for (int read = 0; read < 1000; ++read) {
+        const QString bwid = message.get_from_list(position, QStringLiteral("bwid"));
+        if (bwid.isEmpty())
+            break;
+        part += bw_string::element(QStringLiteral("bwid"), bwid);
+    }
+    for (const char *block : new_record_blocks) {
+        position = 0;
+        for (int read = 0; read < 1000; ++read) {
+            const bw_string record(message.get_from_list(position, QLatin1String(block)));
+            if (record.is_empty())
+                break;
+            QString names;
+            for (const char *tag : {"first_name", "last_name", "name", "title", "screen_id", "username"})
+                if (const QString value = record.get_string(QLatin1String(tag)); !value.isEmpty())
+                    names += bw_string::element(QLatin1String(tag), value);
+            // A block without a name still makes a record: it stays, empty of the rest.
+            part += bw_string::element(QLatin1String(block), names.isEmpty() ? QStringLiteral("<made>1</made>") : names);
+        }
+    }
+    return part;
+}
+}  // namespace
+
+void bw_connect::keep_leaving(s_sent_request &request)
+{
+    const kept_store_lock lock(kept_file_path(session_username));
+    open_kept_store();
+    request.kept_key = new_kept_key();
+    s_sent_request kept;
+    kept.message = told_part(request.message);
+    kept.timeout = request.timeout;
+    kept.kept_key = request.kept_key;
+    kept.left = true;
+    kept_changes.append(kept);
+    // Unwritten, it goes all the same: a change is not held back for a full
+    // disk; the log says so.
+    write_kept_changes();
+}
+
 // The requests written last on this socket whose bytes are still this side
 // of it, taken out of the unanswered ones. One whose last bytes are still
 // here never reached the station whole, and never will: the socket is
@@ -576,7 +638,7 @@ void bw_connect::warn_until_log_on(const QString &text)
 QString bw_connect::lost_contact_text(const QString &warning)
 {
     QString text = warning;
-    if (!kept_changes.isEmpty())
+    if (std::any_of(kept_changes.cbegin(), kept_changes.cend(), [](const s_sent_request &change) { return !change.left; }))
         text += QLatin1Char('\n') + label(QStringLiteral("changes_kept_warning"));
     if (upload_cut && upload_parts_held)
         text += QLatin1Char('\n') + label(QStringLiteral("upload_kept_warning"));

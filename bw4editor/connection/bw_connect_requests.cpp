@@ -117,15 +117,23 @@ void bw_connect::write_pending()
         // and it leaves the kept store on that reply and no earlier one.
         if (!pending_requests.first().kept_key.isEmpty() && !unanswered.isEmpty())
             return;
-        const s_sent_request request = pending_requests.takeFirst();
+        s_sent_request request = pending_requests.takeFirst();
+        // A change that goes alone, as most do, the store holds while it is
+        // on its way, by the same rule; one behind another's unanswered
+        // change goes as it comes, unheld, not made to wait.
+        const bool held = !request.kept_key.isEmpty() || (unanswered.isEmpty() && holds_while_on_its_way(request));
         // Marked on the disk as having left before a byte of it goes.
-        if (!request.kept_key.isEmpty() && !mark_kept_left(request.kept_key))
-            continue;
+        if (!request.kept_key.isEmpty()) {
+            if (!mark_kept_left(request.kept_key, request.sends > 0))
+                continue;
+        } else if (held) {
+            keep_leaving(request);
+        }
         socket_carried_requests = true;
         socket->write(request.bytes);
-        // A kept change's bytes go to the system at once: between its mark
+        // A held change's bytes go to the system at once: between its mark
         // and its leaving, nothing else runs.
-        if (!request.kept_key.isEmpty())
+        if (held)
             socket->flush();
         unanswered.append(request);
         ++unanswered.last().sends;
@@ -195,7 +203,10 @@ void bw_connect::send_message(const QString &msg, int timeout, const QString &ke
         warn_until_log_on(warning_prefix() + label(QStringLiteral("changes_kept_warning")));
         return;
     }
-    if (((state == cs_connected && sync_running && !kept_changes.isEmpty())
+    // Only changes still to go come before it: one gone is told, not sent.
+    const bool kept_to_go = std::any_of(kept_changes.cbegin(), kept_changes.cend(),
+                                        [](const s_sent_request &change) { return !change.left; });
+    if (((state == cs_connected && sync_running && kept_to_go)
          || (state == cs_logging_on && !session_username.isEmpty()))
         && keeps_when_unsent(msg)) {
         // A change made while the log-on and its download run goes after

@@ -122,6 +122,7 @@ class test_bw_connect_station : public QObject
     Q_OBJECT
 
 private slots:
+    void a_change_whose_bytes_never_left_goes_again_whole();
     void initTestCase();
     void init();
     void cleanup();
@@ -1619,6 +1620,44 @@ void test_bw_connect_station::silence_is_counted_from_the_oldest_request()
     // A coarse timer may wake a little late, never by the later request's time.
     QVERIFY(connection->reply_timer->remainingTime() < 25000);
     QVERIFY(station->freeze(false));
+}
+
+// A change too large for the system's buffers, on its way to a station that
+// froze: part of it never left this side when the connection gives up. It is
+// kept to go again, whole, and the next log-on sends it once.
+void test_bw_connect_station::a_change_whose_bytes_never_left_goes_again_whole()
+{
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    const QString folder = connection->database_cache.database_folder;
+    const QString name = QString(10 * 1024 * 1024, QLatin1Char('n'));
+    QVERIFY(station->freeze(true));
+    connection->send(QString(users_change).replace(QStringLiteral("Survivor"), name), 20000);
+    QVERIFY(bw_test::wait_until([&] {
+        return connection->unanswered.size() == 1 && connection->socket && connection->socket->bytesToWrite() > 0;
+    }));
+    // On the disk while it was on its way, marked as gone.
+    QVERIFY(read_enciphered(folder + kept_files(folder).value(0)).contains(QStringLiteral("<left>1</left>")));
+    QVERIFY(QMetaObject::invokeMethod(connection, "call_timer_slot"));
+    connection->visible_timer->stop();
+    for (int tick = 0; tick < bw_connect::visible_ticks_limit && connection->state != cs_disconnected; ++tick)
+        QMetaObject::invokeMethod(connection, "visible_timer_slot");
+    QCOMPARE(connection->state, cs_disconnected);
+    const QString kept = read_enciphered(folder + kept_files(folder).value(0));
+    QVERIFY(!kept.contains(QStringLiteral("<left>1</left>")));
+    QVERIFY(station->freeze(false));
+
+    connection->change_state(cs_connected);
+    QVERIFY(bw_test::wait_until([&] { return station->received().count(QStringLiteral("editor_users_change")) == 1; },
+                                120000));
+    QVERIFY(answered_after_all(station, connection));
+    QTRY_COMPARE(kept_files(folder), QStringList());
+    QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+    QCOMPARE(bw_string(station->record(QStringLiteral("users"), QStringLiteral("u-manager")))
+                 .get_string(QStringLiteral("last_name"))
+                 .size(),
+             name.size());
 }
 
 BW_TEST_MAIN(test_bw_connect_station)

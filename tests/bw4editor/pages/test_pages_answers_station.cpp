@@ -700,8 +700,8 @@ void test_pages_answers_station::a_refused_save_is_a_pending_change_again()
     if (refused) {
         QTRY_VERIFY(pending(w, bwid, typed));
     } else {
-        // The wait for an answer runs out, as its timer would after the next sync.
-        QTRY_VERIFY(station->received().contains(command_of(w)));
+        // The wait for an answer runs out, as its timer would after the next
+        // sync, before the station's change is heard.
         bw_save_answer *wait = w == w_content_view ? editor->content_page()->save_answer
                                : w == w_groups_view ? dock->user_groups_page->save_answer
                                                     : dock->accounts_page->save_answer;
@@ -712,7 +712,9 @@ void test_pages_answers_station::a_refused_save_is_a_pending_change_again()
     // offered, and the user reads why.
     QVERIFY(pending(w, bwid, typed));
     QCOMPARE(shown(w, bwid), typed);
-    QCOMPARE(held(w, bwid), start);
+    // A refused save changed nothing; one never answered may have been made.
+    if (refused)
+        QCOMPARE(held(w, bwid), start);
     QVERIFY(save_button(w)->isEnabled());
     const bw_string conflict_texts(bw_string(dock->users_page->spec.get_string(QStringLiteral("page_conflicts"))));
     const QString said = refused ? conflict_texts.get_string(QStringLiteral("save_refused")).section(QStringLiteral("__why__"), 0, 0)

@@ -10,7 +10,9 @@
 // - a save under a station that freezes shows it waits, then that it is
 //   lost, and reaches the station once;
 // - a save on its way to a frozen station when the editor is closed and
-//   ends unanswered is told at the next log-on, and not sent again.
+//   ends unanswered is told at the next log-on, and not sent again;
+// - a save the station applied and had not answered when the editor was
+//   killed is told at the next log-on, and not sent again.
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -42,6 +44,7 @@
 namespace {
 
 const QString child_prefix = QStringLiteral("kept_road|");
+const QString killed_prefix = QStringLiteral("killed_save|");
 
 // The real main window on the test's HOME, its questions answered as the
 // road asks and kept.
@@ -280,6 +283,8 @@ private slots:
     void a_save_under_a_frozen_station_waits_then_is_lost();
     void a_save_unanswered_at_quit_is_told_at_the_next_log_on_data();
     void a_save_unanswered_at_quit_is_told_at_the_next_log_on();
+    void a_save_unanswered_when_the_editor_is_killed_is_told_at_the_next_log_on_data();
+    void a_save_unanswered_when_the_editor_is_killed_is_told_at_the_next_log_on();
 };
 
 void test_road_kept_changes::a_kept_change_reaches_the_station_once_however_the_editor_ends_data()
@@ -667,6 +672,68 @@ void test_road_kept_changes::a_save_unanswered_at_quit_is_told_at_the_next_log_o
                                 + manager.get_string(QStringLiteral("last_name"))}),
              qPrintable(road.told.join(QStringLiteral(" | "))));
     QCOMPARE(kept_files(road.connection()->database_cache.database_folder), QStringList());
+}
+
+void test_road_kept_changes::a_save_unanswered_when_the_editor_is_killed_is_told_at_the_next_log_on_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("a user's change") << int(kk_user_change);
+    QTest::newRow("a new user") << int(kk_new_user);
+}
+
+// A save made on the users page while connected, which the station applies
+// and never answers, and the editor killed: no quit keeps anything. Started
+// again and logged on, the user reads that the change, named, may be at the
+// station, and it is not sent again.
+void test_road_kept_changes::a_save_unanswered_when_the_editor_is_killed_is_told_at_the_next_log_on()
+{
+    if (bw_test::child_mode().startsWith(killed_prefix)) {
+        // The editor that is killed: logged on at its start, it saves.
+        const QStringList parts = bw_test::child_mode().mid(killed_prefix.size()).split(QLatin1Char('|'));
+        window_road road;
+        write_ports(road.program);
+        QVERIFY(road.open(parts.value(1)));
+        QVERIFY2(bw_test::wait_until([&] { return road.synced(); }, 120000), qPrintable(road.stands()));
+        QVERIFY(make_kept_change(road, e_kind(parts.value(0).toInt())));
+        bw_test::wait_until([] { return false; }, 600000);
+        QFAIL("not killed");
+    }
+    QFETCH(int, kind);
+    bw_test::station station;
+    QVERIFY(station.started());
+    bw_test::fresh_home home;
+    QString folder;
+    {
+        window_road road;
+        QVERIFY2(road.open_logged_on(station, home.data_folder()), qPrintable(road.stands()));
+        folder = road.connection()->database_cache.database_folder;
+    }
+    {
+        bw_test::program_folder unused;
+        station.write_profile(unused.path(), home.data_folder());
+    }
+    const QString command = kind == kk_user_change ? QStringLiteral("editor_users_change") : QStringLiteral("editor_new_users");
+    QVERIFY(station.misbehave(QStringLiteral("silent"), command));
+    bw_test::running_child child(killed_prefix + QString::number(kind) + QLatin1Char('|') + home.data_folder(),
+                                 {QStringLiteral("a_save_unanswered_when_the_editor_is_killed_is_told_at_the_next_log_on:")
+                                  + QString::fromLatin1(QTest::currentDataTag())});
+    QVERIFY2(bw_test::wait_until([&] { return applied(station, e_kind(kind)) == 1; }, 120000),
+             child.process.readAll().constData());
+    child.process.kill();
+    QVERIFY(child.process.waitForFinished(30000));
+    // The editor left it in the store, marked as gone, before its bytes went.
+    QVERIFY2(kept_text(folder).contains(QStringLiteral("<left>1</left>")), qPrintable(kept_text(folder)));
+
+    window_road road;
+    QVERIFY2(road.open_logged_on(station, home.data_folder()), qPrintable(road.stands()));
+    QVERIFY(caught_up(station, road.connection()));
+    QCOMPARE(station.received().count(command), 1);
+    QCOMPARE(applied(station, e_kind(kind)), 1);
+    const QString named = kind == kk_user_change ? QStringLiteral("Once") : QStringLiteral("Ada Once");
+    QVERIFY2(road.was_told({road.connection()->label(QStringLiteral("kept_unsure_warning")), change_words(road, e_kind(kind))}),
+             qPrintable(road.told.join(QStringLiteral(" | "))));
+    QVERIFY2(road.was_told({named}), qPrintable(road.told.join(QStringLiteral(" | "))));
+    QCOMPARE(kept_files(folder), QStringList());
 }
 
 BW_TEST_MAIN(test_road_kept_changes)
