@@ -17,6 +17,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QList>
+#include <QRectF>
 #include <QMap>
 #include <QMenu>
 #include <QModelIndex>
@@ -576,6 +577,9 @@ public:
     // The content's screen size into style's width and height.
     void read_screen_size();
     void grid_size_change(int size);
+    // The layout view's reach made afresh for what is selected; the places
+    // of the selected objects that fit in sight, to scroll to.
+    QList<QRectF> selection_reach();
     // The Preview tab's marks, answers shown and Mark button back to a
     // screen just reset: every road that resets the screen passes here.
     void clear_preview_marks();
@@ -781,6 +785,9 @@ public slots:
     // An object near the screen's edge has its panel beyond it: the view
     // takes the panel in and scrolls to it, rather than cut it off.
     void keep_selection_in_view();
+    // The view's reach follows the selected objects as they change size or
+    // place, by any road, without scrolling under the user.
+    void reach_selection();
 
 private slots:
     // Pass rules

@@ -222,6 +222,20 @@ void bw_edit::keep_selection_in_view()
 {
     if (!layout_view || !layout_scene)
         return;
+    for (const QRectF &shown : selection_reach())
+        layout_view->ensureVisible(shown, 0, 0);
+}
+
+void bw_edit::reach_selection()
+{
+    selection_reach();
+}
+
+QList<QRectF> bw_edit::selection_reach()
+{
+    QList<QRectF> wanted;
+    if (!layout_view || !layout_scene)
+        return wanted;
     constexpr qreal margin = 10;
     const QRectF screen = layout_scene->sceneRect();
     // Made afresh from the screen, the strip under it and what is selected
@@ -230,12 +244,14 @@ void bw_edit::keep_selection_in_view()
     QRectF seen = screen;
     if (settings_panel_holder)
         seen |= settings_panel_holder->sceneBoundingRect();
-    QList<QRectF> wanted;
+    const QRectF in_sight = layout_view->mapToScene(layout_view->viewport()->rect()).boundingRect();
     const QList<QGraphicsItem *> selected = layout_scene->selectedItems();
     for (QGraphicsItem *item : selected) {
-        // Only an object on the screen: one placed off it, or still sliding
-        // in, would pull the view away from the screen.
-        if (!item->isVisible() || !screen.contains(item->sceneBoundingRect()))
+        // Only an object placed on the screen and at rest: one placed off it,
+        // or still turning and growing in, would pull the view away from the
+        // screen. One larger than the screen (a picture at its own size) is
+        // reached whole, its controls under it too.
+        if (!item->isVisible() || item->rotation() != 0 || item->scale() != 1 || !screen.contains(item->scenePos()))
             continue;
         QRectF shown = item->sceneBoundingRect();
         for (QGraphicsItem *part : item->childItems())
@@ -243,12 +259,14 @@ void bw_edit::keep_selection_in_view()
                 shown |= part->sceneBoundingRect();
         shown.adjust(-margin, -margin, margin, margin);
         seen |= shown;
-        wanted.append(shown);
+        // Scrolled to only when it fits: the far corner of one larger than
+        // the view would take the view from where the user clicked.
+        if (shown.width() <= in_sight.width() && shown.height() <= in_sight.height())
+            wanted.append(shown);
     }
     if (layout_view->sceneRect() != seen)
         layout_view->setSceneRect(seen);
-    for (const QRectF &shown : std::as_const(wanted))
-        layout_view->ensureVisible(shown, 0, 0);
+    return wanted;
 }
 
 void bw_edit::grid_none()

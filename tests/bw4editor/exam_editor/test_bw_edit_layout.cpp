@@ -10,6 +10,7 @@
 #include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_picture_item.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_button_holder.h"
@@ -18,6 +19,7 @@
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_line_edit.h"
 #include "bw_test.h"
+#include "bw_test_pictures.h"
 #include "bw_test_questions.h"
 #include "edit_fixture.h"
 
@@ -108,6 +110,7 @@ private slots:
     void a_panel_past_the_screens_edge_comes_into_view();
     void the_view_returns_to_the_screen_data();
     void the_view_returns_to_the_screen();
+    void a_picture_larger_than_the_screen_keeps_its_controls_in_reach();
     void an_objects_panel_stays_on_the_screen_data();
     void an_objects_panel_stays_on_the_screen();
 
@@ -124,7 +127,29 @@ private:
                 return s;
         return nullptr;
     }
+    // The objects' list on an 800 by 600 screen "s1", shown on the layout
+    // tab of an editor of the width given; the object of the id found there.
+    bw_object *show_on_layout(const QString &objects, int width, const QString &id);
 };
+
+bw_object *test_bw_edit_layout::show_on_layout(const QString &objects, int width, const QString &id)
+{
+    table = new edit_fixture::table({screen("s1", "c1", "One").replace(QStringLiteral("<object_list></object_list>"), objects)});
+    editor = new bw_edit(nullptr, edit_fixture::spec + more_spec, QString());
+    editor->data_path = table->dir.path() + QStringLiteral("/");
+    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")});
+    editor->display_versions_and_questions(content("c1", "s1", QStringLiteral("<screen_size>800x600</screen_size>")));
+    editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
+    editor->resize(width, 800);
+    editor->show();
+    editor->tab_widget->setCurrentWidget(editor->layout_tab);
+    if (!QTest::qWaitForWindowExposed(editor, bw_test::wait_ms) || !first())
+        return nullptr;
+    for (const QPointer<bw_object> &ob : first()->objects)
+        if (ob && ob->object_id == id)
+            return ob;
+    return nullptr;
+}
 
 void test_bw_edit_layout::init()
 {
@@ -808,23 +833,9 @@ void test_bw_edit_layout::a_panel_past_the_screens_edge_comes_into_view()
                                            "</position></%1>\n<%2><otype>4</otype><position><left>2500</left><top>100</top>"
                                            "</position></%2>\n</object_list>")
                                 .arg(id, far);
-    table = new edit_fixture::table({screen("s1", "c1", "One").replace(QStringLiteral("<object_list></object_list>"), objects)});
-    editor = new bw_edit(nullptr, edit_fixture::spec + more_spec, QString());
-    editor->data_path = table->dir.path() + QStringLiteral("/");
-    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")});
-    editor->display_versions_and_questions(content("c1", "s1", QStringLiteral("<screen_size>800x600</screen_size>")));
-    editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
-    editor->resize(1100, 800);
-    editor->show();
-    editor->tab_widget->setCurrentWidget(editor->layout_tab);
-    QVERIFY(QTest::qWaitForWindowExposed(editor, bw_test::wait_ms));
-    bw_screen *shown = first();
-    QVERIFY(shown);
-    bw_object *button = nullptr;
-    for (const QPointer<bw_object> &ob : shown->objects)
-        if (ob && ob->object_id == id)
-            button = ob;
+    bw_object *button = show_on_layout(objects, 1100, id);
     QVERIFY(button && button->layout_item());
+    bw_screen *shown = first();
     QGraphicsView *view = editor->layout_view;
     const auto seen = [view] { return view->mapToScene(view->viewport()->rect()).boundingRect(); };
     const QRectF before = view->sceneRect();
@@ -866,18 +877,8 @@ void test_bw_edit_layout::the_view_returns_to_the_screen()
                                            "</position></%1>\n<%2><otype>4</otype><position><left>10</left><top>100</top>"
                                            "</position></%2>\n</object_list>")
                                 .arg(id, left);
-    table = new edit_fixture::table({screen("s1", "c1", "One").replace(QStringLiteral("<object_list></object_list>"), objects)});
-    editor = new bw_edit(nullptr, edit_fixture::spec + more_spec, QString());
-    editor->data_path = table->dir.path() + QStringLiteral("/");
-    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")});
-    editor->display_versions_and_questions(content("c1", "s1", QStringLiteral("<screen_size>800x600</screen_size>")));
-    editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
-    editor->resize(1000, 800);
-    editor->show();
-    editor->tab_widget->setCurrentWidget(editor->layout_tab);
-    QVERIFY(QTest::qWaitForWindowExposed(editor, bw_test::wait_ms));
+    QVERIFY(show_on_layout(objects, 1000, id));
     bw_screen *shown = first();
-    QVERIFY(shown);
     QGraphicsView *view = editor->layout_view;
     const auto seen = [view] { return view->mapToScene(view->viewport()->rect()).boundingRect(); };
     QVERIFY2(seen().left() <= 0, "the screen's left edge is in sight at first");
@@ -905,6 +906,59 @@ void test_bw_edit_layout::the_view_returns_to_the_screen()
     // The other object's panel may reach past the left edge, never the right.
     QTRY_COMPARE(view->sceneRect().right(), before.right());
     QTRY_VERIFY2(seen().left() <= 0, qPrintable(QStringLiteral("view from %1").arg(seen().left())));
+}
+
+// A picture shown at its own size can be far larger than the screen: its
+// controls under it stay within the view's reach (by scrolling) on every
+// road that makes it so, and the reach goes back to the screen after.
+void test_bw_edit_layout::a_picture_larger_than_the_screen_keeps_its_controls_in_reach()
+{
+    const QString id = QStringLiteral("bw_object-00000002-0000-4000-8000-000000000000");
+    QImage big(1200, 900, QImage::Format_RGB32);
+    big.fill(Qt::darkCyan);
+    const QString objects = QStringLiteral("<object_list>\n<%1><otype>3</otype><style>1</style><position><left>40</left>"
+                                           "<top>40</top><width>300</width><height>225</height></position><image>%2"
+                                           "</image></%1>\n</object_list>")
+                                .arg(id, QString::fromLatin1(bw_test::png_of(big).toBase64()));
+    bw_object *picture = show_on_layout(objects, 1000, id);
+    bw_screen *shown = first();
+    QVERIFY(picture && picture->edit_picture_item && picture->edit_picture_item->size_menu);
+    bw_graphics_picture_item *item = picture->edit_picture_item;
+    QGraphicsView *view = editor->layout_view;
+    const QRectF screen_only = view->sceneRect();
+    const QSize fitted(300, 225);
+    QCOMPARE(item->pixmap().size(), fitted);
+    const auto controls = [item] { return item->size_menu_holder->sceneBoundingRect(); };
+    const auto in_reach = [item, view, &controls] {
+        return item->size_menu_holder->isVisible() && view->sceneRect().contains(controls());
+    };
+    // Chosen as a click chooses it, its controls shown.
+    const auto click = [picture] { picture->come_forward(); };
+
+    click();
+    QTRY_VERIFY(item->isSelected() && item->size_menu_holder->isVisible());
+    QCOMPARE(view->sceneRect(), screen_only);
+
+    // The user's road: the size menu, with the picture selected.
+    item->size_menu->setCurrentIndex(0);
+    QTRY_COMPARE(item->pixmap().size(), QSize(1200, 900));
+    QVERIFY2(controls().top() > 900, "the controls lie under the picture, past the screen");
+    QTRY_VERIFY2(in_reach(), qPrintable(QStringLiteral("controls at %1, view to %2")
+                                            .arg(controls().bottom()).arg(view->sceneRect().bottom())));
+
+    editor->clear_layout_selections();
+    QTRY_COMPARE(view->sceneRect(), screen_only);
+    // Chosen again while it is large: the view takes it in, its controls too,
+    // and stays where it is, at the picture's top left, not its far corner.
+    click();
+    QTRY_VERIFY(in_reach());
+    QVERIFY(view->mapToScene(view->viewport()->rect()).boundingRect().contains(QPointF(40, 40)));
+
+    // Undone: back in the screen, and the reach with it.
+    shown->undo();
+    QTRY_COMPARE(item->pixmap().size(), fitted);
+    // Its panel may reach past the screen's left edge, as any object's.
+    QTRY_COMPARE(view->sceneRect().bottomRight(), screen_only.bottomRight());
 }
 
 void test_bw_edit_layout::an_objects_panel_stays_on_the_screen_data()
