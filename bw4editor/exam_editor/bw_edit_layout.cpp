@@ -247,11 +247,12 @@ QList<QRectF> bw_edit::selection_reach()
     const QRectF in_sight = layout_view->mapToScene(layout_view->viewport()->rect()).boundingRect();
     const QList<QGraphicsItem *> selected = layout_scene->selectedItems();
     for (QGraphicsItem *item : selected) {
-        // Only an object placed on the screen and at rest: one placed off it,
-        // or still turning and growing in, would pull the view away from the
-        // screen. One larger than the screen (a picture at its own size) is
-        // reached whole, its controls under it too.
-        if (!item->isVisible() || item->rotation() != 0 || item->scale() != 1 || !screen.contains(item->scenePos()))
+        // Only an object at rest with some of it on the screen: one placed
+        // off it, or still turning and growing in, would pull the view away
+        // from the screen. One larger than the screen (a picture at its own
+        // size) is reached whole, its controls under it too.
+        if (!item->isVisible() || item->rotation() != 0 || item->scale() != 1
+            || !screen.intersects(item->sceneBoundingRect()))
             continue;
         QRectF shown = item->sceneBoundingRect();
         for (QGraphicsItem *part : item->childItems())

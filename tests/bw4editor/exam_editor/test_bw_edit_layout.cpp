@@ -110,6 +110,7 @@ private slots:
     void a_panel_past_the_screens_edge_comes_into_view();
     void the_view_returns_to_the_screen_data();
     void the_view_returns_to_the_screen();
+    void a_picture_larger_than_the_screen_keeps_its_controls_in_reach_data();
     void a_picture_larger_than_the_screen_keeps_its_controls_in_reach();
     void an_objects_panel_stays_on_the_screen_data();
     void an_objects_panel_stays_on_the_screen();
@@ -855,6 +856,28 @@ void test_bw_edit_layout::a_panel_past_the_screens_edge_comes_into_view()
     };
     QVERIFY2(panel().right() > 800, "the panel lies past the screen's edge");
     QTRY_VERIFY2(seen().contains(panel()), qPrintable(QStringLiteral("panel to %1, view to %2").arg(panel().right()).arg(seen().right())));
+
+    // A new object comes in selected, turning and five times its size: the
+    // view is left alone while it grows in, and takes in its panel once in.
+    editor->clear_layout_selections();
+    QTRY_COMPARE(view->sceneRect(), before);
+    const QString made = QStringLiteral("bw_object-00000004-0000-4000-8000-000000000000");
+    const QPointer<bw_object> fresh = shown->create_object(
+        QStringLiteral("<otype>4</otype><position><left>640</left><top>300</top></position>"), made, true);
+    QVERIFY(fresh && fresh->animation_group && fresh->layout_item());
+    fresh->animation_group->pause();
+    fresh->animation_group->setCurrentTime(fresh->animation_group->duration() / 4);
+    QGraphicsItem *coming = fresh->layout_item()->graphics_item();
+    QRectF growing = coming->sceneBoundingRect();
+    for (QGraphicsItem *part : coming->childItems())
+        if (part->isVisible())
+            growing |= part->sceneBoundingRect();
+    QVERIFY2(coming->isSelected() && !QRectF(before).contains(growing),
+             qPrintable(QStringLiteral("it comes in past the view's reach: %1 to %2").arg(growing.left()).arg(growing.right())));
+    QCoreApplication::processEvents();
+    QCOMPARE(view->sceneRect(), before);
+    fresh->animation_group->setCurrentTime(fresh->animation_group->duration());
+    QTRY_VERIFY(view->sceneRect().right() > before.right());
 }
 
 void test_bw_edit_layout::the_view_returns_to_the_screen_data()
@@ -911,15 +934,26 @@ void test_bw_edit_layout::the_view_returns_to_the_screen()
 // A picture shown at its own size can be far larger than the screen: its
 // controls under it stay within the view's reach (by scrolling) on every
 // road that makes it so, and the reach goes back to the screen after.
+void test_bw_edit_layout::a_picture_larger_than_the_screen_keeps_its_controls_in_reach_data()
+{
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("on the screen") << QPoint(40, 40);
+    QTest::newRow("from past the screen's top left corner") << QPoint(-100, -60);
+}
+
 void test_bw_edit_layout::a_picture_larger_than_the_screen_keeps_its_controls_in_reach()
 {
+    QFETCH(QPoint, place);
     const QString id = QStringLiteral("bw_object-00000002-0000-4000-8000-000000000000");
     QImage big(1200, 900, QImage::Format_RGB32);
     big.fill(Qt::darkCyan);
-    const QString objects = QStringLiteral("<object_list>\n<%1><otype>3</otype><style>1</style><position><left>40</left>"
-                                           "<top>40</top><width>300</width><height>225</height></position><image>%2"
+    const QString objects = QStringLiteral("<object_list>\n<%1><otype>3</otype><style>1</style><position><left>%2</left>"
+                                           "<top>%3</top><width>300</width><height>225</height></position><image>%4"
                                            "</image></%1>\n</object_list>")
-                                .arg(id, QString::fromLatin1(bw_test::png_of(big).toBase64()));
+                                .arg(id)
+                                .arg(place.x())
+                                .arg(place.y())
+                                .arg(QString::fromLatin1(bw_test::png_of(big).toBase64()));
     bw_object *picture = show_on_layout(objects, 1000, id);
     bw_screen *shown = first();
     QVERIFY(picture && picture->edit_picture_item && picture->edit_picture_item->size_menu);
@@ -942,14 +976,14 @@ void test_bw_edit_layout::a_picture_larger_than_the_screen_keeps_its_controls_in
     // The user's road: the size menu, with the picture selected.
     item->size_menu->setCurrentIndex(0);
     QTRY_COMPARE(item->pixmap().size(), QSize(1200, 900));
-    QVERIFY2(controls().top() > 900, "the controls lie under the picture, past the screen");
+    QVERIFY2(controls().top() > 600, "the controls lie under the picture, past the screen");
     QTRY_VERIFY2(in_reach(), qPrintable(QStringLiteral("controls at %1, view to %2")
                                             .arg(controls().bottom()).arg(view->sceneRect().bottom())));
 
     editor->clear_layout_selections();
     QTRY_COMPARE(view->sceneRect(), screen_only);
     // Chosen again while it is large: the view takes it in, its controls too,
-    // and stays where it is, at the picture's top left, not its far corner.
+    // and stays on the screen's top left, not the picture's far corner.
     click();
     QTRY_VERIFY(in_reach());
     QVERIFY(view->mapToScene(view->viewport()->rect()).boundingRect().contains(QPointF(40, 40)));
