@@ -250,7 +250,6 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     // Once the selected object has shown its panel.
     connect(layout_scene.data(), &QGraphicsScene::selectionChanged, this, &bw_edit::keep_selection_in_view,
             Qt::QueuedConnection);
-    connect(layout_scene.data(), &QGraphicsScene::changed, this, &bw_edit::reach_selection);
     layout_layout->addWidget(layout_view);
 
     auto *preview_layout = new QVBoxLayout(preview_tab);

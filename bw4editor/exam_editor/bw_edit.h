@@ -785,8 +785,8 @@ public slots:
     // An object near the screen's edge has its panel beyond it: the view
     // takes the panel in and scrolls to it, rather than cut it off.
     void keep_selection_in_view();
-    // The view's reach follows the selected objects as they change size or
-    // place, by any road, without scrolling under the user.
+    // The view's reach follows the selected objects as their changes reach
+    // the queue (a size, a place, an undo), without scrolling under the user.
     void reach_selection();
 
 private slots:

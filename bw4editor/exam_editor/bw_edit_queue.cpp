@@ -1,6 +1,7 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
 #include <QDateTime>
+#include <QTimer>
 
 #include <utility>
 
@@ -18,6 +19,9 @@ void bw_edit::add_change_to_queue(QString bwid, QString tag, QString data, QStri
     if (filling || read_only || old_version_shown)
         return;
     bw_change_queue::add(change_queue, bwid, tag, data);
+    // A selected object may have changed size or place: the view's reach
+    // follows once the change has settled in the scene.
+    QTimer::singleShot(0, this, &bw_edit::reach_selection);
     // An edit back to the station's value settles a conflict there.
     if (!conflicts.isEmpty())
         draw_conflicts();

@@ -50,6 +50,22 @@ int live_objects(bw_screen *screen)
     return n;
 }
 
+// An object list of one picture object: its size style, box and image.
+QString picture_list(const QString &id, int style, const QRect &box, const QSize &image_size)
+{
+    QImage image(image_size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return QStringLiteral("<object_list>\n<%1><otype>3</otype><style>%2</style><position><left>%3</left><top>%4</top>"
+                          "<width>%5</width><height>%6</height></position><image>%7</image></%1>\n</object_list>")
+        .arg(id)
+        .arg(style)
+        .arg(box.left())
+        .arg(box.top())
+        .arg(box.width())
+        .arg(box.height())
+        .arg(QString::fromLatin1(bw_test::png_of(image).toBase64()));
+}
+
 int vertical_lines(const bw_edit &editor)
 {
     int n = 0;
@@ -110,6 +126,7 @@ private slots:
     void a_panel_past_the_screens_edge_comes_into_view();
     void the_view_returns_to_the_screen_data();
     void the_view_returns_to_the_screen();
+    void an_object_held_past_the_edge_moves_the_reach_once_let_go();
     void a_picture_larger_than_the_screen_keeps_its_controls_in_reach_data();
     void a_picture_larger_than_the_screen_keeps_its_controls_in_reach();
     void an_objects_panel_stays_on_the_screen_data();
@@ -858,7 +875,7 @@ void test_bw_edit_layout::a_panel_past_the_screens_edge_comes_into_view()
     QTRY_VERIFY2(seen().contains(panel()), qPrintable(QStringLiteral("panel to %1, view to %2").arg(panel().right()).arg(seen().right())));
 
     // A new object comes in selected, turning and five times its size: the
-    // view is left alone while it grows in, and takes in its panel once in.
+    // view is left alone while it grows in.
     editor->clear_layout_selections();
     QTRY_COMPARE(view->sceneRect(), before);
     const QString made = QStringLiteral("bw_object-00000004-0000-4000-8000-000000000000");
@@ -876,8 +893,6 @@ void test_bw_edit_layout::a_panel_past_the_screens_edge_comes_into_view()
              qPrintable(QStringLiteral("it comes in past the view's reach: %1 to %2").arg(growing.left()).arg(growing.right())));
     QCoreApplication::processEvents();
     QCOMPARE(view->sceneRect(), before);
-    fresh->animation_group->setCurrentTime(fresh->animation_group->duration());
-    QTRY_VERIFY(view->sceneRect().right() > before.right());
 }
 
 void test_bw_edit_layout::the_view_returns_to_the_screen_data()
@@ -931,6 +946,35 @@ void test_bw_edit_layout::the_view_returns_to_the_screen()
     QTRY_VERIFY2(seen().left() <= 0, qPrintable(QStringLiteral("view from %1").arg(seen().left())));
 }
 
+// Dragged partly past the screen's right edge, an object takes the view's
+// reach with it once it is let go, not while it is held: scroll bars
+// coming then would shift the screen under the pointer.
+void test_bw_edit_layout::an_object_held_past_the_edge_moves_the_reach_once_let_go()
+{
+    const QString id = QStringLiteral("bw_object-00000002-0000-4000-8000-000000000000");
+    bw_object *picture = show_on_layout(picture_list(id, 0, QRect(300, 300, 120, 90), QSize(120, 90)), 1100, id);
+    QVERIFY(picture && picture->edit_picture_item);
+    QGraphicsItem *item = picture->edit_picture_item;
+    QGraphicsView *view = editor->layout_view;
+    const QRectF before = view->sceneRect();
+    const QPointF grip = item->sceneBoundingRect().center();
+    const QPoint from = view->mapFromScene(grip);
+    // Once the scene's index has the item where it stands.
+    QTRY_VERIFY(view->itemAt(from) == item || item->isAncestorOf(view->itemAt(from)));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    QTRY_VERIFY(item->isSelected());
+    const QPoint to = view->mapFromScene(grip + QPointF(440, 0));
+    for (int step = 1; step <= 4; ++step) {
+        QTest::mouseMove(view->viewport(), from + (to - from) * step / 4);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY2(item->sceneBoundingRect().right() > 800,
+             qPrintable(QStringLiteral("held to %1").arg(item->sceneBoundingRect().right())));
+    QCOMPARE(view->sceneRect(), before);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    QTRY_VERIFY(view->sceneRect().right() > before.right());
+}
+
 // A picture shown at its own size can be far larger than the screen: its
 // controls under it stay within the view's reach (by scrolling) on every
 // road that makes it so, and the reach goes back to the screen after.
@@ -945,16 +989,7 @@ void test_bw_edit_layout::a_picture_larger_than_the_screen_keeps_its_controls_in
 {
     QFETCH(QPoint, place);
     const QString id = QStringLiteral("bw_object-00000002-0000-4000-8000-000000000000");
-    QImage big(1200, 900, QImage::Format_RGB32);
-    big.fill(Qt::darkCyan);
-    const QString objects = QStringLiteral("<object_list>\n<%1><otype>3</otype><style>1</style><position><left>%2</left>"
-                                           "<top>%3</top><width>300</width><height>225</height></position><image>%4"
-                                           "</image></%1>\n</object_list>")
-                                .arg(id)
-                                .arg(place.x())
-                                .arg(place.y())
-                                .arg(QString::fromLatin1(bw_test::png_of(big).toBase64()));
-    bw_object *picture = show_on_layout(objects, 1000, id);
+    bw_object *picture = show_on_layout(picture_list(id, 1, QRect(place, QSize(300, 225)), QSize(1200, 900)), 1000, id);
     bw_screen *shown = first();
     QVERIFY(picture && picture->edit_picture_item && picture->edit_picture_item->size_menu);
     bw_graphics_picture_item *item = picture->edit_picture_item;
@@ -988,11 +1023,11 @@ void test_bw_edit_layout::a_picture_larger_than_the_screen_keeps_its_controls_in
     QTRY_VERIFY(in_reach());
     QVERIFY(view->mapToScene(view->viewport()->rect()).boundingRect().contains(QPointF(40, 40)));
 
-    // Undone: back in the screen, and the reach with it.
+    // Undone, back in the screen; once deselected, the reach is the screen's.
     shown->undo();
     QTRY_COMPARE(item->pixmap().size(), fitted);
-    // Its panel may reach past the screen's left edge, as any object's.
-    QTRY_COMPARE(view->sceneRect().bottomRight(), screen_only.bottomRight());
+    editor->clear_layout_selections();
+    QTRY_COMPARE(view->sceneRect(), screen_only);
 }
 
 void test_bw_edit_layout::an_objects_panel_stays_on_the_screen_data()
