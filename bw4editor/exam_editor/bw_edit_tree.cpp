@@ -48,6 +48,8 @@ bw_screen *bw_edit::make_next_version_screen(const QString &record_text)
                                  preview_scene, QString(), read_only, &pictures);
     screen->update_style(style.folder, style.record.text);
     connect(screen, &bw_screen::add_change_to_queue, this, &bw_edit::add_change_to_queue);
+    // An object's glide or coming-in ends where the view must reach.
+    connect(screen, &bw_screen::object_came_to_rest, this, &bw_edit::reach_selection);
     connect(screen, &bw_screen::set_undo_and_redo, this, &bw_edit::set_undo_and_redo);
     connect(screen, &bw_screen::set_last_import_directory, this,
             &bw_edit::set_last_import_directory);

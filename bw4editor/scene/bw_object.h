@@ -291,6 +291,9 @@ signals:
     void forbid_hide(QString id);
     void mouse_press(QString id, e_highlight_type type);
     void tab_to_next_control(QString id);
+    // Its items have come to rest at the end of a change, an undo or its
+    // coming-in: where they stand now is where they stay.
+    void came_to_rest();
 
 public slots:
     void register_key_action();

@@ -21,6 +21,7 @@ QParallelAnimationGroup *bw_object::restart_animation_group()
         connect(animation_group, &QAbstractAnimation::finished, this, [this] {
             for (bw_scene_item *item : items())
                 bw_item_frame::keep_panel_on_screen(item->graphics_item());
+            emit came_to_rest();
         });
     }
     return animation_group;

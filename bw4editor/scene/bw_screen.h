@@ -213,6 +213,7 @@ public:
 
 signals:
     void add_change_to_queue(QString, QString, QString, QString, QString);
+    void object_came_to_rest();
     void set_undo_and_redo();
     void set_last_import_directory(QString);
     void ask_for_pasteboard_action(QString);

@@ -84,6 +84,7 @@ void bw_screen::wire_object(bw_object *object)
     object->pictures = pictures;
     object->picture_budget = &picture_budget;
     connect(object, &bw_object::add_to_change_queue, this, &bw_screen::object_change);
+    connect(object, &bw_object::came_to_rest, this, &bw_screen::object_came_to_rest);
     connect(object, &bw_object::forbid_hide, this, &bw_screen::forbid_hide_slot);
     connect(object, &bw_object::tab_to_next_control, this, &bw_screen::tab_to_next_control_slot);
     connect(object, &bw_object::set_edit_point, this, &bw_screen::set_edit_point);

@@ -875,7 +875,7 @@ void test_bw_edit_layout::a_panel_past_the_screens_edge_comes_into_view()
     QTRY_VERIFY2(seen().contains(panel()), qPrintable(QStringLiteral("panel to %1, view to %2").arg(panel().right()).arg(seen().right())));
 
     // A new object comes in selected, turning and five times its size: the
-    // view is left alone while it grows in.
+    // view is left alone while it grows in, and takes in its panel once in.
     editor->clear_layout_selections();
     QTRY_COMPARE(view->sceneRect(), before);
     const QString made = QStringLiteral("bw_object-00000004-0000-4000-8000-000000000000");
@@ -893,6 +893,8 @@ void test_bw_edit_layout::a_panel_past_the_screens_edge_comes_into_view()
              qPrintable(QStringLiteral("it comes in past the view's reach: %1 to %2").arg(growing.left()).arg(growing.right())));
     QCoreApplication::processEvents();
     QCOMPARE(view->sceneRect(), before);
+    fresh->animation_group->setCurrentTime(fresh->animation_group->duration());
+    QTRY_VERIFY(view->sceneRect().right() > before.right());
 }
 
 void test_bw_edit_layout::the_view_returns_to_the_screen_data()
@@ -1023,11 +1025,12 @@ void test_bw_edit_layout::a_picture_larger_than_the_screen_keeps_its_controls_in
     QTRY_VERIFY(in_reach());
     QVERIFY(view->mapToScene(view->viewport()->rect()).boundingRect().contains(QPointF(40, 40)));
 
-    // Undone, back in the screen; once deselected, the reach is the screen's.
+    // Undone: back in the screen once it has glided there, and the reach
+    // with it; its panel may reach past the screen's left edge, as any
+    // object's.
     shown->undo();
     QTRY_COMPARE(item->pixmap().size(), fitted);
-    editor->clear_layout_selections();
-    QTRY_COMPARE(view->sceneRect(), screen_only);
+    QTRY_COMPARE(view->sceneRect().bottomRight(), screen_only.bottomRight());
 }
 
 void test_bw_edit_layout::an_objects_panel_stays_on_the_screen_data()
