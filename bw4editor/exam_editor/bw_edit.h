@@ -17,7 +17,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QList>
-#include <QRectF>
 #include <QMap>
 #include <QMenu>
 #include <QModelIndex>
@@ -28,6 +27,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRectF>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -786,7 +786,8 @@ public slots:
     // takes the panel in and scrolls to it, rather than cut it off.
     void keep_selection_in_view();
     // The view's reach follows the selected objects as their changes reach
-    // the queue (a size, a place, an undo), without scrolling under the user.
+    // the queue (a size, a place, an undo) and as their glides end, without
+    // scrolling under the user.
     void reach_selection();
 
 private slots:
