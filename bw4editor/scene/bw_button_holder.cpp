@@ -1,7 +1,11 @@
 #include "bw4editor/scene/bw_button_holder.h"
 
+#include <QChildEvent>
+#include <QComboBox>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QWidget>
+#include <QtMath>
 
 #include "bw4editor/scene/bw_object.h"
 #include "bw4editor/scene/bw_scene_item.h"
@@ -10,6 +14,40 @@
 
 namespace {
 constexpr double moved_tolerance = 1e-12;
+
+// A menu's list, opened from a widget on the scene, lies on the scene too:
+// the view's edge cuts off what passes it, and no scroll bar reaches there.
+// It comes in from the view's far edges, as a list does at a screen's.
+void keep_list_in_view(const QGraphicsProxyWidget *holder, QWidget *list)
+{
+    QWidget *opener = list->parentWidget();
+    if (!opener || !holder->scene())
+        return;
+    for (const QGraphicsView *view : holder->scene()->views()) {
+        if (!view->isVisible())
+            continue;
+        const QRectF seen = view->mapToScene(view->viewport()->rect()).boundingRect();
+        // Where the list's own proxy puts it, worked out from the list, as
+        // its proxy may not have followed a move yet.
+        const QRectF r = holder->mapRectToScene(
+            QRectF(holder->subWidgetRect(opener).topLeft() + opener->mapFromGlobal(list->pos()), list->size()));
+        // Past the far edge it comes in, but never past the near one.
+        const auto inward = [](double far_past, double near_room) {
+            return far_past > 0 ? qCeil(qMax(0.0, qMin(far_past, near_room))) : 0;
+        };
+        const QPoint shift(inward(r.right() - seen.right(), r.left() - seen.left()),
+                           inward(r.bottom() - seen.bottom(), r.top() - seen.top()));
+        if (shift.isNull())
+            return;
+        // Its proxy, once there, leads: a list moved while still hidden
+        // would leave it behind.
+        if (QGraphicsProxyWidget *own = list->graphicsProxyWidget())
+            own->setPos(own->pos() - shift);
+        else
+            list->move(list->pos() - shift);
+        return;
+    }
+}
 }
 
 bw_button_holder::bw_button_holder(QGraphicsItem *parent, QWidget *widget, QGraphicsScene *scene,
@@ -24,6 +62,25 @@ bw_button_holder::bw_button_holder(QGraphicsItem *parent, QWidget *widget, QGrap
         setOpacity(opacity);
     setAcceptHoverEvents(true);
     setPosition(x, y);
+    // A menu makes its list when it first opens, or has made it already.
+    QList<QComboBox *> menus = widget ? widget->findChildren<QComboBox *>() : QList<QComboBox *>();
+    if (auto *menu = qobject_cast<QComboBox *>(widget))
+        menus.append(menu);
+    for (QComboBox *menu : std::as_const(menus)) {
+        menu->installEventFilter(this);
+        for (QObject *child : menu->children())
+            child->installEventFilter(this);
+    }
+}
+
+bool bw_button_holder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ChildAdded && qobject_cast<QComboBox *>(watched))
+        static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+    else if ((event->type() == QEvent::Show || event->type() == QEvent::Move) && watched->isWidgetType()
+             && static_cast<QWidget *>(watched)->isWindow())
+        keep_list_in_view(this, static_cast<QWidget *>(watched));
+    return QGraphicsProxyWidget::eventFilter(watched, event);
 }
 
 void bw_button_holder::setPosition(int x, int y)

@@ -28,6 +28,7 @@ public:
     Q_INVOKABLE bool put_panel_forward();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void moveEvent(QGraphicsSceneMoveEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;

@@ -3,6 +3,7 @@
 #include <QGraphicsLineItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QtMath>
@@ -131,6 +132,7 @@ private slots:
     void a_picture_larger_than_the_screen_keeps_its_controls_in_reach();
     void an_objects_panel_stays_on_the_screen_data();
     void an_objects_panel_stays_on_the_screen();
+    void a_menus_list_opens_within_the_view();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -1149,4 +1151,60 @@ void test_bw_edit_layout::an_objects_panel_stays_on_the_screen()
 }
 
 BW_TEST_MAIN(test_bw_edit_layout)
+// A panel's menu opens its list on the scene, where the view's edge cuts off
+// what lies past it and no scrolling reaches it: at the foot of the view the
+// list comes up, whole, as it would at the foot of a screen.
+void test_bw_edit_layout::a_menus_list_opens_within_the_view()
+{
+    const QString id = QStringLiteral("bw_object-00000002-0000-4000-8000-000000000000");
+    bw_object *picture = show_on_layout(picture_list(id, 1, QRect(40, 40, 300, 225), QSize(1200, 900)), 1000, id);
+    QVERIFY(picture && picture->edit_picture_item && picture->edit_picture_item->size_menu);
+    bw_graphics_picture_item *item = picture->edit_picture_item;
+    QComboBox *menu = item->size_menu;
+    QGraphicsView *view = editor->layout_view;
+    const auto seen = [view] { return view->mapToScene(view->viewport()->rect()).boundingRect(); };
+    const auto list = [menu] {
+        QGraphicsProxyWidget *proxy = menu->view()->window()->graphicsProxyWidget();
+        return proxy && proxy->isVisible() ? proxy->sceneBoundingRect() : QRectF();
+    };
+    // Opens the list and clicks its last entry where the view shows it.
+    const auto open_list = [&] {
+        const QRectF at = item->size_menu_holder->sceneBoundingRect();
+        if (!seen().contains(at))
+            return QStringLiteral("the menu is out of sight");
+        menu->showPopup();
+        if (!QTest::qWaitFor([&] { return !list().isEmpty(); }, bw_test::wait_ms))
+            return QStringLiteral("no list");
+        const QRectF shown = list();
+        QAbstractItemView *entries = menu->view();
+        const QPoint last(entries->viewport()->width() / 2,
+                          entries->visualRect(entries->model()->index(menu->count() - 1, 0)).center().y());
+        const QPointF in_list = entries->viewport()->mapTo(entries->window(), last);
+        const QPoint click = view->mapFromScene(entries->window()->graphicsProxyWidget()->mapToScene(in_list));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, click);
+        if (!QTest::qWaitFor([&] { return list().isEmpty(); }, bw_test::wait_ms))
+            return QStringLiteral("the list stays");
+        if (menu->currentIndex() != menu->count() - 1)
+            return QStringLiteral("the click chose %1").arg(menu->currentIndex());
+        if (!seen().contains(shown))
+            return QStringLiteral("list %1 to %2, seen to %3").arg(shown.top()).arg(shown.bottom()).arg(seen().bottom());
+        // Opened on the menu, and down where there is room.
+        if (shown.top() > at.bottom() || shown.bottom() < at.top())
+            return QStringLiteral("list %1 to %2, away from its menu").arg(shown.top()).arg(shown.bottom());
+        return shown.bottom() > at.bottom() ? QStringLiteral("down") : QStringLiteral("up");
+    };
+    picture->come_forward();
+    QTRY_VERIFY(item->size_menu_holder->isVisible());
+    QCOMPARE(open_list(), QStringLiteral("down"));
+
+    // At its own size its controls lie at the foot of what the view reaches.
+    menu->setCurrentIndex(0);
+    QTRY_COMPARE(item->pixmap().size(), QSize(1200, 900));
+    QTRY_VERIFY(view->sceneRect().contains(item->size_menu_holder->sceneBoundingRect())
+                && item->size_menu_holder->sceneBoundingRect().top() > 900);
+    view->ensureVisible(item->size_menu_holder, 0, 0);
+    QVERIFY(seen().bottom() - item->size_menu_holder->sceneBoundingRect().bottom() < 40);
+    QCOMPARE(open_list(), QStringLiteral("up"));
+}
+
 #include "test_bw_edit_layout.moc"
