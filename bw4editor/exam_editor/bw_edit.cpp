@@ -74,6 +74,9 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     screen_copy.step.setSingleShot(true);
     screen_copy.step.setInterval(0);
     connect(&screen_copy.step, &QTimer::timeout, this, &bw_edit::copy_next_screen);
+    build_state.prepare_step.setSingleShot(true);
+    build_state.prepare_step.setInterval(0);
+    connect(&build_state.prepare_step, &QTimer::timeout, this, &bw_edit::prepare_next_build_screen);
 
     build_state.save_asked = false;
     build_state.publish_pending = false;

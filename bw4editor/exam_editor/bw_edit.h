@@ -143,6 +143,17 @@ struct s_build
     bool build_answered = false;  // a build_finished or build_failed arrived
     QPointer<QTimer> browser_timer;  // opens the browser on a preview's pages once they have come
     QString program_folder;       // where bw4build lies; empty: beside the editor
+    // The screens written for the build's start, one on each turn of the
+    // event loop, so that the progress window is drawn and Cancel is heard
+    // meanwhile: those gathered, how many are written, their ids so far, and
+    // the exam and version they are of.
+    bool preparing_start = false;
+    QList<QPointer<bw_screen>> preparing;
+    qsizetype prepared = 0;
+    QString prepared_ids;
+    QString preparing_content;
+    int preparing_version = 0;
+    QTimer prepare_step;
 };
 
 // A copy of screens under way (a duplicate, a paste, an import): the screens
@@ -699,6 +710,11 @@ public:
     void drop_build_folder(bool pages_too);
     // Sends the running build a message, as an answer to its build_ready.
     void tell_build(const QString &body);
+    // The next screen for the build's start is written; after the last, the
+    // start goes to the build.
+    void prepare_next_build_screen();
+    // No more screens are written for a build's start.
+    void stop_build_preparation();
     // A new folder for the build about to start; false when none can be made.
     bool start_build_folder();
     // Where the last preview's page of this name ("/index.html") lies.

@@ -170,55 +170,75 @@ QString make_build_folder(s_build &b)
     return root + name + QLatin1Char('/');
 }
 
-// The screens of the build, each written to a file of the build's folder for
-// the build to read, one at a time; the start message names them by their ids.
+// The build's start is made ready: the Preview tab's marks go, and the
+// screens for the build are gathered, to be written one on each turn of the
+// event loop (bw_edit::prepare_next_build_screen).
+void begin_start(bw_edit &editor)
+{
+    s_build &b = editor.build_state;
+    s_screen_list *shown = editor.find_version(editor.shown_version);
+    if (shown && b.screen_index >= 0 && b.screen_index < shown->screens.size())
+        if (bw_screen *current = shown->screens.at(b.screen_index))
+            current->reset_call(stt_layout);
+    editor.clear_preview_marks();
+    set_dialog_value(b, 1);
+    b.preparing.clear();
+    for (bw_screen *screen : editor.screens_to_build())
+        b.preparing << screen;
+    b.prepared = 0;
+    b.prepared_ids.clear();
+    b.preparing_content = editor.content_id;
+    b.preparing_version = editor.shown_version;
+    b.screens_left = 0;
+    b.preparing_start = true;
+    b.prepare_step.start();
+}
+
+// A screen written to a file of the build's folder for the build to read,
+// and its id added to those the start names; false, with the refusal set,
+// when it could not be written. The screen the author sees is shown again.
+bool write_build_screen(bw_edit &editor, bw_screen *screen)
+{
+    s_build &b = editor.build_state;
+    const bool one_screen = b.publish_type == ep_screen || b.publish_type == ep_screen_old;
+    const bool seen = screen->is_selected;
+    if (!one_screen)
+        screen->reset_call(stt_layout);
+    // A screen the author has not previewed keeps nothing the build draws of it.
+    const bool previewed = screen->preview_background;
+    const QString drags = screen->get_drag_images();
+    screen->is_selected = true;
+    screen->select(false);
+    const QString pictures = screen->get_resized_images();
+    const QString path = b.work_folder + input_folder + QStringLiteral("screen_") + QString::number(b.screens_left);
+    if (!bw_string::write_private_file(path, editor.pictures.put_back_utf8(screen->live_record.text + pictures + drags))) {
+        b.refusal = text_of(editor, QStringLiteral("publish.build_not_kept"),
+                            {{QStringLiteral("__reason__"), QFileInfo(path).absoluteFilePath()}});
+        if (seen)
+            screen->select(true);
+        return false;
+    }
+    // An id is read from the record: one that holds a tag could add fields
+    // to the message, and names no screen (publish refuses it first).
+    const QString id = bw_ids::of_record(screen->live_record.text);
+    b.prepared_ids += bw_string::element(QStringLiteral("bw_screen"), bw_string::holds_angle_bracket(id) ? QString() : id);
+    ++b.screens_left;
+    screen->is_selected = true;
+    screen->select(false);
+    if (!previewed)
+        screen->free_preview_background();
+    if (seen)
+        screen->select(true);
+    return true;
+}
+
+// The start message, once every screen is written: they are named by their
+// ids, and the exam's settings travel with them.
 QString start_message(bw_edit &editor)
 {
     s_build &b = editor.build_state;
     s_screen_list *shown = editor.find_version(editor.shown_version);
-    const auto screen_at = [&](int index) -> bw_screen * {
-        if (!shown || index < 0 || index >= shown->screens.size())
-            return nullptr;
-        return shown->screens.at(index);
-    };
-
     QString body = QStringLiteral("<cmd>start</cmd>");
-    if (bw_screen *current = screen_at(b.screen_index)) {
-        current->reset_call(stt_layout);
-        current->select(false);
-    }
-    editor.clear_preview_marks();
-    set_dialog_value(b, 1);
-    const bool one_screen = b.publish_type == ep_screen || b.publish_type == ep_screen_old;
-    const QList<bw_screen *> gathered = editor.screens_to_build();
-    QString ids;
-    b.screens_left = 0;
-    for (bw_screen *screen : gathered) {
-        if (!one_screen)
-            screen->reset_call(stt_layout);
-        // A screen the author has not previewed keeps nothing the build draws of it.
-        const bool previewed = screen->preview_background;
-        const QString drags = screen->get_drag_images();
-        screen->is_selected = true;
-        screen->select(false);
-        const QString pictures = screen->get_resized_images();
-        const QString path = b.work_folder + input_folder + QStringLiteral("screen_") + QString::number(b.screens_left);
-        if (!bw_string::write_private_file(path, editor.pictures.put_back_utf8(screen->live_record.text + pictures + drags))) {
-            b.refusal = text_of(editor, QStringLiteral("publish.build_not_kept"),
-                                {{QStringLiteral("__reason__"), QFileInfo(path).absoluteFilePath()}});
-            return QString();
-        }
-        // An id is read from the record: one that holds a tag could add fields
-        // to the message, and names no screen (publish refuses it first).
-        const QString id = bw_ids::of_record(screen->live_record.text);
-        ids += bw_string::element(QStringLiteral("bw_screen"), bw_string::holds_angle_bracket(id) ? QString() : id);
-        ++b.screens_left;
-        screen->is_selected = true;
-        screen->select(false);
-        if (!previewed)
-            screen->free_preview_background();
-    }
-    set_dialog_value(b, 2);
 
     // The sizes are measured before the settings are copied, so this build
     // gets the style as it is now.
@@ -240,12 +260,8 @@ QString start_message(bw_edit &editor)
             loaded.load_file(style_folder_path + QStringLiteral("style.bw"));
         style_settings = loaded.text;
     }
-    set_dialog_value(b, 3);
-    if (bw_screen *current = screen_at(b.screen_index))
-        current->select(true);
     body += bw_string::element(QStringLiteral("bw_input_folder"), QDir(b.work_folder).dirName());
-    body += bw_string::element(QStringLiteral("bw_screen_ids"), ids);
-    set_dialog_value(b, 4);
+    body += bw_string::element(QStringLiteral("bw_screen_ids"), b.prepared_ids);
 
     bw_string record(current_version ? editor.content_record.text
                                      : (shown ? shown->version_record.text : QString()));
@@ -517,13 +533,7 @@ void build_frames(bw_edit &editor, connection_handler *handler)
                 send_to_build(editor, QStringLiteral("<cmd>close_down</cmd>"));
                 continue;
             }
-            const QString body = start_message(editor);
-            if (body.isEmpty()) {
-                refuse_build(editor, b.refusal);
-                continue;
-            }
-            send_to_build(editor, body);
-            set_dialog_value(b, 6);
+            begin_start(editor);
             continue;
         }
         if (handler != b.build_handler)
@@ -559,6 +569,61 @@ void bw_edit::tell_build(const QString &body)
         return;
     const build_token_scope scope(b.build_token);
     b.build_handler->send(bw_link::make_reply(cipher, body, b.ready_frame));
+}
+
+void bw_edit::prepare_next_build_screen()
+{
+    s_build &b = build_state;
+    if (!b.preparing_start)
+        return;
+    // The build ended meanwhile, by its own end, a clear or a Cancel: nothing
+    // more is written, and a cancelled build is over.
+    if (!b.build_process || !b.build_handler || b.build_token.isEmpty() || b.build_answered || b.cancel_flag) {
+        b.build_answered = b.build_answered || b.cancel_flag;
+        stop_build_preparation();
+        return;
+    }
+    // Another exam or version shown: what is written would not match the
+    // settings sent with it. The build stops as a Cancel stops it.
+    if (content_id != b.preparing_content || shown_version != b.preparing_version) {
+        stop_build_preparation();
+        build_cancel();
+        b.build_answered = true;
+        return;
+    }
+    while (b.prepared < b.preparing.size()) {
+        // A screen deleted meanwhile is not written, nor named.
+        bw_screen *screen = b.preparing.at(b.prepared++);
+        if (!screen)
+            continue;
+        if (!write_build_screen(*this, screen)) {
+            stop_build_preparation();
+            refuse_build(*this, b.refusal);
+            return;
+        }
+        set_dialog_value(b, 1 + int(4 * b.prepared / b.preparing.size()));
+        if (b.prepared < b.preparing.size()) {
+            b.prepare_step.start();
+            return;
+        }
+    }
+    stop_build_preparation();
+    const QString body = start_message(*this);
+    if (body.isEmpty()) {
+        refuse_build(*this, b.refusal);
+        return;
+    }
+    send_to_build(*this, body);
+    set_dialog_value(b, 6);
+}
+
+void bw_edit::stop_build_preparation()
+{
+    s_build &b = build_state;
+    b.preparing_start = false;
+    b.prepare_step.stop();
+    b.preparing.clear();
+    b.prepared = 0;
 }
 
 QString bw_edit::builds_folder()

@@ -51,6 +51,7 @@ void bw_edit::clear(bool full)
     show_percent_or_score = ps_score_right;
     show_ticks = true;
     s_build &b = build_state;
+    stop_build_preparation();
     // A publication whose build is cut off here never reaches the station.
     const bool stopped = (b.publish_type == ep_publish_preview || b.publish_type == ep_publish_version)
                          && b.build_process && !b.build_answered && !b.cancel_flag;

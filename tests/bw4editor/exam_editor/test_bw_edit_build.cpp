@@ -233,6 +233,8 @@ private slots:
     void settings_too_large_are_refused_in_words_data();
     void settings_too_large_are_refused_in_words();
     void cancel_ends_the_build();
+    void the_screens_go_to_the_build_a_turn_each_data();
+    void the_screens_go_to_the_build_a_turn_each();
     void cancel_is_final_data();
     void cancel_is_final();
     void clearing_ends_a_running_build_data();
@@ -1263,6 +1265,74 @@ void test_bw_edit_build::cancel_ends_the_build()
     QTRY_VERIFY(!editor->build_state.build_process);
     QVERIFY(!editor->build_state.progress_dialog);
     QVERIFY(messages.isEmpty());
+}
+
+void test_bw_edit_build::the_screens_go_to_the_build_a_turn_each_data()
+{
+    QTest::addColumn<QString>("between");  // what happens once the first screen is written
+    QTest::addColumn<int>("named");  // how many screens the start names, in their order; none: no start
+    QTest::newRow("nothing") << QString() << 2;
+    QTest::newRow("Cancel") << "cancel" << 0;
+    QTest::newRow("another exam shown") << "other exam" << 0;
+    QTest::newRow("the second screen deleted") << "delete" << 1;
+}
+
+// The screens go to the build one on each turn of the event loop: the
+// progress window moves and is drawn between them, Cancel is heard before
+// the next, and the screen the author has open stays shown throughout.
+void test_bw_edit_build::the_screens_go_to_the_build_a_turn_each()
+{
+    QFETCH(QString, between);
+    QFETCH(int, named);
+    show();
+    QVERIFY(editor->find_version(editor->shown_version));
+    const QList<QPointer<bw_screen>> screens = editor->find_version(editor->shown_version)->screens;
+    QCOMPARE(screens.size(), 2);
+    // The author has the first screen open.
+    screens.first()->select(true);
+    QString ids;
+    for (int i = 0; i < named; ++i)
+        ids += QStringLiteral("<bw_screen>") + bw_ids::of_record(screens.at(i)->live_record.text) + QStringLiteral("</bw_screen>");
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    start_with_stand_in(ep_all_screens);
+    const QString token = editor->build_state.build_token;
+    fake_build build(port);
+    QVERIFY(build.socket.waitForConnected());
+    QList<int> bar;  // the bar after each turn
+    bool shown_throughout = true;
+    connect(&editor->build_state.prepare_step, &QTimer::timeout, editor, [&] {
+        const s_build &b = editor->build_state;
+        bar << (b.progress_dialog ? b.progress_dialog->value() : -1);
+        shown_throughout = shown_throughout && screens.first() && screens.first()->is_selected;
+        if (bar.size() > 1)
+            return;
+        if (between == QLatin1String("cancel"))
+            emit editor->build_state.progress_dialog->canceled();
+        else if (between == QLatin1String("other exam"))
+            editor->content_id = QStringLiteral("c2");
+        else if (between == QLatin1String("delete"))
+            delete screens.last();
+    });
+    build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
+    QTRY_VERIFY(!build.bodies(token).isEmpty() && !editor->build_state.prepare_step.isActive());
+    QVERIFY2(bar.size() == 2 && bar.first() > 1 && bar.first() < 6, qPrintable(QString::number(bar.size())));
+    QVERIFY(shown_throughout && screens.first()->is_selected);
+    // Stopped, no screen is written after the first.
+    QCOMPARE(editor->build_state.screens_left, qMax(named, 1));
+    const QString first_body = build.bodies(token).first();
+    if (named == 0) {
+        // Stopped before its start: the build is told to end, and only that.
+        QCOMPARE(first_body, QStringLiteral("<cmd>close_down</cmd>"));
+        QVERIFY(editor->build_state.cancel_flag);
+        // Stopped as a Cancel stops it, not by a screen that could not be written.
+        QVERIFY2(!home->read_editor_log().contains(QStringLiteral("refused")), qPrintable(home->read_editor_log()));
+        QCOMPARE(build_folder_files(), QStringList());
+        QVERIFY(messages.isEmpty());
+        return;
+    }
+    QVERIFY(first_body.startsWith(QStringLiteral("<cmd>start</cmd>")));
+    QCOMPARE(bar.last(), 6);
+    QCOMPARE(bw_string(first_body).get_string(QStringLiteral("bw_screen_ids")), ids);
 }
 
 void test_bw_edit_build::cancel_is_final_data()
