@@ -1,7 +1,6 @@
 #include "bw4editor/scene/bw_button_holder.h"
 
 #include <QChildEvent>
-#include <QComboBox>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QWidget>
@@ -15,9 +14,10 @@
 namespace {
 constexpr double moved_tolerance = 1e-12;
 
-// A menu's list, opened from a widget on the scene, lies on the scene too:
-// the view's edge cuts off what passes it, and no scroll bar reaches there.
-// It comes in from the view's far edges, as a list does at a screen's.
+// A menu's list or a context menu, opened from a widget on the scene, lies
+// on the scene too: the view's edge cuts off what passes it, and no scroll
+// bar reaches there. It comes in from the view's far edges, as a list does
+// at a screen's.
 void keep_list_in_view(const QGraphicsProxyWidget *holder, QWidget *list)
 {
     QWidget *opener = list->parentWidget();
@@ -27,8 +27,8 @@ void keep_list_in_view(const QGraphicsProxyWidget *holder, QWidget *list)
         if (!view->isVisible())
             continue;
         const QRectF seen = view->mapToScene(view->viewport()->rect()).boundingRect();
-        // Where the list's own proxy puts it, worked out from the list, as
-        // its proxy may not have followed a move yet.
+        // Where the list's proxy puts it, worked out from the list as the
+        // proxy works it out.
         const QRectF r = holder->mapRectToScene(
             QRectF(holder->subWidgetRect(opener).topLeft() + opener->mapFromGlobal(list->pos()), list->size()));
         // Past the far edge it comes in, but never past the near one.
@@ -37,13 +37,7 @@ void keep_list_in_view(const QGraphicsProxyWidget *holder, QWidget *list)
         };
         const QPoint shift(inward(r.right() - seen.right(), r.left() - seen.left()),
                            inward(r.bottom() - seen.bottom(), r.top() - seen.top()));
-        if (shift.isNull())
-            return;
-        // Its proxy, once there, leads: a list moved while still hidden
-        // would leave it behind.
-        if (QGraphicsProxyWidget *own = list->graphicsProxyWidget())
-            own->setPos(own->pos() - shift);
-        else
+        if (!shift.isNull())
             list->move(list->pos() - shift);
         return;
     }
@@ -62,23 +56,28 @@ bw_button_holder::bw_button_holder(QGraphicsItem *parent, QWidget *widget, QGrap
         setOpacity(opacity);
     setAcceptHoverEvents(true);
     setPosition(x, y);
-    // A menu makes its list when it first opens, or has made it already.
-    QList<QComboBox *> menus = widget ? widget->findChildren<QComboBox *>() : QList<QComboBox *>();
-    if (auto *menu = qobject_cast<QComboBox *>(widget))
-        menus.append(menu);
-    for (QComboBox *menu : std::as_const(menus)) {
-        menu->installEventFilter(this);
-        for (QObject *child : menu->children())
-            child->installEventFilter(this);
-    }
+    watch_for_popups(widget);
+}
+
+void bw_button_holder::watch_for_popups(QObject *object)
+{
+    // A menu makes its list, a field its context menu, when first asked; a
+    // list made already is among the children.
+    if (!object)
+        return;
+    object->installEventFilter(this);
+    for (QObject *child : object->children())
+        watch_for_popups(child);
 }
 
 bool bw_button_holder::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ChildAdded && qobject_cast<QComboBox *>(watched))
-        static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
-    else if ((event->type() == QEvent::Show || event->type() == QEvent::Move) && watched->isWidgetType()
-             && static_cast<QWidget *>(watched)->isWindow())
+    if (event->type() == QEvent::ChildAdded)
+        watch_for_popups(static_cast<QChildEvent *>(event)->child());
+    else if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()
+             && (event->type() == QEvent::Show
+                 || (event->type() == QEvent::Move && static_cast<QWidget *>(watched)->isVisible())))
+        // Only once the list shows: a move before would not reach its proxy.
         keep_list_in_view(this, static_cast<QWidget *>(watched));
     return QGraphicsProxyWidget::eventFilter(watched, event);
 }

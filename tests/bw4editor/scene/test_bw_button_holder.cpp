@@ -1,6 +1,13 @@
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
+#include <QGraphicsView>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include "bw_test_main.h"
 
@@ -22,6 +29,8 @@ private slots:
     void snaps_back_to_its_place();
     void hover_lifts_opacity_data();
     void hover_lifts_opacity();
+    void a_popup_opens_within_the_view_data();
+    void a_popup_opens_within_the_view();
 };
 
 void test_bw_button_holder::snaps_back_to_its_place()
@@ -63,6 +72,72 @@ void test_bw_button_holder::hover_lifts_opacity()
     QCOMPARE(holder->opacity(), over);
     hover(scene, holder, QEvent::GraphicsSceneHoverLeave);
     QCOMPARE(holder->opacity(), base);
+}
+
+void test_bw_button_holder::a_popup_opens_within_the_view_data()
+{
+    QTest::addColumn<QString>("popup");
+    QTest::addColumn<QPoint>("place");  // of the holder, on a view showing 0,0 to 400,300
+    QTest::newRow("a menu's list at the view's foot") << "list" << QPoint(20, 270);
+    QTest::newRow("a menu's list in a row of widgets, at the foot") << "row" << QPoint(20, 270);
+    QTest::newRow("a field's context menu at the foot") << "field" << QPoint(20, 270);
+    QTest::newRow("a field's context menu at the right edge") << "field" << QPoint(300, 20);
+}
+
+// Whatever a held widget opens, a menu's list or a field's context menu,
+// lies whole within what the view shows, where the view's edges would cut it.
+void test_bw_button_holder::a_popup_opens_within_the_view()
+{
+    QFETCH(QString, popup);
+    QFETCH(QPoint, place);
+    QGraphicsScene scene(0, 0, 400, 300);
+    QGraphicsView view(&scene);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QWidget *held = nullptr;
+    QComboBox *menu = nullptr;
+    QLineEdit *field = nullptr;
+    if (popup == QLatin1String("field")) {
+        held = field = new QLineEdit(QStringLiteral("An answer"));
+        field->resize(90, field->sizeHint().height());
+    } else {
+        menu = new QComboBox;
+        for (int i = 1; i <= 8; ++i)
+            menu->addItem(QStringLiteral("Entry %1").arg(i));
+        menu->setMaxVisibleItems(8);
+        held = menu;
+        if (popup == QLatin1String("row")) {
+            held = new QWidget;
+            auto *row = new QHBoxLayout(held);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->addWidget(new QPushButton(QStringLiteral("Edit")));
+            row->addWidget(menu);
+        }
+        held->adjustSize();
+    }
+    auto *holder = new bw_button_holder(nullptr, held, &scene, place.x(), place.y(), 1.0, 1);
+    holder->show();
+    const QRectF seen = view.mapToScene(view.viewport()->rect()).boundingRect();
+    QVERIFY(seen.contains(holder->sceneBoundingRect()));
+    QWidget *opened = nullptr;
+    if (menu) {
+        menu->showPopup();
+        opened = menu->view()->window();
+    } else {
+        QContextMenuEvent asked(QContextMenuEvent::Mouse, QPoint(80, 5), field->mapToGlobal(QPoint(80, 5)));
+        QApplication::sendEvent(field, &asked);
+        opened = field->findChild<QMenu *>();
+    }
+    QVERIFY(opened);
+    QTRY_VERIFY(opened->isVisible() && opened->graphicsProxyWidget());
+    const QRectF shown = opened->graphicsProxyWidget()->sceneBoundingRect();
+    QVERIFY2(seen.contains(shown), qPrintable(QStringLiteral("%1,%2 to %3,%4")
+                                                  .arg(shown.left()).arg(shown.top()).arg(shown.right()).arg(shown.bottom())));
+    opened->hide();
 }
 
 BW_TEST_MAIN(test_bw_button_holder)
