@@ -14,10 +14,9 @@
 namespace {
 constexpr double moved_tolerance = 1e-12;
 
-// A menu's list or a context menu, opened from a widget on the scene, lies
-// on the scene too: the view's edge cuts off what passes it, and no scroll
-// bar reaches there. It comes in from the view's far edges, as a list does
-// at a screen's.
+// Where a window a widget on the scene opened lies on the scene, worked out
+// from the window as its proxy works it out; it comes in from the view's far
+// edges, as a list does at a screen's.
 void keep_list_in_view(const QGraphicsProxyWidget *holder, QWidget *list)
 {
     QWidget *opener = list->parentWidget();
@@ -27,8 +26,6 @@ void keep_list_in_view(const QGraphicsProxyWidget *holder, QWidget *list)
         if (!view->isVisible())
             continue;
         const QRectF seen = view->mapToScene(view->viewport()->rect()).boundingRect();
-        // Where the list's proxy puts it, worked out from the list as the
-        // proxy works it out.
         const QRectF r = holder->mapRectToScene(
             QRectF(holder->subWidgetRect(opener).topLeft() + opener->mapFromGlobal(list->pos()), list->size()));
         // Past the far edge it comes in, but never past the near one.
@@ -42,6 +39,56 @@ void keep_list_in_view(const QGraphicsProxyWidget *holder, QWidget *list)
         return;
     }
 }
+
+// Watches every widget a proxy holds, and those made in it later, for a
+// window it opens: a menu makes its list, a field its context menu, when
+// first asked.
+class s_popup_keeper : public QObject
+{
+public:
+    explicit s_popup_keeper(QGraphicsProxyWidget *proxy) : QObject(proxy), proxy(proxy)
+    {
+        setObjectName(QString::fromLatin1(name));
+    }
+    static constexpr const char *name = "bw_popup_keeper";
+
+    void watch(QObject *object)
+    {
+        if (!object)
+            return;
+        object->installEventFilter(this);
+        for (QObject *child : object->children())
+            watch(child);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            watch(static_cast<QChildEvent *>(event)->child());
+        else if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()
+                 && (event->type() == QEvent::Show
+                     || (event->type() == QEvent::Move && static_cast<QWidget *>(watched)->isVisible())))
+            // Only once the window shows: a move before would not reach its proxy.
+            keep_list_in_view(proxy, static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    QGraphicsProxyWidget *proxy;
+};
+}
+
+void bw_button_holder::keep_popups_in_view(QGraphicsProxyWidget *proxy)
+{
+    if (!proxy)
+        return;
+    // The proxy's keeper, the one child of it by that name.
+    auto *keeper = static_cast<s_popup_keeper *>(
+        proxy->findChild<QObject *>(QString::fromLatin1(s_popup_keeper::name), Qt::FindDirectChildrenOnly));
+    if (!keeper)
+        keeper = new s_popup_keeper(proxy);
+    keeper->watch(proxy->widget());
 }
 
 bw_button_holder::bw_button_holder(QGraphicsItem *parent, QWidget *widget, QGraphicsScene *scene,
@@ -56,30 +103,7 @@ bw_button_holder::bw_button_holder(QGraphicsItem *parent, QWidget *widget, QGrap
         setOpacity(opacity);
     setAcceptHoverEvents(true);
     setPosition(x, y);
-    watch_for_popups(widget);
-}
-
-void bw_button_holder::watch_for_popups(QObject *object)
-{
-    // A menu makes its list, a field its context menu, when first asked; a
-    // list made already is among the children.
-    if (!object)
-        return;
-    object->installEventFilter(this);
-    for (QObject *child : object->children())
-        watch_for_popups(child);
-}
-
-bool bw_button_holder::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::ChildAdded)
-        watch_for_popups(static_cast<QChildEvent *>(event)->child());
-    else if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()
-             && (event->type() == QEvent::Show
-                 || (event->type() == QEvent::Move && static_cast<QWidget *>(watched)->isVisible())))
-        // Only once the list shows: a move before would not reach its proxy.
-        keep_list_in_view(this, static_cast<QWidget *>(watched));
-    return QGraphicsProxyWidget::eventFilter(watched, event);
+    keep_popups_in_view(this);
 }
 
 void bw_button_holder::setPosition(int x, int y)

@@ -27,11 +27,14 @@ public:
     // The refusal note's road back to a refused field calls it by name.
     Q_INVOKABLE bool put_panel_forward();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // What the proxy's widget opens (a menu's list, a field's context menu)
+    // comes within the view that shows it, where the view's edge would cut
+    // it off: a list opened on the scene lies on the scene too, and no
+    // scroll bar reaches past the view. Every holder does so for itself;
+    // called again, it watches the proxy's widget of the time.
+    static void keep_popups_in_view(QGraphicsProxyWidget *proxy);
 
-private:
-    void watch_for_popups(QObject *object);
+protected:
     void moveEvent(QGraphicsSceneMoveEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;

@@ -231,6 +231,7 @@ void bw_graphics_text_item::start_editing()
     if (!editor_holder)
         editor_holder = new QGraphicsProxyWidget(this);
     editor_holder->setWidget(editor);
+    bw_button_holder::keep_popups_in_view(editor_holder);
     editor_holder->setZValue(50);
     QRectF r = boundingRect();
     r.setHeight(qMax(r.height(), qreal(editor_min_height)));

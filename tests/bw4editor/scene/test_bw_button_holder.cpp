@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextEdit>
 #include "bw_test_main.h"
 
 #include "bw4editor/scene/bw_button_holder.h"
@@ -82,6 +83,8 @@ void test_bw_button_holder::a_popup_opens_within_the_view_data()
     QTest::newRow("a menu's list in a row of widgets, at the foot") << "row" << QPoint(20, 270);
     QTest::newRow("a field's context menu at the foot") << "field" << QPoint(20, 270);
     QTest::newRow("a field's context menu at the right edge") << "field" << QPoint(300, 20);
+    // A text edited in place lies in a proxy of its own, kept the same way.
+    QTest::newRow("a text editor's context menu at the foot") << "editor" << QPoint(20, 200);
 }
 
 // Whatever a held widget opens, a menu's list or a field's context menu,
@@ -100,8 +103,11 @@ void test_bw_button_holder::a_popup_opens_within_the_view()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QWidget *held = nullptr;
     QComboBox *menu = nullptr;
-    QLineEdit *field = nullptr;
-    if (popup == QLatin1String("field")) {
+    QWidget *field = nullptr;
+    if (popup == QLatin1String("editor")) {
+        held = field = new QTextEdit(QStringLiteral("A text"));
+        field->resize(120, 40);
+    } else if (popup == QLatin1String("field")) {
         held = field = new QLineEdit(QStringLiteral("An answer"));
         field->resize(90, field->sizeHint().height());
     } else {
@@ -119,7 +125,14 @@ void test_bw_button_holder::a_popup_opens_within_the_view()
         }
         held->adjustSize();
     }
-    auto *holder = new bw_button_holder(nullptr, held, &scene, place.x(), place.y(), 1.0, 1);
+    QGraphicsProxyWidget *holder = nullptr;
+    if (popup == QLatin1String("editor")) {
+        holder = scene.addWidget(held);
+        holder->setPos(place);
+        bw_button_holder::keep_popups_in_view(holder);
+    } else {
+        holder = new bw_button_holder(nullptr, held, &scene, place.x(), place.y(), 1.0, 1);
+    }
     holder->show();
     const QRectF seen = view.mapToScene(view.viewport()->rect()).boundingRect();
     QVERIFY(seen.contains(holder->sceneBoundingRect()));
@@ -128,8 +141,11 @@ void test_bw_button_holder::a_popup_opens_within_the_view()
         menu->showPopup();
         opened = menu->view()->window();
     } else {
-        QContextMenuEvent asked(QContextMenuEvent::Mouse, QPoint(80, 5), field->mapToGlobal(QPoint(80, 5)));
-        QApplication::sendEvent(field, &asked);
+        // Asked of the widget that takes the click: a text editor's viewport.
+        auto *editor = qobject_cast<QTextEdit *>(field);
+        QWidget *clicked = editor ? editor->viewport() : field;
+        QContextMenuEvent asked(QContextMenuEvent::Mouse, QPoint(80, 5), clicked->mapToGlobal(QPoint(80, 5)));
+        QApplication::sendEvent(clicked, &asked);
         opened = field->findChild<QMenu *>();
     }
     QVERIFY(opened);
