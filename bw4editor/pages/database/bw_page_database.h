@@ -136,6 +136,16 @@ private:
     bool held(const QString &name) const;
     void make_form();
     void build_form();
+    // Where the user stands on the form: how far it is scrolled, and the
+    // input holding the focus (by setting) with its cursor.
+    struct s_form_place
+    {
+        int scrolled = 0;
+        QString focused;
+        int cursor = 0;
+    };
+    s_form_place place_on_form() const;
+    void return_to_place(const s_form_place &place);
     // The form's controls as specification.bwc lists them.
     QList<bw_string> controls() const;
     // The one way the form is drawn: the station's settings, with the

@@ -2,6 +2,7 @@
 // controls, filled from the station's settings on every display.
 #include "bw4editor/pages/database/bw_page_database.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -11,8 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QVBoxLayout>
+
+#include <optional>
 
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/bw_save_wait.h"
@@ -70,6 +75,8 @@ bw_page_database::bw_page_database(QWidget *parent, QString spec_text)
 {
     connect(own_rights, &bw_own_rights::changed_signal, this, &bw_page_database::own_rights_changed);
     make_form();
+    setWidget(form);
+    setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
@@ -82,8 +89,6 @@ void bw_page_database::make_form()
     grid->setColumnMinimumWidth(1, 10);
     grid->setColumnStretch(2, 3);
     grid->setColumnMinimumWidth(3, 30);
-    setWidget(form);
-    setWidgetResizable(true);
 }
 
 template <class widget> widget *bw_page_database::find_input(const QString &name) const
@@ -124,12 +129,16 @@ void bw_page_database::show_settings(const QString &settings, bool super, bool k
     QString titles;
     spec.text = titled_spec(titles);
 
+    std::optional<s_form_place> rebuilt_place;
     if (!form_built) {
         form_built = true;
         built_titles = titles;
         build_form();
     } else if (built_for_super_user != super_user || built_titles != titles) {
         built_titles = titles;
+        // The new form stands where the old one stood: the user is among the
+        // settings they scrolled to, saved or were typing in.
+        rebuilt_place = place_on_form();
         // The old form goes whole, with its squares; the lookups no longer
         // find what is on its way out.
         if (QWidget *old = takeWidget())
@@ -139,13 +148,18 @@ void bw_page_database::show_settings(const QString &settings, bool super, bool k
             square->deleteLater();
         }
         save_button = nullptr;
+        // Built whole before it shows: it takes its full height at once, and
+        // the scroll bar reaches as far as before.
         make_form();
         build_form();
+        setWidget(form);
     }
     // A setting changed on the form and not yet saved shows that change
     // still, so a save sends it; shown_values keep the station's value, which
     // an edit back to it withdraws the change against.
     draw_form(edits);
+    if (rebuilt_place)
+        return_to_place(*rebuilt_place);
     // A setting the station changed under the user's edit, to a value not
     // the user's, is a conflict the user sees; what a save sent coming
     // back is its answer, none.
@@ -211,6 +225,44 @@ QString bw_page_database::titled_spec(QString &titles)
         titles += title + QLatin1Char('\n');
     }
     return bw_page_rules::with_role_titles(spec_source, by_type);
+}
+
+bw_page_database::s_form_place bw_page_database::place_on_form() const
+{
+    s_form_place place;
+    place.scrolled = verticalScrollBar()->value();
+    // The input holding the focus, or the one a part of which holds it:
+    // each input lies on the form itself.
+    QWidget *focused = QApplication::focusWidget();
+    while (focused && focused->parentWidget() != form)
+        focused = focused->parentWidget();
+    if (focused && form) {
+        place.focused = focused->objectName();
+        if (const auto *line = qobject_cast<QLineEdit *>(focused))
+            place.cursor = line->cursorPosition();
+        else if (const auto *plain = qobject_cast<QPlainTextEdit *>(focused))
+            place.cursor = plain->textCursor().position();
+    }
+    return place;
+}
+
+void bw_page_database::return_to_place(const s_form_place &place)
+{
+    // Its wrapped texts take their heights first: the form is as tall as it
+    // will stand before the scroll bar is set.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    verticalScrollBar()->setValue(place.scrolled);
+    QWidget *input = place.focused.isEmpty() ? nullptr : find_input<QWidget>(place.focused);
+    if (!input || !input->isEnabled())
+        return;
+    input->setFocus(Qt::OtherFocusReason);
+    if (auto *line = qobject_cast<QLineEdit *>(input)) {
+        line->setCursorPosition(place.cursor);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(input)) {
+        QTextCursor cursor = plain->textCursor();
+        cursor.setPosition(qBound(0, place.cursor, plain->document()->characterCount() - 1));
+        plain->setTextCursor(cursor);
+    }
 }
 
 bool bw_page_database::held(const QString &name) const
@@ -459,9 +511,14 @@ void bw_page_database::show_control(const bw_string &control, const QHash<QStrin
             edit->setText(record.get_string(QStringLiteral("label")));
     } else if (type == QLatin1String("date")) {
         if (auto *date = find_input<QDateEdit>(name)) {
+            // Its earliest day would read as the station's: it says "not
+            // set", as a number does.
+            date->setSpecialValueText(holds ? QString() : spec.get_string(QStringLiteral("setting_not_held_short")));
             const QDate day = QDate::fromString(value.left(8), date_pattern);
             if (day.isValid())
                 date->setDate(day);
+            else if (!holds)
+                date->setDate(date->minimumDate());
         }
     }
 }

@@ -8,7 +8,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -48,6 +50,8 @@ private slots:
     void angle_brackets_are_refused();
     void read_only_users_change_nothing();
     void another_super_user_state_builds_the_form_again();
+    void a_form_built_anew_stands_where_the_user_stood_data();
+    void a_form_built_anew_stands_where_the_user_stood();
     void style_upload();
 };
 
@@ -449,9 +453,19 @@ void test_bw_page_database::a_station_without_a_setting_is_shown_holding_none()
     for (int i = 0; i < menu->count(); ++i)
         QVERIFY2(!menu->itemText(i).startsWith(QLatin1Char('s')), qPrintable(menu->itemText(i)));
     QVERIFY(menu->itemText(0).startsWith(QStringLiteral("Guest")));
+    // Nor is a day shown as held: the last day of new accounts is not set,
+    // never the field's earliest day.
+    const QString until = QStringLiteral("default_valid_until");
+    QCOMPARE(input<QDateEdit>(page, until)->text(), page.spec.get_string(QStringLiteral("setting_not_held_short")));
+    QVERIFY(help(until).endsWith(not_held));
 
     // The station's own values, once it holds them; its own titles too.
+    page.display_settings(held + QStringLiteral("<default_valid_until>20000101</default_valid_until>"), true, user);
+    QCOMPARE(input<QDateEdit>(page, until)->text(), QStringLiteral("2000-01-01"));
+    page.display_settings(held + QStringLiteral("<default_valid_until>20301231</default_valid_until>"), true, user);
+    QCOMPARE(input<QDateEdit>(page, until)->text(), QStringLiteral("2030-12-31"));
     page.display_settings(held, true, user);
+    QCOMPARE(input<QDateEdit>(page, until)->text(), page.spec.get_string(QStringLiteral("setting_not_held_short")));
     spin = input<QSpinBox>(page, search);
     QCOMPARE(spin->text(), QStringLiteral("500 users"));
     QVERIFY(!help(search).contains(not_held));
@@ -669,6 +683,65 @@ void test_bw_page_database::another_super_user_state_builds_the_form_again()
     // And back: the super user's control returns.
     page.display_settings(plain_settings, true, user);
     QVERIFY(input<QLineEdit>(page, QStringLiteral("secret")));
+}
+
+// New role titles build the form anew, by the user's own save or another
+// editor's: the user stays at the settings they had scrolled to, in the
+// field they were typing in, with the cursor where it was.
+void test_bw_page_database::a_form_built_anew_stands_where_the_user_stood_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<bool>("to_the_foot");
+    QTest::newRow("a line") << QStringLiteral("colour_5") << 2 << false;
+    QTest::newRow("a long text") << QStringLiteral("results_footer_data") << 1 << false;
+    QTest::newRow("a spin box") << QStringLiteral("maximum_users") << -1 << false;
+    QTest::newRow("a line, the form at its foot") << QStringLiteral("colour_4") << 3 << true;
+}
+
+void test_bw_page_database::a_form_built_anew_stands_where_the_user_stood()
+{
+    QFETCH(QString, field);
+    QFETCH(int, cursor);
+    QFETCH(bool, to_the_foot);
+    bw_page_database page(nullptr, shipped_spec());
+    page.resize(700, 300);
+    const QString settings = QStringLiteral(
+        "<tutor_title>Mentor</tutor_title><results_footer>Short</results_footer><results_footer_data>one\ntwo"
+        "</results_footer_data><colour_4><value>ffaa00</value><label>Gold</label></colour_4>"
+        "<colour_5><value>ffaa88</value><label>Peach</label></colour_5>");
+    page.display_settings(settings, true, user);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QWidget *typing = input<QWidget>(page, field);
+    typing->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), typing);
+    if (auto *line = qobject_cast<QLineEdit *>(typing))
+        line->setCursorPosition(cursor);
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(typing)) {
+        QTextCursor at = plain->textCursor();
+        at.setPosition(cursor);
+        plain->setTextCursor(at);
+    }
+    page.ensureWidgetVisible(typing);
+    if (to_the_foot)
+        page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
+    const int scrolled = page.verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+
+    page.display_settings(QString(settings).replace(QStringLiteral("Mentor"), QStringLiteral("Coach")), true, user);
+    QVERIFY(input<QWidget>(page, field) != typing);
+    QCOMPARE(page.verticalScrollBar()->value(), scrolled);
+    QWidget *now = input<QWidget>(page, field);
+    QTRY_VERIFY(now->hasFocus());
+    if (auto *line = qobject_cast<QLineEdit *>(now))
+        QCOMPARE(line->cursorPosition(), cursor);
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(now))
+        QCOMPARE(plain->textCursor().position(), cursor);
+    // And it stays there once every later step of its layout has run.
+    QCoreApplication::processEvents();
+    QCOMPARE(page.verticalScrollBar()->value(), scrolled);
 }
 
 void test_bw_page_database::style_upload()
