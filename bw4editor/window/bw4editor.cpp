@@ -12,6 +12,7 @@
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_tip_width.h"
+#include "bw4editor/widgets/bw_wheel_rule.h"
 #include "bw4editor/widgets/bw_widget.h"
 
 
@@ -35,6 +36,7 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
     };
     update_state.program_folder = program_folder() + QLatin1Char('/');
     cipher.initialize();
+    bw_wheel_rule::install();
 
     data_folder = bw_string::user_data_folder();
     // It holds the station's users and results: also an older, open folder is closed.

@@ -21,6 +21,7 @@
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/widgets/bw_action.h"
 #include "bw4editor/widgets/bw_tree_item.h"
+#include "bw4editor/widgets/bw_wheel_rule.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw4editor/window/bw_page_help.h"
@@ -219,6 +220,8 @@ void test_bw4editor::first_start()
     QVERIFY(QFile::exists(fixture.home.data_folder() + QStringLiteral("installation_id.bwc")));
     QCOMPARE(window->menuBar()->actions().size(), 3);
     QCOMPARE(quits, 0);
+    // A wheel turned over the pages' forms scrolls them, changing no field passed by.
+    QVERIFY(bw_wheel_rule::installed());
 
     // Without the personal database there is no connection at all.
     fixture.program.write_enciphered(QStringLiteral("specification.bwc"),
