@@ -479,6 +479,9 @@ void bw_page_database::show_control(const bw_string &control, const QHash<QStrin
         if (auto *menu = find_input<QComboBox>(name)) {
             menu->clear();
             menu->addItems(control.get_string(QStringLiteral("options")).split(QLatin1Char('\n')));
+            // No entry is chosen for the station: it says "not set", as a
+            // number does.
+            menu->setPlaceholderText(holds ? QString() : spec.get_string(QStringLiteral("setting_not_held_short")));
             menu->setCurrentIndex(holds || edited ? value.toInt() : -1);
         }
     } else if (type == QLatin1String("checkbox")) {

@@ -430,7 +430,8 @@ void test_bw_page_database::a_station_without_a_setting_is_shown_holding_none()
     bw_page_database page(nullptr, shipped_spec());
     QSignalSpy said(&page, &bw_page_database::msg_display);
     const QString held = QStringLiteral("<organisation>School</organisation><user_title>Student</user_title>"
-                                        "<number_of_users_to_return_in_a_search>500</number_of_users_to_return_in_a_search>");
+                                        "<number_of_users_to_return_in_a_search>500</number_of_users_to_return_in_a_search>"
+                                        "<reports><show_question_analysis>1</show_question_analysis></reports>");
     const QString search = QStringLiteral("number_of_users_to_return_in_a_search");
     const QString not_held = page.spec.get_string(QStringLiteral("setting_not_held"));
     QVERIFY(!not_held.isEmpty());
@@ -448,6 +449,7 @@ void test_bw_page_database::a_station_without_a_setting_is_shown_holding_none()
     QVERIFY(!help(QStringLiteral("organisation")).contains(not_held));
     QComboBox *menu = input<QComboBox>(page, QStringLiteral("reports.show_question_analysis"));
     QCOMPARE(menu->currentIndex(), -1);
+    QCOMPARE(menu->placeholderText(), page.spec.get_string(QStringLiteral("setting_not_held_short")));
     QVERIFY(help(QStringLiteral("reports.show_question_analysis")).endsWith(not_held));
     // The roles without a title of the station's are named all the same.
     for (int i = 0; i < menu->count(); ++i)
@@ -471,6 +473,8 @@ void test_bw_page_database::a_station_without_a_setting_is_shown_holding_none()
     QVERIFY(!help(search).contains(not_held));
     menu = input<QComboBox>(page, QStringLiteral("reports.show_question_analysis"));
     QVERIFY(menu->itemText(1).startsWith(QStringLiteral("Student")));
+    QCOMPARE(menu->currentIndex(), 1);
+    QVERIFY(menu->placeholderText().isEmpty());
 
     // A save: nothing is said until the station's settings come back with it.
     input<QLineEdit>(page, QStringLiteral("organisation"))->setText(QStringLiteral("Academy"));
