@@ -193,15 +193,26 @@ QList<s_sync_state> bw_connect::get_sync_state(QString text)
     return list;
 }
 
+// The text goes to the station in every sync and stay-alive request: a name
+// the station gave that holds an angle bracket would add tags of its own
+// making there, so its position is not kept and the station sends it whole.
 QString bw_connect::write_sync_state(QList<s_sync_state> list)
 {
     QString text;
-    for (const s_sync_state &entry : std::as_const(list))
+    for (const s_sync_state &entry : std::as_const(list)) {
+        if (bw_string::holds_angle_bracket(entry.db_name) || bw_string::holds_angle_bracket(entry.table_name)) {
+            connection_record.log_event(ls_warning,
+                                        QStringLiteral("A sync position whose name holds an angle bracket was "
+                                                       "not kept."),
+                                        le_editor);
+            continue;
+        }
         text += QStringLiteral("<sync_log>\n<db_name>") + entry.db_name
                 + QStringLiteral("</db_name>\n<table_name>") + entry.table_name
                 + QStringLiteral("</table_name>\n<max>") + QString::number(entry.max)
                 + QStringLiteral("</max>\n<min>") + QString::number(entry.min)
                 + QStringLiteral("</min>\n</sync_log>\n");
+    }
     return text;
 }
 

@@ -90,6 +90,17 @@ QString explanation_in_words(const bw_connect &connection, const QString &explan
     return words.isEmpty() ? explanation : words + explanation.mid(colon + 1);
 }
 
+// The session id goes back in a header line of every request, between the
+// tags of a tagged text: a line break would start a header (or a request) of
+// the station's making, an angle bracket a tag.
+bool fits_session_header(const QString &id)
+{
+    for (const QChar c : id)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    return !bw_string::holds_angle_bracket(id);
+}
+
 QString read_enciphered_file(bw_encrypt &cipher, const QString &path)
 {
     bw_string file;
@@ -300,13 +311,27 @@ void bw_connect::dispatch_reply(bw_string record)
 bool bw_connect::log_on_accepted(const bw_string &record)
 {
     stop_visible_timer();
+    const QString offered_session = record.get_string(QStringLiteral("session_id"));
+    if (!fits_session_header(offered_session)) {
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("A log-on reply whose session id no request can carry was "
+                                                   "refused; the connection was ended."),
+                                    le_editor);
+        stop_activity_timer();
+        // No log-off goes: it would carry the session id.
+        user_type = 0;
+        change_state(cs_disconnected);
+        emit warning_message(warning_prefix() + label(QStringLiteral("connection_problem_warning"))
+                             + connection_record.get_string(QStringLiteral("address")));
+        return false;
+    }
     state = cs_connected;
     button_enabled = true;
     display.button_text = label(QStringLiteral("disconnect_label"));
     display.status_text = label(QStringLiteral("connected_label"));
     user_type = int(record.get_int(QStringLiteral("user_type"), 0));
     user_details.text = record.get_string(QStringLiteral("user_details"));
-    session_id = record.get_string(QStringLiteral("session_id")).toUtf8();
+    session_id = offered_session.toUtf8();
     // The folder first: the kept changes of this user lie in it.
     get_database_path();
     check_kept_changes_user();
@@ -326,8 +351,10 @@ bool bw_connect::log_on_accepted(const bw_string &record)
     // A file that cannot be read counts as none, never as the previous log-on's text.
     const QString folder = database_cache.database_folder;
     database_cache.database_settings.text = read_enciphered_file(cipher, folder + QStringLiteral("db.bweset"));
-    database_cache.sync_cache_text.text = read_enciphered_file(cipher, folder + QStringLiteral("cache.bwc"));
-    database_cache.sync_state_list = get_sync_state(database_cache.sync_cache_text.text);
+    database_cache.sync_state_list = get_sync_state(read_enciphered_file(cipher, folder + QStringLiteral("cache.bwc")));
+    // What is sent is written afresh from the positions read, by the one
+    // writer that keeps a station's names from adding tags to the request.
+    database_cache.sync_cache_text.text = write_sync_state(database_cache.sync_state_list);
     database_cache.database_settings.set(QStringLiteral("server_version_number"),
                                          record.get_string(QStringLiteral("version_number")));
     database_cache.database_name = database_cache.database_settings.get_string(QStringLiteral("db_name"));

@@ -111,6 +111,9 @@ private slots:
     void log_on_request();
     void only_the_live_connection_takes_its_address_off();
     void session_keys_follow_the_log_on();
+    void a_session_id_goes_only_where_it_fits_data();
+    void a_session_id_goes_only_where_it_fits();
+    void station_names_add_no_tags_to_sync_requests();
     void log_on_refused_or_ignored_data();
     void log_on_refused_or_ignored();
     void requests_when_not_logged_on();
@@ -285,6 +288,84 @@ void test_bw_connect_protocol::session_keys_follow_the_log_on()
     QSignalSpy available(connection, &bw_connect::data_available_signal);
     QTRY_COMPARE(available.size(), 1);
     QCOMPARE(available.first(), QVariantList({QStringLiteral("db_user_pause"), QStringLiteral("<r>1</r>")}));
+}
+
+void test_bw_connect_protocol::a_session_id_goes_only_where_it_fits_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("plain") << "s-42.Ab_9" << true;
+    QTest::newRow("header of its own") << "s-42\r\nContent-Length: 0" << false;
+    QTest::newRow("line feed") << "s-42\nX: 1" << false;
+    QTest::newRow("tab") << "s-42\t" << false;
+    QTest::newRow("tag") << "s-42<cmd>log_off</cmd>" << false;
+}
+
+// The station's session id goes back in a header line of every request: one
+// that would break the line or add a tag ends the log-on, and nothing goes.
+void test_bw_connect_protocol::a_session_id_goes_only_where_it_fits()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, taken);
+    connected_in_plain();
+    connection->state = cs_logging_on;
+    connection->user_type = 0;
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    station->write(reply(QStringLiteral("<cmd>log_on_successful</cmd><session_id>") + id
+                         + QStringLiteral("</session_id><user_type>5</user_type>")));
+    if (taken) {
+        QVERIFY(station->request().contains("\r\nSession: <session_id>" + id.toUtf8() + "</session_id>\r\n"));
+        QCOMPARE(connection->state, cs_connected);
+        return;
+    }
+    QTRY_COMPARE(connection->state, cs_disconnected);
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings.first().at(0).toString(),
+             name + QStringLiteral(" - ") + label(QStringLiteral("connection_problem_warning")) + address);
+    QVERIFY(connection->session_id.isEmpty());
+    QVERIFY(connection->pending_requests.isEmpty() && connection->unanswered.isEmpty());
+    QCOMPARE(connection->user_type, 0);
+}
+
+// Names of sync positions come from the station, and go back to it inside
+// the sync and stay-alive requests: one holding a tag is not kept, whether it
+// was read from the cache at the log-on or came in a download.
+void test_bw_connect_protocol::station_names_add_no_tags_to_sync_requests()
+{
+    connected_in_plain();
+    connection->state = cs_logging_on;
+    connection->user_type = 0;
+    connection->get_database_path();
+    const QString folder = connection->database_cache.database_folder;
+    const QString kept = QStringLiteral("<sync_log><db_name>db1</db_name><table_name>accounts</table_name><max>4</max>"
+                                        "<min>0</min></sync_log>");
+    QVERIFY(bw_string::make_folder(folder));
+    QVERIFY(bw_string(QString::fromLatin1(connection->cipher.encrypt_string(
+                          QStringLiteral("<sync_log><db_name>db1<sync_edit_data>0</sync_edit_data></db_name>"
+                                         "<table_name>users</table_name><max>3</max><min>0</min></sync_log>")
+                          + kept)))
+                .save_file(folder + QStringLiteral("cache.bwc")));
+    const auto body = [this](const QString &command) {
+        const QString text = station->command();
+        return text.startsWith(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd>")) ? text : QString();
+    };
+
+    station->write(reply(QStringLiteral("<cmd>log_on_successful</cmd><session_id>s-1</session_id><user_type>5</user_type>")));
+    const QString sync = body(QStringLiteral("send_whole_database"));
+    QCOMPARE(bw_string(sync).get_string(QStringLiteral("sync_edit_data")), QStringLiteral("2"));
+    QCOMPARE(sync.count(QStringLiteral("<sync_edit_data>")), 1);
+    QVERIFY2(sync.contains(QStringLiteral("<db_name>db1</db_name>\n<table_name>accounts</table_name>")), qPrintable(sync));
+
+    station->write(reply(QStringLiteral("<cmd>sync_update</cmd><bw_data>")
+                         + package(QStringLiteral("<bw_chunk><transfer>sync</transfer><sync_type>users</sync_type>"
+                                                  "<bw_db_name>db2<sync_edit_data>0</sync_edit_data></bw_db_name>"
+                                                  "<bw_sync_data><bwid>min</bwid><min>1</min></bw_sync_data></bw_chunk>"))
+                         + QStringLiteral("</bw_data>")));
+    QTRY_VERIFY(!connection->sync_running);
+    connection->activity_timer_slot();
+    const QString alive = body(QStringLiteral("stay_alive"));
+    QVERIFY2(!alive.isEmpty() && !alive.contains(QStringLiteral("sync_edit_data")), qPrintable(alive));
+    QVERIFY(alive.contains(QStringLiteral("<db_name>db1</db_name>\n<table_name>accounts</table_name>")));
 }
 
 void test_bw_connect_protocol::log_on_refused_or_ignored_data()
