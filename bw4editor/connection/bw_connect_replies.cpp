@@ -163,7 +163,19 @@ void bw_connect::receive(const QByteArray &bytes)
     if (end_marker_matcher.indexIn(receive_buffer, scan_from) < 0)
         return;
 
-    const QStringList envelopes = bw_string().process_message_queue(receive_buffer, end_marker, reply_tag);
+    // What a marker has ended is whole replies or nothing: text of it that is
+    // no whole reply is dropped, never kept to be read again with every later
+    // reply (a station that sent only such text would make each read cost
+    // more than the one before). Only what follows the last marker waits.
+    const qsizetype ended_size = receive_buffer.lastIndexOf(end_marker_matcher.pattern()) + end_marker_matcher.pattern().size();
+    QByteArray ended = receive_buffer.first(ended_size);
+    receive_buffer.remove(0, ended_size);
+    const QStringList envelopes = bw_string().process_message_queue(ended, end_marker, reply_tag);
+    if (!ended.isEmpty())
+        connection_record.log_event(ls_warning,
+                                    QStringLiteral("Text of the station that was no whole reply was dropped: ")
+                                        + QString::number(ended.size()) + QStringLiteral(" bytes."),
+                                    le_editor);
     QList<bw_string> replies;
     replies.reserve(envelopes.size());
     for (const QString &envelope : envelopes)

@@ -119,6 +119,7 @@ private slots:
     void requests_when_not_logged_on();
     void replies_are_cut_from_the_stream();
     void a_reply_without_an_end_is_bounded();
+    void text_that_is_no_reply_is_not_kept();
     void reply_kinds_data();
     void reply_kinds();
     void session_ended_by_the_station_data();
@@ -493,6 +494,26 @@ void test_bw_connect_protocol::a_reply_without_an_end_is_bounded()
     bw_connect::unpacked_pack_limit = limit;
     QVERIFY(connection->receive_buffer.size() <= 3000 / 3 * 4 + 1024 * 1024);
     QTRY_VERIFY(!first);
+}
+
+// Text that an end marker ends but that is no whole reply is not kept to be
+// read again with every later reply: a station that sent only such text
+// would make each read cost more than the one before.
+void test_bw_connect_protocol::text_that_is_no_reply_is_not_kept()
+{
+    connected_in_plain();
+    QSignalSpy available(connection, &bw_connect::data_available_signal);
+    const QString junk(1000, QLatin1Char('x'));
+    station->write(junk + QStringLiteral("<bw_ed_end>")
+                   + reply(QStringLiteral("<cmd>db_change_data</cmd><x>1</x>")).replace(QStringLiteral("<bw_ed_end>"), junk)
+                   + QStringLiteral("<bw_ed_end><bw_msg><cmd>db_user_pause</cmd>"));
+    QTRY_COMPARE(available.size(), 1);
+    QTRY_COMPARE(connection->receive_buffer, QByteArray("<bw_msg><cmd>db_user_pause</cmd>"));
+    // What follows the last marker still waits for its end.
+    station->write(QStringLiteral("<r>1</r></bw_msg><bw_ed_end>"));
+    QTRY_COMPARE(available.size(), 2);
+    QCOMPARE(available.at(1), QVariantList({QStringLiteral("db_user_pause"), QStringLiteral("<r>1</r>")}));
+    QVERIFY(connection->receive_buffer.isEmpty());
 }
 
 void test_bw_connect_protocol::reply_kinds_data()
