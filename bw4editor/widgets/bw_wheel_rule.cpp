@@ -68,12 +68,12 @@ bool bw_wheel_rule::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() != QEvent::Wheel || field->hasFocus())
         return false;
-    QAbstractScrollArea *view = view_around(field);
-    if (!view)
-        return false;
-    // The view scrolls as its own bars take the wheel: the field is passed by.
-    const auto *wheel = static_cast<QWheelEvent *>(event);
-    const bool across = qAbs(wheel->angleDelta().x()) > qAbs(wheel->angleDelta().y());
-    QCoreApplication::sendEvent(across ? view->horizontalScrollBar() : view->verticalScrollBar(), event);
+    // The view around scrolls as its own bars take the wheel; where none
+    // is, the wheel does nothing: the field is passed by either way.
+    if (QAbstractScrollArea *view = view_around(field)) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        const bool across = qAbs(wheel->angleDelta().x()) > qAbs(wheel->angleDelta().y());
+        QCoreApplication::sendEvent(across ? view->horizontalScrollBar() : view->verticalScrollBar(), event);
+    }
     return true;
 }

@@ -3,12 +3,13 @@
 
 #include <QObject>
 
-// The wheel over a form that scrolls scrolls it. A menu, a number or a day
-// the user has not chosen (it holds no focus) passes the wheel to the view it
-// lies in, a scroll area or the view of the scene a panel's fields lie on,
-// and no field takes the focus by the wheel alone. Otherwise a wheel turned
-// while the form passes under the pointer would change whichever field came
-// there, unseen, and the next save would send that change.
+// A menu, a number or a day takes the wheel only once the user has chosen it
+// (it holds the focus), and none is chosen by the wheel alone. One passed by
+// leaves the wheel to the view it lies in, a scroll area or the view of the
+// scene a panel's fields lie on, which scrolls; where no view is, the wheel
+// does nothing. Otherwise a wheel turned to scroll, or over a form that
+// does not, would change whichever field came under the pointer, unseen,
+// and the next save would send that change.
 class bw_wheel_rule : public QObject
 {
 public:

@@ -3,6 +3,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -12,8 +13,8 @@
 
 #include "bw4editor/widgets/bw_wheel_rule.h"
 
-// The wheel over a form that scrolls: a field passed by keeps its value and
-// the form scrolls; a field the user chose takes the wheel.
+// The wheel over a form: a field passed by keeps its value and the form
+// scrolls, where it can; a field the user chose takes the wheel.
 class test_bw_wheel_rule : public QObject
 {
     Q_OBJECT
@@ -68,15 +69,16 @@ void test_bw_wheel_rule::a_field_passed_by_keeps_its_value_data()
     QTest::addColumn<int>("place");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("chosen");
-    QTest::addColumn<bool>("changes");
-    QTest::newRow("a menu in a form that scrolls") << int(in_a_form_that_scrolls) << "menu" << false << false;
-    QTest::newRow("a number in a form that scrolls") << int(in_a_form_that_scrolls) << "number" << false << false;
-    QTest::newRow("a day in a form that scrolls") << int(in_a_form_that_scrolls) << "day" << false << false;
-    QTest::newRow("a menu chosen in a form that scrolls") << int(in_a_form_that_scrolls) << "menu" << true << true;
-    QTest::newRow("a menu on a scene's panel") << int(on_a_scene) << "menu" << false << false;
-    QTest::newRow("a number on a scene's panel") << int(on_a_scene) << "number" << false << false;
+    QTest::newRow("a menu in a form that scrolls") << int(in_a_form_that_scrolls) << "menu" << false;
+    QTest::newRow("a number in a form that scrolls") << int(in_a_form_that_scrolls) << "number" << false;
+    QTest::newRow("a day in a form that scrolls") << int(in_a_form_that_scrolls) << "day" << false;
+    QTest::newRow("a menu chosen in a form that scrolls") << int(in_a_form_that_scrolls) << "menu" << true;
+    QTest::newRow("a menu on a scene's panel") << int(on_a_scene) << "menu" << false;
+    QTest::newRow("a number on a scene's panel") << int(on_a_scene) << "number" << false;
     QTest::newRow("a menu in a window that does not scroll") << int(in_a_window_that_does_not_scroll) << "menu"
-                                                             << false << true;
+                                                             << false;
+    QTest::newRow("a menu chosen in a window that does not scroll")
+        << int(in_a_window_that_does_not_scroll) << "menu" << true;
 }
 
 void test_bw_wheel_rule::a_field_passed_by_keeps_its_value()
@@ -84,10 +86,13 @@ void test_bw_wheel_rule::a_field_passed_by_keeps_its_value()
     QFETCH(int, place);
     QFETCH(QString, kind);
     QFETCH(bool, chosen);
-    QFETCH(bool, changes);
     QWidget window;
     window.resize(400, 300);
     auto *layout = new QVBoxLayout(&window);
+    // Where the user types meanwhile: the field is not the window's only
+    // one, which would take the focus as the window opens.
+    auto *elsewhere = new QLineEdit;
+    layout->addWidget(elsewhere);
     QWidget *field = make_field(kind);
     QAbstractScrollArea *view = nullptr;
     QGraphicsScene scene;
@@ -117,12 +122,11 @@ void test_bw_wheel_rule::a_field_passed_by_keeps_its_value()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // No field is chosen by the wheel alone.
     QVERIFY(field->focusPolicy() != Qt::WheelFocus);
-    if (chosen) {
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        field->setFocus();
-        QTRY_VERIFY(field->hasFocus());
-    }
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget *typing = chosen ? field : elsewhere;
+    typing->setFocus();
+    QTRY_VERIFY(typing->hasFocus());
     const QString before = value_of(field);
 
     if (place == on_a_scene) {
@@ -133,9 +137,10 @@ void test_bw_wheel_rule::a_field_passed_by_keeps_its_value()
         turn(field, field->rect().center());
     }
 
-    QCOMPARE(value_of(field) != before, changes);
+    // Only a field the user chose takes the wheel.
+    QCOMPARE(value_of(field) != before, chosen);
     if (view)
-        QCOMPARE(view->verticalScrollBar()->value() > 0, !changes);
+        QCOMPARE(view->verticalScrollBar()->value() > 0, !chosen);
 }
 
 BW_TEST_MAIN(test_bw_wheel_rule)
