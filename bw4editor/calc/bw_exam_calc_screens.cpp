@@ -26,7 +26,7 @@ QString time_text(const QStringList &times, int n)
     bool ok = false;
     const qint64 t = times.at(n).toLongLong(&ok, 10);
     if (!ok)
-        return times.at(n);
+        return bw_calc_tags::sent_value(times.at(n));
     const qint64 s = t / 1000;
     const qint64 m = s / 60;
     return QString::number(m) + QStringLiteral(" __minutes__, ") + QString::number(s - 60 * m)
@@ -298,7 +298,7 @@ bool bw_exam_calc::feedback_text(int n, const s_inputs &in, const s_screen_marks
             QString piece = in.confidence_template;
             const QString rating = in.confidence.at(n);
             piece.replace(QStringLiteral("__confidence_rating__"),
-                          rating == QLatin1String("-1") ? QStringLiteral("__not_rated__") : rating);
+                          rating == QLatin1String("-1") ? QStringLiteral("__not_rated__") : bw_calc_tags::sent_value(rating));
             main_text += piece;
         } else {
             fail(QStringLiteral("Screen confidence is too small for screen number. length: ")

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
+
 // The markers of the published marking lists and the posted run data.
 namespace bw_calc_tags {
 inline const QString screen_marker = QStringLiteral("bwsrn86marker");
@@ -56,6 +58,19 @@ inline QString typed_answer(const QString &typed)
 {
     return QStringLiteral("<span style=\"white-space:pre-wrap\">")
            + bw_bwml::isolated(bw_bwml::published_text(typed.trimmed())) + QStringLiteral("</span>");
+}
+
+// A value of the run data that a results text shows as the page sent it (a
+// time or a rating the calculator does not read as a number): text, never
+// markup nor one of the calculator's markers, apart from what follows it. A
+// whole number, what the page sends, stands bare.
+inline QString sent_value(const QString &value)
+{
+    const QStringView digits = value.startsWith(QLatin1Char('-')) ? QStringView(value).mid(1) : QStringView(value);
+    const bool whole = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    return whole ? value : bw_bwml::isolated(bw_bwml::published_text(value));
 }
 
 // One screen's posted answers, split and with the page's escapes undone.

@@ -850,6 +850,7 @@ private slots:
     void author_words_are_never_filled_in();
     void author_text_stays_text_data();
     void author_text_stays_text();
+    void sent_values_stay_text();
     void fast_typing_keeps_every_character();
     void an_answer_in_flight_reaches_its_screen_data();
     void an_answer_in_flight_reaches_its_screen();
@@ -2572,6 +2573,42 @@ void test_exam_in_browser::author_text_stays_text()
     QVERIFY2(exported.contains(hostile("level")), qPrintable(exported));
     QVERIFY(!reader.eval_in_frame(QStringLiteral("screen"), QStringLiteral("!!document.querySelector('img[src=\"x\"]')")).toBool());
     QVERIFY2(reader.dialogs.isEmpty(), qPrintable(reader.dialogs.join(QLatin1Char(','))));
+}
+
+// What the page sends beside the answers, a screen's time and its
+// confidence rating, is shown on the results page as it came: as text,
+// whatever a page of the preview's own sent there.
+void test_exam_in_browser::sent_values_stay_text()
+{
+    const QStringList screens{bw_test_objects::screen(
+        QStringLiteral("v0"), 0, object(1, 8, box(40, 40, 300, 24) + "<field_type>0</field_type>" + answers({"Paris", "100"})),
+        QStringLiteral("<maximum_score>100</maximum_score>"))};
+    const QString content = QStringLiteral(
+        "<name>Sent</name><bwid>K1</bwid><screen_list>v0</screen_list><options_and_buttons><finish_button>1</finish_button>"
+        "<show_confidence_menu>1</show_confidence_menu><show_overall_score>0</show_overall_score><custom_results_template>"
+        "<bw_main_page><html><body><div id=\"bw_lines\">__results_text__</div></body></html></bw_main_page>"
+        "<screen_footer><p id=\"bw_time\">__screen_time_number__</p>__all_feedback_text__</screen_footer>"
+        "<confidence_template><p id=\"bw_rating\">__confidence_rating__</p></confidence_template>"
+        "<field><p><bwmu7ops__num__>__options__</bwmu7ops__num__></p></field></custom_results_template></options_and_buttons>");
+    exam_preview preview(specification, build_content(QStringLiteral("2"), first_style(), screens, content),
+                         QStringLiteral("<name>Sent</name><bwid>K1</bwid>"), QStringLiteral("<first_name>Ann</first_name>"));
+    QVERIFY(preview.listening());
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(820, 700));
+    browser.go(preview.address());
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    const QString time = QStringLiteral("<img src=x onerror=top.bw_ran=1> time");
+    const QString rating = QStringLiteral("<img src=x onerror=top.bw_ran=2> rating");
+    // The time as it was sent, no time of this page added to it.
+    QVERIFY(js(browser, QStringLiteral("(control.bw_shown_at = 0, control.g_screen_times[0] = %1, control.g_screen_confidence[0] = %2, true)")
+                            .arg(script_text(time), script_text(rating)))
+                .toBool());
+    finish_by_clicks(browser, preview);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.getElementById('bw_rating') != null")), where(browser));
+    const QString shown = QStringLiteral("document.getElementById('%1').textContent.replace(/[\\u2066-\\u2069]/g, '')");
+    QCOMPARE(js(browser, shown.arg(QStringLiteral("bw_time"))).toString(), time);
+    QCOMPARE(js(browser, shown.arg(QStringLiteral("bw_rating"))).toString(), rating);
+    QVERIFY2(js(browser, QStringLiteral("!document.querySelector('img[src=\"x\"]') && top.bw_ran === undefined")).toBool(), where(browser));
 }
 
 // Keys pressed with no gap between them all reach the field and the answer.

@@ -347,6 +347,8 @@ private slots:
         QTest::newRow("bad condition") << "xbw8t2bw8t0bw8t0bw8tbw8tA" << "1" << none << "";
         QTest::newRow("not rated") << "" << "1" << "-1" << "<c>__not_rated__</c>";
         QTest::newRow("rated") << "2bw8t2bw8t0bw8t0bw8tbw8tA" << "1" << "3" << "\r<i>A</i><c>3</c>";
+        QTest::newRow("a rating that is markup") << "" << "1" << "<img src=x onerror=run()>"
+                                                 << QStringLiteral("<c>\u2068&lt;img src=x onerror=run()&gt;\u2069</c>");
     }
     void feedback_rules()
     {
@@ -417,7 +419,10 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("short of a minute") << "59999" << "0" << "0 __minutes__, 59 __seconds__";
         QTest::newRow("two minutes") << "125400" << "0" << "2 __minutes__, 5 __seconds__";
-        QTest::newRow("not a number") << "1.5s" << "0" << "1.5s";
+        // Shown as the page sent it, as text apart from what follows it.
+        QTest::newRow("not a number") << "1.5s" << "0" << QStringLiteral("\u20681.5s\u2069");
+        QTest::newRow("markup") << "<img src=x onerror=run()>" << "0" << QStringLiteral("\u2068&lt;img src=x onerror=run()&gt;\u2069");
+        QTest::newRow("a marker") << "__no_answer__" << "0" << QStringLiteral("\u2068&#95;&#95;no&#95;answer&#95;&#95;\u2069");
         QTest::newRow("missing") << "5" << "1" << "-";
     }
     void time_text()
