@@ -737,6 +737,9 @@ public:
     bool start_preview_server(quint16 wanted_port);
     // Answers the browser requests that wait in the handler's own buffer, in
     // order, each once it is whole; a part of one waits for the next read.
+    // A few are answered at a time, the rest on a later turn of the event
+    // loop, and none while the browser leaves its answers unread.
+    static constexpr int answers_a_turn = 8;
     void http_request(connection_handler *handler);
     // Answers the first of them; false when none is whole yet, or the
     // connection takes no more.

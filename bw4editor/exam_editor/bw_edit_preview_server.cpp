@@ -299,10 +299,18 @@ void bw_edit::log_request_line(const QString &text)
 }
 
 // Each request of the connection is answered in turn, as many as have come
-// whole: a browser may send the next before the last is answered.
+// whole: a browser may send the next before the last is answered. A peer
+// that sends thousands at once holds the editor no longer than a few answers
+// take, nor its memory with answers it does not read.
 void bw_edit::http_request(connection_handler *handler)
 {
-    while (handler && !handler->dropped && answer_request(handler)) {
+    for (int answered = 0; handler && !handler->dropped && !handler->behind(); ++answered) {
+        if (answered == answers_a_turn) {
+            handler->answer_later();
+            return;
+        }
+        if (!answer_request(handler))
+            return;
     }
 }
 
@@ -320,7 +328,8 @@ bool bw_edit::answer_request(connection_handler *handler)
     const auto refuse = [&](const QByteArray &status, const QString &why, bool close) {
         if (!why.isEmpty())
             log_request_line(why);
-        buffer.clear();
+        if (close)
+            buffer.clear();
         handler->send(response(status, QByteArray(), QByteArray(), close));
         if (close)
             handler->close_after_sending();
@@ -413,31 +422,28 @@ bool bw_edit::answer_request(connection_handler *handler)
     }
     // A request refused is let go whole: the next on the connection is answered in its turn.
     if (!one_host(head)) {
-        const QByteArray rest = buffer.mid(request_size);
+        buffer.remove(0, request_size);
         refuse(QByteArrayLiteral("HTTP/1.1 400 Bad Request"), QStringLiteral("Refused a preview request that names two hosts"),
                false);
-        buffer = rest;
         return true;
     }
     const bool host_ok = host_allowed(head, build_state.preview_port);
     const QByteArray below = below_key(line.target, build_state.preview_key);
     if (!host_ok || !sender_allowed(head, !get, build_state.preview_port, !below.isNull())) {
-        const QByteArray rest = buffer.mid(request_size);
+        buffer.remove(0, request_size);
         refuse(QByteArrayLiteral("HTTP/1.1 403 Forbidden"),
                host_ok ? QStringLiteral("Refused a preview request sent by a page of another site")
                        : QStringLiteral("Refused a preview request for another host"),
                false);
-        buffer = rest;
         return true;
     }
     // Only the browser the editor sent knows the key; the browser's own
     // question for a site's icon, at the top, is let go unlogged.
     if (below.isNull()) {
-        const QByteArray rest = buffer.mid(request_size);
+        buffer.remove(0, request_size);
         refuse(QByteArrayLiteral("HTTP/1.1 404 Not Found"),
                line.target == "/favicon.ico" ? QString() : QStringLiteral("Refused a preview request without the preview's key"),
                false);
-        buffer = rest;
         return true;
     }
     // Whole now: decoded once.

@@ -21,6 +21,7 @@ connection_handler::connection_handler(QObject *parent, QTcpSocket *socket_, boo
       dropped(false),
       refusal_logged(false),
       unauthenticated_timer(new QTimer(this)),
+      answer_timer(new QTimer(this)),
       searched(0)
 {
     // Qt reads no more from the system than an unproved peer may send.
@@ -28,6 +29,13 @@ connection_handler::connection_handler(QObject *parent, QTcpSocket *socket_, boo
     connect(socket_, &QAbstractSocket::errorOccurred, this, &connection_handler::socket_error);
     connect(socket_, &QIODevice::readyRead, this, &connection_handler::read_socket_data);
     connect(socket_, &QAbstractSocket::disconnected, this, &connection_handler::close_connection);
+    connect(socket_, &QIODevice::bytesWritten, this, &connection_handler::answers_read);
+    answer_timer->setSingleShot(true);
+    answer_timer->setInterval(0);
+    connect(answer_timer, &QTimer::timeout, this, [this] {
+        if (!dropped)
+            emit message_arrived(this);
+    });
     accepted.start();
     unauthenticated_timer->setSingleShot(true);
     connect(unauthenticated_timer, &QTimer::timeout, this, &connection_handler::unauthenticated_check);
@@ -171,6 +179,23 @@ void connection_handler::drop()
     if (socket)
         socket->abort();
     close_connection();
+}
+
+bool connection_handler::behind() const
+{
+    return socket && socket->bytesToWrite() > most_unread_bytes;
+}
+
+void connection_handler::answer_later()
+{
+    answer_timer->start();
+}
+
+// What was sent has left for the browser: its waiting requests may be answered.
+void connection_handler::answers_read()
+{
+    if (browser && !dropped && !closing && !buffer.isEmpty() && !behind())
+        answer_later();
 }
 
 void connection_handler::read_waiting()

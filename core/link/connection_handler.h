@@ -34,6 +34,10 @@ public:
     static const int unauthenticated_time_out = 2000;
     static const int request_time_out = 5000;
     static const int idle_time_out = 15000;
+    // What a browser may leave unread of its answers before no more of its
+    // requests are answered: one that sends many and reads none holds no
+    // more of the owner's memory than this.
+    static const qint64 most_unread_bytes = 256 * 1024;
 
     QPointer<QTcpSocket> socket;
     QPointer<bw_server> server;  // the server that accepted it, which bounds what unproved peers hold
@@ -64,6 +68,12 @@ public:
     void pass_over(qint64 bytes, const QByteArray &answer);
     // Ends the connection at once.
     void drop();
+    // Whether the browser has left more than most_unread_bytes of its
+    // answers unread: its next requests wait until it reads them.
+    bool behind() const;
+    // Tells the owner again, on the next turn of the event loop, that
+    // requests wait: an owner answers a few at a time, between its other work.
+    void answer_later();
     // Reads what the system holds for this connection now, without waiting.
     void read_waiting();
     // How long ago the connection was accepted.
@@ -79,11 +89,13 @@ protected slots:
     void close_connection();
     void socket_error(QAbstractSocket::SocketError err);
     void unauthenticated_check();
+    void answers_read();
 
 private:
     QElapsedTimer accepted;
     bw_string log;
     QTimer *unauthenticated_timer;
+    QTimer *answer_timer;  // answer_later's turn: one at a time, however often asked
     qsizetype searched;  // how much of the buffer holds no end marker
     int timer_starts = 0;  // how often the timer was started: a late read may start it again
     bool polling = false;  // a look at waiting data that waits for none: its time-out is no error

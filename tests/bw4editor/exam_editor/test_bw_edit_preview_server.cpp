@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTcpSocket>
@@ -883,6 +884,35 @@ private slots:
         QVERIFY2(log.contains(QStringLiteral("The browser asked for a file the build did not make: /missing-0.html")),
                  qPrintable(log.left(600)));
         QVERIFY(log.count(QStringLiteral("did not make")) <= 10);
+    }
+    // A peer that sends thousands of requests at once and reads none of the
+    // answers is answered only as far as it reads: the editor holds no more
+    // than a few answers for it, and goes on with its other work meanwhile.
+    // Read, every request is answered in turn.
+    void a_peer_that_reads_nothing_holds_little()
+    {
+        const QByteArray one = "GET /x HTTP/1.1\r\nHost: localhost:" + QByteArray::number(server->serverPort()) + "\r\n\r\n";
+        const int count = 3 * 1024 * 1024 / int(one.size());
+        QTcpSocket *client = connect_client();
+        QVERIFY(client);
+        client->setReadBufferSize(1);
+        client->write(one.repeated(count));
+        connection_handler *handler = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((handler = editor->findChild<connection_handler *>()) && handler->socket, bw_test::wait_ms);
+        // Every answer is kept until it leaves, so once the system takes no
+        // more, the answers waiting show how far the editor went on.
+        QTRY_VERIFY_WITH_TIMEOUT(handler->behind(), bw_test::wait_ms);
+        QVERIFY2(handler->socket->bytesToWrite() < connection_handler::most_unread_bytes + 1024,
+                 qPrintable(QString::number(handler->socket->bytesToWrite())));
+        QVERIFY(!handler->buffer.isEmpty());
+        client->setReadBufferSize(0);
+        // Counted as they come; what is kept between reads is too short to hold a whole status line.
+        const QByteArray status = "HTTP/1.1 404 ";
+        int answered = 0;
+        QByteArray pending;
+        QTRY_VERIFY_WITH_TIMEOUT((pending += client->readAll(), answered += int(pending.count(status)),
+                                  pending = pending.right(status.size() - 1), answered == count),
+                                 bw_test::wait_ms * 10);
     }
 };
 
