@@ -372,8 +372,9 @@ QString refusal(const s_asker &asker, e_gate_act act, e_gate_data data, const bw
         return QString();
     }
     if (data == gd_settings) {
-        // The servers' refusal message is the super user's alone.
-        if (tag == server_reject_message && type != ut_super_user)
+        // The servers' refusal message is the super user's alone, as is a
+        // setting whose control (the record asked with) says so.
+        if ((tag == server_reject_message || record.get_int(super_user_only, 0) == 1) && type != ut_super_user)
             return QStringLiteral("super_user_setting");
         return QString();
     }

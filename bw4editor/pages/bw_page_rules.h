@@ -26,6 +26,10 @@ inline const QString any_account = QStringLiteral("any_account");
 
 // The setting of the stations' servers that says why they refuse log-ons.
 inline const QString server_reject_message = QStringLiteral("server_reject_message");
+// The refusal of a force whose attempt ended, or was paused, after it was asked about.
+inline const QString attempt_over = QStringLiteral("attempt_over");
+// A settings control's mark that its setting is the super user's alone.
+inline const QString super_user_only = QStringLiteral("super_user_only");
 
 // The kinds of station data a page changes.
 enum e_gate_data : int { gd_user = 0, gd_user_group, gd_account, gd_content, gd_settings };

@@ -18,6 +18,9 @@ bw_string bw_page_accounts::current_record(const QString &bwid) const
     const bool special = account_list.numbers(at).special;
     bw_string record = special ? special_records.value(bwid)
                                : bw_string(accounts_table ? accounts_table->get_record(bwid) : QString());
+    // Still listed, but deleted at the station since: there is none to change.
+    if (!special && record.is_empty())
+        return bw_string();
     record.set(k::bwid, bwid);
     if (special)
         record.set(k::special, QStringLiteral("1"));

@@ -158,8 +158,6 @@ private:
     void show_control(const bw_string &control, const QHash<QString, QString> &edits);
     // What the user changed from what the form showed, by setting.
     QHash<QString, QString> unsaved_edits() const;
-    // The captions of the controls whose values differ from the station's, one a line.
-    QString edited_captions() const;
     // The save waiting has ended unconfirmed: told, its changes unsaved still.
     void save_not_confirmed();
     QHash<QString, QString> waiting_edits() const;
@@ -171,8 +169,12 @@ private:
     QString caption_of(const QString &setting) const;
     void enable_form();
     void take_own_rights();
-    // Whether the form holds edits not yet sent.
-    bool form_changed() const;
+    // The control of a setting (its own or its long text's); empty when none.
+    bw_string control_of(const QString &setting) const;
+    // The edits the rights gate refuses now, each asked with its control,
+    // show the station's values again, the rest kept, and the user reads
+    // which and why; true when any went.
+    bool set_aside_refused();
     template <class widget> widget *find_input(const QString &name) const;
     class bw_colour_square *find_square(const QString &name) const;
 };

@@ -430,13 +430,14 @@ void bw_page_database::draw_form(const QHash<QString, QString> &edits)
         for (const s_form_value &shown : control_values(control))
             shown_values.insert(shown.setting, shown.value);
     // Edits the rights no longer let go are not laid over.
-    if (read_only || edits.isEmpty())
-        return;
-    for (const bw_string &control : all) {
-        const QString name = control.get_string(QStringLiteral("name"));
-        if (edits.contains(name) || edits.contains(name + long_suffix))
-            show_control(control, edits);
-    }
+    if (!read_only)
+        for (const bw_string &control : all) {
+            const QString name = control.get_string(QStringLiteral("name"));
+            if (edits.contains(name) || edits.contains(name + long_suffix))
+                show_control(control, edits);
+        }
+    // A conflict is marked only where an edit still stands.
+    draw_conflicts();
 }
 
 // The fields' own signals run: a text holding an angle bracket stands refused again.
@@ -536,18 +537,6 @@ QHash<QString, QString> bw_page_database::unsaved_edits() const
     return edits;
 }
 
-QString bw_page_database::edited_captions() const
-{
-    QString captions;
-    for (const bw_string &control : controls())
-        for (const s_form_value &current : control_values(control))
-            if (current.value != shown_values.value(current.setting)) {
-                captions += QLatin1Char('\n') + control.get_string(QStringLiteral("display_name"));
-                break;
-            }
-    return captions;
-}
-
 QList<bw_string> bw_page_database::controls() const
 {
     QList<bw_string> found;
@@ -561,10 +550,15 @@ QList<bw_string> bw_page_database::controls() const
     return found;
 }
 
+// The form is open while the gate lets the user change settings at all,
+// and holds a super user's controls while the user is one: as the rights
+// stand now, not as they stood at the log-on.
 void bw_page_database::take_own_rights()
 {
     user_record = own_rights ? own_rights->own() : bw_string();
-    read_only = !own_rights || own_rights->read_only();
+    read_only = !own_rights || !bw_page_rules::kind_refusal(asker(), bw_page_rules::gd_settings).isEmpty();
+    if (own_rights)
+        super_user = own_rights->type() == ut_super_user;
 }
 
 void bw_page_database::own_rights_changed()
@@ -572,22 +566,51 @@ void bw_page_database::own_rights_changed()
     take_own_rights();
     // Edits the rights no longer let go show the station's values again, and
     // the user is told which and why.
-    if (read_only && form_changed()) {
-        const QString captions = edited_captions();
-        draw_form({});
-        emit msg_display(bw_page_rules::refusal_words(spec, bw_page_rules::kind_refusal(asker(), bw_page_rules::gd_settings))
-                         + captions);
-    }
+    set_aside_refused();
+    // A super user no longer, or one now: the form is built for what they are.
+    if (form_built && built_for_super_user != super_user)
+        show_settings(db_settings.text, super_user, true);
     enable_form();
 }
 
-bool bw_page_database::form_changed() const
+bw_string bw_page_database::control_of(const QString &setting) const
 {
-    for (const bw_string &control : controls())
-        for (const s_form_value &current : control_values(control))
-            if (current.value != shown_values.value(current.setting))
-                return true;
-    return false;
+    for (const bw_string &control : controls()) {
+        const QString name = control.get_string(QStringLiteral("name"));
+        if (!name.isEmpty() && (setting == name || setting == name + long_suffix))
+            return control;
+    }
+    return bw_string();
+}
+
+bool bw_page_database::set_aside_refused()
+{
+    QHash<QString, QString> kept;
+    QString why;
+    QString captions;
+    for (const bw_string &control : controls()) {
+        bool refused = false;
+        for (const s_form_value &current : control_values(control)) {
+            if (current.value == shown_values.value(current.setting))
+                continue;
+            const QString refusal = bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_change,
+                                                                bw_page_rules::gd_settings, control, current.setting);
+            if (refusal.isEmpty()) {
+                kept.insert(current.setting, current.value);
+                continue;
+            }
+            if (why.isEmpty())
+                why = refusal;
+            refused = true;
+        }
+        if (refused)
+            captions += QLatin1Char('\n') + control.get_string(QStringLiteral("display_name"));
+    }
+    if (why.isEmpty())
+        return false;
+    draw_form(kept);
+    emit msg_display(bw_page_rules::refusal_words(spec, why) + captions);
+    return true;
 }
 
 // The form's inputs open or closed as the own rights stand, what they hold

@@ -121,18 +121,14 @@ bool bw_page_database::check_for_save(bool ask)
     if (!bw_rights::granted(!read_only)) {
         // Edits the rights do not let go show the station's values again, and
         // the user is told which and why.
-        if (form_changed()) {
-            const QString captions = edited_captions();
-            draw_form({});
-            emit msg_display(bw_page_rules::refusal_words(
-                                 spec, bw_page_rules::kind_refusal(asker(), bw_page_rules::gd_settings))
-                             + captions);
-        }
+        set_aside_refused();
         return false;
     }
     // Nothing is sent while a field still holds a refused text; it stays to be mended.
     if (bw_refusal::withhold(this))
         return false;
+    // What the gate refuses goes, told, before anything is asked or sent.
+    set_aside_refused();
     // A setting the station changed under the user's edit is asked about first.
     if (!settle_conflicts())
         return false;
@@ -189,14 +185,14 @@ bool bw_page_database::check_for_save(bool ask)
         return false;
     }
     // Each setting asked of the rights gate as things stand once the question
-    // has closed; a refusal shows the station's values again, and says why.
+    // has closed: a refused one shows the station's value again, said why,
+    // and nothing goes now; the rest stay on the form to be saved.
     for (const QString &setting : bw_change_queue::listed_tags(change_list, max_controls))
-        if (const QString why = bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_change,
-                                                            bw_page_rules::gd_settings, bw_string(), setting);
-            !why.isEmpty()) {
-            const QString captions = edited_captions();
-            draw_form(waiting_edits());
-            emit msg_display(bw_page_rules::refusal_words(spec, why) + captions);
+        if (!bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_settings,
+                                         control_of(setting), setting)
+                 .isEmpty()) {
+            set_aside_refused();
+            enable_form();
             return false;
         }
 

@@ -192,6 +192,9 @@ private:
 
     // Results
     void force_request(const QString &command, const char *warning_key, const QString &id);
+    // The candidate's attempt shown that a force of the kind may reach: a
+    // live one, or for a finish a paused one too; null when none.
+    const bw_result_display *forcible_attempt(const QString &id, bool pause) const;
 
     // Station data
     bool passes_account_rule(const bw_string &record) const;

@@ -194,19 +194,20 @@ void bw_page_me::expand_contract_result(QString id, int)
 void bw_page_me::force_request(const QString &command, const char *warning_key, const QString &id)
 {
     emit msg_display(QString());
-    const bool shown = find_display(live_results, id) >= 0
-                       || (command == QLatin1String("force_finish") && find_display(paused_results, id) >= 0);
-    if (!shown || !bw_rights::granted(may_force(id)))
+    const bool pause = command == QLatin1String("force_pause");
+    const bw_result_display *asked_about = forcible_attempt(id, pause);
+    if (!asked_about || !bw_rights::granted(may_force(id)))
         return;
     if (!bw_page_rules::is_id(id)) {
         page_spec.log_event(ls_warning, QStringLiteral("A force request for an id of the wrong form was refused"),
                             le_editor);
         return;
     }
-    // The question names whose attempt it is, and at what.
-    const int index = find_display(live_results, id);
-    const bw_string record = index >= 0 ? live_results.at(index).record
-                                        : paused_results.value(find_display(paused_results, id)).record;
+    // The question names whose attempt it is, and at what. The station finds
+    // a force by the candidate, who may be at another attempt by the time
+    // it is answered: the attempt's own id tells.
+    const bw_string record = asked_about->record;
+    const QString ruid = record.get_string(QStringLiteral("ruid"));
     const QString asked = bw_string::filled(page_spec.get_string(QLatin1String(warning_key)),
                                             {{QStringLiteral("__name__"), record.get_string(QStringLiteral("udn"))},
                                              {QStringLiteral("__exam__"), record.get_string(QStringLiteral("exam_name"))}});
@@ -215,10 +216,16 @@ void bw_page_me::force_request(const QString &command, const char *warning_key, 
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
+    // The attempt asked about may have ended, or been paused, while the
+    // question was open: nothing goes for whatever the candidate does now.
+    if (const bw_result_display *now = forcible_attempt(id, pause);
+        !now || now->record.get_string(QStringLiteral("ruid")) != ruid) {
+        emit msg_display(bw_page_rules::refusal_words(page_spec, bw_page_rules::attempt_over));
+        return;
+    }
     // Asked of the rights gate as things stand once the question has closed.
     if (const QString words = bw_page_rules::gate_words(
-            asker(), page_spec,
-            command == QLatin1String("force_pause") ? bw_page_rules::ga_pause : bw_page_rules::ga_finish,
+            asker(), page_spec, pause ? bw_page_rules::ga_pause : bw_page_rules::ga_finish,
             bw_page_rules::gd_user, attempt_record(id));
         !words.isEmpty()) {
         emit msg_display(words);
@@ -227,6 +234,16 @@ void bw_page_me::force_request(const QString &command, const char *warning_key, 
     emit call_to_connection_signal(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><bwid>") + id
                                        + QStringLiteral("</bwid>"),
                                    request_time_out);
+}
+
+const bw_result_display *bw_page_me::forcible_attempt(const QString &id, bool pause) const
+{
+    if (const int index = find_display(live_results, id); index >= 0)
+        return &live_results.at(index);
+    // A paused attempt is finished, never paused again.
+    if (const int index = find_display(paused_results, id); index >= 0 && !pause)
+        return &paused_results.at(index);
+    return nullptr;
 }
 
 void bw_page_me::pause_exam(QString id, int)

@@ -254,12 +254,20 @@ void bw_page_users::live_result_pause_finish(QString type)
     } else {
         return;
     }
-    // The links are hidden where they do not apply; the slot holds the same rule.
-    const bool paused = bw_string(live_display.data).get_int(QStringLiteral("paused"), 0) == 1;
+    // The links are hidden where they do not apply; the slot holds the same
+    // rule: an attempt running (its panel filled, not yet released), a paused
+    // one never paused again.
+    const bool pause = type == QLatin1String("p");
+    const auto forcible = [this, pause] {
+        return live_display.grid && !(pause && bw_string(live_display.data).get_int(QStringLiteral("paused"), 0) == 1);
+    };
     const QString bwid = shown_user.get_string(QStringLiteral("bwid"));
-    if (bwid.isEmpty() || bw_page_rules::holds_angle_bracket(bwid) || (type == QLatin1String("p") && paused))
+    if (bwid.isEmpty() || bw_page_rules::holds_angle_bracket(bwid) || !forcible())
         return;
-    const bw_page_rules::e_gate_act act = type == QLatin1String("p") ? bw_page_rules::ga_pause : bw_page_rules::ga_finish;
+    // The attempt the question names: the station finds the force by the
+    // candidate, who may be at another attempt by the time it is answered.
+    const QString ruid = live_display.ruid;
+    const bw_page_rules::e_gate_act act = pause ? bw_page_rules::ga_pause : bw_page_rules::ga_finish;
     if (const QString words = bw_page_rules::gate_words(asker(), spec, act, bw_page_rules::gd_user, shown_user);
         !words.isEmpty()) {
         emit msg_display(words);
@@ -276,6 +284,12 @@ void bw_page_users::live_result_pause_finish(QString type)
     // Asked of the gate as things stand once the question has closed.
     if (bwid != shown_user.get_string(QStringLiteral("bwid")))
         return;
+    // The attempt asked about may have ended, or been paused, while the
+    // question was open: nothing goes for whatever the candidate does now.
+    if (!forcible() || live_display.ruid != ruid) {
+        emit msg_display(bw_page_rules::refusal_words(spec, bw_page_rules::attempt_over));
+        return;
+    }
     if (const QString words = bw_page_rules::gate_words(asker(), spec, act, bw_page_rules::gd_user, user_record(bwid));
         !words.isEmpty()) {
         emit msg_display(words);

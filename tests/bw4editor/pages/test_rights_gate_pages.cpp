@@ -40,6 +40,8 @@ private slots:
     void controls_follow_the_own_rights_at_once();
     void a_refused_change_says_why_and_shows_what_is_stored_data();
     void a_refused_change_says_why_and_shows_what_is_stored();
+    void an_edit_of_a_record_deleted_while_open_is_refused_data();
+    void an_edit_of_a_record_deleted_while_open_is_refused();
     void a_name_typed_in_a_cell_saves_whatever_rows_are_closed();
     void the_global_edit_shows_where_the_gate_gives_it_data();
     void the_global_edit_shows_where_the_gate_gives_it();
@@ -1082,6 +1084,108 @@ void test_rights_gate_pages::a_refused_change_says_why_and_shows_what_is_stored(
     // The words of the refusal, followed by which fields they set aside.
     QVERIFY2(messages.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(words))).size() > 0,
              qPrintable(shown + QStringLiteral(" / ") + messages.join(QLatin1Char('\n'))));
+}
+
+void test_rights_gate_pages::an_edit_of_a_record_deleted_while_open_is_refused_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("change");
+    for (const char *page : {"groups", "accounts", "users", "content"})
+        for (const char *change : {"cell", "panel"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(page), QLatin1String(change))))
+                << QString::fromLatin1(page) << QString::fromLatin1(change);
+}
+
+// Another editor deletes the record on view, no change of it pending; the
+// user types into its row or view anyway: no save can reach it, so nothing
+// is queued or sent, and the user reads why.
+void test_rights_gate_pages::an_edit_of_a_record_deleted_while_open_is_refused()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, change);
+    const QString typed = QStringLiteral("Typed name");
+    const auto deleted = [](const QString &table, const QString &bwid) {
+        return s_notice{table, QStringLiteral("<bwid>%1</bwid><tags_changed><tag>delete_record</tag></tags_changed>"
+                                              "<data_changed></data_changed>")
+                                   .arg(bwid)};
+    };
+    if (page == QLatin1String("users")) {
+        users_world w;
+        w.log_on_as(4, QString());
+        bw_page_users &p = *w.page;
+        p.view_button_slot(QStringLiteral("u-kim"));
+        const s_notice gone = deleted(QStringLiteral("users"), QStringLiteral("u-kim"));
+        pages_fixture::store_notice(w.users.get(), gone.entry);
+        hand_on(gone, p);
+        if (change == QLatin1String("cell")) {
+            if (const int row = w.row_of(QStringLiteral("u-kim")); row >= 0)
+                type_in_found_cell(p, row, 2, typed);
+        } else if (p.individual_first_name.line_edit->isEnabled()) {
+            p.individual_first_name.line_edit->setText(typed);
+            emit p.individual_first_name.line_edit->textEdited(typed);
+        }
+        QVERIFY(p.change_queue.isEmpty());
+        w.sent.clear();
+        p.save_button_slot();
+        QVERIFY2(w.sent.isEmpty(), qPrintable(w.sent.join(QLatin1Char('\n'))));
+        return;
+    }
+    if (page == QLatin1String("content")) {
+        content_world f(4, QString());
+        bw_page_content &p = *f.page;
+        p.view_button_slot(QStringLiteral("c-1"));
+        const s_notice gone = deleted(QStringLiteral("content_records"), QStringLiteral("c-1"));
+        pages_fixture::store_notice(f.records.get(), gone.entry);
+        hand_on(gone, p);
+        if (change == QLatin1String("cell")) {
+            for (int r = 0; r < p.found_content_model->rowCount(); ++r)
+                if (p.found_content_model->bwid(r) == QLatin1String("c-1"))
+                    p.found_content_model->setData(p.found_content_model->index(r, 2), typed, Qt::EditRole);
+        } else if (p.individual_name.line_edit->isEnabled()) {
+            p.individual_name.line_edit->setText(typed);
+            emit p.individual_name.line_edit->textEdited(typed);
+        }
+        QVERIFY(p.change_queue.isEmpty());
+        f.sent.clear();
+        p.check_for_save(false);
+        QVERIFY2(f.sent.isEmpty(), qPrintable(f.sent.join(QLatin1Char('\n'))));
+        return;
+    }
+    std::unique_ptr<groups_world> groups;
+    std::unique_ptr<accounts_world> accounts;
+    bw_page_frame *p = nullptr;
+    pages_fixture::recorder *said = nullptr;
+    bw_table *table = nullptr;
+    const QString bwid = page == QLatin1String("groups") ? QStringLiteral("g-1") : QStringLiteral("ac-2");
+    if (page == QLatin1String("groups")) {
+        groups.reset(new groups_world(4, QString()));
+        p = &groups->page;
+        said = &groups->said;
+        table = groups->groups.get();
+    } else {
+        accounts.reset(new accounts_world(4, QString()));
+        p = &accounts->page;
+        said = &accounts->said;
+        table = accounts->accounts.get();
+    }
+    const int row = p->found_table->row_of_id(bwid);
+    QVERIFY(row >= 0);
+    p->view_button_slot(bwid);
+    const s_notice gone =
+        deleted(page == QLatin1String("groups") ? QStringLiteral("usergroups") : QStringLiteral("accounts"), bwid);
+    pages_fixture::store_notice(table, gone.entry);
+    QVERIFY(table->get_record(bwid).isEmpty());
+    hand_on(gone, *p);
+    if (change == QLatin1String("cell")) {
+        if (const int at = p->found_table->row_of_id(bwid); at >= 0)
+            p->found_model->setData(p->found_model->index(at, bw_page_frame::col_name), typed, Qt::EditRole);
+    } else if (p->individual_name.line_edit->isEnabled()) {
+        p->individual_name.line_edit->setText(typed);
+        emit p->individual_name.line_edit->textEdited(typed);
+    }
+    QVERIFY(p->change_queue.isEmpty());
+    p->check_for_save(false);
+    QVERIFY2(said->sent.isEmpty(), qPrintable(said->sent.join(QLatin1Char('\n'))));
 }
 
 // The save first takes the text of an editor still open in a found table's

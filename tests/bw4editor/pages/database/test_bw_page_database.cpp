@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include "bw_test_main.h"
 
+#include "bw4editor/pages/bw_page_conflicts.h"
 #include "bw4editor/pages/bw_page_rules.h"
 
 #include "bw4editor/pages/database/bw_colour_square.h"
@@ -52,6 +53,8 @@ private slots:
     void another_super_user_state_builds_the_form_again();
     void a_form_built_anew_stands_where_the_user_stood_data();
     void a_form_built_anew_stands_where_the_user_stood();
+    void a_lowered_user_is_told_at_once_data();
+    void a_lowered_user_is_told_at_once();
     void style_upload();
 };
 
@@ -746,6 +749,83 @@ void test_bw_page_database::a_form_built_anew_stands_where_the_user_stood()
     // And it stays there once every later step of its layout has run.
     QCoreApplication::processEvents();
     QCOMPARE(page.verticalScrollBar()->value(), scrolled);
+}
+
+void test_bw_page_database::a_lowered_user_is_told_at_once_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("why");  // the refusal the user reads
+    QTest::newRow("database manager lowered to a learning manager") << int(ut_database_manager)
+                                                                    << int(ut_learning_manager) << "user_type";
+    QTest::newRow("super user lowered to a database manager") << int(ut_super_user) << int(ut_database_manager)
+                                                              << "super_user_setting";
+}
+
+// The station lowers the logged-on user's type while the form holds their
+// edits: the form follows the rights at once, an edit the gate no longer
+// lets go shows the station's value again, the user reads which and why,
+// and a save sends only what stays.
+void test_bw_page_database::a_lowered_user_is_told_at_once()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, why);
+    const bw_string shipped(shipped_spec());
+    QString texts = small_spec;
+    for (const QString &key : {bw_page_rules::refusals_element, QStringLiteral("page_conflicts")})
+        texts += bw_string::element(key, shipped.get_string(key));
+    bw_page_database page(nullptr, texts);
+    QSignalSpy sent(&page, &bw_page_database::call_to_connection_signal);
+    QSignalSpy told(&page, &bw_page_database::msg_display);
+    const QString own = QStringLiteral("<bwid>u-1</bwid><user_type>%1</user_type>").arg(from);
+    page.display_settings(plain_settings + QStringLiteral("<secret>on</secret>"), from == ut_super_user, own);
+    input<QLineEdit>(page, QStringLiteral("organisation"))->setText(QStringLiteral("Academy"));
+    if (from == ut_super_user)
+        input<QLineEdit>(page, QStringLiteral("secret"))->setText(QStringLiteral("off"));
+    QVERIFY(page.has_changes());
+    // Another editor has changed the organisation under the edit: a conflict, marked.
+    page.display_settings(QString(plain_settings).replace(QStringLiteral("School"), QStringLiteral("College"))
+                              + QStringLiteral("<secret>on</secret>"),
+                          from == ut_super_user, own);
+    QVERIFY(!bw_page_conflicts::mark_of(input<QLineEdit>(page, QStringLiteral("organisation"))).isEmpty());
+    told.clear();
+
+    page.own_rights->follow({QStringLiteral("users")},
+                            {QStringLiteral("<bwid>u-1</bwid><tags_changed><tag>user_type</tag></tags_changed>"
+                                            "<data_changed><user_type>%1</user_type></data_changed>")
+                                 .arg(to)});
+    // Told at once, before any save: the refused edit by its caption.
+    QCOMPARE(told.size(), 1);
+    const QString words = told.first().first().toString();
+    const QString lead = bw_page_rules::refusal_words(page.spec, why);
+    QVERIFY2(words.startsWith(lead) && lead.contains(shipped.get_string(QStringLiteral("rights_refusals.") + why)),
+             qPrintable(words));
+    const bool still_a_manager = to == ut_database_manager;
+    QCOMPARE(words.contains(QStringLiteral("Secret")), still_a_manager);
+    QCOMPARE(words.contains(QStringLiteral("Organisation")), !still_a_manager);
+    // A super user's control is no database manager's; the form stays open
+    // to one, and closes below.
+    QVERIFY(!input<QLineEdit>(page, QStringLiteral("secret")));
+    QLineEdit *organisation = input<QLineEdit>(page, QStringLiteral("organisation"));
+    QCOMPARE(organisation->isEnabled(), still_a_manager);
+    QCOMPARE(organisation->text(), still_a_manager ? QStringLiteral("Academy") : QStringLiteral("College"));
+    QCOMPARE(page.save_button->isEnabled(), still_a_manager);
+
+    // A conflict stands only where an edit does.
+    QCOMPARE(bw_page_conflicts::mark_of(organisation).isEmpty(), !still_a_manager);
+
+    // The conflict is asked about at the save: the user's value goes.
+    bw_test::question_answerer mine(QMessageBox::Yes);
+    QCOMPARE(page.check_for_save(false), still_a_manager);
+    QCOMPARE(mine.asked.size(), still_a_manager ? 1 : 0);
+    QCOMPARE(sent.size(), still_a_manager ? 1 : 0);
+    if (still_a_manager) {
+        const QString message = sent.first().first().toString();
+        QVERIFY2(message.contains(QStringLiteral("<organisation>Academy</organisation>"))
+                     && !message.contains(QStringLiteral("secret")),
+                 qPrintable(message));
+    }
 }
 
 void test_bw_page_database::style_upload()

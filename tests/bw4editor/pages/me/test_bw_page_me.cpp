@@ -47,6 +47,8 @@ private slots:
     void account_rule();
     void force_asks_the_account_and_rank_of_the_attempt_data();
     void force_asks_the_account_and_rank_of_the_attempt();
+    void a_force_reaches_only_the_attempt_asked_about_data();
+    void a_force_reaches_only_the_attempt_asked_about();
     void user_lines();
     void server_lines();
     void status_information_counts_and_averages();
@@ -833,6 +835,65 @@ void test_bw_page_me::force_asks_the_account_and_rank_of_the_attempt()
     page->finish_exam(QStringLiteral("a"), 0);
     page->pause_exam(QStringLiteral("a"), 0);
     QCOMPARE(requests.size(), sent ? 2 : 0);
+}
+
+void test_bw_page_me::a_force_reaches_only_the_attempt_asked_about_data()
+{
+    QTest::addColumn<bool>("pause");
+    QTest::addColumn<QString>("type");  // the station's message while the question is open
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<bool>("sent");
+    const QString ended = result(QStringLiteral("a"), QStringLiteral("<exam_status>3</exam_status>"));
+    const QString paused = QStringLiteral("<bwid>a</bwid><udn>Name a</udn><paused_data>") + result(QStringLiteral("a"))
+                           + QStringLiteral("</paused_data>");
+    // Ended, and the candidate already at another attempt.
+    const QString next = live_info({result(QStringLiteral("a"), QStringLiteral("<ruid>r-next</ruid>"))});
+    for (const bool pause : {true, false}) {
+        const QString act = pause ? QStringLiteral("pause, ") : QStringLiteral("finish, ");
+        QTest::newRow(qPrintable(act + QStringLiteral("still running"))) << pause << "live_result_summary_update"
+                                                                         << result(QStringLiteral("a")) << true;
+        QTest::newRow(qPrintable(act + QStringLiteral("ended"))) << pause << "live_result_summary_update" << ended
+                                                                 << false;
+        QTest::newRow(qPrintable(act + QStringLiteral("finished by another editor")))
+            << pause << "db_force_finish" << "<bwid>a</bwid>" << false;
+        QTest::newRow(qPrintable(act + QStringLiteral("paused"))) << pause << "db_user_pause" << paused << !pause;
+        QTest::newRow(qPrintable(act + QStringLiteral("another attempt begun")))
+            << pause << "live_result_info" << next << false;
+    }
+}
+
+// The station's news comes while the question of a pause or finish is open:
+// the force goes only to the attempt the question named, still where the
+// force reaches it. The station finds a force by the candidate, so one that
+// went for an attempt since over would reach whatever the candidate does now.
+void test_bw_page_me::a_force_reaches_only_the_attempt_asked_about()
+{
+    QFETCH(bool, pause);
+    QFETCH(QString, type);
+    QFETCH(QString, data);
+    QFETCH(bool, sent);
+    auto page = logged_on(5);
+    page->data_available_slot(QStringLiteral("live_result_info"), live_info({result(QStringLiteral("a"))}));
+    QSignalSpy requests(page.get(), &bw_page_me::call_to_connection_signal);
+    QSignalSpy messages(page.get(), &bw_page_me::msg_display);
+    const bw_question::hook previous = bw_question::ask;
+    int asked = 0;
+    bw_question::ask = [&](const bw_question::s_question &) {
+        ++asked;
+        page->data_available_slot(type, data);
+        return int(QMessageBox::Yes);
+    };
+    if (pause)
+        page->pause_exam(QStringLiteral("a"), 0);
+    else
+        page->finish_exam(QStringLiteral("a"), 0);
+    bw_question::ask = previous;
+    QCOMPARE(asked, 1);
+    QCOMPARE(requests.size(), sent ? 1 : 0);
+    const QString over = bw_page_rules::refusal_words(bw_string(page_spec()), bw_page_rules::attempt_over);
+    QVERIFY(over.contains(spec_text(QStringLiteral("rights_refusals.attempt_over"))));
+    QVERIFY(!spec_text(QStringLiteral("rights_refusals.attempt_over")).isEmpty());
+    QCOMPARE(messages.last().first().toString(), sent ? QString() : over);
 }
 
 void test_bw_page_me::user_lines()

@@ -27,6 +27,8 @@ private slots:
     void live_panel_closes_when_the_attempt_ends_data();
     void live_panel_closes_when_the_attempt_ends();
     void pause_and_finish_ask_first_and_hold_the_rights();
+    void a_force_reaches_only_the_attempt_asked_about_data();
+    void a_force_reaches_only_the_attempt_asked_about();
     void live_values_data();
     void live_values();
     void amendment_data();
@@ -382,6 +384,52 @@ void test_bw_page_users_live::pause_and_finish_ask_first_and_hold_the_rights()
     f.page->live_user_info_slot(QStringLiteral("u-kim"), live_record(1) + QStringLiteral("<paused>1</paused>"));
     f.page->live_result_pause_finish(QStringLiteral("p"));
     QCOMPARE(f.sent.size(), 2);
+}
+
+void test_bw_page_users_live::a_force_reaches_only_the_attempt_asked_about_data()
+{
+    QTest::addColumn<bool>("pause");
+    QTest::addColumn<QString>("meanwhile");  // the home page's news while the question is open
+    QTest::addColumn<bool>("sent");
+    for (const bool pause : {true, false}) {
+        const QString act = pause ? QStringLiteral("pause, ") : QStringLiteral("finish, ");
+        QTest::newRow(qPrintable(act + QStringLiteral("still running"))) << pause << live_record(1) << true;
+        QTest::newRow(qPrintable(act + QStringLiteral("ended"))) << pause << live_record(3) << false;
+        QTest::newRow(qPrintable(act + QStringLiteral("paused")))
+            << pause << live_record(1) + QStringLiteral("<paused>1</paused>") << !pause;
+        QTest::newRow(qPrintable(act + QStringLiteral("another attempt begun")))
+            << pause << QString(live_record(1)).replace(QStringLiteral("<ruid>r-9</ruid>"), QStringLiteral("<ruid>r-10</ruid>"))
+            << false;
+    }
+}
+
+// The home page's news of the shown user's attempt comes while the question
+// of a pause or finish is open: the force goes only to the attempt the
+// question named, still where a force reaches it; else the user reads why.
+void test_bw_page_users_live::a_force_reaches_only_the_attempt_asked_about()
+{
+    QFETCH(bool, pause);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, sent);
+    fixture f;
+    f.log_on(5, user("u-super", 5, "super"));
+    f.show_user(QStringLiteral("u-kim"), live_record(1));
+    const bw_question::hook previous = bw_question::ask;
+    int asked = 0;
+    bw_question::ask = [&](const bw_question::s_question &) {
+        ++asked;
+        f.page->live_user_info_slot(QStringLiteral("u-kim"), meanwhile);
+        return int(QMessageBox::Yes);
+    };
+    f.page->live_result_pause_finish(pause ? QStringLiteral("p") : QStringLiteral("f"));
+    bw_question::ask = previous;
+    QCOMPARE(asked, 1);
+    const QString force = pause ? QStringLiteral("<cmd>force_pause</cmd><bwid>u-kim</bwid>")
+                                : QStringLiteral("<cmd>force_finish</cmd><bwid>u-kim</bwid>");
+    QCOMPARE(f.sent.contains(force), sent);
+    const QString over = bw_page_rules::refusal_words(f.page->spec, bw_page_rules::attempt_over);
+    QVERIFY(!f.text("rights_refusals.attempt_over").isEmpty());
+    QCOMPARE(f.messages.contains(over), !sent);
 }
 
 void test_bw_page_users_live::live_values_data()
