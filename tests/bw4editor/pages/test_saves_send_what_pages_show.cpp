@@ -58,6 +58,7 @@ enum e_between {
     bt_other_field,    // the station changes another field of the record
     bt_account,        // the station moves the record to another account
     bt_rights,         // the station makes the user read-only
+    bt_lowered,        // the station lowers the user to a learning manager
     bt_resort,         // the found table sorts anew
     bt_role_title,     // a role title: the settings form is built anew
     bt_same_as_typed   // the station's value becomes the one typed
@@ -95,12 +96,16 @@ const QList<s_case> &cases()
         {"accounts, cell typed, that cell changed", pg_accounts, "manager", fk_found_text, bt_same_field, true},
         {"accounts, cell typed, sorted", pg_accounts, "manager", fk_found_text, bt_resort, true},
         {"accounts, status chosen, read-only", pg_accounts, "manager", fk_menu, bt_rights, false},
+        {"accounts, name typed, lowered to a learning manager", pg_accounts, "manager", fk_view_text, bt_lowered,
+         false},
         {"settings, line typed, that setting changed", pg_settings, "manager", fk_view_text, bt_same_field, true},
         {"settings, line typed, a role title changed", pg_settings, "manager", fk_view_text, bt_role_title, true},
         {"settings, number set, another setting changed", pg_settings, "manager", fk_spin, bt_other_field, true},
         {"settings, box ticked, the station holds it", pg_settings, "manager", fk_check_box, bt_same_as_typed, false},
         {"settings, colour chosen, another setting changed", pg_settings, "manager", fk_colour, bt_other_field, true},
         {"settings, line typed, read-only", pg_settings, "manager", fk_view_text, bt_rights, false},
+        {"settings, line typed, lowered to a learning manager", pg_settings, "manager", fk_view_text, bt_lowered,
+         false},
         // A learning manager, who sees only the own account's content.
         {"groups as learning manager, content ticked", pg_groups, "lm", fk_content_tick, bt_nothing, true},
         {"groups as learning manager, content unticked, that list changed", pg_groups, "lm", fk_content_untick,
@@ -188,6 +193,8 @@ private:
     QString own_bwid() const;
     // The own record made read-only by the station, or no longer; the pages follow.
     bool make_read_only(bool read_only);
+    // The station gives the user the type, and the editor has heard it.
+    bool make_type(int type);
 };
 
 bool test_saves_send_what_pages_show::synced_until(const std::function<bool()> &condition)
@@ -217,6 +224,13 @@ bool test_saves_send_what_pages_show::make_read_only(bool read_only)
     return synced_until([&] {
         return session->dock->own_rights && session->dock->own_rights->read_only() == read_only;
     });
+}
+
+bool test_saves_send_what_pages_show::make_type(int type)
+{
+    if (!station->amend(QStringLiteral("users"), own_bwid(), QStringLiteral("user_type"), QString::number(type)))
+        return false;
+    return synced_until([&] { return session->dock->own_rights && session->dock->own_rights->type() == type; });
 }
 
 void test_saves_send_what_pages_show::initTestCase()
@@ -582,6 +596,11 @@ void test_saves_send_what_pages_show::a_save_sends_what_the_page_shows()
     case bt_rights:
         QVERIFY(make_read_only(true));
         break;
+    case bt_lowered:
+        QVERIFY(make_type(ut_learning_manager));
+        // Told at once, not at the save.
+        QTRY_VERIFY(session->told.mid(told_at_start).join(QLatin1Char('\n')).contains(QStringLiteral("Not changed")));
+        break;
     case bt_resort:
         frame->found_table->sortByColumn(bw_page_frame::col_bwid, Qt::DescendingOrder);
         frame->found_table->sortByColumn(bw_page_frame::col_name, Qt::DescendingOrder);
@@ -677,7 +696,7 @@ void test_saves_send_what_pages_show::a_save_sends_what_the_page_shows()
             QCOMPARE(data.get_string(tag), shown);
         }
         QCOMPARE(after.get_string(tag), data.get_string(tag));
-    } else if (c.between == bt_rights || c.between == bt_account) {
+    } else if (c.between == bt_rights || c.between == bt_lowered || c.between == bt_account) {
         // Set aside: the page shows the station's value, and says which and why.
         QCOMPARE(after.get_string(tag), stored.get_string(tag));
         const QString words = session->told.mid(told_at_start).join(QLatin1Char('\n'));
@@ -717,6 +736,8 @@ void test_saves_send_what_pages_show::a_save_sends_what_the_page_shows()
     }
     if (c.between == bt_rights)
         QVERIFY(make_read_only(false));
+    if (c.between == bt_lowered)
+        QVERIFY(make_type(ut_database_manager));
     if (frame)
         QVERIFY(frame->change_queue.isEmpty());
     else
