@@ -241,6 +241,7 @@ const s_change_kind create_kinds[] = {
 };
 const int most_blocks = 50000;
 const int most_tags = 500;
+const int most_controls = 200;
 // A screen is changed as its content is: by whom the content's own rule lets.
 const QString screens_tag = QStringLiteral("screen_list");
 }
@@ -310,7 +311,7 @@ QString message_refusal(const s_asker &asker, const QString &text, const record_
         if (tags.isEmpty())
             return kind_refusal(asker, gd_settings);
         for (const QString &tag : tags)
-            if (QString why = refusal(asker, ga_change, gd_settings, bw_string(), tag); !why.isEmpty())
+            if (QString why = refusal(asker, ga_change, gd_settings, find(settings_controls, tag), tag); !why.isEmpty())
                 return why;
         return QString();
     }
@@ -324,6 +325,20 @@ QString message_refusal(const s_asker &asker, const QString &text, const record_
                        gd_user, find(QStringLiteral("users"), message.get_string(QStringLiteral("ubwid"))));
     // Whatever else it changes, a read-only user changes nothing.
     return asker.own.get_int(QStringLiteral("edit_rs.read_only"), 0) == 1 ? QStringLiteral("read_only") : QString();
+}
+
+bw_string settings_control(const bw_string &form, const QString &setting)
+{
+    long long position = 0;
+    for (int n = 0; n < most_controls; ++n) {
+        bw_string control(form.get_from_list(position, QStringLiteral("control")));
+        if (control.is_empty())
+            break;
+        const QString name = control.get_string(QStringLiteral("name"));
+        if (!name.isEmpty() && (setting == name || setting == name + settings_long_suffix))
+            return control;
+    }
+    return bw_string();
 }
 
 bool sees_change_history(const s_asker &asker)

@@ -30,6 +30,10 @@ inline const QString server_reject_message = QStringLiteral("server_reject_messa
 inline const QString attempt_over = QStringLiteral("attempt_over");
 // A settings control's mark that its setting is the super user's alone.
 inline const QString super_user_only = QStringLiteral("super_user_only");
+// What the gate asks a setting's control of, as a record_finder's table.
+inline const QString settings_controls = QStringLiteral("settings_controls");
+// The suffix of the setting a named long text's second field keeps.
+inline const QString settings_long_suffix = QStringLiteral("_data");
 
 // The kinds of station data a page changes.
 enum e_gate_data : int { gd_user = 0, gd_user_group, gd_account, gd_content, gd_settings };
@@ -144,8 +148,12 @@ bool grants_right(const s_asker &asker, int their_type, const QString &key);
 // record, every record created, every result amended, cancelled or brought
 // back, every setting. Why the first it refuses is refused, empty when it
 // allows all; a message of no kind it knows is asked the read-only rule.
+// A setting is asked with its control (record_of(settings_controls, setting)).
 using record_finder = std::function<bw_string(const QString &table, const QString &bwid)>;
 QString message_refusal(const s_asker &asker, const QString &message, const record_finder &record_of);
+// The control of a setting in the settings form's description: its own, or
+// the second field's (settings_long_suffix) of a named long text; empty when none.
+bw_string settings_control(const bw_string &form, const QString &setting);
 
 // Whether the user holds the global edit over the kind of data: the gate's
 // rule, which also decides whether the page shows the global edit at all.

@@ -54,8 +54,12 @@ QString bw4editor::kept_change_refusal(const bw_connect *connection, const QStri
     asker.settings = connection->database_cache.database_settings;
     asker.privileges = bw_string(specification.get_string(QStringLiteral("user_spec")));
     const QPointer<const bw_connect> guard(connection);
+    // A setting is asked with its control: the form's description says whose it is.
+    const bw_string settings_form(specification.get_string(QStringLiteral("database_spec")));
     const QString why = bw_page_rules::message_refusal(
-        asker, message, [guard](const QString &table, const QString &bwid) {
+        asker, message, [guard, &settings_form](const QString &table, const QString &bwid) {
+            if (table == bw_page_rules::settings_controls)
+                return bw_page_rules::settings_control(settings_form, bwid);
             bw_connect *c = const_cast<bw_connect *>(guard.data());
             const QPointer<bw_table> *handle = nullptr;
             if (c) {

@@ -117,7 +117,7 @@ private:
     // How a stored text keeps its line ends, and the suffixes of the form's
     // long-text and colour-square rows.
     static inline const QString stored_return = QStringLiteral("bw44return67");
-    static inline const QString long_suffix = QStringLiteral("_data");
+    static inline const QString long_suffix = bw_page_rules::settings_long_suffix;
     static inline const QString square_suffix = QStringLiteral("_value");
     static inline const QString help_prefix = QStringLiteral("help ");
     // The setting whose change sends the style set: a command, not a value kept.

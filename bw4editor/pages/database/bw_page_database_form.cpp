@@ -575,12 +575,7 @@ void bw_page_database::own_rights_changed()
 
 bw_string bw_page_database::control_of(const QString &setting) const
 {
-    for (const bw_string &control : controls()) {
-        const QString name = control.get_string(QStringLiteral("name"));
-        if (!name.isEmpty() && (setting == name || setting == name + long_suffix))
-            return control;
-    }
-    return bw_string();
+    return bw_page_rules::settings_control(spec, setting);
 }
 
 bool bw_page_database::set_aside_refused()

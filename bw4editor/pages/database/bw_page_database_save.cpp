@@ -244,12 +244,8 @@ bool bw_page_database::check_for_save(bool ask)
 
 QString bw_page_database::caption_of(const QString &setting) const
 {
-    for (const bw_string &control : controls()) {
-        const QString name = control.get_string(QStringLiteral("name"));
-        if (!name.isEmpty() && (setting == name || setting == name + long_suffix))
-            return control.get_string(QStringLiteral("display_name"));
-    }
-    return setting;
+    const bw_string control = control_of(setting);
+    return control.is_empty() ? setting : control.get_string(QStringLiteral("display_name"));
 }
 
 void bw_page_database::draw_conflicts()

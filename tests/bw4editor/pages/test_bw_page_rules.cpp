@@ -706,6 +706,14 @@ void test_bw_page_rules::a_kept_change_is_asked_the_whole_gate_data()
         QStringLiteral("<cmd>db_settings_change</cmd><change_list><tag>server_reject_message</tag></change_list>"
                        "<change_data><server_reject_message>M</server_reject_message></change_data>"),
         "super_user_setting");
+    row("a super user's setting, now a database manager", 4, none,
+        QStringLiteral("<cmd>db_settings_change</cmd><change_list><tag>maximum_users</tag></change_list><change_data>"
+                       "<maximum_users>9</maximum_users></change_data>"),
+        "super_user_setting");
+    row("a super user's setting, a super user", 5, none,
+        QStringLiteral("<cmd>db_settings_change</cmd><change_list><tag>maximum_users</tag></change_list><change_data>"
+                       "<maximum_users>9</maximum_users></change_data>"),
+        "");
     row("a setting, candidate", 1, none,
         QStringLiteral("<cmd>db_settings_change</cmd><change_list><tag>organisation</tag></change_list><change_data>"
                        "<organisation>O</organisation></change_data>"),
@@ -752,8 +760,11 @@ void test_bw_page_rules::a_kept_change_is_asked_the_whole_gate()
                         bw_string(someone("me", type) + QStringLiteral("<edit_rs>") + rights + QStringLiteral("</edit_rs>")),
                         bw_string(QStringLiteral("<can_cancel>4</can_cancel>")),
                         bw_string(pages_fixture::shipped().get_string(QStringLiteral("user_spec")))};
-    const QString refused = message_refusal(asker, message, [&records](const QString &table, const QString &bwid) {
-        return bw_string(records.value(table + QLatin1Char('/') + bwid));
+    // A setting's control as the shipped form describes it.
+    const bw_string form(pages_fixture::shipped().get_string(QStringLiteral("database_spec")));
+    const QString refused = message_refusal(asker, message, [&](const QString &table, const QString &bwid) {
+        return table == settings_controls ? settings_control(form, bwid)
+                                          : bw_string(records.value(table + QLatin1Char('/') + bwid));
     });
     QCOMPARE(refused, why);
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTcpSocket>
 #include "bw_test_main.h"
 
@@ -20,6 +21,7 @@
 #include "bw4editor/connection/bw_connections.h"
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
+#include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/pages/database/bw_page_database.h"
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
@@ -204,6 +206,7 @@ private slots:
     void the_station_stops_under_the_log_off_question();
     void quit_with_a_save_waiting_for_the_socket();
     void a_save_and_its_own_sync();
+    void a_kept_change_the_rights_no_longer_allow_data();
     void a_kept_change_the_rights_no_longer_allow();
     void closing_again_during_the_shut_down();
     void a_log_on_under_the_clear_cache_question();
@@ -424,29 +427,56 @@ void test_road_under_a_question::quit_with_a_save_waiting_for_the_socket()
     QVERIFY(wait_for([&] { return road.last_name() == QLatin1String("Quitter"); }));
 }
 
-// A save kept while the station was away meets, at the next log-on, a user
-// made read-only meanwhile: it is not sent, and the user reads which change
-// it was and why.
+void test_road_under_a_question::a_kept_change_the_rights_no_longer_allow_data()
+{
+    QTest::addColumn<bool>("settings");    // a setting of the settings page, else a user's last name
+    QTest::addColumn<QString>("tag");      // what the station changes of the own record meanwhile
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("command");  // the kept change's
+    QTest::addColumn<QString>("why");      // the refusal the user reads
+    QTest::newRow("a user's last name, made read-only") << false << "edit_rs" << "<read_only>1</read_only>"
+                                                        << "editor_users_change" << "read_only";
+    QTest::newRow("a super user's setting, lowered to a database manager")
+        << true << "user_type" << "4" << "db_settings_change" << "super_user_setting";
+}
+
+// A save kept while the station was away meets, at the next log-on, rights
+// lowered meanwhile: it is not sent, and the user reads which change it was
+// and why.
 void test_road_under_a_question::a_kept_change_the_rights_no_longer_allow()
 {
+    QFETCH(bool, settings);
+    QFETCH(QString, tag);
+    QFETCH(QString, value);
+    QFETCH(QString, command);
+    QFETCH(QString, why);
     bw_test::station station;
     QVERIFY(station.started());
     question_road road(station);
     QVERIFY(road.open());
     const QString before = road.last_name();
-    QVERIFY(road.edit_user(QStringLiteral("Refused")));
+    if (settings) {
+        QVERIFY(road.choose(QStringLiteral("page_database")));
+        QSpinBox *most = road.dock->database_page->widget()->findChild<QSpinBox *>(QStringLiteral("maximum_users"));
+        QVERIFY(most && most->isEnabled());
+        most->setValue(most->value() + 1);
+        QVERIFY(road.dock->database_page->has_changes());
+    } else {
+        QVERIFY(road.edit_user(QStringLiteral("Refused")));
+    }
     QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
     QVERIFY(wait_for([&] { return road.connection->kept_changes.size() == 1; }));
-    QVERIFY(station.amend(QStringLiteral("users"), QStringLiteral("u-admin"), QStringLiteral("edit_rs"),
-                          QStringLiteral("<read_only>1</read_only>")));
+    QVERIFY(station.amend(QStringLiteral("users"), QStringLiteral("u-admin"), tag, value));
     QVERIFY(road.log_on_again());
     QVERIFY(wait_for([&] { return road.shown_message().contains(road.label(QStringLiteral("changes_refused_warning"))); }));
     const QString told = road.shown_message();
-    QVERIFY2(told.contains(road.label(QStringLiteral("sent_editor_users_change"))), qPrintable(told));
-    QVERIFY2(told.contains(QStringLiteral("read-only")), qPrintable(told));
+    QVERIFY2(told.contains(road.label(QStringLiteral("sent_") + command)), qPrintable(told));
+    const QString words = bw_string(road.window->specification.get_string(bw_page_rules::refusals_element)).get_string(why);
+    QVERIFY(!words.isEmpty());
+    QVERIFY2(told.contains(words), qPrintable(told));
     QVERIFY2(!told.contains(road.label(QStringLiteral("changes_sent_notice"))), qPrintable(told));
     QVERIFY(road.station_caught_up());
-    QCOMPARE(station.received().count(QStringLiteral("editor_users_change")), 0);
+    QCOMPARE(station.received().count(command), 0);
     QVERIFY(road.connection->kept_changes.isEmpty());
     QCOMPARE(road.last_name(), before);
 }
