@@ -9,7 +9,16 @@
 // - duplicate/N: every screen of an exam of N screens of such pictures (of
 //   --duplicate-kb=K kilobytes, 481) duplicated, until the copies are in the
 //   table and in the tree; its counter the peak resident memory meanwhile
-//   above the exam open, per byte of picture.
+//   above the exam open, per byte of picture;
+// - paste/N, import/N, import_older/N: every screen of an exam of N screens
+//   of such pictures (of --bundle-kb=K kilobytes, 20) copied into it again
+//   by the tree's menu: copied and pasted, imported from an exported file,
+//   imported from a file of the older format; its counter the picture bytes
+//   the exam holds after per those before (1: the copies hold none of their own);
+// - delete_and_undo/N: all screens but one of N deleted, and undone;
+// - duplicate_objects/N: every object of a screen of N small pictures
+//   duplicated; its counter the heap kept per copy, in kilobytes;
+// - renew_ids/N: a screen of N objects given fresh ids, as a template is.
 // The guard holds the bytes held per byte of picture under its limit, a
 // count that does not depend on the machine, and duplicating twice the
 // screens at about twice the CPU time: a copy that goes over the whole
@@ -19,16 +28,24 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QUuid>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 
 #include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_bench.h"
 #include "bw_test.h"
 #include "bw_test_pictures.h"
@@ -39,6 +56,7 @@ namespace {
 int screen_count = 32;
 int picture_kb = 481;
 int duplicate_kb = 481;
+int bundle_kb = 20;
 const int pictures_per_screen = 6;
 // The guard's limit of bytes held per byte of picture with the exam open.
 const double held_limit = 2.0;
@@ -83,15 +101,17 @@ struct s_exam_data
 {
     int screens = 0;
     int kb = 0;
+    int per_screen = pictures_per_screen;
     QTemporaryDir folder;
     QString content_id;
     qint64 picture_bytes = 0;
     qint64 table_bytes = 0;
 
-    bool make(int count, int picture_size)
+    bool make(int count, int picture_size, int pictures = pictures_per_screen)
     {
         screens = count;
         kb = picture_size;
+        per_screen = pictures;
         bw_test::fresh_home home;
         bw_connect connection(nullptr, QStringLiteral("<connection_id>local_id</connection_id>"), 0,
                               home.data_folder(), QString());
@@ -107,8 +127,8 @@ struct s_exam_data
         QStringList ids;
         for (int s = 0; s < count; ++s) {
             QString objects;
-            for (int n = 0; n < pictures_per_screen; ++n) {
-                const QByteArray picture = bw_test::noise_png(bw_test::noise_side(kb), quint32(s * pictures_per_screen + n + 1));
+            for (int n = 0; n < per_screen; ++n) {
+                const QByteArray picture = bw_test::noise_png(bw_test::noise_side(kb), quint32(s * per_screen + n + 1));
                 picture_bytes += picture.size();
                 const QString id = QStringLiteral("bw_object-00000000-0000-0000-%1-%2")
                                        .arg(s, 4, 10, QLatin1Char('0'))
@@ -116,8 +136,8 @@ struct s_exam_data
                 objects += QLatin1Char('<') + id
                            + QStringLiteral("><otype>3</otype><style>1</style><layer>1</layer><position><left>%1</left>"
                                             "<top>%2</top><width>120</width><height>120</height></position><image>")
-                                 .arg(20 + 130 * (n % 3))
-                                 .arg(20 + 130 * (n / 3))
+                                 .arg(20 + 130 * (n % 3) + 7 * (n / 6))
+                                 .arg(20 + 130 * (n / 3 % 2) + 7 * (n / 6))
                            + QString::fromLatin1(picture.toBase64()) + QStringLiteral("</image></") + id + QLatin1Char('>');
             }
             ids << QStringLiteral("screen-bench-%1").arg(s);
@@ -211,22 +231,88 @@ struct s_open_exam
         QTreeWidgetItem *top = editor->tree->topLevelItem(0);
         for (int i = 0; i < top->childCount(); ++i)
             top->child(i)->setSelected(true);
-        const int wanted = 2 * data.screens;
         QMetaObject::invokeMethod(editor.get(), "duplicate_screen", Q_ARG(QString, QString()), Q_ARG(int, 0));
-        // The copies written into the table's files now, not a moment later.
+        return copies_come();
+    }
+
+    // Until the exam holds twice its screens, the copies written into the
+    // table's files now, not a moment later.
+    bool copies_come()
+    {
+        const int wanted = 2 * data.screens;
         return bw_bench_wait_for([&] { return screens_in_tree() >= wanted; }, 30 * 60 * 1000) && connection->content_edit->flush();
+    }
+
+    // Every screen copied to the paste file and pasted back, as the tree's
+    // menu does on the exam's version.
+    bool paste_all()
+    {
+        editor->copy_screens(QStringList());
+        editor->paste_screens(true);
+        return copies_come();
+    }
+
+    // The screens of a file imported, of this program's format or the older one.
+    bool import_file(const QString &path, bool older)
+    {
+        bw_dialog_hooks::open_files = [path](QWidget *, const QString &, const QString &, const QString &, bool) {
+            return QStringList{path};
+        };
+        if (older)
+            editor->import_v3_screens();
+        else
+            editor->import_screens();
+        bw_dialog_hooks::open_files = bw_dialog_hooks::standard_files;
+        return copies_come();
+    }
+
+    // The records of the screens as the table holds them, their pictures as Base64.
+    QStringList stored_records() const
+    {
+        QStringList records;
+        const QStringList order = bw_string(connection->content_records->get_record(data.content_id))
+                                      .get_string(QStringLiteral("screen_list"))
+                                      .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString &id : order)
+            records << connection->content_edit->get_record(id);
+        return records;
+    }
+};
+
+// The screens of an exam as a file of this program's format, and as one of
+// the older format (every character but the last shifted down by 7, as
+// Base64 of UTF-8), made once for each exam.
+struct s_screen_files
+{
+    QTemporaryDir folder;
+    QString current;
+    QString older;
+
+    bool make(s_open_exam &exam)
+    {
+        const QString bundle = exam.stored_records().join(QStringLiteral("bwscreen75687jj"));
+        current = folder.filePath(QStringLiteral("screens.bwe"));
+        older = folder.filePath(QStringLiteral("screens_v3.bwe"));
+        QString scrambled;
+        scrambled.reserve(bundle.size() + 1);
+        for (QChar c : bundle)
+            scrambled += QChar((c.unicode() + 256 - 7) % 256);
+        scrambled += QLatin1Char('x');
+        QFile a(current), b(older);
+        return !bundle.isEmpty() && a.open(QIODevice::WriteOnly) && a.write(exam.editor->cipher.encrypt_array(bundle.toUtf8())) > 0
+               && b.open(QIODevice::WriteOnly) && b.write(scrambled.toUtf8().toBase64()) > 0;
     }
 };
 
 QString specification;
-std::map<std::pair<int, int>, std::unique_ptr<s_exam_data>> exams;
+std::map<std::tuple<int, int, int>, std::unique_ptr<s_exam_data>> exams;
 
-const s_exam_data *exam_of(int screens, int kb)
+const s_exam_data *exam_of(int screens, int kb, int pictures = pictures_per_screen)
 {
-    std::unique_ptr<s_exam_data> &made = exams[{screens, kb}];
+    std::unique_ptr<s_exam_data> &made = exams[{screens, kb, pictures}];
     if (!made) {
         made = std::make_unique<s_exam_data>();
-        if (!made->make(screens, kb))
+        if (!made->make(screens, kb, pictures))
             return nullptr;
     }
     return made.get();
@@ -274,14 +360,17 @@ void open_exam(benchmark::State &state)
     state.counters["table_per_picture_byte"] = double(data->table_bytes) / double(data->picture_bytes);
 }
 
-void duplicate(benchmark::State &state)
+// Rounds of work on the exam, each on a copy opened afresh: before and
+// after run untimed with the exam open, and after names what went wrong,
+// if anything, the work having returned whether it was done.
+void rounds(benchmark::State &state, const s_exam_data *data, const std::function<bool(s_open_exam &)> &work,
+            const std::function<std::string(s_open_exam &, bool)> &after,
+            const std::function<void(s_open_exam &)> &before = {})
 {
-    const s_exam_data *data = exam_of(int(state.range(0)), duplicate_kb);
     if (!data) {
         state.SkipWithError("the exam was not made");
         return;
     }
-    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto exam = std::make_unique<s_open_exam>(*data);
@@ -289,30 +378,169 @@ void duplicate(benchmark::State &state)
             state.SkipWithError("the exam did not open");
             return;
         }
-        const double open_bytes = status_bytes("VmRSS:");
-        bw_bench_reset_peak();
+        if (before)
+            before(*exam);
         state.ResumeTiming();
-        const bool done = exam->duplicate_all();
+        const bool done = work(*exam);
         state.PauseTiming();
-        peak = (status_bytes("VmHWM:") - open_bytes) / double(data->picture_bytes);
+        const std::string wrong = after(*exam, done);
         exam.reset();
         state.ResumeTiming();
-        if (!done) {
-            state.SkipWithError("the copies did not all come");
+        if (!wrong.empty()) {
+            state.SkipWithError(wrong.c_str());
             return;
         }
     }
-    state.counters["peak_above_open_per_picture_byte"] = peak;
 }
+
+const char copies_missing[] = "the copies did not all come";
+
+void duplicate(benchmark::State &state)
+{
+    const s_exam_data *data = exam_of(int(state.range(0)), duplicate_kb);
+    double open_bytes = 0;
+    rounds(
+        state, data, [](s_open_exam &exam) { return exam.duplicate_all(); },
+        [&](s_open_exam &, bool done) {
+            state.counters["peak_above_open_per_picture_byte"] =
+                (status_bytes("VmHWM:") - open_bytes) / double(data->picture_bytes);
+            return done ? std::string() : copies_missing;
+        },
+        [&](s_open_exam &) {
+            open_bytes = status_bytes("VmRSS:");
+            bw_bench_reset_peak();
+        });
+}
+
+std::map<const s_exam_data *, std::unique_ptr<s_screen_files>> screen_files;
+
+const s_screen_files *files_of(const s_exam_data &data)
+{
+    std::unique_ptr<s_screen_files> &made = screen_files[&data];
+    if (!made) {
+        s_open_exam exam(data);
+        made = std::make_unique<s_screen_files>();
+        if (!exam.open(specification) || !made->make(exam))
+            return nullptr;
+    }
+    return made.get();
+}
+
+enum e_bundle_road { br_paste, br_import, br_import_older };
+
+// Every screen of an exam of N screens copied into it again by one road.
+void bundle_road(benchmark::State &state, e_bundle_road road)
+{
+    const s_exam_data *data = exam_of(int(state.range(0)), bundle_kb);
+    const s_screen_files *files = data ? files_of(*data) : nullptr;
+    if (!files) {
+        state.SkipWithError("the exam or its files were not made");
+        return;
+    }
+    double held_before = 0;
+    rounds(
+        state, data,
+        [&](s_open_exam &exam) {
+            return road == br_paste ? exam.paste_all()
+                                    : exam.import_file(road == br_import ? files->current : files->older,
+                                                       road == br_import_older);
+        },
+        [&](s_open_exam &exam, bool done) {
+            // The copies' pictures are those the exam holds already: held once.
+            state.counters["store_after_per_before"] = double(exam.editor->pictures.held_bytes()) / held_before;
+            return done ? std::string() : copies_missing;
+        },
+        [&](s_open_exam &exam) { held_before = double(exam.editor->pictures.held_bytes()); });
+}
+
+// Every screen but the first deleted, as the Screen menu's entry does with
+// them selected, and the deletion undone, as the author's Undo does.
+void delete_and_undo(benchmark::State &state)
+{
+    rounds(
+        state, exam_of(int(state.range(0)), 5),
+        [](s_open_exam &exam) {
+            QMetaObject::invokeMethod(exam.editor.get(), "delete_screen");
+            QMetaObject::invokeMethod(exam.editor.get(), "undo");
+            QCoreApplication::processEvents();
+            return true;
+        },
+        [](s_open_exam &exam, bool) {
+            const int left = exam.screens_in_tree();
+            return left == 1 ? std::string() : "the screens were not deleted: " + std::to_string(left);
+        },
+        [](s_open_exam &exam) {
+            QTreeWidgetItem *top = exam.editor->tree->topLevelItem(0);
+            for (int i = 0; i < top->childCount(); ++i)
+                top->child(i)->setSelected(i > 0);
+        });
+}
+
+// Every object of a screen of N small pictures duplicated, as the Edit
+// menu's Duplicate does with them all selected.
+void duplicate_objects(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    double heap_before = 0;
+    rounds(
+        state, exam_of(1, 1, count),
+        [](s_open_exam &exam) { return QMetaObject::invokeMethod(exam.editor.get(), "duplicate_object"); },
+        [&](s_open_exam &exam, bool) {
+            QCoreApplication::processEvents();
+            state.counters["kept_kb_per_copy"] = (heap_bytes() - heap_before) / 1024 / count;
+            const QList<QPointer<bw_object> > &objects = exam.editor->shown_screen()->objects;
+            const auto made = std::count_if(objects.cbegin(), objects.cend(),
+                                            [](const QPointer<bw_object> &o) { return !o.isNull(); });
+            return made == 2 * count ? std::string() : "the objects were not all duplicated: " + std::to_string(made);
+        },
+        [&](s_open_exam &exam) {
+            QMetaObject::invokeMethod(exam.editor.get(), "select_all");
+            QCoreApplication::processEvents();
+            malloc_trim(0);
+            heap_before = heap_bytes();
+        });
+}
+
+// A screen of N objects given fresh object ids, as a screen made from a
+// template or saved as one is.
+void renew_ids(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QString objects;
+    for (int n = 0; n < count; ++n) {
+        const QString id = QStringLiteral("bw_object-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        objects += QLatin1Char('<') + id + QStringLiteral("><otype>4</otype><style>1</style><layer>1</layer><position><left>")
+                   + QString::number(n) + QStringLiteral("</left><top>10</top><width>120</width><height>40</height></position>"
+                                                         "<text_link>bw_object-none</text_link><bwml>button text</bwml></")
+                   + id + QLatin1Char('>');
+    }
+    const QString record = QStringLiteral("<bwid>s1</bwid><screen_id>One</screen_id><object_list>") + objects
+                           + QStringLiteral("</object_list><results_text_list></results_text_list>");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bw_edit::renew_object_ids(record));
+}
+
+void paste(benchmark::State &state) { bundle_road(state, br_paste); }
+void import(benchmark::State &state) { bundle_road(state, br_import); }
+void import_older(benchmark::State &state) { bundle_road(state, br_import_older); }
 
 BENCHMARK(open_exam)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(duplicate)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(delete_and_undo)->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(duplicate_objects)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(renew_ids)->Arg(125)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(paste)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(import)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(import_older)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    // The paste file is this run's own, never that of a program beside it.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication app(argc, argv);
     std::vector<char *> arguments;
     bool guarding = false;
@@ -323,6 +551,8 @@ int main(int argc, char **argv)
             picture_kb = std::max(1, std::atoi(argv[i] + 13));
         else if (std::strncmp(argv[i], "--duplicate-kb=", 15) == 0)
             duplicate_kb = std::max(1, std::atoi(argv[i] + 15));
+        else if (std::strncmp(argv[i], "--bundle-kb=", 12) == 0)
+            bundle_kb = std::max(1, std::atoi(argv[i] + 12));
         else
             arguments.push_back(argv[i]);
         guarding = guarding || std::strcmp(argv[i], "--guard") == 0;
@@ -349,6 +579,12 @@ int main(int argc, char **argv)
     }
     int count = int(arguments.size());
     const int ratios = bw_run_benchmarks(count, arguments.data(),
-                                         {{"duplicating twice the screens", "duplicate/32", "duplicate/16", 3.0}});
+                                         {{"duplicating twice the screens", "duplicate/32", "duplicate/16", 3.0},
+                                          {"pasting twice the screens", "paste/32", "paste/16"},
+                                          {"importing twice the screens", "import/32", "import/16"},
+                                          {"importing twice the older screens", "import_older/32", "import_older/16"},
+                                          {"deleting and undoing twice the screens", "delete_and_undo/128", "delete_and_undo/64"},
+                                          {"duplicating twice the objects", "duplicate_objects/200", "duplicate_objects/100"},
+                                          {"renewing the ids of twice the objects", "renew_ids/500", "renew_ids/250"}});
     return result != 0 ? result : ratios;
 }

@@ -618,6 +618,11 @@ public:
     bw_tree_item *editable_version_item();
     // The record with fresh ids for its objects, and every reference renewed.
     static QString renew_object_ids(const QString &record_text);
+    // The text with every id the map names put in its fresh one, in one pass:
+    // an id is a whole run of id characters, so an old id that begins a
+    // longer one, or a fresh id put in, is never touched. Every road that
+    // renews ids (a copy, a paste, an import, a template) passes it.
+    static QString renewed_ids(const QString &text, const QHash<QString, QString> &fresh);
     void send_create_screen(const QString &id, const QString &record_text,
                             int timeout_ms = bw_edit_keys::save_timeout_ms);
     // Screens and templates asked of the station and not yet answered, in the

@@ -52,48 +52,6 @@ QStringList object_ids(const QString &text, int most)
     return ids;
 }
 
-// The text with every id of the map renewed, in one pass over it. Ids are
-// whole runs of id characters: an old id can be the start of a fresh one
-// ("screen-b" of "screen-b2f..."), or of another old one, and neither is
-// touched; a fresh id put in is never looked at again.
-QString renewed(const QString &text, const QHash<QString, QString> &fresh)
-{
-    if (fresh.isEmpty())
-        return text;
-    qsizetype shortest = std::numeric_limits<qsizetype>::max();
-    qsizetype longest = 0;
-    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
-        shortest = std::min(shortest, it.key().size());
-        longest = std::max(longest, it.key().size());
-    }
-    QString out;
-    qsizetype done = 0;
-    const QChar *const characters = text.constData();
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size;) {
-        if (!id_character(characters[i])) {
-            ++i;
-            continue;
-        }
-        qsizetype end = i + 1;
-        while (end < size && id_character(characters[end]))
-            ++end;
-        if (end - i >= shortest && end - i <= longest) {
-            const auto found = fresh.constFind(QString(characters + i, end - i));
-            if (found != fresh.constEnd()) {
-                out += QStringView(characters + done, i - done);
-                out += found.value();
-                done = end;
-            }
-        }
-        i = end;
-    }
-    if (done == 0)
-        return text;
-    out += QStringView(characters + done, size - done);
-    return out;
-}
-
 // A screen from outside (a file, the paste file, another screen) as typing
 // would make it: no name holding an angle bracket (empty then), each object
 // taken as a pasted one is, and none holding an object of its own or an id
@@ -161,6 +119,48 @@ QByteArray read_whole(const QString &path, QIODevice::OpenMode mode)
 
 }  // namespace
 
+// The text with every id of the map renewed, in one pass over it. Ids are
+// whole runs of id characters: an old id can be the start of a fresh one
+// ("screen-b" of "screen-b2f..."), or of another old one, and neither is
+// touched; a fresh id put in is never looked at again.
+QString bw_edit::renewed_ids(const QString &text, const QHash<QString, QString> &fresh)
+{
+    if (fresh.isEmpty())
+        return text;
+    qsizetype shortest = std::numeric_limits<qsizetype>::max();
+    qsizetype longest = 0;
+    for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
+        shortest = std::min(shortest, it.key().size());
+        longest = std::max(longest, it.key().size());
+    }
+    QString out;
+    qsizetype done = 0;
+    const QChar *const characters = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        if (!id_character(characters[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < size && id_character(characters[end]))
+            ++end;
+        if (end - i >= shortest && end - i <= longest) {
+            const auto found = fresh.constFind(QString(characters + i, end - i));
+            if (found != fresh.constEnd()) {
+                out += QStringView(characters + done, i - done);
+                out += found.value();
+                done = end;
+            }
+        }
+        i = end;
+    }
+    if (done == 0)
+        return text;
+    out += QStringView(characters + done, size - done);
+    return out;
+}
+
 QString bw_edit::paste_file_path()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -183,7 +183,7 @@ void bw_edit::copy_screens(QStringList ids)
     const QString path = paste_file_path();
     if (!path.isEmpty())
         bw_string::write_private_file(
-            path, cipher.encrypt_array(pictures.put_back_utf8(renewed(records.join(bundle_separator), fresh))));
+            path, cipher.encrypt_array(pictures.put_back_utf8(renewed_ids(records.join(bundle_separator), fresh))));
 }
 
 void bw_edit::paste_screens(bool show)
@@ -256,7 +256,7 @@ void bw_edit::copy_next_screen()
     }
     const qsizetype i = copy.next++;
     const QString new_id = copy.new_ids.at(i);
-    bw_string record(renewed(taken_screen(copy.screens.at(i)), copy.fresh));
+    bw_string record(renewed_ids(taken_screen(copy.screens.at(i)), copy.fresh));
     copy.screens[i].clear();
     if (!record.is_empty()) {
         record.set(QStringLiteral("bwid"), new_id);

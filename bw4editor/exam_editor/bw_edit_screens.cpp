@@ -5,7 +5,6 @@
 #include "core/text/bw_records.h"
 #include "bw4editor/widgets/bw_caption.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -43,38 +42,25 @@ QString bw_edit::renew_object_ids(const QString &record_text)
 {
     bw_string record(record_text);
     QHash<QString, QString> fresh_of;
-    QStringList old_ids;
+    int found = 0;
     {
         const bw_string objects(record.get_string(QStringLiteral("object_list")));
         long long position = 0;
-        for (int i = 0; i < most_objects; ++i) {
+        for (; found < most_objects; ++found) {
             QString tag = object_prefix;
             if (objects.get_string_part_tag(position, tag).isEmpty())
                 break;
             fresh_of.insert(tag, record.generate_unique_id(object_prefix));
-            old_ids.append(QRegularExpression::escape(tag));
         }
     }
-    // One pass over the record: a fresh id may begin with another old id, and
-    // one old id may begin with another, so ids are never replaced in turn.
-    if (!old_ids.isEmpty()) {
-        std::sort(old_ids.begin(), old_ids.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-        QString renewed;
-        long long done = 0;
-        QRegularExpressionMatchIterator matches =
-            QRegularExpression(old_ids.join(QLatin1Char('|'))).globalMatch(record.text);
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch match = matches.next();
-            renewed += record.text.mid(done, match.capturedStart() - done) + fresh_of.value(match.captured());
-            done = match.capturedEnd();
-        }
-        record.text = renewed + record.text.mid(done);
-    }
+    // One pass over the record with one map, as a copy of screens renews its
+    // ids: an id tried at each place would cost the record once per object.
+    record.text = renewed_ids(record.text, fresh_of);
     // The list keeps the objects found, now under their fresh ids, one a line.
     const bw_string objects(record.get_string(QStringLiteral("object_list")));
     long long position = 0;
     QStringList kept;
-    for (int i = 0; i < old_ids.size(); ++i) {
+    for (int i = 0; i < found; ++i) {
         QString tag = object_prefix;
         const QString value = objects.get_string_part_tag(position, tag);
         kept.append(QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QLatin1Char('>'));

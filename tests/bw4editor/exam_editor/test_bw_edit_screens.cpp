@@ -59,6 +59,8 @@ private slots:
     void a_template_is_known_by_its_own_id();
     void delete_keeps_one_screen();
     void renew_stops_at_an_empty_object();
+    void renew_takes_ids_whole_data();
+    void renew_takes_ids_whole();
     void save_as_template_data();
     void save_as_template();
 
@@ -297,6 +299,45 @@ void test_bw_edit_screens::renew_stops_at_an_empty_object()
     // with another is renewed whole.
     QVERIFY(!renewed.contains(QStringLiteral("bw_object-ab>")));
     QCOMPARE(record.get_string(QStringLiteral("to")), link);
+}
+
+// A screen made from a template renews its ids as a copy of screens does:
+// whole runs of id characters, each looked up once, so an old id that begins
+// a longer one is no id of an object.
+void test_bw_edit_screens::renew_takes_ids_whole_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("tag");
+    // {x} stands for the fresh id of the object whose record is x.
+    QTest::addColumn<QString>("expected");
+    const QString two = QStringLiteral("<object_list><bw_object-a>x</bw_object-a><bw_object-b>y</bw_object-b></object_list>");
+    QTest::newRow("an id that begins a longer one") << two + QStringLiteral("<links>bw_object-a2 bw_object-b</links>")
+                                                    << "links" << "bw_object-a2 {y}";
+    QTest::newRow("a group of copied and other ids")
+        << two + QStringLiteral("<groups_list>bw_object-b,bw_object-a;bw_object-c,bw_object-a</groups_list>")
+        << "groups_list" << "{y},{x};bw_object-c,{x}";
+}
+
+void test_bw_edit_screens::renew_takes_ids_whole()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, tag);
+    QFETCH(QString, expected);
+    const bw_string renewed(bw_edit::renew_object_ids(record));
+    const bw_string list(renewed.get_string(QStringLiteral("object_list")));
+    long long position = 0;
+    QStringList fresh;
+    for (;;) {
+        QString id = QStringLiteral("bw_object");
+        const QString value = list.get_string_part_tag(position, id);
+        if (value.isEmpty())
+            break;
+        QVERIFY(id.startsWith(QStringLiteral("bw_object-")) && id.size() > 30);
+        fresh << id;
+        expected.replace(QLatin1Char('{') + value + QLatin1Char('}'), id);
+    }
+    QCOMPARE(fresh.size(), record.count(QStringLiteral("</bw_object-")));
+    QCOMPARE(renewed.get_string(tag), expected);
 }
 
 // A template is the record whose own id is the name, matched whole: not one
