@@ -282,11 +282,13 @@ void bw_edit::delete_screen()
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
+    // The deletion is asked first and is no step of the shown screen's
+    // undo: undone there, it would make the screens live again outside the
+    // exam's list and tree.
     for (const QString &id : ids) {
         remove_screen(id);
         filling = false;
-        add_change_to_queue(id, QStringLiteral("status"), QStringLiteral("-1"), QStringLiteral("status"),
-                            QStringLiteral("1"));
+        add_change_to_queue(id, QStringLiteral("status"), QStringLiteral("-1"), QString(), QString());
     }
     QStringList remaining;
     for (const QString &id : next_version_screen_ids()) {

@@ -58,6 +58,7 @@ private slots:
     void a_screen_not_made_is_named_in_no_list();
     void a_template_is_known_by_its_own_id();
     void delete_keeps_one_screen();
+    void an_undo_brings_back_no_deleted_screen();
     void renew_stops_at_an_empty_object();
     void renew_takes_ids_whole_data();
     void renew_takes_ids_whole();
@@ -280,6 +281,40 @@ void test_bw_edit_screens::delete_keeps_one_screen()
     QCOMPARE(editor->versions.first().screens.size(), 1);
     QCOMPARE(queued.size(), 1);
     QCOMPARE(queued.at(0).at(2).toString(), QStringLiteral("s1"));
+}
+
+// Screens deleted while another is shown: the shown screen's undo takes back
+// its own edit, never the deletion, which would make the screens live again
+// outside the exam's list.
+void test_bw_edit_screens::an_undo_brings_back_no_deleted_screen()
+{
+    show({screen("s1", "c1", "001"), screen("s2", "c1", "002"), screen("s3", "c1", "003")}, content("c1", "s1,s2,s3"));
+    QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+    editor->tree->setCurrentItem(top->child(0));
+    QTRY_VERIFY(editor->shown_screen() && editor->shown_screen()->screen_bwid == QStringLiteral("s1"));
+    bw_screen *shown = editor->shown_screen();
+    editor->add_change_to_queue(QStringLiteral("s1"), QStringLiteral("screen_type"), QStringLiteral("2"),
+                                QStringLiteral("screen_type"), QStringLiteral("0"));
+    editor->change_queue.clear();
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    top->child(0)->setSelected(false);
+    top->child(1)->setSelected(true);
+    top->child(2)->setSelected(true);
+    QMetaObject::invokeMethod(editor, "delete_screen");
+    QCOMPARE(answers.asked.size(), 1);
+    QCOMPARE(top->childCount(), 1);
+    QString waiting;
+    QVERIFY(bw_change_queue::queued_value(editor->change_queue, QStringLiteral("s2"), QStringLiteral("status"), waiting));
+    QCOMPARE(waiting, QStringLiteral("-1"));
+    editor->change_queue.clear();
+    QCOMPARE(editor->shown_screen(), shown);
+
+    QMetaObject::invokeMethod(editor, "undo");
+    for (const QString &deleted : {QStringLiteral("s2"), QStringLiteral("s3")})
+        QVERIFY2(!bw_change_queue::queued_value(editor->change_queue, deleted, QStringLiteral("status"), waiting),
+                 qPrintable(deleted));
+    QVERIFY(bw_change_queue::queued_value(editor->change_queue, QStringLiteral("s1"), QStringLiteral("screen_type"), waiting));
+    QCOMPARE(waiting, QStringLiteral("0"));
 }
 
 void test_bw_edit_screens::renew_stops_at_an_empty_object()
