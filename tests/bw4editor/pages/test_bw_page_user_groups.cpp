@@ -196,12 +196,12 @@ void test_bw_page_user_groups::built_from_shipped_texts()
     // log-on: a later log-on's (another station's) titles replace the first's.
     QVERIFY(page.text(QStringLiteral("individual_linked_content_box")).contains(QStringLiteral("__user_title__")));
     fixture.log_on(ut_super_user, QString(), QStringLiteral("ac-alpha"), QStringLiteral("<user_title>pupil</user_title>"));
-    QVERIFY(page.text(QStringLiteral("individual_linked_content_box")).contains(QStringLiteral("pupils")));
+    QVERIFY(page.text(QStringLiteral("individual_linked_content_box")).contains(QStringLiteral("each pupil ")));
     fixture.log_on(ut_super_user, QString(), QStringLiteral("ac-alpha"), QStringLiteral("<user_title>scholar</user_title>"));
     const QString again = page.text(QStringLiteral("individual_linked_content_box"));
-    QVERIFY2(again.contains(QStringLiteral("scholars")) && !again.contains(QStringLiteral("pupil")), qPrintable(again));
+    QVERIFY2(again.contains(QStringLiteral("each scholar ")) && !again.contains(QStringLiteral("pupil")), qPrintable(again));
     // The lists' tips too, made before any log-on.
-    QCOMPARE(page.individual_linked_content_box.check_list->toolTip(), QStringLiteral("Content that the group's scholars may take"));
+    QCOMPARE(page.individual_linked_content_box.check_list->toolTip(), QStringLiteral("Content that each scholar of the group may take"));
     QVERIFY(!page.individual_accounts_box.check_list->toolTip().contains(QStringLiteral("__")));
 }
 

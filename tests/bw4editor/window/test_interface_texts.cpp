@@ -70,6 +70,7 @@ private slots:
     void the_content_pages_lending_and_link_texts_are_found();
     void the_content_results_tab_finds_every_text();
     void a_stopped_or_refused_publication_finds_its_texts();
+    void a_role_title_stands_as_a_word();
 };
 
 namespace {
@@ -1151,4 +1152,17 @@ void test_interface_texts::a_stopped_or_refused_publication_finds_its_texts()
 }
 
 BW_TEST_MAIN(test_interface_texts)
+
+// The station names its roles, in any language and any number: a text that
+// adds letters to a title ("__tutor_title__s") reads wrong for most of them.
+void test_interface_texts::a_role_title_stands_as_a_word()
+{
+    const QString spec = shipped_specification();
+    static const QRegularExpression glued(QStringLiteral("__[a-z_]+_title__\\w"));
+    QStringList found;
+    for (auto match = glued.globalMatch(spec); match.hasNext();)
+        found << match.next().captured();
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char(' '))));
+}
+
 #include "test_interface_texts.moc"

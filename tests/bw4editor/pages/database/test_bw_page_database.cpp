@@ -176,9 +176,9 @@ void test_bw_page_database::the_shipped_form_for_super_and_other_users()
     QCOMPARE(input<QLineEdit>(super, QStringLiteral("service_name"))->text(), QStringLiteral("Main station"));
     // Rows close up for the other user, and the role titles fill the captions.
     QVERIFY(manager.grid->rowCount() < super.grid->rowCount());
-    QVERIFY(captions(manager).contains(QStringLiteral("Mentors may open the content page")));
+    QVERIFY(captions(manager).contains(QStringLiteral("Each Mentor may open the content page")));
     QCOMPARE(input<QCheckBox>(manager, QStringLiteral("editor_pages.tutor_access.content_page"))->text(),
-             QStringLiteral("Mentors may open the content page"));
+             QStringLiteral("Each Mentor may open the content page"));
     QVERIFY(!manager.spec.text.contains(QStringLiteral("__tutor_title__")));
     for (const QString &text : captions(super))
         QVERIFY2(!text.contains(QStringLiteral("__")), qPrintable(text));
