@@ -781,10 +781,8 @@ void bw_page_frame::clear()
     ticked_before.clear();
     create_table->clearContents();
     create_table->setRowCount(1);
-    // A create command whose reply never came must not lock the tab for good.
-    create_table->setEnabled(true);
-    import_button->setEnabled(true);
-    create_button->setEnabled(true);
+    create_wait.end();
+    enable_create(true);
     hide_history();
     found_number_label->setText(text(QStringLiteral("found_number_label")) + QStringLiteral(" 0"));
     global_edit_what_to_change.clear();
@@ -1328,14 +1326,21 @@ void bw_page_frame::data_available_slot(QString type, QString data)
                                       user_type == ut_super_user ? bw_widget::history_show_user_ids : 0);
         return;
     }
-    if (type != names.feedback || !create_table)
+    if (!create_table)
+        return;
+    // Refused, or lost on its way: the rows are the user's again, as typed.
+    if (QString words; create_wait.ended_unanswered(type, data, spec, words)) {
+        enable_create(true);
+        emit msg_display(words);
+        return;
+    }
+    if (type != names.feedback)
         return;
     const bw_string reply(data);
+    create_wait.end();
     create_table->clearContents();
     create_table->setRowCount(1);
-    create_table->setEnabled(true);
-    import_button->setEnabled(true);
-    create_button->setEnabled(true);
+    enable_create(true);
     emit msg_display(spec.get_count_string(names.created_message, reply.get_int(names.counter, 0)));
 }
 
@@ -1488,6 +1493,13 @@ bool bw_page_frame::text_refused(QTableWidgetItem *cell, const QString &value)
     return false;
 }
 
+void bw_page_frame::enable_create(bool on)
+{
+    create_table->setEnabled(on);
+    import_button->setEnabled(on);
+    create_button->setEnabled(on);
+}
+
 void bw_page_frame::finish_create(const QString &body, bool failed, const QString &none_key, const QString &command)
 {
     if (failed) {
@@ -1498,9 +1510,8 @@ void bw_page_frame::finish_create(const QString &body, bool failed, const QStrin
         emit msg_display(text(none_key));
         return;
     }
-    create_table->setEnabled(false);
-    import_button->setEnabled(false);
-    create_button->setEnabled(false);
+    enable_create(false);
+    create_wait.start(bw_string(command).get_string(QStringLiteral("cmd")));
     emit call_to_connection_signal(command + body, change_time_out);
 }
 

@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "bw4editor/pages/bw_create_wait.h"
 #include "bw4editor/pages/bw_found_order.h"
 #include "bw4editor/pages/bw_found_records_model.h"
 #include "bw4editor/pages/bw_own_rights.h"
@@ -147,6 +148,8 @@ public:
     // The save waiting for its answer: what it sent shows until the station
     // holds it; refused or unanswered, it is the user's pending change again.
     bw_save_answer *save_answer = nullptr;
+    // The create tab's rows on their way, until the station answers them.
+    bw_create_wait create_wait;
     // The fields the station changed under the user's pending changes.
     bw_page_conflicts conflicts;
     // Each pending field as awaited when it was edited or last laid over a
@@ -424,6 +427,7 @@ protected:
     bool begin_create(const bw_string &new_record);
     // The create command once no row is refused; else the message why.
     void finish_create(const QString &body, bool failed, const QString &none_key, const QString &command);
+    void enable_create(bool on);
     void clear_create_row(int row, const QList<int> &columns);
     bool name_refused(QTableWidgetItem *name_cell, const QString &name);
     bool text_refused(QTableWidgetItem *cell, const QString &value);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/pages/bw_create_wait.h"
 #include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_conflicts.h"
 #include "bw4editor/pages/bw_page_rules.h"
@@ -715,7 +716,7 @@ private:
     QString new_content_reply_waiting;  // a "content created" reply heard under the question
     QString new_content_find_waiting;  // the name of a new record that arrived under the question
     QString awaited_new_content;  // a created record the station announced before sending it
-    bool create_waiting = false;  // new content was asked for and the station has not answered
+    bw_create_wait create_wait{"content_create"};  // new content was asked for and the station has not answered
     // The create buttons enabled again, as far as the user's rights allow.
     void enable_create_buttons();
     // A record as the page caches it.

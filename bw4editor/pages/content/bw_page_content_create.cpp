@@ -75,7 +75,7 @@ QString bw_page_content::free_content_name(const QString &name)
 
 void bw_page_content::enable_create_buttons()
 {
-    const bool may = may_edit_content();
+    const bool may = may_edit_content() && !create_wait.waiting();
     for (QPushButton *button : {create_button, individual_create_button})
         if (button)
             button->setEnabled(may);
@@ -129,7 +129,7 @@ void bw_page_content::create_content(QString which, int)
     for (QPushButton *button : {create_button, individual_create_button})
         if (button)
             button->setEnabled(false);
-    create_waiting = true;
+    create_wait.start(k::new_content_command);
     // Known from now on: the station's answer may come before the record,
     // and the buttons with it.
     names_created << record.get_string(ck::name).toLower();

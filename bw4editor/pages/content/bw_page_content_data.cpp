@@ -659,7 +659,7 @@ void bw_page_content::data_available_slot(QString type, QString data)
             return;
         }
         emit msg_display(spec.get_string(QStringLiteral("create_content_created_message")));
-        create_waiting = false;
+        create_wait.end();
         enable_create_buttons();
         const bw_string reply(data);
         const bw_string record(reply.get_string(QStringLiteral("data_changed")));
@@ -680,20 +680,20 @@ void bw_page_content::data_available_slot(QString type, QString data)
                              + (bw_save_wait::refuses(type, data, k::create_screen_command) ? 1 : 0);
         if (editor && not_made > 0)
             editor->screen_creation_refused(not_made);
+        // New content the station refused, or that may not have reached it:
+        // the buttons are there to try again, and the user reads which.
+        if (QString words; create_wait.ended_unanswered(type, data, spec, words)) {
+            // Its name is the station's only once its record comes.
+            if (!names_created.isEmpty())
+                names_created.removeLast();
+            enable_create_buttons();
+            emit msg_display(words);
+        }
         if (type != k::station_error)
             return;
         // A refused save of the screens waits to be saved again.
         if (editor)
             editor->save_refused(bw_string(data).get_string(QStringLiteral("explanation")));
-        // The station refused the new content (the connection tells why):
-        // the buttons are there to try again.
-        if (create_waiting && bw_string(data).get_string(QStringLiteral("explanation")).startsWith(k::new_content_command)) {
-            create_waiting = false;
-            // Not made: its name is not the station's.
-            if (!names_created.isEmpty())
-                names_created.removeLast();
-            enable_create_buttons();
-        }
     } else if (type == QLatin1String("change_history_data")) {
         // Several pages ask for histories: this one is the shown record's.
         if (shown_record < 0 || shown_record >= content_list.size()

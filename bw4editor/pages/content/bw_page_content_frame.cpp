@@ -147,7 +147,7 @@ void bw_page_content::clear()
     shown_record = -1;
     user_type = ut_guest;
     read_only = true;
-    create_waiting = false;
+    create_wait.end();
     names_created.clear();
     save_answer->clear();
     conflicts.clear();

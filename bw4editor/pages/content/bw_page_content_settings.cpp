@@ -143,10 +143,10 @@ QString bw_page_content::queue_refusal(const QString &bwid, const QString &tag, 
 void bw_page_content::enable_edit_buttons()
 {
     const bool disabled = !may_edit_content();
-    for (QPushButton *button : {create_button, individual_create_button, save_button, individual_save_button,
-                                access_save_button})
+    for (QPushButton *button : {save_button, individual_save_button, access_save_button})
         if (button)
             button->setEnabled(!disabled);
+    enable_create_buttons();
     if (editor && editor->save_button)
         editor->save_button->setEnabled(!disabled);
 }

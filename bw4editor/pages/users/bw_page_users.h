@@ -23,6 +23,7 @@
 #include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_conflicts.h"
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/pages/bw_create_wait.h"
 #include "bw4editor/pages/bw_save_answer.h"
 #include "bw4editor/pages/bw_save_wait.h"
 #include "bw4editor/pages/bw_shared_texts.h"
@@ -373,6 +374,9 @@ public:
     // sent shows as changes still to be saved.
     static constexpr int save_wait_time = bw_save_wait::wait_time(create_time_out);
     bw_save_answer *save_answer = nullptr;
+    // The create tab's rows on their way, until the station answers them.
+    bw_create_wait create_wait;
+    void enable_create();
     // The fields the station changed under the user's pending changes.
     bw_page_conflicts conflicts;
     void individual_text_change(QString tag, QString value);

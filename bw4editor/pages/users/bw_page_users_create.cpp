@@ -303,9 +303,8 @@ void bw_page_users::create_users_slot()
         emit msg_display(text("create_no_users_warning"));
         return;
     }
-    create_table->setEnabled(false);
-    import_button->setEnabled(false);
-    create_button->setEnabled(false);
+    create_wait.start(QStringLiteral("editor_new_users"));
+    enable_create();
     if (create_email_users.check_box && create_email_users.check_box->isChecked())
         body.prepend(QStringLiteral("<email_users>1</email_users>"));
     emit call_to_connection_signal(QStringLiteral("<cmd>editor_new_users</cmd>") + body, create_time_out);
@@ -463,7 +462,16 @@ void bw_page_users::create_users_feedback(QString data)
         }
         emit msg_display(text("create_some_not_created_message"));
     }
-    create_table->setEnabled(true);
-    import_button->setEnabled(true);
-    create_button->setEnabled(true);
+    create_wait.end();
+    enable_create();
+}
+
+// The create tab is the user's while no creation waits for its answer, and
+// while the rights allow one.
+void bw_page_users::enable_create()
+{
+    const bool on = may_create_users() && !create_wait.waiting();
+    create_button->setEnabled(on);
+    import_button->setEnabled(on);
+    create_table->setEnabled(on);
 }

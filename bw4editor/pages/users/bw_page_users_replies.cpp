@@ -21,8 +21,13 @@ void bw_page_users::data_available_slot(QString type, QString data)
         cancel_resurrect_result_reply(data);
     else if (type == QLatin1String("individual_results"))
         results_reply(data);
-    else
+    else if (QString words; create_wait.ended_unanswered(type, data, spec, words)) {
+        // Refused, or lost on its way: the rows are the user's again, as typed.
+        enable_create();
+        emit msg_display(words);
+    } else {
         save_answer->refused(type, data);
+    }
 }
 
 void bw_page_users::change_history_reply(const QString &data)

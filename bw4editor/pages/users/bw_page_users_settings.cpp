@@ -224,10 +224,7 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
 
     for (QPushButton *button : {save_button, individual_save_button, save_as_template_button, email_details_button})
         button->setEnabled(!read_only);
-    const bool may_create = may_create_users();
-    create_button->setEnabled(may_create);
-    import_button->setEnabled(may_create);
-    create_table->setEnabled(may_create);
+    enable_create();
 
     users_db = users;
     accounts_db = accounts;
@@ -334,10 +331,7 @@ void bw_page_users::own_rights_changed()
     block_edits = true;
     take_own_rights();
     const int type = own_user.user_type;
-    const bool may_create = may_create_users();
-    create_button->setEnabled(may_create);
-    import_button->setEnabled(may_create);
-    create_table->setEnabled(may_create);
+    enable_create();
     save_button->setEnabled(!read_only);
     history_button->setVisible(bw_page_rules::sees_change_history(asker()));
     activity_button->setVisible(type > ut_learning_manager);
@@ -591,6 +585,7 @@ void bw_page_users::clear()
     users_model->set_rows({});
     create_table->clearContents();
     create_table->setRowCount(1);
+    create_wait.end();
     if (individual_change_history.history_table) {
         individual_change_history.clear();
         individual_change_history.history_table->setRowCount(0);

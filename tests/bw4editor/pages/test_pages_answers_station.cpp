@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include "bw_test_main.h"
 
 #include <algorithm>
@@ -140,6 +141,8 @@ private slots:
     void a_refused_save_is_a_pending_change_again();
     void a_sort_orders_the_whole_find_data();
     void a_sort_orders_the_whole_find();
+    void a_creation_without_its_answer_is_the_users_again_data();
+    void a_creation_without_its_answer_is_the_users_again();
 
 private:
     std::unique_ptr<bw_test::station> station;
@@ -796,6 +799,123 @@ void test_pages_answers_station::a_sort_orders_the_whole_find()
         listed << frame->found_model->text(row, column);
     QCOMPARE(listed, texts.mid(0, listed_at_most));
     find_name->clear();
+}
+
+void test_pages_answers_station::a_creation_without_its_answer_is_the_users_again_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("answer");  // "refused", or "closed": the station made it, its answer never came
+    for (const char *page : {"groups", "accounts", "users", "content"})
+        for (const char *answer : {"refused", "closed"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(page), QLatin1String(answer))))
+                << QString::fromLatin1(page) << QString::fromLatin1(answer);
+}
+
+// A creation the station refuses, or whose connection closes before its
+// answer, leaves the create controls the user's again with the rows as typed,
+// and says which it was; it is never sent a second time by itself. Made
+// by the station after all, the rows are refused by the page's check of
+// names once its notices have come; refused, they are made when created again.
+void test_pages_answers_station::a_creation_without_its_answer_is_the_users_again()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, answer);
+    const int n = ++made;
+    const bool refused = answer == QLatin1String("refused");
+    const QString name = QStringLiteral("Made %1").arg(n);
+    QTableWidget *table = nullptr;
+    QPushButton *create = nullptr;
+    QString command;
+    int name_column = 2;
+    std::function<void()> press;
+    std::function<bool()> known;  // the page has heard of the record made
+    if (page == QLatin1String("groups")) {
+        bw_page_user_groups *p = dock->user_groups_page;
+        p->tab_widget->setCurrentIndex(2);
+        p->create_table->setItem(0, 2, new QTableWidgetItem(name));
+        p->create_account_menu.set(QString(), QStringLiteral("ac-1"));
+        table = p->create_table;
+        create = p->create_button;
+        command = QStringLiteral("editor_new_user_groups");
+        known = [p, name] { return !p->group_list.isEmpty() && p->group_list.last().name == name; };
+    } else if (page == QLatin1String("accounts")) {
+        bw_page_accounts *p = dock->accounts_page;
+        p->tab_widget->setCurrentIndex(2);
+        const QStringList cells = {name, QStringLiteral("40"), QStringLiteral("400"), QStringLiteral("MD-%1").arg(n)};
+        for (int column = 2; column <= 5; ++column)
+            p->create_table->setItem(0, column, new QTableWidgetItem(cells.at(column - 2)));
+        table = p->create_table;
+        create = p->create_button;
+        command = QStringLiteral("editor_new_accounts");
+        known = [p, name] { return !p->account_list.isEmpty() && p->account_list.last().name == name; };
+    } else if (page == QLatin1String("users")) {
+        bw_page_users *p = dock->users_page;
+        p->create_table->setRowCount(1);
+        const QString username = QStringLiteral("made%1").arg(n);
+        const QStringList cells = {QString(), QString(), QStringLiteral("Madea"), name, username,
+                                   QStringLiteral("madepass%1").arg(n), p->user_type_titles.value(1)};
+        for (int column = 2; column < cells.size(); ++column)
+            p->create_table->setItem(0, column, new QTableWidgetItem(cells.at(column)));
+        p->create_account_menu.set(QString(), QStringLiteral("ac-1"));
+        table = p->create_table;
+        create = p->create_button;
+        command = QStringLiteral("editor_new_users");
+        name_column = 3;
+    } else {
+        bw_page_content *p = editor->content_page();
+        create = p->create_button;
+        command = QStringLiteral("editor_new_content");
+        press = [p] { p->create_content(QStringLiteral("exam"), 0); };
+    }
+    if (!press)
+        press = [create] { create->click(); };
+    const auto sent = [&] { return station->received().count(command); };
+    const qsizetype sent_before = sent();
+    told.clear();
+    QVERIFY(create->isEnabled());
+    QVERIFY(station->misbehave(refused ? QStringLiteral("refuse") : QStringLiteral("close"), command));
+    press();
+    QVERIFY(!create->isEnabled());
+    QTRY_VERIFY(create->isEnabled());
+    QCOMPARE(sent(), sent_before + 1);
+    if (table) {
+        QVERIFY(table->isEnabled());
+        QVERIFY(table->item(0, name_column));
+        QCOMPARE(table->item(0, name_column)->text(), name);
+    }
+    const bw_string texts(bw_string(dock->users_page->spec.get_string(QStringLiteral("page_conflicts"))));
+    const QString key = QLatin1String(table ? "create" : "content_create")
+                        + QLatin1String(refused ? "_refused" : "_not_confirmed");
+    const QString said = texts.get_string(key).section(QStringLiteral("__why__"), 0, 0);
+    QVERIFY(!said.isEmpty());
+    const QString words = told.join(QLatin1Char('\n'));
+    QVERIFY2(words.contains(said), qPrintable(words));
+    if (refused)
+        QVERIFY2(words.contains(QStringLiteral("The station refused ") + command), qPrintable(words));
+    if (!table)
+        return;
+    if (!refused) {
+        // The station made it: once heard of, the same rows are not sent
+        // again unasked (a user's name taken is the station's to refuse).
+        if (page == QLatin1String("users"))
+            return;
+        QVERIFY(synced_until(known));
+        told.clear();
+        const qsizetype asked = drop->asked.size();
+        create->click();
+        if (page == QLatin1String("accounts"))
+            QVERIFY2(told.contains(dock->accounts_page->text(QStringLiteral("create_problems_warning"))),
+                     qPrintable(told.join(QLatin1Char('\n'))));
+        else
+            QCOMPARE(drop->asked.size(), asked + 1);
+        QCOMPARE(sent(), sent_before + 1);
+        return;
+    }
+    // Refused, nothing was made; created again, it is.
+    press();
+    QTRY_VERIFY(create->isEnabled());
+    QCOMPARE(sent(), sent_before + 2);
+    QTRY_VERIFY(table->item(0, name_column) == nullptr || table->item(0, name_column)->text().isEmpty());
 }
 
 BW_TEST_MAIN(test_pages_answers_station)

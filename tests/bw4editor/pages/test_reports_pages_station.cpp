@@ -136,7 +136,7 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
     tutor_reports->setChecked(true);
     keep_picture(window.get(), QStringLiteral("database_settings"));
     settings->ensureWidgetVisible(tutor_reports);
-    QCOMPARE(tutor_reports->text(), QStringLiteral("Teachers may open the reports page"));
+    QCOMPARE(tutor_reports->text(), QStringLiteral("Each Teacher may open the reports page"));
     keep_picture(window.get(), QStringLiteral("database_settings_pages"));
     QVERIFY(settings->save_button && settings->save_button->isEnabled());
     settings->save_button->click();

@@ -472,9 +472,9 @@ void test_bw_page_content_access::course_availability_and_dependent_lists()
     page.editor_live_flag = true;
     fixture.show(QStringLiteral("c-1"));
     // Each box names its role as the station titles it, as a whole sentence.
-    QCOMPARE(page.individual_course_c_availability.check_box->text(), QStringLiteral("Candidates see it in courses"));
+    QCOMPARE(page.individual_course_c_availability.check_box->text(), QStringLiteral("Each Candidate sees it in courses"));
     QCOMPARE(page.individual_course_s_availability.check_box->text(),
-             QStringLiteral("Learning managers see it in courses"));
+             QStringLiteral("Each Learning manager sees it in courses"));
     const QString what = action.section(QLatin1Char(':'), 0, 0);
     const QString how = action.section(QLatin1Char(':'), 1);
     if (what.size() == 1) {
