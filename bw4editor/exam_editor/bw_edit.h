@@ -123,6 +123,8 @@ struct s_build
     // server, known only to the browser the editor sends there. A request
     // without it is answered with nothing, whoever on this machine sends it.
     QString preview_key;
+    // Content type by a file's kind: the build's pages, and what a style
+    // or a picture may be (bw_edit::served_type).
     QHash<QString, QByteArray> mime_table;
     QString browser_path;
     int screen_index = -1;
@@ -734,6 +736,9 @@ public:
     // The built file a request's target names: its query and fragment
     // dropped, its escapes decoded; empty when it leads out of the folder.
     static QString requested_name(const QString &target);
+    // The content type a built file of this name is served as; null when it
+    // is not served. Every answer's body passes it.
+    QByteArray served_type(const QString &name) const;
     // The address the author's browser is sent to: the server's own address
     // (not a name another program could answer for) and the preview's key.
     QString preview_address() const;

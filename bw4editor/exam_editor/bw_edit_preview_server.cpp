@@ -22,6 +22,8 @@ const QString end_exam_path = QStringLiteral("/end_exam.html");
 const QString screens_info_path = QStringLiteral("/screens_info");
 // It is the browser that asks for a page, the build that made them.
 const QString missing_file = QStringLiteral("The browser asked for a file the build did not make: ");
+const QString refused_kind = QStringLiteral("The preview serves no file of this kind: ");
+const QString page_kind = QStringLiteral(".html");
 const QString missing_screens_info =
     QStringLiteral("The build made no screens_info: the exam's first page goes out with no screens chosen.");
 
@@ -68,7 +70,7 @@ QByteArray response(const QByteArray &status, const QByteArray &type, const QByt
            + "Content-Security-Policy: frame-ancestors 'self'\r\nX-Content-Type-Options: nosniff\r\n"
            // A link of the exam to another site does not hand it the preview's key.
            + "Referrer-Policy: same-origin\r\n"
-           // A file of no known kind is offered as bytes, never read as a page.
+           // An answer of no kind (a refusal, with no body) is bytes, never read as a page.
            + "Content-type: " + (type.isEmpty() ? QByteArrayLiteral("application/octet-stream") : type) + "\r\nContent-Length: "
            + QByteArray::number(body.size()) + (close ? "\r\nConnection: close\r\n\r\n" : "\r\nConnection: keep-alive\r\n\r\n")
            + body;
@@ -225,6 +227,24 @@ QString bw_edit::requested_name(const QString &target)
         end = fragment;
     const QString path = QUrl::fromPercentEncoding((end < 0 ? target : target.left(end)).toUtf8());
     return path == QLatin1String("/") ? index_path : built_name(path);
+}
+
+// Only the build's own pages are served as pages: it names each at the top
+// of the pages ("/q1.html"), and what it takes from elsewhere it puts below
+// them (a style folder's files under "/buttons/") or names by its kind (a
+// picture "/<id>.png"). Every other file is served only as a style sheet, a
+// picture or a font, which the browser, told not to guess, never runs: a
+// page, drawing or document of a style folder at the preview's address could
+// read the attempt and drive the preview. A file of any other kind is not served.
+QByteArray bw_edit::served_type(const QString &name) const
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || name.indexOf(QLatin1Char('/'), dot) >= 0)
+        return QByteArray();
+    const QString kind = name.mid(dot);
+    if (kind == page_kind && name.lastIndexOf(QLatin1Char('/')) != 0)
+        return QByteArray();
+    return build_state.mime_table.value(kind);
 }
 
 QString bw_edit::preview_address() const
@@ -488,21 +508,23 @@ bool bw_edit::answer_request(connection_handler *handler)
 
     QByteArray status = QByteArrayLiteral("HTTP/1.1 200 OK");
     QByteArray body;
-    const bool found = build_state.file_names.contains(path);
+    const QByteArray type = served_type(path);
+    const bool built = build_state.file_names.contains(path);
+    const bool found = built && !type.isNull();
     if (found) {
         if (!fill)
             body = page_bytes(path);
     } else {
         status = QByteArrayLiteral("HTTP/1.1 404 Not Found");
-        if (path != QLatin1String("/favicon.ico"))
+        if (built)
+            log_request_line(refused_kind + loggable(path));
+        else if (path != QLatin1String("/favicon.ico"))
             log_request_line(missing_file + loggable(path));
     }
     if (path == index_path)
         body = served_index(body);
     if (fill && found)
         body = page.toUtf8();
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    const QByteArray type = dot < 0 ? QByteArray() : build_state.mime_table.value(path.mid(dot));
     // HEAD is answered as GET is, its head only.
     const QByteArray answer = response(status, type, body);
     handler->send(line.method == "HEAD" ? answer.chopped(body.size()) : answer);

@@ -63,8 +63,11 @@ QString test_bw_main_app_styles::build(const QString &folder, const QString &pub
     return fixture->editor.first(QStringLiteral("build_finished"));
 }
 
+// Every file of the style goes below "buttons/": one named as a page of the
+// build never takes the page's place at the top, where the editor serves pages.
 void test_bw_main_app_styles::style_files_reach_buttons()
 {
+    QVERIFY(bw_test::write_file(style_folder + QStringLiteral("index.html"), "style's page"));
     const QHash<QString, QByteArray> files = bw_test_editor::plain_files(build(style_folder, QString()));
     QStringList names = files.keys();
     names.removeOne(QStringLiteral("blank.html"));
@@ -72,7 +75,8 @@ void test_bw_main_app_styles::style_files_reach_buttons()
     for (const QString &closing : bw_test_editor::closing_files())
         names.removeOne(closing);
     names.sort();
-    QCOMPARE(names, (QStringList{"buttons/Style.txt", "buttons/tick.png"}));
+    QCOMPARE(names, (QStringList{"buttons/Style.txt", "buttons/index.html", "buttons/tick.png"}));
+    QVERIFY(files.value(QStringLiteral("index.html")) != "style's page");
     QCOMPARE(files.value(QStringLiteral("buttons/tick.png")), QByteArray("\x89PNG\0\x01", 6));
     QCOMPARE(files.value(QStringLiteral("buttons/Style.txt")), QByteArray("case"));
 }

@@ -101,9 +101,10 @@ void test_bw_edit::build_tables()
                                                   {"build_file", ec_build_file},
                                                   {"build_finished", ec_build_finished}};
     QCOMPARE(b.command_table, commands);
-    QCOMPARE(b.mime_table.size(), 8);
+    QCOMPARE(b.mime_table.size(), 12);
     QCOMPARE(b.mime_table.value(QStringLiteral(".ico")), QByteArray("image/x-icon"));
     QCOMPARE(b.mime_table.value(QStringLiteral(".jpg")), QByteArray("image/jpg"));
+    QCOMPARE(b.mime_table.value(QStringLiteral(".woff2")), QByteArray("font/woff2"));
     QVERIFY(!b.save_asked && !b.publish_pending);
 }
 

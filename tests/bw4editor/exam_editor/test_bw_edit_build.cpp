@@ -201,6 +201,7 @@ private slots:
     void init();
     void cleanup();
     void preview_with_the_build_program();
+    void a_style_folder_serves_no_page();
     void the_preview_tab_and_the_page_agree_on_a_screens_range_data();
     void the_preview_tab_and_the_page_agree_on_a_screens_range();
     void a_build_keeps_no_drawing_of_a_screen_not_previewed();
@@ -504,6 +505,65 @@ void test_bw_edit_build::preview_with_the_build_program()
         QTRY_VERIFY((refused += other.readAll()).contains("\r\n\r\n"));
         QVERIFY2(refused.startsWith("HTTP/1.1 404 Not Found") && refused.contains("Content-Length: 0\r\n"),
                  (target + ": " + refused.left(100)).constData());
+    }
+}
+
+// A style folder comes from the station and holds what it will. Built and
+// served, its style sheets, pictures and fonts reach the browser as their
+// kinds; a page, drawing or script of it is never served at the preview's
+// address, where it could read the attempt and drive the preview.
+void test_bw_edit_build::a_style_folder_serves_no_page()
+{
+    show();
+    editor->style.folder = home->data_folder() + QStringLiteral("db-1/styles/hostile/");
+    const QByteArray script = "<html><script>parent.document.body.id='owned'</script></html>";
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        QByteArray type;  // empty: not served
+    } files[] = {{"tick.png", QByteArray("\x89PNG\r\n\x1a\n", 8), "image/png"},
+                 {"sheet.css", "p{}", "text/css"},
+                 {"face.woff2", "wOF2", "font/woff2"},
+                 {"evil.html", script, ""},
+                 {"index.html", script, ""},
+                 {"evil.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><script>x()</script></svg>", ""},
+                 {"evil.js", "x()", ""}};
+    for (const auto &file : files)
+        QVERIFY(bw_test::write_file(editor->style.folder + QLatin1String(file.name), file.content));
+    url_catcher urls;
+    editor->publish(ep_all_screens, QStringLiteral("s1"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(urls.urls.size(), 1, program_wait_ms);
+    const QByteArray key = urls.preview().path().toLatin1();
+    QVERIFY(!key.isEmpty());
+    const auto answer_to = [&](const QByteArray &target) {
+        QTcpSocket browser;
+        browser.connectToHost(QHostAddress::LocalHost, port);
+        QByteArray answer;
+        if (!browser.waitForConnected(bw_test::wait_ms))
+            return answer;
+        browser.write("GET " + key + target + " HTTP/1.1\r\nHost: localhost:" + QByteArray::number(port) + "\r\n\r\n");
+        const auto whole = [&] {
+            const qsizetype end = answer.indexOf("\r\n\r\n");
+            const qsizetype at = answer.indexOf("\r\nContent-Length: ");
+            return end >= 0 && at >= 0 && answer.size() >= end + 4 + answer.mid(at + 18, answer.indexOf('\r', at + 2) - at - 18).toLongLong();
+        };
+        bw_test::wait_until([&] { return (answer += browser.readAll(), whole()); }, bw_test::wait_ms);
+        return answer;
+    };
+    // The build's own first page is a page; the style's of the same name is none.
+    QVERIFY(answer_to("index.html").contains("\r\nContent-type: text/html; charset=utf-8\r\n"));
+    for (const auto &file : files) {
+        const QByteArray answer = answer_to("buttons/" + QByteArray(file.name));
+        const QByteArray head = answer.left(answer.indexOf("\r\n\r\n") + 2);
+        QVERIFY2(head.contains("\r\nX-Content-Type-Options: nosniff\r\n"), (file.name + (": " + head)).constData());
+        if (file.type.isEmpty()) {
+            QVERIFY2(head.startsWith("HTTP/1.1 404 ") && !answer.contains(file.content), (file.name + (": " + answer)).constData());
+        } else {
+            QVERIFY2(head.startsWith("HTTP/1.1 200 ") && head.contains("\r\nContent-type: " + file.type + "\r\n"),
+                     (file.name + (": " + head)).constData());
+            QVERIFY(answer.endsWith("\r\n\r\n" + file.content));
+        }
     }
 }
 

@@ -399,14 +399,62 @@ private slots:
         QVERIFY(!exchange(request, false).startsWith("HTTP/1.1 200"));
     }
 
-    // A file of no kind the preview knows is offered as bytes, never read as a page or a script.
-    void a_file_of_no_known_kind_is_bytes()
+    // Only the build's own pages are served as pages. A style folder's file
+    // (under "buttons/") or a picture is served only as a style sheet, a
+    // picture or a font, with the browser told not to guess; a page, drawing,
+    // document or script among them, or a file of no known kind, is not
+    // served, asked for or posted for.
+    void each_file_is_served_as_its_kind_data()
     {
-        const QByteArray answer = exchange(get("/screens_info"));
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("posted");
+        QTest::addColumn<QByteArray>("type");  // empty: not served
+        const QByteArray script = "<html><script>parent.document.body.id='owned'</script></html>";
+        QTest::newRow("the build's page") << "/page.html" << QByteArray("<p>Page \xc3\xa9</p>") << false
+                                          << QByteArray("text/html; charset=utf-8");
+        QTest::newRow("the build's page, posted for") << "/page.html" << QByteArray("<p>Page \xc3\xa9</p>") << true
+                                                      << QByteArray("text/html; charset=utf-8");
+        QTest::newRow("style sheet") << "/style.css" << QByteArray("p{}") << false << QByteArray("text/css");
+        QTest::newRow("a picture that holds a page") << "/x1.png" << script << false << QByteArray("image/png");
+        QTest::newRow("a style's picture") << "/buttons/tick0.gif" << QByteArray("GIF89a") << false << QByteArray("image/gif");
+        QTest::newRow("a style's font") << "/buttons/face.woff2" << QByteArray("wOF2") << false << QByteArray("font/woff2");
+        QTest::newRow("a style's page") << "/buttons/evil.html" << script << false << QByteArray();
+        QTest::newRow("a style's page, posted for") << "/buttons/evil.html" << script << true << QByteArray();
+        QTest::newRow("a style's page in capitals") << "/buttons/evil.HTML" << script << false << QByteArray();
+        QTest::newRow("a style's drawing") << "/buttons/evil.svg" << QByteArray("<svg><script>x</script></svg>") << false
+                                           << QByteArray();
+        QTest::newRow("a style's document") << "/buttons/evil.xml" << script << false << QByteArray();
+        QTest::newRow("a style's script") << "/buttons/evil.js" << QByteArray("x()") << false << QByteArray();
+        QTest::newRow("a page below the top") << "/sub/page.html" << script << false << QByteArray();
+        QTest::newRow("a page of another spelling") << "/evil.htm" << script << false << QByteArray();
+        QTest::newRow("a kind in a folder's name") << "/a.png/evil" << script << false << QByteArray();
+        QTest::newRow("no kind") << "/screens_info" << QByteArray("<normal_screens>3,2</normal_screens>") << false
+                                 << QByteArray();
+    }
+    void each_file_is_served_as_its_kind()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, posted);
+        QFETCH(QByteArray, type);
+        put_page(name, content);
+        bw_test::fresh_home home;
+        home.create_editor_log();
+        const QByteArray answer = exchange(posted ? post("cmd=" + name.mid(1).toUtf8() + "&bwdata=x&e=bwend") : get(name.toUtf8()));
         const QByteArray head = answer.left(answer.indexOf("\r\n\r\n") + 2);
-        QVERIFY2(head.startsWith("HTTP/1.1 200 OK\r\n") && head.contains("\r\nContent-type: application/octet-stream\r\n")
-                     && head.contains("\r\nX-Content-Type-Options: nosniff\r\n"),
-                 head.constData());
+        QVERIFY2(head.contains("\r\nX-Content-Type-Options: nosniff\r\n"), head.constData());
+        if (type.isEmpty()) {
+            QVERIFY2(head.startsWith("HTTP/1.1 404 Not Found\r\n"), head.constData());
+            QVERIFY2(head.contains("\r\nContent-type: application/octet-stream\r\n"), head.constData());
+            QCOMPARE(body_of(answer), QByteArray());
+            QVERIFY2(home.read_editor_log().contains(QStringLiteral("The preview serves no file of this kind: ") + name),
+                     qPrintable(home.read_editor_log()));
+        } else {
+            QVERIFY2(head.startsWith("HTTP/1.1 200 OK\r\n"), head.constData());
+            QVERIFY2(head.contains("\r\nContent-type: " + type + "\r\n"), head.constData());
+            QCOMPARE(body_of(answer), content);
+        }
     }
 
     void post_in_three_writes_answered_once()
