@@ -241,7 +241,8 @@ QByteArray bw_edit::served_type(const QString &name) const
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || name.indexOf(QLatin1Char('/'), dot) >= 0)
         return QByteArray();
-    const QString kind = name.mid(dot);
+    // A style's "Button.PNG" is a picture as much as "button.png".
+    const QString kind = name.mid(dot).toLower();
     if (kind == page_kind && name.lastIndexOf(QLatin1Char('/')) != 0)
         return QByteArray();
     return build_state.mime_table.value(kind);

@@ -418,6 +418,8 @@ private slots:
         QTest::newRow("style sheet") << "/style.css" << QByteArray("p{}") << false << QByteArray("text/css");
         QTest::newRow("a picture that holds a page") << "/x1.png" << script << false << QByteArray("image/png");
         QTest::newRow("a style's picture") << "/buttons/tick0.gif" << QByteArray("GIF89a") << false << QByteArray("image/gif");
+        QTest::newRow("a style's picture in capitals") << "/buttons/Tick1.PNG" << QByteArray("\x89PNG") << false
+                                                       << QByteArray("image/png");
         QTest::newRow("a style's font") << "/buttons/face.woff2" << QByteArray("wOF2") << false << QByteArray("font/woff2");
         QTest::newRow("a style's page") << "/buttons/evil.html" << script << false << QByteArray();
         QTest::newRow("a style's page, posted for") << "/buttons/evil.html" << script << true << QByteArray();
