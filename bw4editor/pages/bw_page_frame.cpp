@@ -1208,6 +1208,12 @@ bool bw_page_frame::check_for_save(bool ask)
     // A field the station changed under the user's edit is asked about.
     if (!settle_conflicts() || change_queue.isEmpty())
         return false;
+    // What may be at the station already stays pending, unless the user saves.
+    const QList<s_change> held_back = save_answer->hold_back(change_queue);
+    if (change_queue.isEmpty()) {
+        change_queue = held_back;
+        return false;
+    }
     save_button->setEnabled(false);
     individual_save_button->setEnabled(false);
     // The queue is emptied before the message goes: sending can bring the page
@@ -1217,8 +1223,10 @@ bool bw_page_frame::check_for_save(bool ask)
     save_answer->start(change_queue, [this](const QString &bwid, const QString &tag) {
         return stored_value(bwid, tag);
     });
-    change_queue.clear();
-    edit_bases.clear();
+    for (const s_change &change : std::as_const(change_queue))
+        for (const QString &tag : bw_change_queue::listed_tags(change.change_list, max_tags_read))
+            edit_bases.remove({change.bwid, tag});
+    change_queue = held_back;
     emit call_to_connection_signal(message, change_time_out);
     return true;
 }

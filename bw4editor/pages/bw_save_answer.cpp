@@ -31,6 +31,8 @@ void bw_save_answer::start(const QList<s_change> &queue, const stored_finder &st
 {
     for (const s_change &change : queue)
         for (const QString &tag : sent_tags(change)) {
+            // Sent again, it waits for its answer as any field does.
+            bw_change_queue::withdraw(unanswered_sent, change.bwid, tag);
             // A field sent again before its answer was still sent over the first base.
             QString base;
             if (!bw_change_queue::queued_value(bases, change.bwid, tag, base))
@@ -39,6 +41,29 @@ void bw_save_answer::start(const QList<s_change> &queue, const stored_finder &st
         }
     if (waiting())
         timer->start();
+}
+
+bool bw_save_answer::unsure(const QString &bwid, const QString &tag, const QString &value) const
+{
+    QString sent_then;
+    return bw_change_queue::queued_value(unanswered_sent, bwid, tag, sent_then) && sent_then == value;
+}
+
+QList<s_change> bw_save_answer::hold_back(QList<s_change> &queue) const
+{
+    QList<s_change> held;
+    if (!unattended() || unanswered_sent.isEmpty())
+        return held;
+    for (const s_change &change : std::as_const(queue))
+        for (const QString &tag : sent_tags(change)) {
+            const QString value = change.change_data.get_string(tag);
+            if (unsure(change.bwid, tag, value))
+                bw_change_queue::add(held, change.bwid, tag, value);
+        }
+    for (const s_change &change : std::as_const(held))
+        for (const QString &tag : sent_tags(change))
+            bw_change_queue::withdraw(queue, change.bwid, tag);
+    return held;
 }
 
 bool bw_save_answer::sent_value(const QString &bwid, const QString &tag, QString &value) const
@@ -65,17 +90,25 @@ void bw_save_answer::lay_over(bw_string &record, const QString &bwid) const
 
 bool bw_save_answer::held(const QString &bwid, const bw_string &record, const QString &notice_tag)
 {
-    QStringList answered;
-    for (const s_change &change : std::as_const(sent))
-        if (change.bwid == bwid)
-            for (const QString &tag : sent_tags(change))
-                if (notice_answers(notice_tag, tag)
-                    && bw_save_wait::holds_sent(record.get_string(tag), change.change_data.get_string(tag)))
-                    answered << tag;
-    for (const QString &tag : std::as_const(answered)) {
+    // The fields of the list that the record holds as they were sent.
+    const auto held_of = [&](const QList<s_change> &list) {
+        QStringList tags;
+        for (const s_change &change : list)
+            if (change.bwid == bwid)
+                for (const QString &tag : sent_tags(change))
+                    if (notice_answers(notice_tag, tag)
+                        && bw_save_wait::holds_sent(record.get_string(tag), change.change_data.get_string(tag)))
+                        tags << tag;
+        return tags;
+    };
+    const QStringList answered = held_of(sent);
+    for (const QString &tag : answered) {
         bw_change_queue::withdraw(sent, bwid, tag);
         bw_change_queue::withdraw(bases, bwid, tag);
     }
+    // One whose wait ran out, held after all, is no longer unsure.
+    for (const QString &tag : held_of(unanswered_sent))
+        bw_change_queue::withdraw(unanswered_sent, bwid, tag);
     if (!answered.isEmpty() && !waiting()) {
         timer->stop();
         bases.clear();
@@ -103,6 +136,7 @@ void bw_save_answer::clear()
     timer->stop();
     sent.clear();
     bases.clear();
+    unanswered_sent.clear();
 }
 
 void bw_save_answer::end(const QString &why)
@@ -110,5 +144,10 @@ void bw_save_answer::end(const QString &why)
     timer->stop();
     const QList<s_change> unanswered = std::exchange(sent, {});
     const QList<s_change> sent_over = std::exchange(bases, {});
+    // Never answered, it may be at the station; refused, it is not.
+    if (why.isEmpty())
+        for (const s_change &change : unanswered)
+            for (const QString &tag : sent_tags(change))
+                bw_change_queue::add(unanswered_sent, change.bwid, tag, change.change_data.get_string(tag));
     emit answered_signal(false, unanswered, sent_over, why);
 }

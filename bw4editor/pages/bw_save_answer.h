@@ -22,6 +22,12 @@
 // field keeps the stored value it was sent over, so that the page lays a
 // list edit over the list now held and tells a field the station changed
 // under it as the conflict it is.
+//
+// A field whose wait ran out is told as one the station may hold, and goes
+// again only by the user's own save: a save the user did not ask for (a lost
+// station handing the page's edits over to be kept, a list the station's
+// answer joins) leaves it on the page, pending, so that nothing is made twice
+// behind the user's back. A refused one was not made: it goes as any edit.
 class bw_save_answer : public QObject
 {
     Q_OBJECT
@@ -37,6 +43,24 @@ public:
     QPointer<QTimer> timer;
 
     bool waiting() const { return !sent.isEmpty(); }
+
+    // A save that runs while one lives is none the user asked for (their
+    // Save, or their Yes to a question, is).
+    class unattended_scope
+    {
+    public:
+        unattended_scope() { ++unattended_depth(); }
+        ~unattended_scope() { --unattended_depth(); }
+        unattended_scope(const unattended_scope &) = delete;
+        unattended_scope &operator=(const unattended_scope &) = delete;
+    };
+    static bool unattended() { return unattended_depth() > 0; }
+    // What of the queue does not go now, taken out of it: on a save the user
+    // did not ask for, each field whose wait ran out unanswered, still with
+    // the value sent. Every page that saves a queue passes it first.
+    QList<s_change> hold_back(QList<s_change> &queue) const;
+    // Whether the field waits as sent and never answered, with this value.
+    bool unsure(const QString &bwid, const QString &tag, const QString &value) const;
     // The queue is on its way: its fields wait for their answer, and the wait
     // starts again. stored(bwid, tag) is the field as the page holds it stored
     // now, the value the change is sent over.
@@ -76,6 +100,14 @@ private:
     QString command;
     // The stored value each field waiting for its answer was sent over.
     QList<s_change> bases;
+    // The fields whose wait ran out unanswered, with the values sent; a field
+    // leaves once sent again, or once the station holds what was sent.
+    QList<s_change> unanswered_sent;
+    static int &unattended_depth()
+    {
+        static int depth = 0;
+        return depth;
+    }
     void end(const QString &why);
 };
 

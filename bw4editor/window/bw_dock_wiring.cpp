@@ -4,7 +4,9 @@
 #include <QSignalBlocker>
 
 #include <functional>
+#include <optional>
 
+#include "bw4editor/pages/bw_save_answer.h"
 #include "bw4editor/widgets/bw_question.h"
 
 void bw_dock::update_connections(bw_connect *connection)
@@ -369,9 +371,16 @@ bool bw_dock::end_sessions(const QList<bw_dock *> &docks, const QList<bw_connect
                 return true;
         return false;
     };
-    for (const QPointer<bw_dock> &dock : std::as_const(showing))
-        if (still_shows(dock))
-            dock->check_for_save(asks);
+    {
+        // Handed on unasked, an edit is no save of the user's: what was sent
+        // and never answered stays on its page (bw_save_answer::hold_back).
+        std::optional<bw_save_answer::unattended_scope> unasked;
+        if (!asks)
+            unasked.emplace();
+        for (const QPointer<bw_dock> &dock : std::as_const(showing))
+            if (still_shows(dock))
+                dock->check_for_save(asks);
+    }
     if (how == se_switch || how == se_lost)
         return true;
     for (const QPointer<bw_dock> &dock : std::as_const(showing))

@@ -61,6 +61,8 @@ void bw_page_content::join_screen(QString bwid, QString screen)
     if (bw_ids::listed(list, QLatin1Char(','), screen))
         return;
     add_change_to_queue(bwid, bw_edit_keys::screen_list, list.isEmpty() ? screen : list + QLatin1Char(',') + screen);
+    // The station's answer saves the list, not the user.
+    const bw_save_answer::unattended_scope unasked;
     check_for_save(false);
 }
 
@@ -287,6 +289,8 @@ bool bw_page_content::check_for_save(bool ask)
         // A field the station changed under the user's edit is asked about.
         if (send && !settle_conflicts())
             send = false;
+        // What may be at the station already stays pending, unless the user saves.
+        const QList<s_change> held_back = send ? save_answer->hold_back(change_queue) : QList<s_change>();
         if (send && !change_queue.isEmpty()) {
             if (editor_live_flag) {
                 for (QPushButton *button : {access_save_button, individual_save_button, save_button})
@@ -299,13 +303,15 @@ bool bw_page_content::check_for_save(bool ask)
             save_answer->start(change_queue, [this](const QString &bwid, const QString &tag) {
                 return current_record(bwid).get_string(tag);
             });
-            change_queue.clear();
+            change_queue = held_back;
             emit call_to_connection_signal(message, k::save_timeout_ms);
             // A station's change comes back by a sync: ask for it now, not at the
             // next stay-alive, so the save buttons and Find do not wait on it.
             if (editor_live_flag)
                 emit call_to_sync_update();
             sent = true;
+        } else if (!held_back.isEmpty()) {
+            change_queue = held_back;
         }
     }
     // The screens' changes of the content in the editor are the content's:

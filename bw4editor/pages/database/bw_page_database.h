@@ -64,6 +64,9 @@ public:
     // The save waiting went on a connection that closed before the answer:
     // none will come, and the station may hold it or not.
     bool save_unsure = false;
+    // What a save sent whose wait ran out unanswered, by setting: the station
+    // may hold it, and only the user's own save sends it again.
+    QHash<QString, QString> unanswered_values;
     // Under the save button: the save waiting, or lost.
     QPointer<QLabel> save_status;
     void show_save_state();

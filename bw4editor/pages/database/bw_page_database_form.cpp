@@ -176,6 +176,11 @@ void bw_page_database::show_settings(const QString &settings, bool super, bool k
                                                      caption_of(edit.key()), now, edit.value()));
     }
     draw_conflicts();
+    // A setting whose save was never answered is no longer unsure once the
+    // station's settings hold it.
+    unanswered_values.removeIf([this](const QHash<QString, QString>::iterator &sent) {
+        return held_as_sent(shown_values.value(sent.key()), sent.value());
+    });
     // A save waiting is confirmed by its own values, held by the station
     // now, and by no other settings that arrive meanwhile. The style set is
     // not kept among the settings: it is confirmed by a style set the

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/pages/bw_save_answer.h"
 #include "bw4editor/pages/bw_save_wait.h"
 #include "bw4editor/pages/database/bw_colour_square.h"
 #include "bw4editor/widgets/bw_question.h"
@@ -157,6 +158,10 @@ bool bw_page_database::check_for_save(bool ask)
             // Never sent, whatever put it there: a typed one stands refused beside its field.
             if (bw_page_rules::holds_angle_bracket(current.typed))
                 continue;
+            // Sent and never answered, it stays on the form unless the user saves.
+            if (bw_save_answer::unattended() && unanswered_values.contains(current.setting)
+                && unanswered_values.value(current.setting) == current.value)
+                continue;
             sending.insert(current.setting, current.value);
             change_list += tag_entry(current.setting);
             changed_names += QLatin1Char('\n') + display_name;
@@ -223,8 +228,10 @@ bool bw_page_database::check_for_save(bool ask)
     // The page's copy stays the station's until the station's settings come
     // back with the values sent: a refusal, or no answer at all, leaves the
     // edits unsaved, told so, and the button comes back for another try.
-    for (auto value = sending.cbegin(); value != sending.cend(); ++value)
+    for (auto value = sending.cbegin(); value != sending.cend(); ++value) {
         sent_values.insert(value.key(), value.value());
+        unanswered_values.remove(value.key());
+    }
     if (sending.contains(style_setting))
         style_sets_at_save = style_sets_applied;
     if (!save_wait_timer) {
@@ -294,6 +301,8 @@ bool bw_page_database::settle_conflicts()
 
 void bw_page_database::save_wait_slot()
 {
+    if (save_waiting() && !save_unsure)
+        unanswered_values.insert(sent_values);
     save_not_confirmed();
 }
 

@@ -692,6 +692,12 @@ bool bw_page_users::check_for_save(bool ask_first)
     // A field the station changed under the user's edit is asked about.
     if (!settle_conflicts() || change_queue.isEmpty())
         return false;
+    // What may be at the station already stays pending, unless the user saves.
+    const QList<s_change> held_back = save_answer->hold_back(change_queue);
+    if (change_queue.isEmpty()) {
+        change_queue = held_back;
+        return false;
+    }
     for (QPushButton *button : {save_button, individual_save_button, save_as_template_button, email_details_button})
         button->setEnabled(false);
     // The queue is emptied before the message goes: sending can bring the page
@@ -703,8 +709,10 @@ bool bw_page_users::check_for_save(bool ask_first)
     save_answer->start(change_queue, [this](const QString &bwid, const QString &tag) {
         return user_record(bwid).get_string(tag);
     });
-    change_queue.clear();
-    list_edits.clear();
+    for (const s_change &change : std::as_const(change_queue))
+        for (const QString &tag : bw_change_queue::listed_tags(change.change_list, int(change.change_list.size())))
+            list_edits.remove(list_key(change.bwid, tag));
+    change_queue = held_back;
     // The save has taken what was typed: the next draw shows it as sent.
     typing_field = nullptr;
     emit call_to_connection_signal(message, create_time_out);

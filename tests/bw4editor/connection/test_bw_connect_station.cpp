@@ -16,6 +16,7 @@
 
 #include "bw4editor/connection/bw_connect.h"
 #include "bw_test.h"
+#include "bw_test_lost.h"
 #include "bw_test_station.h"
 
 namespace {
@@ -45,19 +46,6 @@ QString read_enciphered(const QString &path)
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return bw_test::decipher(file.readAll());
-}
-
-// The answer's time runs out, the connection is checked, and the check's
-// time runs out too: contact is lost.
-bool checked_until_lost(bw_connect *connection)
-{
-    QMetaObject::invokeMethod(connection, "call_timer_slot");
-    if (connection->state != cs_checking)
-        return false;
-    connection->visible_timer->stop();
-    for (int tick = 0; tick < bw_connect::visible_ticks_limit; ++tick)
-        QMetaObject::invokeMethod(connection, "visible_timer_slot");
-    return connection->state == cs_disconnected;
 }
 
 // Everything the connection sent until now has reached the station, and the
@@ -151,6 +139,8 @@ private slots:
     void a_save_waiting_for_the_socket_is_kept_at_quit();
     void a_change_unanswered_when_the_connection_goes_data();
     void a_change_unanswered_when_the_connection_goes();
+    void a_new_record_unanswered_when_the_connection_goes_is_made_once_data();
+    void a_new_record_unanswered_when_the_connection_goes_is_made_once();
     void kept_changes_belong_to_their_station_and_user();
     void two_editors_on_one_store_send_a_kept_change_once();
     void station_closing_after_a_reply_data();
@@ -752,7 +742,7 @@ void test_bw_connect_station::unreachable_port_and_dropped_sockets()
     QTRY_COMPARE(station->received().count(QStringLiteral("stay_alive")), sent_before + 2);
     // The station is still there: the connection opened again carries nothing.
     QTRY_VERIFY(connection->unanswered.isEmpty() && connection->socket->state() == QAbstractSocket::ConnectedState);
-    QVERIFY(checked_until_lost(connection));
+    QVERIFY(bw_test::give_up_on_station(connection));
     QCOMPARE(warnings.size(), 1);
     QCOMPARE(warnings.first().at(0).toString(),
              name + QStringLiteral(" - ") + label(QStringLiteral("lost_contact_warning")) + QLatin1Char(' ') + address);
@@ -1011,7 +1001,7 @@ void test_bw_connect_station::a_change_unanswered_when_the_connection_goes()
         QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
         QTRY_COMPARE(connection->state, cs_disconnected);
     } else if (fault == QLatin1String("silent")) {
-        QVERIFY(checked_until_lost(connection));
+        QVERIFY(bw_test::give_up_on_station(connection));
     }
     const QString told = name + QStringLiteral(" - ") + label(QStringLiteral("unsure_change_warning"))
                          + QStringLiteral("\n- ") + label(QStringLiteral("sent_editor_users_change"))
@@ -1036,6 +1026,78 @@ void test_bw_connect_station::a_change_unanswered_when_the_connection_goes()
     for (const QList<QVariant> &warning : std::as_const(warnings))
         texts << warning.at(0).toString();
     QCOMPARE(texts.count(told), 1);
+}
+
+void test_bw_connect_station::a_new_record_unanswered_when_the_connection_goes_is_made_once_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("fault");
+    const char *const made[][2] = {
+        {"new users", "<cmd>editor_new_users</cmd><user><username>once</username><password>secret</password>"
+                      "<first_name>Una</first_name><last_name>Once</last_name><account_id>ac-1</account_id>"
+                      "<user_type>1</user_type><status>1</status></user>"},
+        {"new user groups", "<cmd>editor_new_user_groups</cmd><user_group><name>Group once</name><account_id><a>ac-1"
+                            "</a></account_id><status>1</status></user_group>"},
+        {"new accounts", "<cmd>editor_new_accounts</cmd><account><name>Account once</name><status>1</status></account>"},
+        {"new content", "<cmd>editor_new_content</cmd><new_content><name>Once only</name><c_type>1</c_type>"
+                        "<account_id><a>ac-1</a></account_id><status>1</status></new_content>"},
+        {"a new screen", "<cmd>editor_c_edit_create_screen</cmd><bwid>screen-once</bwid><new_screen_data><bwid>"
+                         "screen-once</bwid><content_id>c-1</content_id><screen_id>once</screen_id></new_screen_data>"},
+        {"a result amended", "<cmd>amend_result</cmd><user_id>u-000001</user_id><ruid>r-1</ruid><amender_explanation>"
+                             "Marked again by hand</amender_explanation><percent_int_manual>50</percent_int_manual>"},
+        {"a result cancelled", "<cmd>cancel_resurrect_result</cmd><action>1</action><ubwid>u-000001</ubwid><ruid>r-1"
+                               "</ruid><explanation>Cancelled by hand once</explanation>"}};
+    for (const auto &[name, message] : made)
+        for (const char *fault : {"close", "stop", "silent"})
+            QTest::addRow("%s, the station does not answer: %s", name, fault)
+                << QString::fromLatin1(message) << QString::fromLatin1(fault);
+}
+
+// A request that makes a record, or changes a result, went to the station
+// and its connection went before the answer: the station made it, and
+// nothing it sends later ties the record to the request. It is not sent
+// again, by the connection going or at the next log-on, and the user is told
+// once which one may not have arrived: sent twice, it would be made twice.
+void test_bw_connect_station::a_new_record_unanswered_when_the_connection_goes_is_made_once()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, fault);
+    const QString command = bw_string(message).get_string(QStringLiteral("cmd"));
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    QSignalSpy warnings(connection, &bw_connect::warning_message);
+    QVERIFY(station->misbehave(fault == QLatin1String("close") ? fault : QStringLiteral("silent"), command));
+    connection->send(message, 20000);
+    QTRY_COMPARE(station->received().count(command), 1);
+    bw_test::jitter();
+    if (fault == QLatin1String("stop")) {
+        QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
+        QTRY_COMPARE(connection->state, cs_disconnected);
+    } else if (fault == QLatin1String("silent")) {
+        QVERIFY(bw_test::give_up_on_station(connection));
+    }
+    const auto told = [&] {
+        qsizetype count = 0;
+        for (const QList<QVariant> &warning : std::as_const(warnings)) {
+            const QString text = warning.at(0).toString();
+            count += text.contains(label(QStringLiteral("unsure_change_warning")))
+                     && text.contains(label(QStringLiteral("sent_") + command));
+        }
+        return count;
+    };
+    QTRY_COMPARE(told(), 1);
+    QVERIFY(connection->kept_changes.isEmpty());
+    QCOMPARE(kept_files(connection->database_cache.database_folder), QStringList());
+
+    if (fault != QLatin1String("close")) {
+        QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
+        QVERIFY(log_on_and_download(connection));
+    }
+    QVERIFY(answered_after_all(station, connection));
+    QCOMPARE(station->received().count(command), 1);
+    QCOMPARE(told(), 1);
+    QCOMPARE(kept_files(connection->database_cache.database_folder), QStringList());
 }
 
 // Kept changes belong to the station and user they were made for: another

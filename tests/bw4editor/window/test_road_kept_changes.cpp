@@ -12,7 +12,10 @@
 // - a save on its way to a frozen station when the editor is closed and
 //   ends unanswered is told at the next log-on, and not sent again;
 // - a save the station applied and had not answered when the editor was
-//   killed is told at the next log-on, and not sent again.
+//   killed is told at the next log-on, and not sent again;
+// - a save whose page gave up waiting for its answer, pending again on its
+//   page, is not handed on to be kept when contact is lost, nor sent at the
+//   next log-on: only the user's own save sends it again.
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -26,11 +29,14 @@
 #include <QThread>
 #include "bw_test_main.h"
 
+#include <algorithm>
 #include <functional>
 #include <cstdio>
 #include <memory>
 
 #include "bw4editor/connection/bw_connections.h"
+#include "bw4editor/pages/accounts/bw_page_accounts.h"
+#include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/pages/database/bw_page_database.h"
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw4editor/widgets/bw_question.h"
@@ -39,6 +45,7 @@
 #include "bw4editor/window/bw_message.h"
 #include "bw4editor/window/bw_quit_progress.h"
 #include "bw_test.h"
+#include "bw_test_lost.h"
 #include "bw_test_station.h"
 
 namespace {
@@ -267,6 +274,100 @@ bool caught_up(bw_test::station &station, bw_connect *connection)
     });
 }
 
+// The pages whose save waits for the station's answer, and what each saves.
+enum e_save_page { sp_users, sp_accounts, sp_content, sp_settings };
+
+struct s_save_page
+{
+    const char *name;     // the page's object name
+    const char *command;  // its save's command
+};
+
+const s_save_page save_pages[] = {{"page_users", "editor_users_change"},
+                                  {"page_accounts", "editor_accounts_change"},
+                                  {"page_content", "editor_content_change"},
+                                  {"page_database", "db_settings_change"}};
+
+// An edit of one field made on the page of the kind and saved by the user,
+// as its Save does.
+bool save_an_edit(window_road &road, e_save_page kind)
+{
+    bw_dock *dock = road.dock;
+    switch (kind) {
+    case sp_users:
+        dock->users_page->add_change_to_queue(QStringLiteral("u-manager"), QStringLiteral("last_name"),
+                                              QStringLiteral("Once"));
+        return dock->users_page->check_for_save(false);
+    case sp_accounts:
+        dock->accounts_page->add_change_to_queue(QStringLiteral("ac-1"), QStringLiteral("name"),
+                                                 QStringLiteral("Account once"));
+        return dock->accounts_page->check_for_save(false);
+    case sp_content:
+        dock->content_page->add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("name"),
+                                                QStringLiteral("Exam once"));
+        return dock->content_page->check_for_save(false);
+    case sp_settings: {
+        auto *organisation = dock->database_page->findChild<QLineEdit *>(QStringLiteral("organisation"));
+        if (!organisation)
+            return false;
+        organisation->setText(QStringLiteral("The college once"));
+        return dock->database_page->check_for_save(false);
+    }
+    }
+    return false;
+}
+
+// The page's wait for its save's answer runs out, as its timer would.
+void end_the_wait(window_road &road, e_save_page kind)
+{
+    bw_dock *dock = road.dock;
+    switch (kind) {
+    case sp_users:
+        dock->users_page->save_answer->time_out();
+        break;
+    case sp_accounts:
+        dock->accounts_page->save_answer->time_out();
+        break;
+    case sp_content:
+        dock->content_page->save_answer->time_out();
+        break;
+    case sp_settings:
+        dock->database_page->save_wait_slot();
+        break;
+    }
+}
+
+// Whether the page shows the edit as a change still to be saved.
+bool pending_on_page(window_road &road, e_save_page kind)
+{
+    bw_dock *dock = road.dock;
+    QString value;
+    switch (kind) {
+    case sp_users:
+        return bw_change_queue::queued_value(dock->users_page->change_queue, QStringLiteral("u-manager"),
+                                             QStringLiteral("last_name"), value);
+    case sp_accounts:
+        return bw_change_queue::queued_value(dock->accounts_page->change_queue, QStringLiteral("ac-1"),
+                                             QStringLiteral("name"), value);
+    case sp_content:
+        return bw_change_queue::queued_value(dock->content_page->change_queue, QStringLiteral("c-1"),
+                                             QStringLiteral("name"), value);
+    case sp_settings: {
+        auto *organisation = dock->database_page->findChild<QLineEdit *>(QStringLiteral("organisation"));
+        return organisation && organisation->text() == QLatin1String("The college once");
+    }
+    }
+    return false;
+}
+
+// The station silent past the connection's limit: contact is lost, and the
+// pages have been handed what the dock hands on.
+bool lose_contact(window_road &road)
+{
+    return bw_test::give_up_on_station(road.connection())
+           && bw_test::wait_until([&] { return road.dock->pages_kept_after_loss; });
+}
+
 }  // namespace
 
 class test_road_kept_changes : public QObject
@@ -285,6 +386,8 @@ private slots:
     void a_save_unanswered_at_quit_is_told_at_the_next_log_on();
     void a_save_unanswered_when_the_editor_is_killed_is_told_at_the_next_log_on_data();
     void a_save_unanswered_when_the_editor_is_killed_is_told_at_the_next_log_on();
+    void a_save_the_page_gave_up_on_goes_again_only_by_the_users_save_data();
+    void a_save_the_page_gave_up_on_goes_again_only_by_the_users_save();
 };
 
 void test_road_kept_changes::a_kept_change_reaches_the_station_once_however_the_editor_ends_data()
@@ -734,6 +837,74 @@ void test_road_kept_changes::a_save_unanswered_when_the_editor_is_killed_is_told
              qPrintable(road.told.join(QStringLiteral(" | "))));
     QVERIFY2(road.was_told({named}), qPrintable(road.told.join(QStringLiteral(" | "))));
     QCOMPARE(kept_files(folder), QStringList());
+}
+
+void test_road_kept_changes::a_save_the_page_gave_up_on_goes_again_only_by_the_users_save_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("lost_first");
+    QTest::addColumn<bool>("user_saves");
+    for (const auto &[page, name] : {std::pair{sp_users, "users"}, std::pair{sp_accounts, "accounts"},
+                                     std::pair{sp_content, "content"}, std::pair{sp_settings, "settings"}})
+        QTest::addRow("%s page, the wait ends, then contact is lost", name) << int(page) << false << false;
+    QTest::newRow("users page, contact is lost, then the wait ends") << int(sp_users) << true << false;
+    QTest::newRow("accounts page, contact is lost, then the wait ends") << int(sp_accounts) << true << false;
+    QTest::newRow("users page, the wait ends, contact is lost, the user saves") << int(sp_users) << false << true;
+    QTest::newRow("settings page, the wait ends, contact is lost, the user saves") << int(sp_settings) << false << true;
+}
+
+// An edit saved on a page, its bytes gone to a station that froze under it:
+// the page gives up waiting for the answer and shows the edit pending again,
+// and the connection gives up on the station, before or after. The station
+// may hold the edit (thawed, it does): neither the lost contact, which hands
+// the page's edits on to be kept, nor the next log-on sends it a second
+// time. The user's own save of it, kept while the station is away, does.
+void test_road_kept_changes::a_save_the_page_gave_up_on_goes_again_only_by_the_users_save()
+{
+    QFETCH(int, page);
+    QFETCH(bool, lost_first);
+    QFETCH(bool, user_saves);
+    const e_save_page kind = e_save_page(page);
+    const QString command = QLatin1String(save_pages[page].command);
+    bw_test::station station;
+    QVERIFY(station.started());
+    bw_test::fresh_home home;
+    window_road road;
+    QVERIFY2(road.open_logged_on(station, home.data_folder()), qPrintable(road.stands()));
+    bw_connect *connection = road.connection();
+    QVERIFY(road.choose(QLatin1String(save_pages[page].name)));
+
+    QVERIFY(station.freeze(true));
+    QVERIFY(save_an_edit(road, kind));
+    // Its bytes have left for the station (a sync may follow them).
+    const auto gone = [&] {
+        return connection->socket->bytesToWrite() == 0
+               && std::any_of(connection->unanswered.cbegin(), connection->unanswered.cend(),
+                              [&](const s_sent_request &request) {
+                                  return bw_string(request.message).get_string(QStringLiteral("cmd")) == command;
+                              });
+    };
+    QVERIFY2(bw_test::wait_until(gone), qPrintable(road.stands()));
+    if (lost_first)
+        QVERIFY(lose_contact(road));
+    end_the_wait(road, kind);
+    if (!lost_first)
+        QVERIFY(lose_contact(road));
+    // Told as unsure, and nothing kept to go: the edit stays on its page.
+    QVERIFY(road.was_told({connection->label(QStringLiteral("unsure_change_warning"))}));
+    QVERIFY2(kept_files(connection->database_cache.database_folder).isEmpty(),
+             qPrintable(kept_text(connection->database_cache.database_folder)));
+    QVERIFY(pending_on_page(road, kind));
+    if (user_saves)
+        QVERIFY(road.dock->check_for_save(false));
+
+    QVERIFY(station.freeze(false));
+    QVERIFY(bw_test::wait_until([&] { return station.received().count(command) == 1; }));
+    road.dock->connection_button->click();
+    QVERIFY2(bw_test::wait_until([&] { return road.synced(); }), qPrintable(road.stands()));
+    QVERIFY(caught_up(station, connection));
+    QCOMPARE(station.received().count(command), user_saves ? 2 : 1);
+    QCOMPARE(kept_files(connection->database_cache.database_folder), QStringList());
 }
 
 BW_TEST_MAIN(test_road_kept_changes)
