@@ -17,7 +17,8 @@
 //   the exam holds after per those before (1: the copies hold none of their own);
 // - delete_and_undo/N: all screens but one of N deleted, and undone;
 // - duplicate_objects/N: every object of a screen of N small pictures
-//   duplicated; its counter the heap kept per copy, in kilobytes;
+//   duplicated; its counters the heap kept per copy and the bytes the
+//   screen's undo list holds in its texts, in kilobytes;
 // - renew_ids/N: a screen of N objects given fresh ids, as a template is.
 // The guard holds the bytes held per byte of picture under its limit, a
 // count that does not depend on the machine, and duplicating twice the
@@ -72,6 +73,17 @@ double heap_bytes()
 double status_bytes(const char *name)
 {
     return bw_bench_status_kb(QStringLiteral("self"), name) * 1024;
+}
+
+// The bytes the texts of a screen's undo list hold.
+double undo_bytes(const bw_screen &screen)
+{
+    double bytes = 0;
+    for (const s_undo_change &step : screen.undo_list)
+        bytes += double(step.bwid.size() + step.tag.size() + step.data.size() + step.undo_tag.size()
+                        + step.undo_data.size())
+                 * double(sizeof(QChar));
+    return bytes;
 }
 
 qint64 folder_bytes(const QString &path)
@@ -488,6 +500,7 @@ void duplicate_objects(benchmark::State &state)
         [&](s_open_exam &exam, bool) {
             QCoreApplication::processEvents();
             state.counters["kept_kb_per_copy"] = (heap_bytes() - heap_before) / 1024 / count;
+            state.counters["undo_kb"] = undo_bytes(*exam.editor->shown_screen()) / 1024;
             const QList<QPointer<bw_object> > &objects = exam.editor->shown_screen()->objects;
             const auto made = std::count_if(objects.cbegin(), objects.cend(),
                                             [](const QPointer<bw_object> &o) { return !o.isNull(); });

@@ -263,6 +263,14 @@ private:
     QString object_list_text() const;
     // The ids of the objects an "object_list" text holds, in its order.
     static QStringList listed_object_ids(const QString &list);
+    // Makes an object of the record, numbered and wired, last in the screen's
+    // list and, where it answers, in the results-text order; the list's
+    // change is the caller's to queue, once for all the objects it makes.
+    bw_object *place_object(const QString &record_text, const QString &object_id);
+    // After objects were placed: the record takes the new list, and the list
+    // and results-text order are queued. An edit is one undo step holding
+    // the list and order before it once, however many objects it made.
+    void queue_made_objects(bool edit, const QString &list_before, const QString &order_before);
     void drop_missing_from_results_text_order();
     // An undo or redo that gives an object's field another value is the
     // author's latest edit of it: a refused text typed there goes.
@@ -273,8 +281,13 @@ private:
     void repair_duplicate_ids();
     void queue_groups();
     enum e_align_edge { ae_left, ae_top, ae_right, ae_bottom, ae_h_center, ae_v_center };
+    // Aligning and distributing move every selected object and are one step
+    // of the undo list, ended once all have moved.
     void align(e_align_edge edge);
     void distribute(bool horizontal);
+    // Moves the object's left or top edge as a value typed in its panel
+    // does; whether its place changed.
+    bool move_edge(bw_object *object, e_common_value type, int value);
     // The text object whose text editor is open in the layout view, if any.
     QTextEdit *in_place_editor() const;
     // The short text that names a text or drag object in menus.

@@ -34,6 +34,10 @@ void bw_screen::update_data(QString tag, QString data, bool also_saved)
         // object's record names (a link, a drag target) does not keep an object.
         QStringList listed;
         long long position = 0;
+        // The objects the list brings are all made before any of them is
+        // followed, as a paste makes them: one linked to an object listed
+        // after it keeps its link, and a redo of hundreds is one pass.
+        bool made_any = false;
         for (int n = 0; n < most_objects; ++n) {
             QString id = QString::fromLatin1(object_prefix);
             const QString content = list.get_string_part_tag(position, id);
@@ -44,12 +48,15 @@ void bw_screen::update_data(QString tag, QString data, bool also_saved)
             for (bw_object *object : live_objects())
                 if (object->object_id == id)
                     known = true;
-            if (known)
+            if (known || !layout_scene)
                 continue;
-            const QPointer<bw_object> made = create_object(content, id, false);
-            if (made)
-                made->saved_record = bw_string();
+            if (!made_any)
+                select_items({});
+            made_any = true;
+            place_object(content, id)->saved_record = bw_string();
         }
+        if (made_any)
+            queue_made_objects(false, QString(), QString());
         for (int n = int(objects.size()) - 1; n >= 0; --n) {
             bw_object *object = objects.at(n);
             if (object && listed.contains(object->object_id))

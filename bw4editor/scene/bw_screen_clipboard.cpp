@@ -145,6 +145,15 @@ void bw_screen::paste_object()
         fresh << live_record.generate_unique_id(QStringLiteral("bw_object"));
         text.replace(mark, fresh.last());
     }
+    if (!layout_scene)
+        return;
+    // The paste is one step of the undo list however many objects it
+    // brings: one undo takes them all away, one redo brings them all back.
+    // They are all made before any is followed, so that a copy linked to
+    // one that comes after it in the paste keeps its link.
+    select_items({});
+    const QString list_before = object_list_text();
+    const QString order_before = results_text_order.join(QLatin1Char(';'));
     QStringList pasted;
     for (const QString &piece : text.split(divider, Qt::SkipEmptyParts)) {
         if (!piece.contains(object_mark))
@@ -174,12 +183,14 @@ void bw_screen::paste_object()
                                   le_editor);
             continue;
         }
-        QPointer<bw_object> created = create_object(taken, id, true);
-        if (created) {
-            created->saved_record = bw_string();
-            pasted.append(created->object_id);
-        }
+        bw_object *created = place_object(taken, id);
+        // Made since the last save: discarding the screen's changes removes it.
+        created->saved_record = bw_string();
+        pasted.append(created->object_id);
     }
+    if (pasted.isEmpty())
+        return;
+    queue_made_objects(true, list_before, order_before);
     select_items(pasted);
 }
 

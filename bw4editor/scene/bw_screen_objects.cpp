@@ -373,6 +373,13 @@ QPointer<bw_object> bw_screen::create_object(QString record_text, QString object
     // creation only.
     const QString list_before = object_list_text();
     const QString order_before = results_text_order.join(QLatin1Char(';'));
+    QPointer<bw_object> object = place_object(record_text, object_id);
+    queue_made_objects(edit, list_before, order_before);
+    return object;
+}
+
+bw_object *bw_screen::place_object(const QString &record_text, const QString &object_id)
+{
     auto *object = new bw_object(this, object_id, record_text, settings_record.text,
                                  layout_scene, preview_scene, read_only);
     if (numbered(object->object_type)) {
@@ -389,13 +396,18 @@ QPointer<bw_object> bw_screen::create_object(QString record_text, QString object
         object->display(ea_appear, e_screen_type(screen_type));
     object->set_show_text_links(int(settings_record.get_int(QStringLiteral("show_text_links"), 0)));
     object->set_grid(grid_size);
+    if (object->object_type >= bwob_button && object->object_type <= bwob_drag)
+        results_text_order.append(object_id);
+    return object;
+}
+
+void bw_screen::queue_made_objects(bool edit, const QString &list_before, const QString &order_before)
+{
     const QString list = object_list_text();
     const QString list_tag = QStringLiteral("object_list");
     if (edit)
         emit add_change_to_queue(screen_bwid, list_tag, list, list_tag, list_before);
     live_record.set(list_tag, list);
-    if (object->object_type >= bwob_button && object->object_type <= bwob_drag)
-        results_text_order.append(object_id);
     drop_missing_from_results_text_order();
     const QString order_tag = QStringLiteral("results_text_list");
     // Following a change of the record (undo and redo among them) is no step
@@ -407,7 +419,6 @@ QPointer<bw_object> bw_screen::create_object(QString record_text, QString object
     broadcast_shape_objects();
     if (edit)
         set_edit_point();
-    return object;
 }
 
 void bw_screen::drop_missing_from_results_text_order()

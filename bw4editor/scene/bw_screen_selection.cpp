@@ -143,31 +143,45 @@ void bw_screen::align(e_align_edge edge)
         return;
     const int h_center = extent.left + (extent.right - extent.left) / 2;
     const int v_center = extent.top + (extent.bottom - extent.top) / 2;
+    bool moved = false;
     for (bw_object *object : live_objects()) {
         if (!object->selected)
             continue;
         const QRect r = object->get_rect();
+        const bool across = edge == ae_left || edge == ae_right || edge == ae_h_center;
+        int value = 0;
         switch (edge) {
         case ae_left:
-            object->set_common_value(ct_left, extent.left);
+            value = extent.left;
             break;
         case ae_top:
-            object->set_common_value(ct_top, extent.top);
+            value = extent.top;
             break;
         case ae_right:
-            object->set_common_value(ct_left, extent.right - r.width());
+            value = extent.right - r.width();
             break;
         case ae_bottom:
-            object->set_common_value(ct_top, extent.bottom - r.height());
+            value = extent.bottom - r.height();
             break;
         case ae_h_center:
-            object->set_common_value(ct_left, h_center - r.width() / 2);
+            value = h_center - r.width() / 2;
             break;
         case ae_v_center:
-            object->set_common_value(ct_top, v_center - r.height() / 2);
+            value = v_center - r.height() / 2;
             break;
         }
+        moved = move_edge(object, across ? ct_left : ct_top, value) || moved;
     }
+    if (moved)
+        set_edit_point();
+}
+
+bool bw_screen::move_edge(bw_object *object, e_common_value type, int value)
+{
+    const QString key = QStringLiteral("position");
+    const QString before = object->record.get_string(key);
+    object->set_common_value(type, value);
+    return object->record.get_string(key) != before;
 }
 
 void bw_screen::align_left()
@@ -228,12 +242,15 @@ void bw_screen::distribute(bool horizontal)
     std::sort(places.begin(), places.end(), [](const s_place &a, const s_place &b) {
         return a.value != b.value ? a.value < b.value : a.id < b.id;
     });
+    bool moved = false;
     for (int k = 0; k < count; ++k)
         for (bw_object *object : live_objects())
             if (object->object_id == places.at(k).id) {
-                object->set_common_value(horizontal ? ct_left : ct_top, low + k * step);
+                moved = move_edge(object, horizontal ? ct_left : ct_top, low + k * step) || moved;
                 break;
             }
+    if (moved)
+        set_edit_point();
 }
 
 void bw_screen::distribute_h()

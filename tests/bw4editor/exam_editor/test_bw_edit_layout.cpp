@@ -67,6 +67,21 @@ QString picture_list(const QString &id, int style, const QRect &box, const QSize
         .arg(QString::fromLatin1(bw_test::png_of(image).toBase64()));
 }
 
+// The ids of the objects an object list holds, in its order.
+QStringList listed_ids(const QString &list)
+{
+    QStringList ids;
+    for (int at = list.indexOf(QLatin1String("<bw_object")); at >= 0;
+         at = list.indexOf(QLatin1String("<bw_object"), at)) {
+        const int end = list.indexOf(QLatin1Char('>'), at);
+        ids << list.mid(at + 1, end - at - 1);
+        at = list.indexOf(QLatin1String("</") + ids.last() + QLatin1Char('>'), end);
+        if (at < 0)
+            break;
+    }
+    return ids;
+}
+
 int vertical_lines(const bw_edit &editor)
 {
     int n = 0;
@@ -107,6 +122,8 @@ private slots:
     void declining_to_save_shows_the_saved_state_everywhere();
     void only_the_first_500_tags_are_compared();
     void a_new_edit_cuts_off_undone_steps();
+    void duplicating_objects_is_one_step_data();
+    void duplicating_objects_is_one_step();
     void station_report_updates_the_screen();
     void a_batch_of_new_screens_reports_progress();
     void pasteboard_menu_pastes_into_the_chosen_object();
@@ -531,6 +548,98 @@ void test_bw_edit_layout::a_new_edit_cuts_off_undone_steps()
     QCOMPARE(first()->undo_list.size(), 2);
     QCOMPARE(first()->undo_list[1].data, QStringLiteral("9"));
     QCOMPARE(first()->undo_position, 2);
+}
+
+// Duplicating objects is one step however many there are: one undo takes
+// every copy away and one redo brings them back. What the station holds
+// once a save is answered is what the screen shows, with a save or a
+// station's notice of the screen between the duplicate and the undo.
+void test_bw_edit_layout::duplicating_objects_is_one_step_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("a save") << QStringLiteral("save");
+    QTest::newRow("a notice") << QStringLiteral("notice");
+}
+
+void test_bw_edit_layout::duplicating_objects_is_one_step()
+{
+    QFETCH(QString, between);
+    QString objects;
+    for (int n = 0; n < 4; ++n)
+        objects += QStringLiteral("\n<bw_object-0000000%1-0000-4000-8000-000000000000><otype>%2</otype><position><left>%3"
+                                  "</left><top>5</top><width>50</width><height>20</height></position>"
+                                  "</bw_object-0000000%1-0000-4000-8000-000000000000>\n")
+                       .arg(n + 1)
+                       .arg(n % 2 ? 4 : 1)
+                       .arg(5 + 60 * n);
+    const QString stored = objects;
+    table = new edit_fixture::table({screen("s1", "c1", "One", QString(), objects)});
+    editor = new bw_edit(nullptr, edit_fixture::spec + more_spec, QString());
+    editor->data_path = table->dir.path() + QStringLiteral("/");
+    edit_fixture::load(*editor, table->store, {QStringLiteral("c1")});
+    editor->display_versions_and_questions(content("c1", "s1"));
+    editor->tree->setCurrentItem(editor->tree->topLevelItem(0)->child(0));
+    QVERIFY(first() && first()->is_selected);
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    const auto shown = [this] {
+        QStringList ids;
+        for (const QPointer<bw_object> &ob : first()->objects)
+            if (ob)
+                ids << ob->object_id;
+        return ids;
+    };
+    // A save, answered as the station does: by a notice of what it now holds.
+    const auto save = [&] {
+        const int before = int(sent.size());
+        if (!editor->check_for_save(false))
+            return;
+        QCOMPARE(sent.size(), before + 1);
+        const bw_string block(bw_string(sent.last().at(0).toString()).get_string(QStringLiteral("c_edit0")));
+        QCOMPARE(block.get_string(QStringLiteral("bwid")), QStringLiteral("s1"));
+        editor->update_data(QStringLiteral("<bwid>s1</bwid><tags_changed>%1</tags_changed><data_changed>%2</data_changed>")
+                                .arg(block.get_string(QStringLiteral("change_list")),
+                                     block.get_string(QStringLiteral("change_data"))));
+        QVERIFY(editor->awaiting_answer.isEmpty());
+    };
+    const auto held = [this] { return listed_ids(first()->saved_record.get_string(QStringLiteral("object_list"))); };
+    const QStringList originals = shown();
+    QCOMPARE(originals.size(), 4);
+
+    QVERIFY(QMetaObject::invokeMethod(editor, "select_all"));
+    QVERIFY(QMetaObject::invokeMethod(editor, "duplicate_object"));
+    const QStringList duplicated = shown();
+    QCOMPARE(duplicated.size(), 8);
+    QCOMPARE(duplicated.mid(0, 4), originals);
+    if (between == QLatin1String("save")) {
+        save();
+        QCOMPARE(held(), duplicated);
+    } else if (between == QLatin1String("notice")) {
+        editor->update_data(QStringLiteral("<bwid>s1</bwid><tags_changed><tag>object_list</tag><tag>screen_id</tag>"
+                                           "</tags_changed><data_changed><object_list>%1</object_list>"
+                                           "<screen_id>Renamed</screen_id></data_changed>")
+                                .arg(stored));
+        QCOMPARE(shown(), duplicated);
+    }
+    QVERIFY(editor->undo_button->isEnabled());
+
+    QVERIFY(QMetaObject::invokeMethod(editor, "undo"));
+    QCOMPARE(shown(), originals);
+    QVERIFY(!editor->undo_button->isEnabled());
+    QVERIFY(editor->redo_button->isEnabled());
+    save();
+    QCOMPARE(held(), originals);
+    if (between.isEmpty())
+        QCOMPARE(sent.size(), 0);
+
+    QVERIFY(QMetaObject::invokeMethod(editor, "redo"));
+    QCOMPARE(shown(), duplicated);
+    QVERIFY(editor->undo_button->isEnabled());
+    QVERIFY(!editor->redo_button->isEnabled());
+    save();
+    QCOMPARE(held(), duplicated);
+    QCOMPARE(first()->live_record.get_string(QStringLiteral("object_list")),
+             first()->saved_record.get_string(QStringLiteral("object_list")));
 }
 
 void test_bw_edit_layout::a_batch_of_new_screens_reports_progress()

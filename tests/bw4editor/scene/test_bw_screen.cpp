@@ -105,11 +105,15 @@ private slots:
     void cleanup_deletes_the_screen();
     void align_and_distribute_data();
     void align_and_distribute();
+    void aligning_is_one_step_data();
+    void aligning_is_one_step();
     void group_and_ungroup_data();
     void group_and_ungroup();
     void a_click_selects_the_group_of_its_own_id();
     void undo_walks_between_edit_points();
     void two_creations_undone_one_at_a_time();
+    void a_paste_of_many_objects_is_one_step_data();
+    void a_paste_of_many_objects_is_one_step();
     void undone_deletion_can_be_redone();
     void results_order_changes_undone_one_at_a_time();
     void object_list_update_adds_and_removes();
@@ -283,6 +287,60 @@ void test_bw_screen::align_and_distribute()
     QCOMPARE(screen->objects.last()->get_rect().topLeft(), QPoint(500, 500));
 }
 
+// Aligning or distributing several objects is a step of its own: the next
+// edit's undo leaves it, and one undo more puts every object back.
+void test_bw_screen::aligning_is_one_step_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<QPoint> >("places");
+    QTest::addColumn<bool>("moves");
+    using P = QList<QPoint>;
+    QTest::newRow("align") << "align_left" << P{{30, 5}, {10, 40}, {50, 80}} << true;
+    QTest::newRow("distribute") << "distribute_h" << P{{0, 5}, {10, 40}, {60, 80}} << true;
+    QTest::newRow("aligned already") << "align_left" << P{{10, 5}, {10, 40}, {10, 80}} << false;
+}
+
+void test_bw_screen::aligning_is_one_step()
+{
+    QFETCH(QString, command);
+    QFETCH(QList<QPoint>, places);
+    QFETCH(bool, moves);
+    QString objects;
+    QStringList ids;
+    for (int n = 0; n < places.size(); ++n) {
+        ids << QStringLiteral("bw_object-%1").arg(char('a' + n));
+        objects += element(ids.last(), bwob_shape, place(places.at(n).x(), places.at(n).y(), 20, 10));
+    }
+    std::unique_ptr<bw_screen> screen(make(record(objects)));
+    screen->select(true);
+    s_editor editor(screen.get());
+    const auto shown = [&] {
+        QList<QPoint> list;
+        for (const QString &id : ids)
+            list << object_of(*screen, id)->get_rect().topLeft();
+        return list;
+    };
+    screen->create_object("<otype>2</otype>", "bw_object-m1", true);
+    const int steps_before = int(screen->undo_list.size());
+    screen->select_items(ids);
+    if (command == QLatin1String("align_left"))
+        screen->align_left();
+    else
+        screen->distribute_h();
+    const QList<QPoint> moved = shown();
+    QCOMPARE(moved != places, moves);
+    QCOMPARE(screen->undo_list.size() > steps_before, moves);
+    QCOMPARE(screen->undo_list.last().edit_point, true);
+    screen->create_object("<otype>2</otype>", "bw_object-m2", true);
+
+    screen->undo();
+    QVERIFY(!object_of(*screen, "bw_object-m2"));
+    QCOMPARE(shown(), moved);
+    screen->undo();
+    QCOMPARE(shown(), places);
+    QCOMPARE(bool(object_of(*screen, "bw_object-m1")), moves);
+}
+
 void test_bw_screen::group_and_ungroup_data()
 {
     QTest::addColumn<QString>("groups");
@@ -419,6 +477,96 @@ void test_bw_screen::two_creations_undone_one_at_a_time()
     QCOMPARE(ids_of(*screen), QStringList({"bw_object-old", "bw_object-m1"}));
     QVERIFY(screen->live_record.get_string("object_list").contains("bw_object-m1"));
     QVERIFY(!screen->live_record.get_string("object_list").contains("bw_object-m2"));
+}
+
+// A duplicate or a paste of several objects is one step of the undo list:
+// one undo takes every copy away and one redo brings them all back, the
+// step holding the object list and the order once, whatever the count.
+void test_bw_screen::a_paste_of_many_objects_is_one_step_data()
+{
+    QTest::addColumn<bool>("duplicate");
+    QTest::addColumn<int>("count");
+    QTest::newRow("duplicate one") << true << 1;
+    QTest::newRow("duplicate four") << true << 4;
+    QTest::newRow("paste four") << false << 4;
+}
+
+void test_bw_screen::a_paste_of_many_objects_is_one_step()
+{
+    QFETCH(bool, duplicate);
+    QFETCH(int, count);
+    // The feedback controlled by the button comes before it in a paste.
+    const int kinds[] = {bwob_button, bwob_shape, bwob_menu, bwob_feedback};
+    QString objects;
+    QStringList order;
+    for (int n = 0; n < 4; ++n) {
+        const QString id = QStringLiteral("bw_object-o%1").arg(n);
+        objects += element(id, kinds[n], place(20 + 60 * n, 20, 50, 30)
+                                             + (kinds[n] == bwob_feedback ? "<control_link>bw_object-o0</control_link>" : ""));
+        if (kinds[n] == bwob_button || kinds[n] == bwob_menu)
+            order << id;
+    }
+    std::unique_ptr<bw_screen> screen(
+        make(record(objects, QStringLiteral("<results_text_list>%1</results_text_list>").arg(order.join(';')))));
+    screen->select(true);
+    s_editor editor(screen.get());
+    // A copied feedback links the copy of its button, copied with it.
+    const auto copies_linked = [&screen](const QStringList &copies) {
+        QString feedback_link, button, feedback;
+        for (const QString &id : copies) {
+            const bw_object *object = object_of(*screen, id);
+            if (object->object_type == bwob_feedback) {
+                feedback = id;
+                feedback_link = object->record.get_string("control_link");
+            }
+            if (object->object_type == bwob_button)
+                button = id;
+        }
+        return feedback.isEmpty() || (!button.isEmpty() && feedback_link == button);
+    };
+    // An earlier step, which the undo of the paste leaves alone.
+    screen->create_object("<otype>7</otype>", "bw_object-earlier", true);
+    const int steps_before = int(screen->undo_list.size());
+    const QStringList ids_before = ids_of(*screen);
+    const QString list_before = screen->live_record.get_string("object_list");
+    const QStringList order_before = screen->results_text_order;
+
+    screen->select_items(ids_before.mid(0, count));
+    if (duplicate) {
+        screen->duplicate_object();
+    } else {
+        screen->copy_or_cut_object(false);
+        screen->select_items({});
+        screen->paste_object();
+    }
+    const QStringList ids_after = ids_of(*screen);
+    QCOMPARE(ids_after.size(), ids_before.size() + count);
+    const QStringList copies = ids_after.mid(ids_before.size());
+    QVERIFY(copies_linked(copies));
+    const QString list_after = screen->live_record.get_string("object_list");
+    const QStringList order_after = screen->results_text_order;
+    QCOMPARE(order_after.size(), order_before.size() + (count == 1 ? 1 : 2));
+    // One step: the list and the order, each once.
+    QCOMPARE(screen->undo_list.size(), steps_before + 2);
+    QVERIFY(screen->undo_list.last().edit_point);
+    QCOMPARE(screen->undo_list.at(steps_before).undo_data, list_before);
+
+    screen->undo();
+    QCOMPARE(ids_of(*screen), ids_before);
+    QCOMPARE(screen->results_text_order, order_before);
+    QCOMPARE(screen->live_record.get_string("object_list"), list_before);
+    QCOMPARE(screen->undo_position, steps_before);
+    screen->redo();
+    QCOMPARE(ids_of(*screen), ids_after);
+    QVERIFY(copies_linked(copies));
+    QCOMPARE(screen->results_text_order, order_after);
+    QCOMPARE(screen->live_record.get_string("object_list"), list_after);
+    QCOMPARE(screen->undo_position, int(screen->undo_list.size()));
+    // Undone again, and the earlier step after it: each one undo.
+    screen->undo();
+    QCOMPARE(ids_of(*screen), ids_before);
+    screen->undo();
+    QCOMPARE(ids_of(*screen), ids_before.mid(0, 4));
 }
 
 void test_bw_screen::undone_deletion_can_be_redone()

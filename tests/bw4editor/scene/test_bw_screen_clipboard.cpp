@@ -114,6 +114,28 @@ private slots:
         QCOMPARE(button->record.get_string("note"), QStringLiteral("bw_object-x"));
     }
 
+    // Objects pasted together keep their links to each other, whichever
+    // comes first in the paste: a feedback's control link to a button the
+    // clipboard brings after it, as the copies' own ids.
+    void pasted_objects_keep_their_links_to_each_other()
+    {
+        std::unique_ptr<bw_screen> screen(make(record(
+            element("bw_object-f", bwob_feedback, at(10, 10) + "<control_link>bw_object-b</control_link>")
+            + element("bw_object-b", bwob_button, at(30, 30)))));
+        QCOMPARE(object_of(*screen, "bw_object-f")->record.get_string("control_link"), QStringLiteral("bw_object-b"));
+        for (const QPointer<bw_object> &object : screen->objects)
+            object->selected = true;
+        screen->duplicate_object();
+        QCOMPARE(screen->objects.size(), 4);
+        const bw_object *feedback = screen->objects.at(2);
+        const bw_object *button = screen->objects.at(3);
+        QCOMPARE(feedback->object_type, bwob_feedback);
+        QCOMPARE(button->object_type, bwob_button);
+        QCOMPARE(feedback->record.get_string("control_link"), button->object_id);
+        QVERIFY(screen->live_record.get_string("object_list").contains("<control_link>" + button->object_id + "</control_link>"));
+        QCOMPARE(object_of(*screen, "bw_object-f")->record.get_string("control_link"), QStringLiteral("bw_object-b"));
+    }
+
     void paste_skips_text_that_is_no_object_text()
     {
         std::unique_ptr<bw_screen> screen(make(record(element("bw_object-s", bwob_shape))));
