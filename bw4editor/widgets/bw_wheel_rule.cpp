@@ -9,6 +9,7 @@
 #include <QGraphicsView>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QWheelEvent>
 
 namespace {
@@ -20,7 +21,8 @@ QPointer<bw_wheel_rule> &the_rule()
 
 bool is_field(const QObject *object)
 {
-    return qobject_cast<const QComboBox *>(object) || qobject_cast<const QAbstractSpinBox *>(object);
+    return qobject_cast<const QComboBox *>(object) || qobject_cast<const QAbstractSpinBox *>(object)
+           || qobject_cast<const QTabBar *>(object);
 }
 
 // The nearest scroll area around the field; for a field on a scene, held

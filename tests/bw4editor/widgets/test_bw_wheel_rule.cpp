@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include "bw_test_main.h"
@@ -41,6 +42,12 @@ QWidget *make_field(const QString &kind)
         number->setValue(50);
         return number;
     }
+    if (kind == QLatin1String("tabs")) {
+        auto *tabs = new QTabBar;
+        for (const char *title : {"Find", "Details", "Access"})
+            tabs->addTab(QLatin1String(title));
+        return tabs;
+    }
     auto *day = new QDateEdit(QDate(2026, 6, 15));
     day->setDateRange(QDate(2000, 1, 1), QDate(2099, 12, 31));
     return day;
@@ -52,6 +59,8 @@ QString value_of(QWidget *field)
         return menu->currentText();
     if (auto *number = qobject_cast<QSpinBox *>(field))
         return number->text();
+    if (auto *tabs = qobject_cast<QTabBar *>(field))
+        return tabs->tabText(tabs->currentIndex());
     return static_cast<QDateEdit *>(field)->text();
 }
 
@@ -73,6 +82,10 @@ void test_bw_wheel_rule::a_field_passed_by_keeps_its_value_data()
     QTest::newRow("a number in a form that scrolls") << int(in_a_form_that_scrolls) << "number" << false;
     QTest::newRow("a day in a form that scrolls") << int(in_a_form_that_scrolls) << "day" << false;
     QTest::newRow("a menu chosen in a form that scrolls") << int(in_a_form_that_scrolls) << "menu" << true;
+    QTest::newRow("tabs in a form that scrolls") << int(in_a_form_that_scrolls) << "tabs" << false;
+    QTest::newRow("tabs in a window that does not scroll") << int(in_a_window_that_does_not_scroll) << "tabs"
+                                                           << false;
+    QTest::newRow("tabs chosen") << int(in_a_window_that_does_not_scroll) << "tabs" << true;
     QTest::newRow("a menu on a scene's panel") << int(on_a_scene) << "menu" << false;
     QTest::newRow("a number on a scene's panel") << int(on_a_scene) << "number" << false;
     QTest::newRow("a menu in a window that does not scroll") << int(in_a_window_that_does_not_scroll) << "menu"
