@@ -28,6 +28,8 @@ inline const QString any_account = QStringLiteral("any_account");
 inline const QString server_reject_message = QStringLiteral("server_reject_message");
 // The refusal of a force whose attempt ended, or was paused, after it was asked about.
 inline const QString attempt_over = QStringLiteral("attempt_over");
+// The refusal of a server command whose server left the station's list after it was asked about.
+inline const QString server_gone = QStringLiteral("server_gone");
 // A settings control's mark that its setting is the super user's alone.
 inline const QString super_user_only = QStringLiteral("super_user_only");
 // What the gate asks a setting's control of, as a record_finder's table.

@@ -4,6 +4,8 @@
 
 #include <QPixmap>
 
+#include <algorithm>
+
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_rights.h"
@@ -220,6 +222,17 @@ void bw_page_me::set_no_new_log_ons_msg(QString id)
     };
     if (!allowed())
         return;
+    // The server as the station lists it now: it may leave the list while
+    // the text is typed, and nothing then goes to it.
+    const auto listed = [this, &id] {
+        if (std::any_of(server_displays.cbegin(), server_displays.cend(),
+                        [&id](const bw_server_display &server) { return server.server_id == id; }))
+            return true;
+        emit msg_display(bw_page_rules::refusal_words(page_spec, bw_page_rules::server_gone));
+        return false;
+    };
+    if (!listed())
+        return;
     bool ok = false;
     const QString text = bw_dialog_hooks::get_text(
         {this, page_spec.get_string(QStringLiteral("no_new_log_ons_title")),
@@ -236,7 +249,7 @@ void bw_page_me::set_no_new_log_ons_msg(QString id)
         emit msg_display(page_spec.get_string(QStringLiteral("tag_characters_refused")));
         return;
     }
-    if (!allowed())
+    if (!allowed() || !listed())
         return;
     emit call_to_connection_signal(QStringLiteral("<cmd>set_server_reject_message</cmd><server_id>") + id
                                        + QStringLiteral("</server_id><no_new_log_ons_msg>") + text

@@ -1090,41 +1090,64 @@ void test_bw_page_me::refusal_message_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<bool>("confirmed");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("gone");
     QTest::addColumn<QString>("sent");
-    QTest::addColumn<bool>("refused");
-    QTest::newRow("confirmed") << 5 << "s1" << true << "Closed today"
+    QTest::addColumn<QString>("said");
+    const QString gone = QStringLiteral("server_gone");
+    QTest::newRow("confirmed") << 5 << "s1" << true << "Closed today" << false
                                << "<cmd>set_server_reject_message</cmd><server_id>s1</server_id>"
-                                  "<no_new_log_ons_msg>Closed today</no_new_log_ons_msg>" << false;
-    QTest::newRow("emptied") << 5 << "s1" << true << ""
+                                  "<no_new_log_ons_msg>Closed today</no_new_log_ons_msg>" << QString();
+    QTest::newRow("emptied") << 5 << "s1" << true << "" << false
                              << "<cmd>set_server_reject_message</cmd><server_id>s1</server_id>"
-                                "<no_new_log_ons_msg></no_new_log_ons_msg>" << false;
-    QTest::newRow("cancelled") << 5 << "s1" << false << "x" << QString() << false;
-    QTest::newRow("not a super user") << 4 << "s1" << true << "x" << QString() << false;
-    QTest::newRow("tag characters") << 5 << "s1" << true << "a</no_new_log_ons_msg><cmd>x" << QString() << true;
-    QTest::newRow("id of another form") << 5 << "s1</server_id>" << true << "x" << QString() << true;
+                                "<no_new_log_ons_msg></no_new_log_ons_msg>" << QString();
+    QTest::newRow("cancelled") << 5 << "s1" << false << "x" << false << QString() << QString();
+    QTest::newRow("not a super user") << 4 << "s1" << true << "x" << false << QString() << QString();
+    QTest::newRow("tag characters") << 5 << "s1" << true << "a</no_new_log_ons_msg><cmd>x" << false << QString()
+                                    << "tag_characters_refused";
+    // Listed by the station, but no id a request may carry.
+    QTest::newRow("id of another form") << 5 << "s#1" << true << "x" << false << QString()
+                                        << "tag_characters_refused";
+    // The station's next status, heard while the text is typed, no longer lists the server.
+    QTest::newRow("server gone while asked") << 5 << "s1" << true << "Closed today" << true << QString() << gone;
+    QTest::newRow("server never listed") << 5 << "s9" << true << "Closed today" << false << QString() << gone;
 }
 
+// The message goes only to a server the station lists as the text box
+// closes; one gone meanwhile takes nothing, and the user reads why.
 void test_bw_page_me::refusal_message()
 {
     QFETCH(int, type);
     QFETCH(QString, id);
     QFETCH(bool, confirmed);
     QFETCH(QString, typed);
+    QFETCH(bool, gone);
     QFETCH(QString, sent);
-    QFETCH(bool, refused);
+    QFETCH(QString, said);
     auto page = logged_on(type);
+    const auto servers = [&page](const char *ids) {
+        QString info;
+        for (const QString &server : QString::fromLatin1(ids).split(QLatin1Char(' ')))
+            info += QStringLiteral("<server_info><server_id>") + server
+                    + QStringLiteral("</server_id><mean>1</mean></server_info>");
+        page->data_available_slot(QStringLiteral("status_information"), info);
+    };
+    servers("s1 s2 s#1");
+    QCOMPARE(page->server_displays.size(), type == 5 ? 3 : 0);
     QSignalSpy requests(page.get(), &bw_page_me::call_to_connection_signal);
     QSignalSpy messages(page.get(), &bw_page_me::msg_display);
     QList<bw_dialog_hooks::s_text_request> asked;
     const bw_dialog_hooks::text_hook previous = bw_dialog_hooks::get_text;
     bw_dialog_hooks::get_text = [&](const bw_dialog_hooks::s_text_request &r, bool *ok) {
         asked << r;
+        if (gone)
+            servers("s2");
         *ok = confirmed;
         return typed;
     };
     page->set_no_new_log_ons_msg(id);
     bw_dialog_hooks::get_text = previous;
-    QCOMPARE(asked.size(), type == 5 ? 1 : 0);
+    // A server not listed is asked nothing.
+    QCOMPARE(asked.size(), type == 5 && id != QLatin1String("s9") ? 1 : 0);
     if (!asked.isEmpty()) {
         QCOMPARE(asked.first().text, spec_text(QStringLiteral("no_new_log_ons_msg")));
         // Tag characters are refused in the dialog as they are typed.
@@ -1133,7 +1156,14 @@ void test_bw_page_me::refusal_message()
     QCOMPARE(requests.size(), sent.isEmpty() ? 0 : 1);
     if (!sent.isEmpty())
         QCOMPARE(requests.first().first().toString(), sent);
-    QCOMPARE(messages.size(), refused ? 1 : 0);
+    QCOMPARE(messages.size(), said.isEmpty() ? 0 : 1);
+    if (said == QLatin1String("server_gone")) {
+        QVERIFY(!spec_text(QStringLiteral("rights_refusals.server_gone")).isEmpty());
+        QCOMPARE(messages.first().first().toString(),
+                 bw_page_rules::refusal_words(bw_string(page_spec()), bw_page_rules::server_gone));
+    } else if (!said.isEmpty()) {
+        QCOMPARE(messages.first().first().toString(), spec_text(said));
+    }
 }
 
 void test_bw_page_me::clear_returns_to_logged_off()
