@@ -23,6 +23,20 @@ public:
     // A new find, in the store's order: whole as it stands.
     void found(const QList<int> &records) { ordered = records.size(); }
 
+    // The record at the place has left the page's list: it leaves the find,
+    // and the places after it follow.
+    void removed(QList<int> &records, int at)
+    {
+        if (const qsizetype index = records.indexOf(at); index >= 0) {
+            records.removeAt(index);
+            if (index < ordered)
+                --ordered;
+        }
+        for (int &place : records)
+            if (place > at)
+                --place;
+    }
+
     // `key_of(record, column, made)` gives what the record's cell of the
     // column shows, as bw_table_rules::least_rows_by takes a key.
     template <typename KeyOf>

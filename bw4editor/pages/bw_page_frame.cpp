@@ -1375,6 +1375,9 @@ void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
                                                                             const QString &) {
                     return id == bwid ? QStringLiteral("no_record") : QString();
                 }));
+                // Nor is it listed or viewed as a live record any more.
+                if (!bwid.isEmpty() && !leaving.contains(bwid))
+                    leaving << bwid;
                 break;
             }
             if (tag == k::create) {
@@ -1401,6 +1404,7 @@ void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
     // A pending change the notices have put out of the user's reach (the
     // record moved to another account) goes, told which and why.
     set_aside_refused();
+    take_out_leaving();
     set_save_buttons();
     notices_read();
     // The notices may come while the page fills itself: leave the flag as found.
@@ -1409,6 +1413,34 @@ void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
 
 void bw_page_frame::other_notice(const QString &, const QString &, const bw_string &, const bw_string &)
 {
+}
+
+bool bw_page_frame::stays_listed(const QString &bwid) const
+{
+    return !current_record(bwid).is_empty();
+}
+
+void bw_page_frame::take_out_leaving()
+{
+    const QStringList gone = std::exchange(leaving, {});
+    bool taken = false;
+    for (const QString &bwid : gone) {
+        if (stays_listed(bwid))
+            continue;
+        if (bwid == shown_id())
+            close_view();
+        // The rows and the find show the records by their places: they follow the list.
+        for (qsizetype at = kept_place(bwid); at >= 0; at = kept_place(bwid)) {
+            found_model->remove_position(int(at));
+            found_order.removed(found_records, int(at));
+            forget_place(at);
+            taken = true;
+        }
+    }
+    if (!taken)
+        return;
+    found_number_label->setText(bw_page_rules::found_words(spec, found_records.size(), found_model->rowCount()));
+    found_table->make_widgets_in_sight();
 }
 
 // The create tab.

@@ -328,6 +328,21 @@ protected:
     virtual void apply_view_rights() = 0;
     virtual void view_level_shown() {}
     virtual void notices_read() {}
+    // The records the notices put out of the page's list (deleted at the
+    // station, or moved where the user may not see them), taken out of the
+    // found list and the view once the notices are read.
+    QStringList leaving;
+    // The page's place of the record in its kept list; -1 when it keeps none.
+    virtual qsizetype kept_place(const QString &bwid) const = 0;
+    // The record at the place leaves the page's kept list.
+    virtual void forget_place(qsizetype at) = 0;
+    // Whether a record the notices put out stays listed after all (moved
+    // back within the same notices); one the station no longer holds never does.
+    virtual bool stays_listed(const QString &bwid) const;
+    // The records leaving go from the kept list and the found rows, the
+    // find's count following; the view of one of them closes, as with no
+    // record on it.
+    void take_out_leaving();
 
     void find_records();
     // The first rows of the find listed, the pending changes drawn over them.

@@ -157,6 +157,10 @@ protected:
     QWidget *view_control(const QString &tag) override;
     int found_column(const QString &tag) const override;
     void notices_read() override;
+    // An account deleted at the station leaves the list, special or not.
+    qsizetype kept_place(const QString &bwid) const override;
+    void forget_place(qsizetype at) override;
+    bool stays_listed(const QString &bwid) const override;
     bool global_edit_takes(int row, const QString &bwid) const override;
     int queue_global_edit(const QString &change, const QStringList &collected) override;
     void show_global_edit_value(const QString &change) override;

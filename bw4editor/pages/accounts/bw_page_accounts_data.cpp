@@ -184,6 +184,27 @@ void bw_page_accounts::notices_read()
     hide_empty_numbers();
 }
 
+qsizetype bw_page_accounts::kept_place(const QString &bwid) const
+{
+    return account_list.index_of(bwid);
+}
+
+void bw_page_accounts::forget_place(qsizetype at)
+{
+    const QString bwid = account_list.text(at, bw_account_list::af_bwid);
+    account_list.remove_at(at);
+    if (account_list.index_of(bwid) < 0)
+        special_records.remove(bwid);
+    // The account on view is found by its id: the places after it moved.
+    find_shown_account();
+}
+
+bool bw_page_accounts::stays_listed(const QString &bwid) const
+{
+    // A special account's record is kept from the log-on: the table tells.
+    return accounts_table && !accounts_table->get_record(bwid).isEmpty();
+}
+
 void bw_page_accounts::show_global_edit_value(const QString &change)
 {
     if (change == QLatin1String("set_max_users") || change == QLatin1String("set_max_logged_on_users")

@@ -98,6 +98,10 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                                                                                                      const QString &) {
                     return id == bwid ? QStringLiteral("no_record") : QString();
                 }));
+            // Nor is it listed or viewed as a live record any more: it goes
+            // as a record out of the user's scope goes.
+            if (index >= 0 && changed.contains(QStringLiteral("delete_record")) && !left_scope.contains(bwid))
+                left_scope << bwid;
             // The record as the local table holds it, the notice stored
             // there already; what the page keeps of it takes the notice's values.
             const bw_string stored = index >= 0 && !applied.isEmpty() ? current_record(bwid) : bw_string();

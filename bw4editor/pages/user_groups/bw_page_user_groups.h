@@ -103,8 +103,10 @@ protected:
     void show_field(const QString &bwid, const QString &tag, const QString &value, bool open) override;
     // A scoped user's groups follow every notice: one moved out of the own
     // accounts leaves the list, the found rows and the view once the
-    // notices are read; one moved in joins the list.
-    void notices_read() override;
+    // notices are read, as a deleted one does; one moved in joins the list.
+    qsizetype kept_place(const QString &bwid) const override;
+    void forget_place(qsizetype at) override;
+    bool stays_listed(const QString &bwid) const override;
     QStringList drawn_tags() const override;
     QWidget *view_control(const QString &tag) override;
     int found_column(const QString &tag) const override;
@@ -132,7 +134,6 @@ private:
     bool visible_to_user(const QString &text) const;
     // The same of a record's "account_id".
     bool account_visible(QStringView account_id) const;
-    QStringList left_scope;
     // A found row's cells open or closed.
     void set_row_flags(int row, bool open);
     // Accounts the station has announced since the log-on, by bwid: the

@@ -22,8 +22,8 @@ void bw_page_user_groups::record_changed(const QString &bwid, const QString &tag
                 list_group(record.text);
             return;
         }
-        if (group >= 0 && !visible && !left_scope.contains(bwid))
-            left_scope << bwid;
+        if (group >= 0 && !visible && !leaving.contains(bwid))
+            leaving << bwid;
     }
     if (group < 0)
         return;
@@ -39,25 +39,22 @@ void bw_page_user_groups::record_changed(const QString &bwid, const QString &tag
         group_list.set_field(group, bw_group_list::gf_linked_content, value);
 }
 
-void bw_page_user_groups::notices_read()
+qsizetype bw_page_user_groups::kept_place(const QString &bwid) const
 {
-    // What waited for a group gone out of scope has been set aside and told.
-    const QStringList gone = std::exchange(left_scope, {});
-    for (const QString &bwid : gone) {
-        // Moved back within the same notices, it stays.
-        const qsizetype group = cached_group(bwid);
-        if (group >= 0
-            && visible_to_user(bw_string::element(k::account_id, group_list.text(group, bw_group_list::gf_account_id))))
-            continue;
-        // The rows show the groups by their places: they follow the list.
-        for (qsizetype at = group; at >= 0; at = cached_group(bwid)) {
-            group_list.remove_at(at);
-            found_model->remove_position(int(at));
-        }
-        if (bwid == shown_id())
-            close_view();
-        found_table->make_widgets_in_sight();
-    }
+    return cached_group(bwid);
+}
+
+void bw_page_user_groups::forget_place(qsizetype at)
+{
+    group_list.remove_at(at);
+}
+
+bool bw_page_user_groups::stays_listed(const QString &bwid) const
+{
+    // Moved back within the same notices, it stays.
+    const qsizetype group = cached_group(bwid);
+    return bw_page_frame::stays_listed(bwid) && group >= 0
+           && visible_to_user(bw_string::element(k::account_id, group_list.text(group, bw_group_list::gf_account_id)));
 }
 
 // The names of accounts and content in the menus and lists, and the accounts

@@ -644,6 +644,9 @@ private:
     bool ask(const QString &question);
     void set_candidate_cell(int row);
     void close_individual_view();
+    // Users deleted at the station leave the list, the found rows and the
+    // view, the find's count following.
+    void take_out_deleted(const QStringList &deleted);
     // The fields the list keeps of a user's record (in the order of
     // bw_user_list::e_field), as views into its text, and its type and status.
     static void user_fields(QStringView text, QStringView *fields, int &user_type, int &status);

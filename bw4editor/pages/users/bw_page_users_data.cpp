@@ -33,6 +33,7 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
     block_edits = true;
     const qsizetype count = qMin(type_list.size(), data_list.size());
     QStringList changed_users;  // in the order heard
+    QStringList deleted;        // users the station no longer holds
     // The station's warning about users comes as the table's name alone, and
     // a table sent whole as its name with an empty entry: the users are read
     // again as the station now holds them, and what was sent is answered.
@@ -65,9 +66,13 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             bw_string record = user_record(bwid);
             if (record.is_empty() && tags.first() == QLatin1String("create"))
                 record = changed;  // not stored here: the notice's own record
-            // A user no longer held (deleted) is left as found: nothing to draw.
-            if (record.is_empty())
+            // A user no longer held was deleted: nothing to draw.
+            if (record.is_empty()) {
+                if (!deleted.contains(bwid))
+                    deleted << bwid;
                 continue;
+            }
+            deleted.removeAll(bwid);
             if (!changed_users.contains(bwid))
                 changed_users << bwid;
             const s_user_details user = user_details(record);
@@ -148,6 +153,9 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
     for (const QString &bwid : std::as_const(changed_users))
         show_user(bwid);
     set_aside(gone);
+    // What was pending for a deleted user has been set aside and told: the
+    // user leaves the page too.
+    take_out_deleted(deleted);
     if (results_changed && !shown.isEmpty())
         update_results_display();
     // The buttons come back; the wait goes on while a change sent is unanswered.
@@ -155,6 +163,29 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
     settle_after_save(true);
     enable_save_buttons();
     block_edits = was_blocked;
+}
+
+void bw_page_users::take_out_deleted(const QStringList &deleted)
+{
+    bool taken = false;
+    for (const QString &bwid : deleted) {
+        if (!user_record(bwid).is_empty())
+            continue;
+        if (bwid == shown_user.get_string(QStringLiteral("bwid")))
+            close_individual_view();
+        // The rows and the find show the users by their places: they follow the list.
+        for (qsizetype at = user_list.find(bw_user_list::uf_bwid, bwid); at >= 0;
+             at = user_list.find(bw_user_list::uf_bwid, bwid)) {
+            users_model->remove_position(int(at));
+            found_order.removed(found_users, int(at));
+            user_list.remove_at(at);
+            taken = true;
+        }
+    }
+    if (!taken)
+        return;
+    found_number_label->setText(bw_page_rules::found_words(spec, found_users.size(), users_model->rowCount()));
+    users_table->make_widgets_in_sight();
 }
 
 // The station changed a field of the user: a pending change of it that is

@@ -208,6 +208,20 @@ void bw_users_found_model::place_again(int row, int position)
         found[row].position = position;
 }
 
+void bw_users_found_model::remove_position(int position)
+{
+    for (int row = int(found.size()) - 1; row >= 0; --row) {
+        if (found.at(row).position != position)
+            continue;
+        beginRemoveRows(QModelIndex(), row, row);
+        found.removeAt(row);
+        endRemoveRows();
+    }
+    for (s_found_user_row &entry : found)
+        if (entry.position > position)
+            --entry.position;
+}
+
 int bw_users_found_model::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(found.size());

@@ -79,6 +79,9 @@ public:
     // The list read anew whole: the row's user is at this place now, -1
     // once gone from it.
     void place_again(int row, int position);
+    // The user at the place has left the page's list: its rows go, and the
+    // rows of the users after it follow their places.
+    void remove_position(int position);
 
     // A row whose cell of the sorted column changed moves to its place
     // among the others, as a sorted item table moves it; the new row.

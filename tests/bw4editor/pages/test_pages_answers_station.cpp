@@ -43,6 +43,8 @@
 // - The station refuses a save: the user's value stays in the field and in
 //   the queue, Save is offered, leaving the record asks, the user reads why;
 //   saved again, the station holds it.
+// - Another editor deletes a record the user lists and views: it leaves the
+//   found list and the view, whether or not a change of it was pending.
 // - More records found than listed: a sort of the groups or accounts
 //   orders the whole find, the rows listed being its first.
 namespace {
@@ -137,6 +139,8 @@ private slots:
     void another_editors_save_under_an_edit_is_asked_about();
     void a_deletion_under_an_edit_is_told_data();
     void a_deletion_under_an_edit_is_told();
+    void a_deletion_takes_the_record_off_the_page_data();
+    void a_deletion_takes_the_record_off_the_page();
     void a_refused_save_is_a_pending_change_again_data();
     void a_refused_save_is_a_pending_change_again();
     void a_sort_orders_the_whole_find_data();
@@ -165,6 +169,10 @@ private:
     bool pending(e_where where, const QString &bwid, const QString &value);
     QPushButton *save_button(e_where where);
     QString held(e_where where, const QString &bwid);
+    // Whether a row of the page's found list shows the record.
+    bool listed(e_where where, const QString &bwid);
+    // Whether the page's view is open on the record.
+    bool viewed(e_where where, const QString &bwid);
     // The page's own copy holds the value: the station's change has been heard.
     bool heard(e_where where, const QString &bwid, const QString &value);
     // The other editor saves the field, as its page would send it.
@@ -401,6 +409,53 @@ void test_pages_answers_station::type(e_where where, const QString &bwid, const 
         frame->found_model->setData(cell, value, Qt::EditRole);
         return;
     }
+    }
+}
+
+bool test_pages_answers_station::listed(e_where where, const QString &bwid)
+{
+    switch (where) {
+    case w_groups_view:
+    case w_groups_cell: return dock->user_groups_page->found_table->row_of_id(bwid) >= 0;
+    case w_accounts_view:
+    case w_accounts_number:
+    case w_accounts_cell: return dock->accounts_page->found_table->row_of_id(bwid) >= 0;
+    case w_users_panel:
+    case w_users_cell: return dock->users_page->users_model->row_of_id(bwid) >= 0;
+    case w_content_view: {
+        const bw_content_found_model *rows = editor->content_page()->found_content_model;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            if (rows->bwid(row) == bwid)
+                return true;
+        return false;
+    }
+    case w_settings: return false;
+    }
+    return false;
+}
+
+bool test_pages_answers_station::viewed(e_where where, const QString &bwid)
+{
+    switch (where) {
+    case w_groups_view:
+    case w_accounts_view: {
+        // The view's tab open, its name the record's as the table held it.
+        const bw_page_frame *frame = where == w_groups_view ? static_cast<bw_page_frame *>(dock->user_groups_page)
+                                                            : dock->accounts_page;
+        const int row = frame->found_table->row_of_id(bwid);
+        return frame->tab_widget->isTabEnabled(1) && !frame->individual_name.line_edit->text().isEmpty()
+               && (row < 0 || frame->found_model->text(row, bw_page_frame::col_name)
+                                  == frame->individual_name.line_edit->text());
+    }
+    case w_users_panel:
+        return dock->users_page->users_tabs->isTabEnabled(1)
+               && dock->users_page->shown_user.get_string(QStringLiteral("bwid")) == bwid;
+    case w_content_view: {
+        const bw_page_content *page = editor->content_page();
+        return page->content_tabs->isTabEnabled(1) && page->shown_record >= 0
+               && page->content_list.bwid(page->shown_record) == bwid;
+    }
+    default: return false;
     }
 }
 
@@ -668,6 +723,43 @@ void test_pages_answers_station::a_deletion_under_an_edit_is_told()
     QVERIFY(bw_test::wait_until([&] { return !editor->connection->sync_running; }));
     QCOMPARE(station->received().count(command_of(w)), sent_before);
     QVERIFY(station->record(table_of(w), bwid).isEmpty());
+}
+
+void test_pages_answers_station::a_deletion_takes_the_record_off_the_page_data()
+{
+    QTest::addColumn<int>("where");
+    QTest::addColumn<bool>("edited");
+    for (const bool edited : {false, true})
+        for (int where : {w_groups_view, w_accounts_view, w_users_panel, w_content_view})
+            QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(QLatin1String(where_names[where]),
+                                                                edited ? QStringLiteral(", edited") : QString())))
+                << where << edited;
+}
+
+// The station deletes the record on view, as another editor would: it
+// leaves the found list and the view closes, no longer showing it as a live
+// record; an edit of it pending is set aside first, as told above.
+void test_pages_answers_station::a_deletion_takes_the_record_off_the_page()
+{
+    QFETCH(int, where);
+    QFETCH(bool, edited);
+    const e_where w = e_where(where);
+    const int n = ++made;
+    const QString bwid = make_and_open(w, n);
+    QVERIFY(!bwid.isEmpty());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(listed(w, bwid));
+    QVERIFY(viewed(w, bwid));
+    if (edited) {
+        const QString mine = value_of(w, QStringLiteral("Mine"), n);
+        type(w, bwid, mine);
+        QVERIFY(pending(w, bwid, mine));
+    }
+    QVERIFY(station->remove(table_of(w), bwid));
+    QVERIFY2(synced_until([&] { return !listed(w, bwid); }), qPrintable(bwid));
+    QVERIFY(!viewed(w, bwid));
+    QVERIFY(!pending(w, bwid, value_of(w, QStringLiteral("Mine"), n)));
 }
 
 void test_pages_answers_station::a_refused_save_is_a_pending_change_again_data()

@@ -42,6 +42,8 @@ private slots:
     void a_refused_change_says_why_and_shows_what_is_stored();
     void an_edit_of_a_record_deleted_while_open_is_refused_data();
     void an_edit_of_a_record_deleted_while_open_is_refused();
+    void a_record_deleted_elsewhere_leaves_the_list_and_the_view_data();
+    void a_record_deleted_elsewhere_leaves_the_list_and_the_view();
     void a_name_typed_in_a_cell_saves_whatever_rows_are_closed();
     void the_global_edit_shows_where_the_gate_gives_it_data();
     void the_global_edit_shows_where_the_gate_gives_it();
@@ -1186,6 +1188,166 @@ void test_rights_gate_pages::an_edit_of_a_record_deleted_while_open_is_refused()
     QVERIFY(p->change_queue.isEmpty());
     p->check_for_save(false);
     QVERIFY2(said->sent.isEmpty(), qPrintable(said->sent.join(QLatin1Char('\n'))));
+}
+
+void test_rights_gate_pages::a_record_deleted_elsewhere_leaves_the_list_and_the_view_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QString>("shown");
+    // On view itself, or listed before the record on view, no change of it pending.
+    QTest::newRow("groups, on view") << "groups" << "g-1" << "g-1";
+    QTest::newRow("groups, listed") << "groups" << "g-1" << "g-2";
+    QTest::newRow("accounts, on view") << "accounts" << "ac-2" << "ac-2";
+    QTest::newRow("accounts, listed") << "accounts" << "ac-2" << "ac-3";
+    QTest::newRow("users, on view") << "users" << "u-kim" << "u-kim";
+    QTest::newRow("users, listed") << "users" << "u-lm" << "u-kim";
+    QTest::newRow("content, on view") << "content" << "c-1" << "c-1";
+    QTest::newRow("content, listed") << "content" << "c-1" << "c-any";
+}
+
+// Another editor deletes a record this one lists: it leaves the found list,
+// which then is what a new find lists, each row showing its own record; the
+// view of it closes as with no record on it, the view of another stays.
+void test_rights_gate_pages::a_record_deleted_elsewhere_leaves_the_list_and_the_view()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, deleted);
+    QFETCH(QString, shown);
+    const s_notice gone{page == QLatin1String("groups")     ? QStringLiteral("usergroups")
+                        : page == QLatin1String("accounts") ? QStringLiteral("accounts")
+                        : page == QLatin1String("users")    ? QStringLiteral("users")
+                                                            : QStringLiteral("content_records"),
+                        QStringLiteral("<bwid>%1</bwid><tags_changed><tag>delete_record</tag></tags_changed>"
+                                       "<data_changed></data_changed>")
+                            .arg(deleted)};
+    // What the page lists, each row's id with the name it shows; its count; its view.
+    std::function<QStringList()> rows;
+    std::function<QString()> count, view_id;
+    std::function<bool()> view_open;
+    std::function<void()> notice, find;
+    std::function<QString()> typed_goes_to;
+    std::unique_ptr<users_world> users;
+    std::unique_ptr<content_world> content;
+    std::unique_ptr<groups_world> groups;
+    std::unique_ptr<accounts_world> accounts;
+    if (page == QLatin1String("users")) {
+        users.reset(new users_world);
+        users->log_on_as(4, QString());
+        bw_page_users &p = *users->page;
+        p.view_button_slot(shown);
+        rows = [&p] {
+            QStringList listed;
+            for (int row = 0; row < p.users_table->rowCount(); ++row)
+                listed << p.users_model->text(row, 0) + QLatin1Char(' ') + p.users_model->text(row, 2);
+            return listed;
+        };
+        count = [&p] { return p.found_number_label->text(); };
+        view_id = [&p] { return p.shown_user.get_string(QStringLiteral("bwid")); };
+        view_open = [&p] { return p.users_tabs->isTabEnabled(1); };
+        notice = [&] {
+            pages_fixture::store_notice(users->users.get(), gone.entry);
+            hand_on(gone, p);
+        };
+        find = [&p] { p.find_users_slot(); };
+    } else if (page == QLatin1String("content")) {
+        content.reset(new content_world(4, QString()));
+        bw_page_content &p = *content->page;
+        p.view_button_slot(shown);
+        rows = [&p] {
+            QStringList listed;
+            for (int row = 0; row < p.found_content_model->rowCount(); ++row)
+                listed << p.found_content_model->bwid(row) + QLatin1Char(' ') + p.found_content_model->text(row, 2);
+            return listed;
+        };
+        count = [&p] { return p.found_number_label->text(); };
+        view_id = [&p] { return p.shown_record >= 0 ? p.content_list.bwid(p.shown_record) : QString(); };
+        view_open = [&p] { return p.content_tabs->isTabEnabled(1); };
+        notice = [&] {
+            pages_fixture::store_notice(content->records.get(), gone.entry);
+            hand_on(gone, p);
+        };
+        find = [&p] { p.find_content_slot(); };
+    } else {
+        bw_page_frame *p = nullptr;
+        bw_table *table = nullptr;
+        if (page == QLatin1String("groups")) {
+            groups.reset(new groups_world(4, QString()));
+            p = &groups->page;
+            table = groups->groups.get();
+            // A second group of the own account, listed after the first.
+            table->amend_record(group_record("g-2", "<a>ac-1</a>"));
+            groups->page.update_settings(page_settings, ut_database_manager, own_record(4, QString()),
+                                         groups->accounts.get(), table, groups->content.get());
+        } else {
+            accounts.reset(new accounts_world(4, QString()));
+            p = &accounts->page;
+            table = accounts->accounts.get();
+            // One more account, listed after the second.
+            table->amend_record(QStringLiteral("<bwid>ac-3</bwid><name>Third</name><status>1</status>"));
+            accounts->page.update_settings(page_settings, ut_database_manager, own_record(4, QString()), table);
+        }
+        p->view_button_slot(shown);
+        rows = [p] {
+            QStringList listed;
+            for (int row = 0; row < p->found_model->rowCount(); ++row)
+                listed << p->found_model->bwid(row) + QLatin1Char(' ')
+                              + p->found_model->text(row, bw_page_frame::col_name);
+            return listed;
+        };
+        count = [p] { return p->found_number_label->text(); };
+        // The view's name is the record's on view.
+        view_id = [p] {
+            const QString name = p->individual_name.line_edit->text();
+            for (int row = 0; row < p->found_model->rowCount(); ++row)
+                if (!name.isEmpty() && p->found_model->text(row, bw_page_frame::col_name) == name)
+                    return p->found_model->bwid(row);
+            return QString();
+        };
+        view_open = [p] { return p->tab_widget->isTabEnabled(1); };
+        notice = [=, &gone] {
+            pages_fixture::store_notice(table, gone.entry);
+            QVERIFY(table->get_record(deleted).isEmpty());
+            hand_on(gone, *p);
+        };
+        find = [p] { p->find_button->click(); };
+        // The view of another record still takes its edits for that record.
+        typed_goes_to = [p] {
+            emit p->individual_name.line_edit->textEdited(QStringLiteral("Typed name"));
+            const QString to = p->change_queue.isEmpty() ? QString() : p->change_queue.first().bwid;
+            p->change_queue.clear();
+            return to;
+        };
+    }
+    const QStringList before = rows();
+    QVERIFY2(before.filter(QRegularExpression(QLatin1Char('^') + deleted + QLatin1Char(' '))).size() == 1,
+             qPrintable(before.join(QLatin1Char('\n'))));
+    QCOMPARE(view_id(), shown);
+    QVERIFY(view_open());
+
+    notice();
+    const QStringList after = rows();
+    QVERIFY2(after.filter(QRegularExpression(QLatin1Char('^') + deleted + QLatin1Char(' '))).isEmpty(),
+             qPrintable(after.join(QLatin1Char('\n'))));
+    QCOMPARE(after.size(), before.size() - 1);
+    if (shown == deleted) {
+        QVERIFY(view_id().isEmpty());
+        QVERIFY(!view_open());
+    } else {
+        QCOMPARE(view_id(), shown);
+        QVERIFY(view_open());
+        if (typed_goes_to)
+            QCOMPARE(typed_goes_to(), shown);
+    }
+    // Each row still its own record's, the count as a find of them says.
+    const QString counted = count();
+    QStringList sorted = after;
+    sorted.sort();
+    find();
+    QStringList found = rows();
+    found.sort();
+    QCOMPARE(sorted, found);
+    QCOMPARE(counted, count());
 }
 
 // The save first takes the text of an editor still open in a found table's
