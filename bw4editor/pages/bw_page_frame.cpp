@@ -927,6 +927,10 @@ QString bw_page_frame::asked_any_text(const bw_widget &row)
 
 void bw_page_frame::close_view()
 {
+    // The user goes back to the list the record was found in: the tab
+    // widget would move on to the next tab open, the create tab.
+    if (tab_widget->currentIndex() == 1)
+        tab_widget->setCurrentIndex(0);
     tab_widget->setTabEnabled(1, false);
     show_title(QString());
     for (bw_widget &row : individual_rows) {

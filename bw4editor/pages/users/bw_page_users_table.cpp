@@ -260,6 +260,10 @@ void bw_page_users::place_changed_row(const QModelIndex &first, const QModelInde
 
 void bw_page_users::close_individual_view()
 {
+    // The user goes back to the list the user was found in: the tab widget
+    // would move on to the next tab open, the create tab.
+    if (users_tabs->currentIndex() == 1)
+        users_tabs->setCurrentIndex(0);
     users_tabs->setTabEnabled(1, false);
     individual_title_label->clear();
     individual_title_label->hide();

@@ -1225,6 +1225,7 @@ void test_rights_gate_pages::a_record_deleted_elsewhere_leaves_the_list_and_the_
     std::function<QStringList()> rows;
     std::function<QString()> count, view_id;
     std::function<bool()> view_open;
+    std::function<int()> tab;  // the tab the page stands on
     std::function<void()> notice, find;
     std::function<QString()> typed_goes_to;
     std::unique_ptr<users_world> users;
@@ -1245,6 +1246,7 @@ void test_rights_gate_pages::a_record_deleted_elsewhere_leaves_the_list_and_the_
         count = [&p] { return p.found_number_label->text(); };
         view_id = [&p] { return p.shown_user.get_string(QStringLiteral("bwid")); };
         view_open = [&p] { return p.users_tabs->isTabEnabled(1); };
+        tab = [&p] { return p.users_tabs->currentIndex(); };
         notice = [&] {
             pages_fixture::store_notice(users->users.get(), gone.entry);
             hand_on(gone, p);
@@ -1263,6 +1265,7 @@ void test_rights_gate_pages::a_record_deleted_elsewhere_leaves_the_list_and_the_
         count = [&p] { return p.found_number_label->text(); };
         view_id = [&p] { return p.shown_record >= 0 ? p.content_list.bwid(p.shown_record) : QString(); };
         view_open = [&p] { return p.content_tabs->isTabEnabled(1); };
+        tab = [&p] { return p.content_tabs->currentIndex(); };
         notice = [&] {
             pages_fixture::store_notice(content->records.get(), gone.entry);
             hand_on(gone, p);
@@ -1305,6 +1308,7 @@ void test_rights_gate_pages::a_record_deleted_elsewhere_leaves_the_list_and_the_
             return QString();
         };
         view_open = [p] { return p->tab_widget->isTabEnabled(1); };
+        tab = [p] { return p->tab_widget->currentIndex(); };
         notice = [=, &gone] {
             pages_fixture::store_notice(table, gone.entry);
             QVERIFY(table->get_record(deleted).isEmpty());
@@ -1324,6 +1328,7 @@ void test_rights_gate_pages::a_record_deleted_elsewhere_leaves_the_list_and_the_
              qPrintable(before.join(QLatin1Char('\n'))));
     QCOMPARE(view_id(), shown);
     QVERIFY(view_open());
+    QCOMPARE(tab(), 1);
 
     notice();
     const QStringList after = rows();
@@ -1333,9 +1338,12 @@ void test_rights_gate_pages::a_record_deleted_elsewhere_leaves_the_list_and_the_
     if (shown == deleted) {
         QVERIFY(view_id().isEmpty());
         QVERIFY(!view_open());
+        // Back on the list it was found in, not on whatever tab follows the view.
+        QCOMPARE(tab(), 0);
     } else {
         QCOMPARE(view_id(), shown);
         QVERIFY(view_open());
+        QCOMPARE(tab(), 1);
         if (typed_goes_to)
             QCOMPARE(typed_goes_to(), shown);
     }
