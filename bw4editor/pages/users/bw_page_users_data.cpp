@@ -135,6 +135,8 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             sent_to << waiting.bwid;
         for (const QString &bwid : std::as_const(sent_to))
             save_answer->held(bwid, user_record(bwid));
+        // Those the station no longer holds leave first, as a deletion's do;
+        // what was pending for them is set aside and told below.
         read_users();
         for (const s_change &change : std::as_const(change_queue))
             if (!changed_users.contains(change.bwid))

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -170,14 +171,36 @@ s_user_details bw_page_users::user_details(const bw_string &record) const
 
 void bw_page_users::read_users()
 {
+    // A user found, listed or on view whom the station no longer holds was
+    // deleted: it leaves the page as a deletion notice takes it out, before
+    // the list is read again.
+    QStringList gone;
+    QSet<QString> seen;
+    const auto check = [&](const QString &bwid) {
+        if (!bwid.isEmpty() && (!users_db || users_db->find_row_number(bwid) < 0) && !seen.contains(bwid)) {
+            seen.insert(bwid);
+            gone << bwid;
+        }
+    };
+    for (const int at : std::as_const(found_users))
+        check(user_list.text(at, bw_user_list::uf_bwid));
+    for (int row = 0; row < users_model->rowCount(); ++row)
+        check(users_model->bwid(row));
+    check(shown_user.get_string(QStringLiteral("bwid")));
+    take_out_deleted(gone);
     // The listed rows show what they showed until the page draws them
-    // again; each then stands for its user's new place, or none.
+    // again; each then stands for its user's new place. The find's users
+    // take theirs too: the list holds the table's rows, and a user created
+    // since the last reading may sit in any free one.
     users_model->hold_texts(-1);
     QHash<QByteArray, int> listed;
     for (int row = 0; row < users_model->rowCount(); ++row) {
         listed.insert(users_model->bwid(row).toUtf8(), row);
         users_model->place_again(row, -1);
     }
+    QHash<QByteArray, qsizetype> found;
+    for (qsizetype index = 0; index < found_users.size(); ++index)
+        found.insert(user_list.bytes(found_users.at(index), bw_user_list::uf_bwid).toByteArray(), index);
     // Of each user only the fields the list keeps, viewed in the record and
     // copied into the list's one text as the record's bytes hold them.
     user_list.clear();
@@ -198,11 +221,15 @@ void bw_page_users::read_users()
         user_list.append(fields, type, status);
     }
     user_list.squeeze();
-    for (qsizetype at = 0; at < user_list.size() && !listed.isEmpty(); ++at) {
-        const auto row = listed.constFind(user_list.bytes(at, bw_user_list::uf_bwid).toByteArray());
-        if (row != listed.cend()) {
+    for (qsizetype at = 0; at < user_list.size() && (!listed.isEmpty() || !found.isEmpty()); ++at) {
+        const QByteArray bwid = user_list.bytes(at, bw_user_list::uf_bwid).toByteArray();
+        if (const auto row = listed.constFind(bwid); row != listed.cend()) {
             users_model->place_again(*row, int(at));
             listed.erase(row);
+        }
+        if (const auto index = found.constFind(bwid); index != found.cend()) {
+            found_users[*index] = int(at);
+            found.erase(index);
         }
     }
 }
@@ -614,6 +641,9 @@ void bw_page_users::clear()
 
     users_db = accounts_db = usergroups_db = content_db = nullptr;
     user_list.clear();
+    // The find's places were the list's.
+    found_users.clear();
+    found_order.found(found_users);
     account_names.clear();
     user_type_titles.clear();
     change_queue.clear();

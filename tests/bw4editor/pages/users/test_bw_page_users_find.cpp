@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include "bw_test_main.h"
@@ -95,6 +96,8 @@ private slots:
     void visibility_by_own_type();
     void limit_and_count();
     void finds_by_name_follow_notices();
+    void a_user_gone_from_a_whole_reading_leaves_the_page_data();
+    void a_user_gone_from_a_whole_reading_leaves_the_page();
     void sorting_orders_the_whole_find_data();
     void sorting_orders_the_whole_find();
     void a_new_order_keeps_alike_users_in_the_order_before();
@@ -197,6 +200,94 @@ void test_bw_page_users_find::finds_by_name_follow_notices()
                  {&p.find_student_number, "s-78", {"u-new"}}};
     for (const auto &c : cases)
         QVERIFY2(find(*c.field, QLatin1String(c.typed)) == c.found, c.typed);
+}
+
+void test_bw_page_users_find::a_user_gone_from_a_whole_reading_leaves_the_page_data()
+{
+    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("edited");
+    const QString deletion = fixture::notice(QStringLiteral("u-lm"), {"delete_record"}, QString());
+    for (const bool edited : {false, true}) {
+        const QString pending = edited ? QStringLiteral(", an edit of it pending") : QString();
+        // The station's warning about users is the table's name alone; a
+        // table downloaded whole is its name with an empty entry, beside the
+        // changes the same package stored.
+        QTest::newRow(qPrintable(QStringLiteral("the station's warning") + pending))
+            << QStringList{"users"} << QStringList() << edited;
+        QTest::newRow(qPrintable(QStringLiteral("the table sent whole") + pending))
+            << QStringList{"users"} << QStringList{QString()} << edited;
+        QTest::newRow(qPrintable(QStringLiteral("sent whole beside the deletion") + pending))
+            << QStringList{"users", "users"} << QStringList{deletion, QString()} << edited;
+    }
+}
+
+// The users read again whole as the station holds them: one no longer held,
+// listed and on view, in a row of the table between others, leaves the found list, its count and
+// the view as a deletion notice takes it out, and an edit of it pending is
+// set aside and told as there. The find then stands for the users read: one
+// deleted after it leaves the count with its row.
+void test_bw_page_users_find::a_user_gone_from_a_whole_reading_leaves_the_page()
+{
+    QFETCH(QStringList, tables);
+    QFETCH(QStringList, entries);
+    QFETCH(bool, edited);
+    const QString gone = QStringLiteral("u-lm");
+    // What the deletion notice's road tells of the edit set aside.
+    QString told;
+    const auto open_and_edit = [&gone, edited](fixture &f) {
+        f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+        f.page->view_button_slot(gone);
+        if (edited)
+            emit f.page->individual_last_name.line_edit->textEdited(QStringLiteral("Mine"));
+        f.messages.clear();
+    };
+    if (edited) {
+        fixture twin;
+        open_and_edit(twin);
+        QVERIFY(twin.users->delete_record(gone));
+        twin.page->update_data({QStringLiteral("users")},
+                               {fixture::notice(gone, {"delete_record"}, QString())});
+        QCOMPARE(twin.messages.size(), 1);
+        told = twin.messages.first();
+    }
+    fixture f;
+    open_and_edit(f);
+    bw_page_users &p = *f.page;
+    QVERIFY(p.users_tabs->isTabEnabled(1));
+    QCOMPARE(f.queued().filter(QRegularExpression(QStringLiteral("^u-lm "))).size(), edited ? 1 : 0);
+    QStringList rows = listed_ids(p);
+    QVERIFY2(rows.contains(gone), qPrintable(rows.join(QLatin1Char(' '))));
+    const auto count = [&f](qsizetype n) { return f.text("found_number_label") + QLatin1Char(' ') + QString::number(n); };
+    // Each row shows its own user, as the station holds it.
+    const auto rows_show_their_users = [&f, &p] {
+        for (int row = 0; row < p.users_table->rowCount(); ++row) {
+            const bw_string held(f.users->get_record(p.users_model->text(row, 0)));
+            if (held.is_empty() || p.users_model->text(row, 4) != held.get_string(QStringLiteral("username")))
+                return false;
+        }
+        return true;
+    };
+
+    QVERIFY(f.users->delete_record(gone));
+    p.update_data(tables, entries);
+    rows.removeOne(gone);
+    QCOMPARE(listed_ids(p), rows);
+    QCOMPARE(p.found_number_label->text(), count(rows.size()));
+    QVERIFY(rows_show_their_users());
+    QVERIFY(p.shown_user.get_string(QStringLiteral("bwid")).isEmpty());
+    QVERIFY(!p.users_tabs->isTabEnabled(1));
+    QVERIFY(f.queued().filter(QRegularExpression(QStringLiteral("^u-lm "))).isEmpty());
+    QCOMPARE(f.messages, edited ? QStringList{told} : QStringList());
+
+    // The last in the table's rows: its place is after the one gone.
+    const QString later = QStringLiteral("u-kim");
+    QVERIFY(f.users->delete_record(later));
+    p.update_data({QStringLiteral("users")}, {fixture::notice(later, {"delete_record"}, QString())});
+    rows.removeOne(later);
+    QCOMPARE(listed_ids(p), rows);
+    QCOMPARE(p.found_number_label->text(), count(rows.size()));
+    QVERIFY(rows_show_their_users());
 }
 
 void test_bw_page_users_find::sorting_orders_the_whole_find_data()
