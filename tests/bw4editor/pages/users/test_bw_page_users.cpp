@@ -171,6 +171,7 @@ private slots:
     void import_parser();
     void import_fills_and_caps();
     void feedback_refills_the_table();
+    void a_creation_waiting_keeps_the_tab_under_new_rights();
     void passwords_are_never_shown();
     void notices_reach_list_and_table();
     void table_edits_are_checked_and_saved();
@@ -927,6 +928,27 @@ void test_bw_page_users::import_fills_and_caps()
     QFile::remove(path);
     p.create_import_slot();
     QCOMPARE(f.messages.last(), f.text("problem_opening_file"));
+}
+
+// A creation on its way holds the create tab until its answer: a change of
+// the user's rights meanwhile does not give it back, where a second press
+// would send the same users again.
+void test_bw_page_users::a_creation_waiting_keeps_the_tab_under_new_rights()
+{
+    fixture f;
+    f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
+    bw_page_users &p = *f.page;
+    p.create_account_menu.combo_box->setCurrentIndex(p.create_account_menu.combo_box->findData(QStringLiteral("ac-1")));
+    f.fill_create_row(0, {"bo", "li", "boli", "pass"});
+    p.create_users_slot();
+    QCOMPARE(f.sent.size(), 1);
+    QVERIFY(!p.create_button->isEnabled());
+    p.own_rights_changed();
+    QVERIFY(!p.create_button->isEnabled());
+    QVERIFY(!p.create_table->isEnabled());
+    p.data_available_slot(QStringLiteral("new_users_feedback"), QStringLiteral("<cmd>db_users_created</cmd>"));
+    QVERIFY(p.create_button->isEnabled());
+    QVERIFY(p.create_table->isEnabled());
 }
 
 void test_bw_page_users::feedback_refills_the_table()
