@@ -507,6 +507,13 @@ private:
     // stay out of the saved sync cache until it ends, so that a crash
     // half-way has the station send them whole again.
     QSet<QString> stale_tables;
+    // The station answers a change with its own log only: another editor's
+    // change made since the last stay-alive leaves a gap before it. Such a
+    // gap is filled by a sync asked at once; a gap that comes again before
+    // an update without one is told.
+    bool gap_may_wait = false;          // the update being read may skip logs after a gap, untold
+    bool sync_gap = false;              // it did
+    bool gap_sync_asked = false;        // a sync asked to fill a gap awaits its answer
     // The bytes of the block file being written, kept from block to block
     // of a download rather than made afresh for each.
     QByteArray block_bytes;

@@ -518,6 +518,10 @@ bool bw_connect::apply_sync_chunk(const bw_string &chunk, QStringList &tables, Q
         if (log_number <= list.at(index).max)
             continue;
         if (log_number != list.at(index).max + 1) {
+            // Passed over, the position kept: the next sync sends it again after the logs missing.
+            sync_gap = true;
+            if (gap_may_wait)
+                continue;
             connection_record.log_event(ls_warning,
                                         QStringLiteral("Sync log number for ") + type + QStringLiteral(" at ")
                                             + db_name + QStringLiteral(" is: ") + QString::number(log_number)

@@ -273,14 +273,26 @@ void bw_connect::dispatch_reply(bw_string record)
     case ed_stay_alive_acknowleged:
     case ed_command_received:
         break;
-    case ed_sync_update:
+    case ed_sync_update: {
+        // A first gap is changes not yet asked for: a sync brings them. One
+        // that comes again before an update without one is told.
+        gap_may_wait = !sync_running && !gap_sync_asked;
+        sync_gap = false;
         process_download_package(record.get_string(QStringLiteral("bw_data")));
+        if (!sync_gap) {
+            gap_sync_asked = false;
+        } else if (gap_may_wait) {
+            gap_sync_asked = true;
+            QTimer::singleShot(0, this, &bw_connect::activity_timer_slot);
+        }
+        gap_may_wait = false;
         // The log-on sync answered with one update instead of packs ends here.
         if (sync_running && !sync_awaits_packs) {
             end_download();
             send_kept_changes();
         }
         break;
+    }
     case ed_sync_request_being_prepared:
         sync_awaits_packs = true;
         sync_being_prepared();
@@ -390,6 +402,7 @@ bool bw_connect::log_on_accepted(const bw_string &record)
                                    + QStringLiteral("</prs>"));
     sync_running = true;
     sync_awaits_packs = false;
+    gap_sync_asked = false;
     emit connection_changed(state, connection_number);
     emit connection_update();
     restart_activity_timer();

@@ -206,6 +206,9 @@ private slots:
     void the_station_stops_under_the_log_off_question();
     void quit_with_a_save_waiting_for_the_socket();
     void a_save_and_its_own_sync();
+    void a_change_made_elsewhere_comes_before_the_save_data();
+    void a_change_made_elsewhere_comes_before_the_save();
+    void a_gap_the_sync_leaves_is_told();
     void a_kept_change_the_rights_no_longer_allow_data();
     void a_kept_change_the_rights_no_longer_allow();
     void closing_again_during_the_shut_down();
@@ -507,6 +510,105 @@ void test_road_under_a_question::a_save_and_its_own_sync()
     QTest::qWait(0);
     QVERIFY2(!road.shown_message().contains(out_of_order), qPrintable(road.shown_message()));
     QVERIFY(!road.home.read_editor_log().contains(QStringLiteral("Sync log number")));
+}
+
+void test_road_under_a_question::a_change_made_elsewhere_comes_before_the_save_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QString>("bwid");
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("content") << int(sp_content) << QStringLiteral("content_records") << QStringLiteral("c-1")
+                             << QStringLiteral("c-2") << QStringLiteral("description");
+    QTest::newRow("exam editor") << int(sp_exam_editor) << QStringLiteral("content_edit") << QStringLiteral("screen-2")
+                                 << QStringLiteral("screen-1") << QStringLiteral("title");
+}
+
+// Another editor changes a record after this editor's last stay-alive; this
+// editor then saves another record of the table. The station answers the save
+// with its own log, after the one not yet heard: the editor asks for what it
+// missed at once, holds both, and says nothing of changes out of order.
+void test_road_under_a_question::a_change_made_elsewhere_comes_before_the_save()
+{
+    QFETCH(int, page);
+    QFETCH(QString, table);
+    QFETCH(QString, elsewhere);
+    QFETCH(QString, bwid);
+    QFETCH(QString, tag);
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(station.amend(QStringLiteral("content_records"), QStringLiteral("c-1"), QStringLiteral("c_type"), QStringLiteral("1")));
+    question_road road(station);
+    QVERIFY(road.open());
+    QVERIFY(road.choose(QStringLiteral("page_content")));
+    bw_page_content *content = road.dock->content_page;
+    bw_edit *editor = nullptr;
+    if (page == sp_exam_editor) {
+        content->find_name.line_edit->setText(QStringLiteral("First"));
+        content->find_content_slot();
+        QCOMPARE(content->found_content_table->rowCount(), 1);
+        QTest::mouseClick(content->found_content_table->cellWidget(0, 6), Qt::LeftButton);
+        QTRY_VERIFY(content->content_tabs->isTabEnabled(3));
+        content->content_tabs->setCurrentIndex(3);
+        editor = content->editor;
+        QVERIFY(editor);
+    }
+    QVERIFY(road.station_caught_up());
+    QVERIFY(station.amend(table, elsewhere, tag, QStringLiteral("Made elsewhere")));
+    const QString out_of_order = road.label(QStringLiteral("sync_problem_warning"));
+    QPointer<bw_table> *held = page == sp_exam_editor ? &road.connection->content_edit : &road.connection->content_records;
+    const auto holds = [&](const QString &id, const QString &value) {
+        return *held && bw_string((*held)->get_record(id)).get_string(tag) == value;
+    };
+    if (editor) {
+        editor->add_change_to_queue(bwid, tag, QStringLiteral("Saved here"), tag, QStringLiteral("Welcome"));
+        QVERIFY(editor->check_for_save(false));
+    } else {
+        content->add_change_to_queue(bwid, tag, QStringLiteral("Saved here"));
+        QVERIFY(content->check_for_save(false));
+    }
+    QVERIFY(wait_for([&] { return holds(bwid, QStringLiteral("Saved here")); }));
+    QVERIFY(holds(elsewhere, QStringLiteral("Made elsewhere")));
+    QVERIFY(road.station_caught_up());
+    QVERIFY(holds(bwid, QStringLiteral("Saved here")));
+    QCOMPARE(station.received().count(page == sp_exam_editor ? QStringLiteral("editor_c_edit_change")
+                                                              : QStringLiteral("editor_content_change")),
+             1);
+    QTest::qWait(0);
+    QVERIFY2(!road.shown_message().contains(out_of_order), qPrintable(road.shown_message()));
+}
+
+// A gap the station's sync does not fill (a log it no longer holds) is told,
+// and asks for one sync only: the editor does not ask again and again.
+void test_road_under_a_question::a_gap_the_sync_leaves_is_told()
+{
+    bw_test::station station;
+    QVERIFY(station.started());
+    question_road road(station);
+    QVERIFY(road.open());
+    QVERIFY(road.station_caught_up());
+    const QString out_of_order = road.label(QStringLiteral("sync_problem_warning"));
+    const QString update = QStringLiteral("<cmd>sync_update</cmd><bw_data>")
+                           + bw_test::station_package(
+                               QStringLiteral("<bw_chunk><transfer>sync</transfer><sync_type>content_records</sync_type>"
+                                              "<bw_db_name>station_db</bw_db_name><bw_sync_data><bwid>c-1</bwid>"
+                                              "<log_num>100000</log_num><tags_changed><tag>name</tag></tags_changed>"
+                                              "<data_changed><name>Far ahead</name></data_changed></bw_sync_data>"
+                                              "</bw_chunk>"))
+                           + QStringLiteral("</bw_data>");
+    const auto stay_alives = [&] { return station.received().count(QStringLiteral("stay_alive")); };
+    const qsizetype before = stay_alives();
+    QVERIFY(station.push(update));
+    QVERIFY(wait_for([&] { return stay_alives() == before + 1; }));
+    QVERIFY(road.station_caught_up());
+    QVERIFY2(!road.shown_message().contains(out_of_order), qPrintable(road.shown_message()));
+    QVERIFY(station.push(update));
+    QVERIFY(wait_for([&] { return road.shown_message().contains(out_of_order); }));
+    QVERIFY(road.station_caught_up());
+    QCOMPARE(stay_alives(), before + 3);
+    QVERIFY(bw_string(road.connection->content_records->get_record(QStringLiteral("c-1"))).get_string(QStringLiteral("name"))
+            != QLatin1String("Far ahead"));
 }
 
 // Each close while the shut-down waits for the station only brings its window forward.
