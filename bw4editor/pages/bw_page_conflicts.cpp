@@ -101,6 +101,12 @@ QString bw_page_conflicts::told(const bw_string &texts, const s_conflict &confli
                  station, mine);
 }
 
+QString bw_page_conflicts::replaced(const bw_string &texts, const QString &record, const QString &field,
+                                    const QString &station, const QString &mine)
+{
+    return words(texts, QStringLiteral("replaced"), record, field, station, mine);
+}
+
 QString bw_page_conflicts::line(const bw_string &texts, const s_conflict &conflict, const QString &record,
                                 const QString &field, const QString &station, const QString &mine)
 {

@@ -64,6 +64,10 @@ public:
     // What the user is told as it arises, naming the record and the field.
     static QString told(const bw_string &texts, const s_conflict &conflict, const QString &record,
                         const QString &field, const QString &station, const QString &mine);
+    // A field whose other user's value, taken by the station while the
+    // user's save was on its way, the save replaced: one line each.
+    static QString replaced(const bw_string &texts, const QString &record, const QString &field,
+                            const QString &station, const QString &mine);
     // Its line in the question at a save.
     static QString line(const bw_string &texts, const s_conflict &conflict, const QString &record,
                         const QString &field, const QString &station, const QString &mine);

@@ -49,6 +49,14 @@ bw_page_frame::bw_page_frame(QWidget *parent, const QString &spec_text, const QS
     command.remove(QStringLiteral("<cmd>")).remove(QStringLiteral("</cmd>"));
     save_answer = new bw_save_answer(this, command, change_time_out);
     connect(save_answer, &bw_save_answer::answered_signal, this, &bw_page_frame::save_answered);
+    connect(save_answer, &bw_save_answer::overtaken_signal, this, [this](const QList<bw_save_answer::s_overtaken> &fields) {
+        QStringList lines;
+        for (const bw_save_answer::s_overtaken &field : fields)
+            lines << bw_page_conflicts::replaced(spec, record_words(field.bwid),
+                                                 individual_change_history.tag_names.value(field.tag, field.tag),
+                                                 value_words(field.tag, field.station), value_words(field.tag, field.sent));
+        emit msg_display(lines.join(QLatin1Char('\n')));
+    });
 }
 
 bw_page_frame::~bw_page_frame()

@@ -101,6 +101,21 @@ bool bw_save_answer::held(const QString &bwid, const bw_string &record, const QS
                         tags << tag;
         return tags;
     };
+    // A value of neither: another user's change came between the stored
+    // value and the user's, and the user's replaces it.
+    for (const s_change &change : std::as_const(sent)) {
+        if (change.bwid != bwid)
+            continue;
+        for (const QString &tag : sent_tags(change)) {
+            const QString now = record.get_string(tag);
+            QString base;
+            if (!notice_answers(notice_tag, tag) || bw_save_wait::holds_sent(now, change.change_data.get_string(tag))
+                || !bw_change_queue::queued_value(bases, bwid, tag, base) || bw_save_wait::holds_sent(now, base))
+                continue;
+            overtaken.removeIf([&](const s_overtaken &field) { return field.bwid == bwid && field.tag == tag; });
+            overtaken.append({bwid, tag, now, change.change_data.get_string(tag)});
+        }
+    }
     const QStringList answered = held_of(sent);
     for (const QString &tag : answered) {
         bw_change_queue::withdraw(sent, bwid, tag);
@@ -112,6 +127,8 @@ bool bw_save_answer::held(const QString &bwid, const bw_string &record, const QS
     if (!answered.isEmpty() && !waiting()) {
         timer->stop();
         bases.clear();
+        if (!overtaken.isEmpty())
+            emit overtaken_signal(std::exchange(overtaken, {}));
         emit answered_signal(true, {}, {}, QString());
     }
     return !answered.isEmpty();
@@ -137,12 +154,22 @@ void bw_save_answer::clear()
     sent.clear();
     bases.clear();
     unanswered_sent.clear();
+    overtaken.clear();
 }
 
 void bw_save_answer::end(const QString &why)
 {
     timer->stop();
     const QList<s_change> unanswered = std::exchange(sent, {});
+    // A field held as sent replaced another user's value all the same; one
+    // not held is the page's pending change again, over what the station holds.
+    QList<s_overtaken> replaced = std::exchange(overtaken, {});
+    replaced.removeIf([this](const s_overtaken &field) {
+        QString value;
+        return bw_change_queue::queued_value(sent, field.bwid, field.tag, value);
+    });
+    if (!replaced.isEmpty())
+        emit overtaken_signal(replaced);
     const QList<s_change> sent_over = std::exchange(bases, {});
     // Never answered, it may be at the station; refused, it is not.
     if (why.isEmpty())

@@ -44,6 +44,16 @@ public:
 
     bool waiting() const { return !sent.isEmpty(); }
 
+    // A field another user's change reached the station under while this
+    // page's value was on its way: the station took theirs, then the user's.
+    struct s_overtaken
+    {
+        QString bwid;
+        QString tag;
+        QString station;  // the other user's value, which the save replaced
+        QString sent;     // the user's value, which the station holds now
+    };
+
     // A save that runs while one lives is none the user asked for (their
     // Save, or their Yes to a question, is).
     class unattended_scope
@@ -95,6 +105,9 @@ signals:
     // stored value each of them was sent over.
     void answered_signal(bool confirmed, const QList<s_change> &unanswered, const QList<s_change> &bases,
                          const QString &why);
+    // Before a confirmed answer: the fields whose other user's value the
+    // save replaced, for the page to tell (never settled silently).
+    void overtaken_signal(const QList<bw_save_answer::s_overtaken> &fields);
 
 private:
     QString command;
@@ -103,6 +116,9 @@ private:
     // The fields whose wait ran out unanswered, with the values sent; a field
     // leaves once sent again, or once the station holds what was sent.
     QList<s_change> unanswered_sent;
+    // The fields of the save on its way that the station changed to a value
+    // of neither the user's nor the one sent over, before holding the user's.
+    QList<s_overtaken> overtaken;
     static int &unattended_depth()
     {
         static int depth = 0;

@@ -15,6 +15,16 @@ bw_page_content::bw_page_content(QWidget *parent, QString spec_text, QString lev
                                                .remove(QStringLiteral("</cmd>")),
                                      k::save_timeout_ms);
     connect(save_answer, &bw_save_answer::answered_signal, this, &bw_page_content::save_answered);
+    connect(save_answer, &bw_save_answer::overtaken_signal, this, [this](const QList<bw_save_answer::s_overtaken> &fields) {
+        QStringList lines;
+        for (const bw_save_answer::s_overtaken &field : fields) {
+            const int index = find_record(field.bwid);
+            lines << bw_page_conflicts::replaced(spec, index >= 0 ? content_list.name(index) : field.bwid,
+                                                 individual_change_history.tag_names.value(field.tag, field.tag),
+                                                 field.station, field.sent);
+        }
+        emit msg_display(lines.join(QLatin1Char('\n')));
+    });
     display_levels = bw_string(bw_string(levels).get_string(k::content_dl));
     user_type = ut_guest;
     filling_widgets = true;

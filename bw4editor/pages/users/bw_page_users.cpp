@@ -22,6 +22,13 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     connect(own_rights, &bw_own_rights::changed_signal, this, &bw_page_users::own_rights_changed);
     save_answer = new bw_save_answer(this, QStringLiteral("editor_users_change"), create_time_out);
     connect(save_answer, &bw_save_answer::answered_signal, this, &bw_page_users::save_answered);
+    connect(save_answer, &bw_save_answer::overtaken_signal, this, [this](const QList<bw_save_answer::s_overtaken> &fields) {
+        QStringList lines;
+        for (const bw_save_answer::s_overtaken &field : fields)
+            lines << bw_page_conflicts::replaced(spec, user_words(field.bwid), field_caption(field.tag, QString()),
+                                                 value_words(field.tag, field.station), value_words(field.tag, field.sent));
+        emit msg_display(lines.join(QLatin1Char('\n')));
+    });
     display_levels = bw_string(display_levels.get_string(QStringLiteral("users_dl")));
     own_user.user_type = ut_guest;
     find_advanced_detail = int(display_levels.get_int(QStringLiteral("find_advanced_detail"), 0));

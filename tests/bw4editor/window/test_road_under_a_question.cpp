@@ -209,6 +209,8 @@ private slots:
     void a_change_made_elsewhere_comes_before_the_save_data();
     void a_change_made_elsewhere_comes_before_the_save();
     void a_gap_the_sync_leaves_is_told();
+    void a_save_over_a_change_made_elsewhere_is_told_data();
+    void a_save_over_a_change_made_elsewhere_is_told();
     void a_kept_change_the_rights_no_longer_allow_data();
     void a_kept_change_the_rights_no_longer_allow();
     void closing_again_during_the_shut_down();
@@ -609,6 +611,92 @@ void test_road_under_a_question::a_gap_the_sync_leaves_is_told()
     QCOMPARE(stay_alives(), before + 3);
     QVERIFY(bw_string(road.connection->content_records->get_record(QStringLiteral("c-1"))).get_string(QStringLiteral("name"))
             != QLatin1String("Far ahead"));
+}
+
+void test_road_under_a_question::a_save_over_a_change_made_elsewhere_is_told_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("bwid");
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("content") << int(sp_content) << QStringLiteral("content_records") << QStringLiteral("c-2")
+                             << QStringLiteral("description");
+    QTest::newRow("users") << int(sp_users) << QStringLiteral("users") << QStringLiteral("u-manager")
+                           << QStringLiteral("last_name");
+    QTest::newRow("accounts") << int(sp_accounts) << QStringLiteral("accounts") << QStringLiteral("ac-1")
+                              << QStringLiteral("name");
+    QTest::newRow("user groups") << int(sp_user_groups) << QStringLiteral("usergroups") << QStringLiteral("ug-1")
+                                 << QStringLiteral("name");
+}
+
+// Another user's change of a field reaches the station after this editor last
+// heard from it, and this user's save of the same field follows: the station
+// takes both, the user's last. The user is told whose value the save replaced,
+// never left to think nothing stood between them.
+void test_road_under_a_question::a_save_over_a_change_made_elsewhere_is_told()
+{
+    QFETCH(int, page);
+    QFETCH(QString, table);
+    QFETCH(QString, bwid);
+    QFETCH(QString, tag);
+    bw_test::station station;
+    QVERIFY(station.started());
+    question_road road(station);
+    QVERIFY(road.open());
+    const QHash<int, QString> names{{sp_content, QStringLiteral("page_content")},
+                                    {sp_users, QStringLiteral("page_users")},
+                                    {sp_accounts, QStringLiteral("page_accounts")},
+                                    {sp_user_groups, QStringLiteral("page_user_groups")}};
+    QVERIFY(road.choose(names.value(page)));
+    QString value;
+    const auto save = [&](auto *shown) {
+        QVERIFY(shown);
+        shown->add_change_to_queue(bwid, tag, value);
+        QVERIFY(shown->check_for_save(false));
+    };
+    const auto save_on_page = [&](const QString &saved) {
+        value = saved;
+        switch (e_saving_page(page)) {
+        case sp_content:
+            save(road.dock->content_page.data());
+            break;
+        case sp_users:
+            save(road.dock->users_page.data());
+            break;
+        case sp_accounts:
+            save(road.dock->accounts_page.data());
+            break;
+        case sp_user_groups:
+            save(road.dock->user_groups_page.data());
+            break;
+        default:
+            QFAIL("no such page");
+        }
+    };
+    // The page's words stand in the dock's message window.
+    const auto told = [&] {
+        return road.dock->message_window->isVisible() ? road.dock->message_window->label->text() : QString();
+    };
+    // A save with nothing between: nothing to tell.
+    save_on_page(QStringLiteral("Saved first"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(road.station_caught_up());
+    QVERIFY(wait_for([&] { return bw_string(station.record(table, bwid)).get_string(tag) == QLatin1String("Saved first"); }));
+    QVERIFY(road.station_caught_up());
+    QVERIFY2(!told().contains(QStringLiteral("just before your save")), qPrintable(told()));
+
+    QVERIFY(station.amend(table, bwid, tag, QStringLiteral("Made elsewhere")));
+    save_on_page(QStringLiteral("Saved here"));
+    if (QTest::currentTestFailed())
+        return;
+    // The stay-alive's timer runs once: a station that answers a save with
+    // no sync of its own (users) has it heard then.
+    QVERIFY(road.station_caught_up());
+    QVERIFY(wait_for([&] { return told().contains(QStringLiteral("\"Made elsewhere\"")); }));
+    QVERIFY2(told().contains(QStringLiteral("just before your save reached it")), qPrintable(told()));
+    QVERIFY2(told().contains(QStringLiteral("\"Saved here\"")), qPrintable(told()));
+    QVERIFY(bw_string(station.record(table, bwid)).get_string(tag) == QLatin1String("Saved here"));
 }
 
 // Each close while the shut-down waits for the station only brings its window forward.
