@@ -2,6 +2,7 @@
 // of the result, sent in pieces as they are made.
 #include "bw4build/bw_main_app.h"
 #include "bw4build/bw_build_client.h"
+#include "core/log/bw_style_files.h"
 
 #include <utility>
 
@@ -151,10 +152,20 @@ QString bw_main_app::strip_content_record(const bw_string &content)
     return stripped.text;
 }
 
-// A publication keeps its style's files with its version: each goes as a file of its own.
+// A publication keeps its style's files with its version: each goes as a
+// file of its own. One whose name is no plain name of a file (a back slash
+// in it) the editor would refuse, and the publication with it: it is left
+// behind, and named in the log.
 bool bw_main_app::send_style_files()
 {
     for (const QString &name : style_folder_files(style_folder)) {
+        if (!bw_style_files::plain_name(name)) {
+            log.log_event(ls_warning,
+                          QStringLiteral("A file of the style folder is not kept with the version, its name being no plain name: ")
+                              + name.left(200).simplified(),
+                          le_editor);
+            continue;
+        }
         QByteArray bytes;
         bool found = false;
         if (!read_style_file(name, name, bytes, found))

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "core/log/bw_private_folder.h"
+#include "core/log/bw_style_files.h"
 
 // Hidden files are not part of a style, nor one whose name would be read as
 // part of the message that carries it, nor a link: what it leads to is no
@@ -35,11 +36,23 @@ bool bw_main_app::read_style_file(const QString &name, const QString &shown, QBy
     return true;
 }
 
+// The pages take a style's pictures, style sheets and fonts from "buttons/".
+// Any other file of the folder would be served from the exam's own site,
+// where a page, drawing or script of it could read and drive the
+// candidate's pages: it is left out, the build going on without it, and
+// named in the log.
 bool bw_main_app::copy_style_files()
 {
     for (const QString &name : style_folder_files(style_folder)) {
         if (name == QLatin1String("style.txt") || name == QLatin1String("style.bw"))
             continue;
+        if (!bw_style_files::is_style_file(name)) {
+            log.log_event(ls_warning,
+                          QStringLiteral("A file of the style folder is not published: ") + name.left(200).simplified()
+                              + QStringLiteral(" (a style lends the pages only its pictures, style sheets and fonts)"),
+                          le_editor);
+            continue;
+        }
         const QString published = QStringLiteral("buttons/") + name;
         QByteArray bytes;
         bool found = false;

@@ -89,14 +89,6 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     build_state.command_table.insert(QStringLiteral("build_failed"), ec_build_failed);
     build_state.command_table.insert(QStringLiteral("build_finished"), ec_build_finished);
     build_state.command_table.insert(QStringLiteral("build_file"), ec_build_file);
-    const QList<std::pair<const char *, const char *>> mime{
-        {".html", "text/html; charset=utf-8"}, {".css", "text/css"},   {".jpg", "image/jpg"},
-        {".jpeg", "image/jpeg"}, {".gif", "image/gif"}, {".png", "image/png"},
-        {".bmp", "image/bmp"},   {".ico", "image/x-icon"},
-        // A style's own fonts, which its style sheet may name.
-        {".woff", "font/woff"},  {".woff2", "font/woff2"}, {".ttf", "font/ttf"}, {".otf", "font/otf"}};
-    for (const auto &m : mime)
-        build_state.mime_table.insert(QLatin1String(m.first), QByteArray(m.second));
 
     clear(true);
     settings.text = specification;

@@ -123,9 +123,6 @@ struct s_build
     // server, known only to the browser the editor sends there. A request
     // without it is answered with nothing, whoever on this machine sends it.
     QString preview_key;
-    // Content type by a file's kind: the build's pages, and what a style
-    // or a picture may be (bw_edit::served_type).
-    QHash<QString, QByteArray> mime_table;
     QString browser_path;
     int screen_index = -1;
     bool save_asked = false;

@@ -1,6 +1,7 @@
 #include "bw4editor/calc/bw_exam_calc_tags.h"
 #include "bw4editor/calc/bw_results_page.h"
 #include "bw4editor/exam_editor/bw_edit.h"
+#include "core/log/bw_style_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,6 +25,7 @@ const QString screens_info_path = QStringLiteral("/screens_info");
 const QString missing_file = QStringLiteral("The browser asked for a file the build did not make: ");
 const QString refused_kind = QStringLiteral("The preview serves no file of this kind: ");
 const QString page_kind = QStringLiteral(".html");
+const QByteArray page_type = QByteArrayLiteral("text/html; charset=utf-8");
 const QString missing_screens_info =
     QStringLiteral("The build made no screens_info: the exam's first page goes out with no screens chosen.");
 
@@ -232,20 +234,16 @@ QString bw_edit::requested_name(const QString &target)
 // Only the build's own pages are served as pages: it names each at the top
 // of the pages ("/q1.html"), and what it takes from elsewhere it puts below
 // them (a style folder's files under "/buttons/") or names by its kind (a
-// picture "/<id>.png"). Every other file is served only as a style sheet, a
-// picture or a font, which the browser, told not to guess, never runs: a
-// page, drawing or document of a style folder at the preview's address could
-// read the attempt and drive the preview. A file of any other kind is not served.
+// picture "/<id>.png"). Every other file is served only as a style's files
+// are (bw_style_files): a page, drawing or document of a style folder at the
+// preview's address could read the attempt and drive the preview.
 QByteArray bw_edit::served_type(const QString &name) const
 {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || name.indexOf(QLatin1Char('/'), dot) >= 0)
-        return QByteArray();
-    // A style's "Button.PNG" is a picture as much as "button.png".
-    const QString kind = name.mid(dot).toLower();
-    if (kind == page_kind && name.lastIndexOf(QLatin1Char('/')) != 0)
-        return QByteArray();
-    return build_state.mime_table.value(kind);
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const QString file = name.mid(slash + 1);
+    if (slash == 0 && file.size() > page_kind.size() && file.endsWith(page_kind, Qt::CaseInsensitive))
+        return page_type;
+    return bw_style_files::type_of(file);
 }
 
 QString bw_edit::preview_address() const

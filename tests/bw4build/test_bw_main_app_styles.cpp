@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include "bw_test_main.h"
 
 #include "bw4build/bw_main_app.h"
@@ -13,6 +14,7 @@ class test_bw_main_app_styles : public QObject
 private slots:
     void init();
     void cleanup();
+    void style_files_reach_buttons_data();
     void style_files_reach_buttons();
     void style_data_of_a_publication();
     void folder_outside_databases_is_not_read_data();
@@ -63,29 +65,80 @@ QString test_bw_main_app_styles::build(const QString &folder, const QString &pub
     return fixture->editor.first(QStringLiteral("build_finished"));
 }
 
-// Every file of the style goes below "buttons/": one named as a page of the
-// build never takes the page's place at the top, where the editor serves pages.
+void test_bw_main_app_styles::style_files_reach_buttons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("published");
+    QTest::addColumn<bool>("logged");  // left out and named in the log
+    QTest::newRow("picture") << "start_1.png" << true << false;
+    QTest::newRow("picture in capitals") << "Start_2.PNG" << true << false;
+    QTest::newRow("photograph") << "back.jpg" << true << false;
+    QTest::newRow("photograph, long kind") << "back.JPEG" << true << false;
+    QTest::newRow("moving picture") << "wait.gif" << true << false;
+    QTest::newRow("bitmap") << "old.bmp" << true << false;
+    QTest::newRow("icon") << "mark.ico" << true << false;
+    QTest::newRow("style sheet") << "more.css" << true << false;
+    QTest::newRow("fonts") << "face.woff" << true << false;
+    QTest::newRow("fonts, second form") << "face.woff2" << true << false;
+    QTest::newRow("true type font") << "face.TTF" << true << false;
+    QTest::newRow("open type font") << "face.otf" << true << false;
+    QTest::newRow("page") << "evil.html" << false << true;
+    QTest::newRow("page in capitals") << "evil.HTML" << false << true;
+    QTest::newRow("page of another spelling") << "evil.htm" << false << true;
+    QTest::newRow("page named as the build's") << "index.html" << false << true;
+    QTest::newRow("page of markup") << "evil.xhtml" << false << true;
+    QTest::newRow("drawing") << "evil.svg" << false << true;
+    QTest::newRow("script") << "evil.js" << false << true;
+    QTest::newRow("document") << "evil.xml" << false << true;
+    QTest::newRow("text") << "notes.txt" << false << true;
+    QTest::newRow("no kind") << "README" << false << true;
+    QTest::newRow("ends in its dot") << "tick." << false << true;
+    QTest::newRow("a back slash in its name") << "a\\..\\..\\index.png" << false << true;
+    QTest::newRow("a line break in its name") << "a\nb.png" << false << true;
+    QTest::newRow("hidden picture") << ".tick.png" << false << false;
+    QTest::newRow("web server's settings") << ".htaccess" << false << false;
+}
+
+// A style lends the pages its pictures, style sheets and fonts: those go
+// below "buttons/", byte for byte, whatever the case of their kind. A page,
+// drawing, script or document of the folder, or a file of no kind, would
+// run on the exam's own site, where it could read and drive the candidate's
+// pages: it is left out of the publication, and named in the log.
 void test_bw_main_app_styles::style_files_reach_buttons()
 {
-    QVERIFY(bw_test::write_file(style_folder + QStringLiteral("index.html"), "style's page"));
-    const QHash<QString, QByteArray> files = bw_test_editor::plain_files(build(style_folder, QString()));
-    QStringList names = files.keys();
-    names.removeOne(QStringLiteral("blank.html"));
-    names.removeOne(QStringLiteral("screen_size.html"));
-    for (const QString &closing : bw_test_editor::closing_files())
-        names.removeOne(closing);
-    names.sort();
-    QCOMPARE(names, (QStringList{"buttons/Style.txt", "buttons/index.html", "buttons/tick.png"}));
-    QVERIFY(files.value(QStringLiteral("index.html")) != "style's page");
+    QFETCH(QString, name);
+    QFETCH(bool, published);
+    QFETCH(bool, logged);
+    const QByteArray bytes = "<html><script>parent.document.body.id='owned'</script></html>";
+    QVERIFY(bw_test::write_file(style_folder + name, bytes));
+    fixture->home.create_editor_log();
+    const QHash<QString, QByteArray> files = bw_test_editor::plain_files(build(style_folder, QStringLiteral("9")));
+    QStringList buttons = files.keys().filter(QRegularExpression(QStringLiteral("^buttons/")));
+    buttons.sort();
+    // The fixture's picture always; its settings, a name that differs from
+    // them only in case, its hidden file, a file of a folder within and a link never.
+    QStringList expected{QStringLiteral("buttons/tick.png")};
+    if (published)
+        expected.prepend(QStringLiteral("buttons/") + name);
+    expected.sort();
+    QCOMPARE(buttons, expected);
     QCOMPARE(files.value(QStringLiteral("buttons/tick.png")), QByteArray("\x89PNG\0\x01", 6));
-    QCOMPARE(files.value(QStringLiteral("buttons/Style.txt")), QByteArray("case"));
+    if (published)
+        QCOMPARE(files.value(QStringLiteral("buttons/") + name), bytes);
+    // Nothing of the style's takes a page's place at the top.
+    QVERIFY(!files.values().contains(bytes) || published);
+    const QString log = fixture->home.read_editor_log();
+    QVERIFY2(log.contains(QStringLiteral("not published: ") + name.simplified()) == logged, qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("not published: Style.txt")), qPrintable(log));
 }
 
 // A publication keeps its style's files with the version: each goes to the
 // editor as a file of its own, marked as the style's, its settings among them.
+// A name the editor would refuse, and the publication with it, stays behind.
 void test_bw_main_app_styles::style_data_of_a_publication()
 {
-    build(style_folder, QStringLiteral("9"));
+    QVERIFY(bw_test::write_file(style_folder + QStringLiteral("a\\..\\tick.png"), "slanted"));
+    QVERIFY(!build(style_folder, QStringLiteral("9")).isEmpty());
     QHash<QString, QByteArray> style;
     for (const bw_test_editor::s_streamed &file : std::as_const(fixture->editor.last_build))
         if (file.part == QLatin1String("style"))

@@ -101,10 +101,11 @@ void test_bw_edit::build_tables()
                                                   {"build_file", ec_build_file},
                                                   {"build_finished", ec_build_finished}};
     QCOMPARE(b.command_table, commands);
-    QCOMPARE(b.mime_table.size(), 12);
-    QCOMPARE(b.mime_table.value(QStringLiteral(".ico")), QByteArray("image/x-icon"));
-    QCOMPARE(b.mime_table.value(QStringLiteral(".jpg")), QByteArray("image/jpg"));
-    QCOMPARE(b.mime_table.value(QStringLiteral(".woff2")), QByteArray("font/woff2"));
+    // The types files are served as: the build's pages, and the style's files (test_bw_style_files).
+    QCOMPARE(editor.served_type(QStringLiteral("/q0.html")), QByteArray("text/html; charset=utf-8"));
+    QCOMPARE(editor.served_type(QStringLiteral("/favicon.ico")), QByteArray("image/x-icon"));
+    QCOMPARE(editor.served_type(QStringLiteral("/buttons/b.jpg")), QByteArray("image/jpg"));
+    QCOMPARE(editor.served_type(QStringLiteral("/buttons/face.woff2")), QByteArray("font/woff2"));
     QVERIFY(!b.save_asked && !b.publish_pending);
 }
 

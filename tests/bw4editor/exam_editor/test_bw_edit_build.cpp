@@ -510,8 +510,9 @@ void test_bw_edit_build::preview_with_the_build_program()
 
 // A style folder comes from the station and holds what it will. Built and
 // served, its style sheets, pictures and fonts reach the browser as their
-// kinds; a page, drawing or script of it is never served at the preview's
-// address, where it could read the attempt and drive the preview.
+// kinds; a page, drawing or script of it is never built, nor served at the
+// preview's address, where it could read the attempt and drive the preview.
+// A file of a name the editor would refuse is left out, not the build.
 void test_bw_edit_build::a_style_folder_serves_no_page()
 {
     show();
@@ -528,7 +529,9 @@ void test_bw_edit_build::a_style_folder_serves_no_page()
                  {"evil.html", script, ""},
                  {"index.html", script, ""},
                  {"evil.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><script>x()</script></svg>", ""},
-                 {"evil.js", "x()", ""}};
+                 {"evil.js", "x()", ""},
+                 // A name the editor takes for no plain name.
+                 {"a\\..\\evil.png", QByteArray("\x89PNG\r\n\x1a\n", 8), ""}};
     for (const auto &file : files)
         QVERIFY(bw_test::write_file(editor->style.folder + QLatin1String(file.name), file.content));
     url_catcher urls;
@@ -559,6 +562,7 @@ void test_bw_edit_build::a_style_folder_serves_no_page()
         QVERIFY2(head.contains("\r\nX-Content-Type-Options: nosniff\r\n"), (file.name + (": " + head)).constData());
         if (file.type.isEmpty()) {
             QVERIFY2(head.startsWith("HTTP/1.1 404 ") && !answer.contains(file.content), (file.name + (": " + answer)).constData());
+            QVERIFY(!editor->build_state.file_names.contains(QStringLiteral("/buttons/") + QLatin1String(file.name)));
         } else {
             QVERIFY2(head.startsWith("HTTP/1.1 200 ") && head.contains("\r\nContent-type: " + file.type + "\r\n"),
                      (file.name + (": " + head)).constData());
