@@ -42,21 +42,18 @@ bool bw_page_conflicts::follow(const QString &bwid, const QString &tag, const QS
     return true;
 }
 
-bool bw_page_conflicts::record_deleted(const QString &bwid, const QStringList &pending_tags)
+bool bw_page_conflicts::record_deleted(const QString &bwid, const QString &tag, const QString &gone)
 {
-    bool newly = false;
-    for (const QString &tag : pending_tags) {
-        for (s_conflict &conflict : held)
-            if (conflict.bwid == bwid && conflict.tag == tag && !conflict.deleted) {
-                conflict.deleted = true;
-                newly = true;
-            }
-        if (!holds(bwid, tag)) {
-            held.append({bwid, tag, true});
-            newly = true;
+    for (s_conflict &conflict : held)
+        if (conflict.bwid == bwid && conflict.tag == tag) {
+            if (conflict.deleted && conflict.gone == gone)
+                return false;
+            conflict.deleted = true;
+            conflict.gone = gone;
+            return true;
         }
-    }
-    return newly;
+    held.append({bwid, tag, true, gone});
+    return true;
 }
 
 const s_conflict *bw_page_conflicts::find(const QString &bwid, const QString &tag) const
@@ -78,27 +75,29 @@ void bw_page_conflicts::forget(const QString &bwid, const QString &tag)
 }
 
 QString bw_page_conflicts::words(const bw_string &texts, const QString &key, const QString &record,
-                                 const QString &field, const QString &station, const QString &mine)
+                                 const QString &field, const QString &station, const QString &mine,
+                                 const QString &gone)
 {
     return bw_string::filled(bw_string(texts.get_string(texts_element)).get_string(key),
                              {{QStringLiteral("__record__"), record},
                               {QStringLiteral("__field__"), field},
                               {QStringLiteral("__station__"), station},
-                              {QStringLiteral("__yours__"), mine}});
+                              {QStringLiteral("__yours__"), mine},
+                              {QStringLiteral("__gone__"), gone}});
 }
 
 QString bw_page_conflicts::note(const bw_string &texts, const s_conflict &conflict, const QString &station,
                                 const QString &mine)
 {
     return words(texts, conflict.deleted ? QStringLiteral("deleted_note") : QStringLiteral("note"), QString(),
-                 QString(), station, mine);
+                 QString(), station, mine, conflict.gone);
 }
 
 QString bw_page_conflicts::told(const bw_string &texts, const s_conflict &conflict, const QString &record,
                                 const QString &field, const QString &station, const QString &mine)
 {
     return words(texts, conflict.deleted ? QStringLiteral("deleted_told") : QStringLiteral("told"), record, field,
-                 station, mine);
+                 station, mine, conflict.gone);
 }
 
 QString bw_page_conflicts::replaced(const bw_string &texts, const QString &record, const QString &field,
@@ -111,7 +110,7 @@ QString bw_page_conflicts::line(const bw_string &texts, const s_conflict &confli
                                 const QString &field, const QString &station, const QString &mine)
 {
     return words(texts, conflict.deleted ? QStringLiteral("deleted_line") : QStringLiteral("line"), record, field,
-                 station, mine);
+                 station, mine, conflict.gone);
 }
 
 void bw_page_conflicts::mark(QWidget *control, const QString &note)

@@ -20,13 +20,17 @@ struct s_conflict
 {
     QString bwid;
     QString tag;
-    bool deleted = false;  // the station deleted the record
+    // The user's value chooses records of another table that the station
+    // deleted meanwhile: their names as the page offered them. Such a value
+    // cannot go as it is: the save drops it, as its question says.
+    bool deleted = false;
+    QString gone;
 };
 
 // A pending edit whose record the station changed underneath is a conflict
 // the user sees, never settled silently: one rule for every page. When the
 // station brings a value of a field the user is editing other than the
-// user's, or deletes the record, the field is marked where it stands with
+// user's, or deletes a record the user's value chooses, the field is marked where it stands with
 // the station's value and the user's, and the user is told. The user's
 // value stays pending over the station's (the page's queue holds it, the
 // stored record the station's: this holds only which fields are in
@@ -43,9 +47,9 @@ public:
     // true when it is one newly, for the page to tell.
     bool follow(const QString &bwid, const QString &tag, const QString &now, const QString &mine,
                 const std::function<bool(const QString &, const QString &)> &same);
-    // The station deleted a record that holds pending changes of these fields:
-    // true when the record is newly in conflict.
-    bool record_deleted(const QString &bwid, const QStringList &pending_tags);
+    // The station deleted records (named `gone`) that the pending change of
+    // the field chooses: true when that is news, for the page to tell.
+    bool record_deleted(const QString &bwid, const QString &tag, const QString &gone);
     bool holds(const QString &bwid, const QString &tag) const;
     // The field's conflict, null when none.
     const s_conflict *find(const QString &bwid, const QString &tag) const;
@@ -54,10 +58,10 @@ public:
     void clear() { held.clear(); }
 
     // The words, from the texts of the page (its "page_conflicts" element).
-    // __record__, __field__, __station__ and __yours__ are filled in one pass,
-    // so a value holding a placeholder stays as it is.
+    // __record__, __field__, __station__, __yours__ and __gone__ are filled
+    // in one pass, so a value holding a placeholder stays as it is.
     static QString words(const bw_string &texts, const QString &key, const QString &record, const QString &field,
-                         const QString &station, const QString &mine);
+                         const QString &station, const QString &mine, const QString &gone = QString());
     // What stands at the field: the station's value and the user's.
     static QString note(const bw_string &texts, const s_conflict &conflict, const QString &station,
                         const QString &mine);
@@ -89,9 +93,9 @@ public:
 
     // The question at a save, for the conflicts among what is to go: the
     // lines name each (line_of), drop(conflict) takes the user's value of a
-    // field out of the page's queue and draws the station's. A record the
-    // station deleted takes no change: its fields are dropped either way,
-    // as the question says. True when the save goes on with what stays;
+    // field out of the page's queue and draws the station's. A value that
+    // chooses a deleted record cannot go: it is dropped either way, as the
+    // question says. True when the save goes on with what stays;
     // false when the user chose to save nothing now, or the question could
     // not be put (another is open): everything stays as it is.
     bool settle(QWidget *parent, const QString &title, const bw_string &texts,

@@ -1416,6 +1416,7 @@ void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
     // A pending change the notices have put out of the user's reach (the
     // record moved to another account) goes, told which and why.
     set_aside_refused();
+    follow_gone_choices();
     take_out_leaving();
     set_save_buttons();
     notices_read();
@@ -1425,6 +1426,39 @@ void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
 
 void bw_page_frame::other_notice(const QString &, const QString &, const bw_string &, const bw_string &)
 {
+}
+
+QString bw_page_frame::gone_choice(const QString &, const QString &) const
+{
+    return QString();
+}
+
+void bw_page_frame::follow_gone_choices()
+{
+    QList<std::pair<QString, QString>> fields;
+    for (const s_change &entry : std::as_const(change_queue))
+        for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, max_tags_read))
+            fields.append({entry.bwid, tag});
+    for (const auto &[bwid, tag] : std::as_const(fields)) {
+        QString mine;
+        if (!bw_change_queue::queued_value(change_queue, bwid, tag, mine))
+            continue;
+        // What the user chose: of a list, the ids added to the stored one.
+        const QString element = list_element(tag);
+        const QString stored = awaited_value(bwid, tag);
+        const QStringList chosen = element.isEmpty() ? (mine == stored ? QStringList() : QStringList{mine})
+                                                     : ids_missing(list_ids(mine, element), list_ids(stored, element));
+        QStringList gone;
+        for (const QString &id : chosen)
+            if (const QString name = gone_choice(tag, id); !name.isNull())
+                gone << (name.isEmpty() ? id : name);
+        if (gone.isEmpty() || !conflicts.record_deleted(bwid, tag, gone.join(QStringLiteral(", "))))
+            continue;
+        draw_field(bwid, tag);
+        emit msg_display(bw_page_conflicts::told(spec, *conflicts.find(bwid, tag), record_words(bwid),
+                                                 individual_change_history.tag_names.value(tag, tag),
+                                                 value_words(tag, stored), value_words(tag, mine)));
+    }
 }
 
 bool bw_page_frame::stays_listed(const QString &bwid) const

@@ -309,6 +309,13 @@ protected:
     virtual QString value_words(const QString &tag, const QString &value) const;
     // The element of a field whose value is a list of ids ("<a>ac-1</a>"); empty for other fields.
     virtual QString list_element(const QString &tag) const;
+    // The name, as the page offered it, of the record of another table that
+    // the id chooses in the field, when the station no longer holds it; null
+    // while it does, or when the field chooses no other record.
+    virtual QString gone_choice(const QString &tag, const QString &id) const;
+    // A pending change that chooses records the station deleted since is a
+    // conflict, marked and told: the save cannot send it as it is.
+    void follow_gone_choices();
     // Notices of the other tables the page lists.
     virtual void other_notice(const QString &type, const QString &bwid, const bw_string &tags,
                               const bw_string &changed);

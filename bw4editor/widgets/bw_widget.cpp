@@ -1099,6 +1099,17 @@ void bw_widget::item_name_change(const QString &id, const QString &name)
     }
 }
 
+QString bw_widget::row_name(const QString &id) const
+{
+    for (int row = 0; kind == bww_check_list && check_list && row < check_list->rowCount(); ++row) {
+        const QTableWidgetItem *item = check_list->item(row, 0);
+        const QTableWidgetItem *name = check_list->item(row, 1);
+        if (item && name && item->text() == id)
+            return name->text().isNull() ? QStringLiteral("") : name->text();
+    }
+    return QString();
+}
+
 void bw_widget::add_item(const QString &id, const QString &record)
 {
     if (kind != bww_combo_box || !combo_box || record.isEmpty())
@@ -1125,6 +1136,18 @@ void bw_widget::append_items(const QList<std::pair<QString, QString>> &pairs)
         items.append(item);
     }
     model->invisibleRootItem()->appendRows(items);
+}
+
+void bw_widget::keeping_choices(const QList<bw_widget *> &rows, const std::function<void()> &fill)
+{
+    QList<std::pair<QComboBox *, QVariant>> chosen;
+    for (bw_widget *row : rows)
+        if (row->combo_box)
+            chosen.append({row->combo_box, row->combo_box->currentData()});
+    fill();
+    for (const auto &[combo, data] : std::as_const(chosen))
+        if (const int index = combo->findData(data); data.isValid() && index >= 0)
+            combo->setCurrentIndex(index);
 }
 
 void bw_widget::share_items(const QList<bw_widget *> &rows, const bw_name_list &pairs)

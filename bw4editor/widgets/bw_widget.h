@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QTimeEdit>
 
+#include <functional>
 #include <utility>
 
 #include "bw4editor/widgets/bw_name_list.h"
@@ -237,6 +238,8 @@ public:
     // its row. Quietly: no change signal per row, the list painted once.
     void populate_pairs(const QList<std::pair<QString, QString>> &pairs, bool quietly = false);
     void item_name_change(const QString &id, const QString &name);
+    // The name a check list's row of the id shows; null when no row holds it.
+    QString row_name(const QString &id) const;
     void add_item(const QString &id, const QString &record);
     // A menu's entries appended at once from (id, name) pairs, as add_item
     // would one by one: the menu hears of them in one step, not one per entry.
@@ -245,6 +248,9 @@ public:
     // held: one list of entries they share, made once rather than once for
     // each. A later change to one menu's entries shows in them all.
     static void share_items(const QList<bw_widget *> &rows, const bw_name_list &pairs);
+    // Menus filled again by `fill`, each keeping the entry chosen in it
+    // where it still offers that entry's id.
+    static void keeping_choices(const QList<bw_widget *> &rows, const std::function<void()> &fill);
     void show_just_these_options(const QString &options, const QString &rights, e_user_type type);
 
     // A find field's look: the magnifier at its left, the text after it.

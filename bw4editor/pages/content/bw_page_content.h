@@ -362,6 +362,11 @@ public:
     // The same after the own account or scope changed: the find shown again
     // over them, and the record on view where it is still in scope.
     void reread_scoped_lists();
+    // The accounts the menus and the view's list offer, read from the table.
+    void read_accounts();
+    // A pending account list that ticks one of the accounts the station
+    // deleted is a conflict, marked and told: the save cannot send it.
+    void follow_gone_accounts(const QStringList &deleted);
     void enable_edit_buttons();
     // Whether the rights gate lets the user change any content at all.
     bool may_edit_content() const;

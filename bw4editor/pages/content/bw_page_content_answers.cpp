@@ -25,7 +25,33 @@ QWidget *bw_page_content::conflict_control(const QString &tag) const
         return individual_description.text_edit;
     if (tag == ck::status)
         return individual_status.combo_box;
+    if (tag == ck::account_id)
+        return individual_accounts_box.check_list;
     return nullptr;
+}
+
+void bw_page_content::follow_gone_accounts(const QStringList &deleted)
+{
+    for (const s_change &change : std::as_const(change_queue)) {
+        QString mine;
+        if (deleted.isEmpty() || !bw_change_queue::queued_value(change_queue, change.bwid, ck::account_id, mine))
+            continue;
+        // Only what the user ticked: the stored list is the station's.
+        const QString stored = save_answer->awaited(change.bwid, ck::account_id,
+                                                    current_record(change.bwid).get_string(ck::account_id));
+        const QStringList held = bw_page_rules::account_ids(stored);
+        QStringList gone;
+        for (const QString &id : bw_page_rules::account_ids(mine))
+            if (deleted.contains(id) && !held.contains(id))
+                gone << account_names.value(id, id);
+        if (gone.isEmpty() || !conflicts.record_deleted(change.bwid, ck::account_id, gone.join(QStringLiteral(", "))))
+            continue;
+        const int index = find_record(change.bwid);
+        emit msg_display(bw_page_conflicts::told(spec, *conflicts.find(change.bwid, ck::account_id),
+                                                 index >= 0 ? content_list.name(index) : change.bwid,
+                                                 individual_change_history.tag_names.value(ck::account_id, ck::account_id),
+                                                 stored, mine));
+    }
 }
 
 void bw_page_content::follow_pending(const QString &bwid, const QString &tag, const QString &now)
@@ -46,7 +72,7 @@ void bw_page_content::draw_conflicts()
 {
     const QString bwid =
         shown_record >= 0 && shown_record < content_list.size() ? content_list.bwid(shown_record) : QString();
-    for (const QString &tag : {ck::name, ck::description, ck::status}) {
+    for (const QString &tag : {ck::name, ck::description, ck::status, ck::account_id}) {
         const s_conflict *conflict = bwid.isEmpty() ? nullptr : conflicts.find(bwid, tag);
         QString mine;
         if (conflict)

@@ -62,6 +62,8 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
     bool groups_changed = false;
     // What the shown record borrows changed: its rows lock or open.
     bool borrowing_changed = false;
+    bool accounts_changed = false;
+    QStringList accounts_deleted;
     const int entries = int(qMin(type_list.size(), data_list.size()));
     for (int i = 0; i < entries; ++i) {
         const QString &type = type_list.at(i);
@@ -220,6 +222,13 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
             }
         } else if (type == QLatin1String("accounts")) {
             for (const QString &tag : bw_change_queue::listed_tags(tags.text, k::most_tags_applied)) {
+                // The menus offer the accounts the table holds now.
+                if (tag == QLatin1String("create") || tag == QLatin1String("delete_record")) {
+                    accounts_changed = true;
+                    if (tag == QLatin1String("delete_record") && !accounts_deleted.contains(bwid))
+                        accounts_deleted << bwid;
+                    break;
+                }
                 if (tag != ck::name)
                     continue;
                 const QString name = data.get_string(ck::name);
@@ -254,6 +263,19 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
         }
     }
 
+    if (accounts_changed) {
+        // A tick of a deleted account is told by the name the list offered
+        // it by, before the list is drawn again without it.
+        follow_gone_accounts(accounts_deleted);
+        bw_widget::keeping_choices({&find_account, &global_edit_account}, [this] { read_accounts(); });
+        for (qsizetype i = 0; i < content_list.size(); ++i) {
+            const QString accounts = content_list.text(i, bw_content_list::cf_account_id);
+            const QString only = bw_page_rules::only_account(accounts).toString();
+            if (accounts_deleted.contains(only))
+                draw_found_cell(content_list.bwid(i), ck::account_id);
+        }
+        refresh_view_row(ck::account_id);
+    }
     // A record of another account is no longer the scoped user's: what waits
     // for it is refused and told, and it goes from the lists.
     bw_page_rules::drop_refused_changes(*this);

@@ -193,6 +193,43 @@ void bw_page_content::read_scoped_lists(QStringList *hidden_ids)
         content_list.squeeze();
     }
 
+    // Active user groups the user may see, by name.
+    QList<std::pair<QString, s_usergroup_details>> keyed_groups;
+    if (usergroups_table) {
+        for (qint64 row = 0; row < usergroups_table->max_records; ++row) {
+            const bw_string record(usergroups_table->get_record_at(row));
+            if (record.is_empty())
+                continue;
+            const QString account_id = record.get_string(ck::account_id);
+            if (scoped && !bw_page_rules::belongs_to_account(account_id, own_account))
+                continue;
+            if (record.get_int(ck::status, -2) != 1)
+                continue;
+            s_usergroup_details group;
+            group.bwid = record.get_string(ck::bwid);
+            group.name = record.get_string(ck::name);
+            group.account_id = account_id;
+            group.linked_content = record.get_string(ck::linked_content);
+            keyed_groups.append({group.name + record.text, group});
+        }
+    }
+    std::stable_sort(keyed_groups.begin(), keyed_groups.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    usergroups.clear();
+    for (const auto &entry : std::as_const(keyed_groups))
+        usergroups.append(entry.second);
+
+    read_accounts();
+
+    populate_borrow_menus();
+}
+
+// The accounts the menus and the view's list offer, from the local table as
+// it stands: read at the log-on and again when one is made or deleted.
+void bw_page_content::read_accounts()
+{
+    const QString own_account = user_record.get_string(ck::account_id);
+    const bool scoped = user_type <= ut_learning_manager;
     // Accounts: special ones first, then by name; the key holds the row's
     // position, never read back for its fields.
     account_names.clear();
@@ -247,39 +284,11 @@ void bw_page_content::read_scoped_lists(QStringList *hidden_ids)
         account_rows.append({account.bwid, account.name});
     }
 
-    // Active user groups the user may see, by name.
-    QList<std::pair<QString, s_usergroup_details>> keyed_groups;
-    if (usergroups_table) {
-        for (qint64 row = 0; row < usergroups_table->max_records; ++row) {
-            const bw_string record(usergroups_table->get_record_at(row));
-            if (record.is_empty())
-                continue;
-            const QString account_id = record.get_string(ck::account_id);
-            if (scoped && !bw_page_rules::belongs_to_account(account_id, own_account))
-                continue;
-            if (record.get_int(ck::status, -2) != 1)
-                continue;
-            s_usergroup_details group;
-            group.bwid = record.get_string(ck::bwid);
-            group.name = record.get_string(ck::name);
-            group.account_id = account_id;
-            group.linked_content = record.get_string(ck::linked_content);
-            keyed_groups.append({group.name + record.text, group});
-        }
-    }
-    std::stable_sort(keyed_groups.begin(), keyed_groups.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    usergroups.clear();
-    for (const auto &entry : std::as_const(keyed_groups))
-        usergroups.append(entry.second);
-
     if (find_account.combo_box && find_account.combo_box->count() > 0)
         find_account.combo_box->setCurrentIndex(0);
     if (global_edit_account.combo_box && global_edit_account.combo_box->count() > 0)
         global_edit_account.combo_box->setCurrentIndex(0);
     individual_accounts_box.populate_pairs(account_rows, true);
-
-    populate_borrow_menus();
 }
 
 void bw_page_content::update_settings(QString settings, e_user_type type, QString user, bw_table *content_records_db,

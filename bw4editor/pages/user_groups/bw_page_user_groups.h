@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+
 #include "bw4editor/pages/bw_page_frame.h"
 #include "bw4editor/pages/bw_names_by_id.h"
 #include "bw4editor/pages/bw_page_rules.h"
@@ -114,6 +117,11 @@ protected:
     QString stored_value(const QString &bwid, const QString &tag) const override;
     void other_notice(const QString &type, const QString &bwid, const bw_string &tags,
                       const bw_string &changed) override;
+    QString gone_choice(const QString &tag, const QString &id) const override;
+    // The menus and lists of accounts or content drawn again from the tables
+    // once the notices that made or deleted some are read (a choice of a
+    // deleted one being told first, by the name it was offered by).
+    void notices_read() override;
     bool global_edit_takes(int row, const QString &bwid) const override;
     int queue_global_edit(const QString &change, const QStringList &collected) override;
     void show_global_edit_value(const QString &change) override;
@@ -148,6 +156,11 @@ private:
     void fill_accounts_box();
     void fill_content_menus();
     void account_created(const QString &bwid, const QString &record);
+    bool account_menus_owed = false;
+    QStringList accounts_deleted;
+    bool content_menus_owed = false;
+    // The found rows of the groups of the account alone, named again.
+    void draw_account_cells(const QString &account);
 };
 
 #endif

@@ -57,27 +57,34 @@ bool bw_page_user_groups::stays_listed(const QString &bwid) const
            && visible_to_user(bw_string::element(k::account_id, group_list.text(group, bw_group_list::gf_account_id)));
 }
 
-// The names of accounts and content in the menus and lists, and the accounts
-// created since the log-on.
+// The names of accounts and content in the menus and lists; accounts and
+// content made or deleted are drawn anew once the notices are read, and
+// content whose access or account changed may be linked or no more.
 void bw_page_user_groups::other_notice(const QString &type, const QString &bwid, const bw_string &tags,
                                        const bw_string &changed)
 {
-    if (type != QLatin1String("accounts") && type != QLatin1String("content_records"))
+    const bool accounts = type == QLatin1String("accounts");
+    if (!accounts && type != QLatin1String("content_records"))
         return;
     for (const QString &tag : bw_change_queue::listed_tags(tags.text, max_tags_read)) {
-        if (tag == k::create && type == QLatin1String("accounts")) {
+        if (tag == k::create && accounts) {
             account_created(bwid, changed.text);
             break;
+        }
+        if (tag == k::delete_record && accounts) {
+            heard_accounts.remove(bwid);
+            accounts_deleted << bwid;
+            account_menus_owed = true;
+            break;
+        }
+        if (!accounts) {
+            // Whatever the notice changed, the content offered is drawn from the table.
+            content_menus_owed = true;
+            continue;
         }
         if (tag != k::name)
             continue;
         const QString name = changed.get_string(k::name);
-        if (type == QLatin1String("content_records")) {
-            find_ug_linked_content.item_name_change(bwid, name);
-            global_edit_content.item_name_change(bwid, name);
-            individual_linked_content_box.item_name_change(bwid, name);
-            continue;
-        }
         find_ug_accounts.item_name_change(bwid, name);
         global_edit_account.item_name_change(bwid, name);
         individual_accounts_box.item_name_change(bwid, name);
@@ -85,12 +92,50 @@ void bw_page_user_groups::other_notice(const QString &type, const QString &bwid,
             if (offered_accounts.id(at) == bwid)
                 offered_accounts.set_name(at, name);
         create_account_menu.item_name_change(bwid, name);
-        QString widened;
-        for (qsizetype group = 0; group < group_list.size() && !bwid.isEmpty(); ++group)
-            if (bw_page_rules::only_account(group_list.widened(group, bw_group_list::gf_account_id, widened)) == bwid)
-                update_table(col_account, group_list.text(group, bw_group_list::gf_bwid), name);
         account_names.insert(bwid, name);
+        draw_account_cells(bwid);
     }
+}
+
+void bw_page_user_groups::draw_account_cells(const QString &account)
+{
+    QString widened;
+    for (qsizetype group = 0; group < group_list.size() && !account.isEmpty(); ++group)
+        if (bw_page_rules::only_account(group_list.widened(group, bw_group_list::gf_account_id, widened)) == account) {
+            const QString bwid = group_list.text(group, bw_group_list::gf_bwid);
+            update_table(col_account, bwid, account_display_of(shown_value(bwid, k::account_id)));
+        }
+}
+
+QString bw_page_user_groups::gone_choice(const QString &tag, const QString &id) const
+{
+    // The name the menus offered it by, as they stand until drawn again.
+    if (tag == k::account_id) {
+        if (id == k::any_account || heard_accounts.contains(id)
+            || (accounts_table && !bw_string(accounts_table->get_record(id)).is_empty()))
+            return QString();
+        const QString name = account_names.value(id);
+        return name.isNull() ? QStringLiteral("") : name;
+    }
+    if (tag == k::linked_content) {
+        if (content_records_table && !bw_string(content_records_table->get_record(id)).is_empty())
+            return QString();
+        const QString name = individual_linked_content_box.row_name(id);
+        return name.isNull() ? QStringLiteral("") : name;
+    }
+    return QString();
+}
+
+void bw_page_user_groups::notices_read()
+{
+    if (std::exchange(account_menus_owed, false)) {
+        bw_widget::keeping_choices({&find_ug_accounts, &global_edit_account, &create_account_menu}, [this] { fill_account_menus(); });
+        // A group of a deleted account names it no more.
+        for (const QString &account : std::exchange(accounts_deleted, {}))
+            draw_account_cells(account);
+    }
+    if (std::exchange(content_menus_owed, false))
+        bw_widget::keeping_choices({&find_ug_linked_content, &global_edit_content}, [this] { fill_content_menus(); });
 }
 
 // A new account joins the menus and the view's list where the user may
@@ -100,14 +145,7 @@ void bw_page_user_groups::account_created(const QString &bwid, const QString &re
     if (bwid.isEmpty() || bw_page_rules::holds_angle_bracket(bwid))
         return;
     heard_accounts.insert(bwid, record);
-    QList<std::pair<QComboBox *, QVariant>> chosen;
-    for (bw_widget *row : {&find_ug_accounts, &global_edit_account, &create_account_menu})
-        if (row->combo_box)
-            chosen.append({row->combo_box, row->combo_box->currentData()});
-    fill_account_menus();
-    for (const auto &[combo, data] : std::as_const(chosen))
-        if (const int index = combo->findData(data); data.isValid() && index >= 0)
-            combo->setCurrentIndex(index);
+    account_menus_owed = true;
 }
 
 void bw_page_user_groups::show_global_edit_value(const QString &change)

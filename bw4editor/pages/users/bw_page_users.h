@@ -433,6 +433,9 @@ public:
     // The words of a field's value as the row and the panel show it.
     QString value_words(const QString &tag, const QString &value) const;
     void follow_pending(const QString &bwid, const QString &tag, const QString &now);
+    // A pending account that names one of the accounts the station deleted
+    // is a conflict, marked and told: the save cannot send it.
+    void follow_gone_accounts(const QStringList &deleted);
     // A user as the page names one: first and last name, and the username.
     QString user_words(const QString &bwid) const;
     void show_user(const QString &bwid);
@@ -476,6 +479,8 @@ public:
         QString tag;
         QString id;
         QString why;
+        // The name the list offered the id by, for one the station deleted.
+        QString name;
     };
     // The list edits and privilege ticks of a user that the user as shown no
     // longer takes (a group of an account not theirs, content or a privilege
@@ -486,7 +491,9 @@ public:
     // changes went and why.
     void set_aside(QList<s_set_aside> set_aside_too = {});
     QString set_aside_words(const QList<s_set_aside> &set_aside) const;
-    QString field_caption(const QString &tag, const QString &id) const;
+    // A field's caption; with an id, the name of its record, or the name
+    // given (the list's, for a record the station deleted), or the id.
+    QString field_caption(const QString &tag, const QString &id, const QString &shown_name = QString()) const;
     // Set while a cell's typed text reaches the page: the cell is drawn, not
     // left to its editor.
     bool committing_cell = false;

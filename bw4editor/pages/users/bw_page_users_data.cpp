@@ -41,6 +41,8 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
     bool results_changed = false;  // the cards hang on the shown user's account and on the contents
     bool lists_changed = false;    // the groups and content the panel's lists offer
     bool content_changed = false;
+    bool group_menus_owed = false;
+    QStringList accounts_deleted;
     const QString shown = shown_user.get_string(QStringLiteral("bwid"));
     for (qsizetype i = 0; i < count; ++i) {
         const QString &table = type_list.at(i);
@@ -87,6 +89,10 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
                 user_list.append(user);
         } else if (table == QLatin1String("usergroups")) {
             lists_changed = true;
+            // The menus offer the groups the table holds now.
+            group_menus_owed = group_menus_owed || tags.contains(QStringLiteral("create"))
+                               || tags.contains(QStringLiteral("delete_record"))
+                               || tags.contains(QStringLiteral("account_id"));
             if (tags.contains(QStringLiteral("name")))
                 for (bw_widget *row : {&find_user_group, &global_edit_user_groups, &individual_user_groups_box})
                     row->item_name_change(bwid, changed.get_string(QStringLiteral("name")));
@@ -98,6 +104,9 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
                                            &create_account_menu})
                         row->item_name_change(bwid, name);
                     account_names.insert(bwid, name);
+                } else if (tag == QLatin1String("delete_record")) {
+                    if (!accounts_deleted.contains(bwid))
+                        accounts_deleted << bwid;
                 } else if (tag == QLatin1String("create")) {
                     // Only where the user may see the account, as the log-on
                     // fills the menus; "any_account" is a find choice only.
@@ -121,6 +130,16 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
                 db_settings.set(tag, changed.get_string(tag));
         }
     }
+    // A pending choice of an account deleted meanwhile is told by the name
+    // the menus offered it by, before they are drawn again without it.
+    if (!accounts_deleted.isEmpty()) {
+        follow_gone_accounts(accounts_deleted);
+        bw_widget::keeping_choices({&find_accounts, &global_edit_account, &create_account_menu}, [this] { fill_account_menus(); });
+        if (!shown.isEmpty() && !changed_users.contains(shown))
+            changed_users << shown;
+    }
+    if (group_menus_owed)
+        bw_widget::keeping_choices({&find_user_group, &global_edit_user_groups}, [this] { fill_group_menus(); });
     // The cache is drawn from the stored content, lenders and all: a record
     // created, deleted or moved, a lender's setting changed or a borrow
     // released reach it alike.
@@ -214,6 +233,23 @@ void bw_page_users::follow_pending(const QString &bwid, const QString &tag, cons
     emit msg_display(bw_page_conflicts::told(spec, *conflicts.find(bwid, tag), user_words(bwid),
                                              field_caption(tag, QString()), value_words(tag, now),
                                              value_words(tag, mine)));
+}
+
+void bw_page_users::follow_gone_accounts(const QStringList &deleted)
+{
+    for (const s_change &change : std::as_const(change_queue)) {
+        QString mine;
+        if (!bw_change_queue::queued_value(change_queue, change.bwid, QStringLiteral("account_id"), mine)
+            || !deleted.contains(mine) || (accounts_db && !bw_string(accounts_db->get_record(mine)).is_empty()))
+            continue;
+        const QString name = account_names.value(mine, mine);
+        if (!conflicts.record_deleted(change.bwid, QStringLiteral("account_id"), name))
+            continue;
+        const QString stored = user_base(change.bwid).get_string(QStringLiteral("account_id"));
+        emit msg_display(bw_page_conflicts::told(spec, *conflicts.find(change.bwid, QStringLiteral("account_id")),
+                                                 user_words(change.bwid), field_caption(QStringLiteral("account_id"), QString()),
+                                                 value_words(QStringLiteral("account_id"), stored), name));
+    }
 }
 
 void bw_page_users::enable_save_buttons()

@@ -290,10 +290,19 @@ QList<bw_page_users::s_set_aside> bw_page_users::settle_pending(const QString &b
                 offered << id;
             const QString why = tag == QLatin1String("user_groups") ? QStringLiteral("group_not_offered")
                                                                     : QStringLiteral("content_not_offered");
+            bw_table *table = tag == QLatin1String("user_groups") ? usergroups_db : content_db;
+            const bw_widget &box =
+                tag == QLatin1String("user_groups") ? individual_user_groups_box : individual_linked_content_box;
             for (QStringList *ids : {&edit.added, &edit.removed})
                 for (qsizetype i = ids->size() - 1; i >= 0; --i)
                     if (!offered.contains(ids->at(i))) {
-                        gone.prepend({bwid, tag, ids->at(i), why});
+                        // One the station deleted is told as such, by the
+                        // name the list showed it by before it is drawn again.
+                        if (table && bw_string(table->get_record(ids->at(i))).is_empty())
+                            gone.prepend({bwid, tag, ids->at(i), QStringLiteral("record_deleted"),
+                                          box.row_name(ids->at(i))});
+                        else
+                            gone.prepend({bwid, tag, ids->at(i), why});
                         ids->removeAt(i);
                     }
         }
@@ -340,25 +349,18 @@ void bw_page_users::set_aside(QList<s_set_aside> set_aside_too)
         emit msg_display(set_aside_words(set_aside_too));
 }
 
-QString bw_page_users::field_caption(const QString &tag, const QString &id) const
+QString bw_page_users::field_caption(const QString &tag, const QString &id, const QString &shown_name) const
 {
-    const auto row_name = [](const bw_widget &box, const QString &wanted) {
-        for (int row = 0; box.check_list && row < box.check_list->rowCount(); ++row) {
-            const QTableWidgetItem *item = box.check_list->item(row, 0);
-            const QTableWidgetItem *name = box.check_list->item(row, 1);
-            if (item && name && item->text() == wanted)
-                return name->text();
-        }
-        return QString();
-    };
     const QString caption = individual_change_history.tag_names.value(tag);
     if (tag.startsWith(privilege_prefix)) {
-        const QString name = row_name(individual_privileges_box, tag.mid(privilege_prefix.size()));
+        const QString name = individual_privileges_box.row_name(tag.mid(privilege_prefix.size()));
         return name.isEmpty() ? individual_change_history.tag_names.value(QStringLiteral("edit_rs"), tag) : name;
     }
     if (!id.isEmpty()) {
         bw_table *table = tag == QLatin1String("user_groups") ? usergroups_db : content_db;
         QString name = table ? bw_string(table->get_record(id)).get_string(QStringLiteral("name")) : QString();
+        if (name.isEmpty())
+            name = shown_name;
         if (name.isEmpty())
             name = id;
         return (caption.isEmpty() ? tag : caption) + QStringLiteral(": ") + name;
@@ -410,7 +412,7 @@ QString bw_page_users::set_aside_words(const QList<s_set_aside> &set_aside) cons
             why = spec.get_string(bw_page_rules::refusals_element + QLatin1Char('.') + change.why);
         lines << bw_string::filled(text("pending_set_aside_line"), {{QStringLiteral("__user__"), name},
                                                                      {QStringLiteral("__field__"),
-                                                                      field_caption(change.tag, change.id)},
+                                                                      field_caption(change.tag, change.id, change.name)},
                                                                      {QStringLiteral("__why__"), why}});
     }
     return lines.join(QLatin1Char('\n'));

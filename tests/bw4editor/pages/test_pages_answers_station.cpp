@@ -47,6 +47,11 @@
 //   found list and the view, whether or not a change of it was pending.
 // - More records found than listed: a sort of the groups or accounts
 //   orders the whole find, the rows listed being its first.
+// - Another editor renames, deletes or makes a record of another table that
+//   a page names (an account, a group, content): the menus and lists name
+//   it as the station does at once; a deleted one leaves them, and a choice
+//   of it still unsaved is marked and told, its save sending no id the
+//   station no longer holds.
 namespace {
 
 const int sync_every_ms = 200;
@@ -124,6 +129,43 @@ QString value_of(e_where where, const QString &who, int n)
     return who + QLatin1Char(' ') + QString::number(n);
 }
 
+enum e_page { p_groups, p_users, p_content };
+enum e_act { a_rename, a_delete, a_create };
+
+const char *const page_names[] = {"user groups", "users", "content"};
+const char *const act_names[] = {"renamed", "deleted", "created"};
+
+// The record of a referenced table the case makes at the station.
+QString referenced_record(const QString &table, const QString &bwid, const QString &name)
+{
+    if (table == QLatin1String("accounts"))
+        return element(QStringLiteral("bwid"), bwid) + element(QStringLiteral("name"), name)
+               + QStringLiteral("<status>1</status><expiry>20991231</expiry>");
+    if (table == QLatin1String("usergroups"))
+        return element(QStringLiteral("bwid"), bwid) + element(QStringLiteral("name"), name)
+               + QStringLiteral("<status>1</status><account_id><a>ac-1</a></account_id>");
+    // Content that groups may link to.
+    return element(QStringLiteral("bwid"), bwid) + element(QStringLiteral("name"), name)
+           + QStringLiteral("<c_type>1</c_type><status>1</status><account_id><a>ac-1</a></account_id>"
+                            "<candidate_access><available>see_usergroup_membership</available></candidate_access>");
+}
+
+// Whether a menu or a list offers the id, and by which name; null when it does not.
+QString offered_as(const bw_widget &row, const QString &id)
+{
+    if (row.combo_box) {
+        const int at = row.combo_box->findData(id);
+        return at < 0 ? QString() : row.combo_box->itemText(at).isNull() ? QStringLiteral("") : row.combo_box->itemText(at);
+    }
+    if (row.check_list)
+        for (int r = 0; r < row.check_list->rowCount(); ++r)
+            if (const QTableWidgetItem *item = row.check_list->item(r, 0); item && item->text() == id) {
+                const QTableWidgetItem *name = row.check_list->item(r, 1);
+                return name ? name->text() : QStringLiteral("");
+            }
+    return QString();
+}
+
 }  // namespace
 
 class test_pages_answers_station : public QObject
@@ -147,6 +189,8 @@ private slots:
     void a_sort_orders_the_whole_find();
     void a_creation_without_its_answer_is_the_users_again_data();
     void a_creation_without_its_answer_is_the_users_again();
+    void another_tables_record_changes_under_the_page_data();
+    void another_tables_record_changes_under_the_page();
 
 private:
     std::unique_ptr<bw_test::station> station;
@@ -178,6 +222,18 @@ private:
     // The other editor saves the field, as its page would send it.
     void others_save(e_where where, const QString &bwid, const QString &value);
     QString command_of(e_where where) const;
+    // Records of another table that a page names.
+    // The page's controls that offer records of the table.
+    QList<const bw_widget *> offering(e_page page, const QString &table);
+    // The control of the record on view where the user chooses one of the table.
+    bw_widget *choice(e_page page, const QString &table);
+    // The page's own record of the case, made at the station and viewed.
+    QString make_cross_and_open(e_page page, int n);
+    // The user chooses the referenced record in the view, unsaved.
+    void choose(e_page page, const QString &table, const QString &id);
+    // The value pending for the field the choice edits; empty when none.
+    QString chosen_pending(e_page page, const QString &bwid, const QString &table);
+    void save_cross(e_page page);
 };
 
 bool test_pages_answers_station::synced_until(const std::function<bool()> &condition)
@@ -1008,6 +1064,223 @@ void test_pages_answers_station::a_creation_without_its_answer_is_the_users_agai
     QTRY_VERIFY(create->isEnabled());
     QCOMPARE(sent(), sent_before + 2);
     QTRY_VERIFY(table->item(0, name_column) == nullptr || table->item(0, name_column)->text().isEmpty());
+}
+
+QList<const bw_widget *> test_pages_answers_station::offering(e_page page, const QString &table)
+{
+    if (page == p_groups) {
+        bw_page_user_groups *p = dock->user_groups_page;
+        if (table == QLatin1String("accounts"))
+            return {&p->find_ug_accounts, &p->global_edit_account, &p->create_account_menu, &p->individual_accounts_box};
+        return {&p->find_ug_linked_content, &p->global_edit_content, &p->individual_linked_content_box};
+    }
+    if (page == p_users) {
+        bw_page_users *p = dock->users_page;
+        if (table == QLatin1String("accounts"))
+            return {&p->find_accounts, &p->global_edit_account, &p->individual_accounts, &p->create_account_menu};
+        return {&p->find_user_group, &p->global_edit_user_groups, &p->individual_user_groups_box};
+    }
+    bw_page_content *p = editor->content_page();
+    return {&p->find_account, &p->global_edit_account, &p->individual_accounts_box};
+}
+
+bw_widget *test_pages_answers_station::choice(e_page page, const QString &table)
+{
+    if (page == p_groups)
+        return table == QLatin1String("accounts") ? &dock->user_groups_page->individual_accounts_box
+                                                  : &dock->user_groups_page->individual_linked_content_box;
+    if (page == p_users)
+        return table == QLatin1String("accounts") ? &dock->users_page->individual_accounts
+                                                  : &dock->users_page->individual_user_groups_box;
+    return &editor->content_page()->individual_accounts_box;
+}
+
+QString test_pages_answers_station::make_cross_and_open(e_page page, int n)
+{
+    const QString bwid = make_and_open(page == p_groups  ? w_groups_view
+                                       : page == p_users ? w_users_panel
+                                                         : w_content_view,
+                                       n);
+    // A content's accounts stand among the view's further rows (asked of the
+    // content page only: asking shows it).
+    if (bw_page_content *p = page == p_content ? editor->content_page() : nullptr)
+        while (!p->individual_accounts_box.check_list->isVisible() && p->individual_show_button->isVisible())
+            p->individual_show_button->click();
+    return bwid;
+}
+
+void test_pages_answers_station::choose(e_page page, const QString &table, const QString &id)
+{
+    bw_widget *row = choice(page, table);
+    if (row->combo_box) {
+        const int at = row->combo_box->findData(id);
+        QVERIFY2(at >= 0, qPrintable(id));
+        row->combo_box->setCurrentIndex(at);
+        return;
+    }
+    QVERIFY(row->check_list);
+    for (int r = 0; r < row->check_list->rowCount(); ++r)
+        if (const QTableWidgetItem *item = row->check_list->item(r, 0); item && item->text() == id) {
+            row->check_list->item(r, 1)->setCheckState(Qt::Checked);
+            return;
+        }
+    QFAIL(qPrintable(QStringLiteral("not offered: ") + id));
+}
+
+QString test_pages_answers_station::chosen_pending(e_page page, const QString &bwid, const QString &table)
+{
+    const QString tag = table == QLatin1String("accounts")     ? QStringLiteral("account_id")
+                        : table == QLatin1String("usergroups") ? QStringLiteral("user_groups")
+                                                               : QStringLiteral("linked_content");
+    QString value;
+    const QList<s_change> *queue = page == p_groups  ? &dock->user_groups_page->change_queue
+                                   : page == p_users ? &dock->users_page->change_queue
+                                                     : &editor->content_page()->change_queue;
+    return bw_change_queue::queued_value(*queue, bwid, tag, value) ? value : QString();
+}
+
+void test_pages_answers_station::save_cross(e_page page)
+{
+    if (page == p_groups)
+        dock->user_groups_page->individual_save_button->click();
+    else if (page == p_users)
+        dock->users_page->individual_save_button->click();
+    else
+        editor->content_page()->check_for_save(false);
+}
+
+void test_pages_answers_station::another_tables_record_changes_under_the_page_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("act");
+    QTest::addColumn<bool>("chosen");  // the user chose the record, unsaved
+    // Renaming an account or a group, making one, and deleting a group
+    // nobody chose already showed as the station holds them on the user
+    // groups and users pages, and are left out here.
+    struct s_case
+    {
+        e_page page;
+        const char *table;
+        e_act act;
+        bool chosen;
+    };
+    const s_case cases[] = {
+        {p_groups, "accounts", a_delete, false},        {p_groups, "accounts", a_delete, true},
+        {p_groups, "content_records", a_rename, false}, {p_groups, "content_records", a_rename, true},
+        {p_groups, "content_records", a_delete, false}, {p_groups, "content_records", a_delete, true},
+        {p_groups, "content_records", a_create, false}, {p_users, "accounts", a_delete, false},
+        {p_users, "accounts", a_delete, true},          {p_users, "usergroups", a_delete, true},
+        {p_content, "accounts", a_rename, false},       {p_content, "accounts", a_rename, true},
+        {p_content, "accounts", a_delete, false},       {p_content, "accounts", a_delete, true},
+        {p_content, "accounts", a_create, false},
+    };
+    for (const s_case &c : cases)
+        QTest::newRow(qPrintable(QStringLiteral("%1 page, %2 %3%4")
+                                     .arg(QLatin1String(page_names[c.page]), QLatin1String(c.table),
+                                          QLatin1String(act_names[c.act]),
+                                          c.chosen ? QStringLiteral(", chosen unsaved") : QString())))
+            << int(c.page) << QString::fromLatin1(c.table) << int(c.act) << c.chosen;
+}
+
+void test_pages_answers_station::another_tables_record_changes_under_the_page()
+{
+    QFETCH(int, page);
+    QFETCH(QString, table);
+    QFETCH(int, act);
+    QFETCH(bool, chosen);
+    const e_page p = e_page(page);
+    const int n = ++made;
+    const QString other = QStringLiteral("x-%1-%2").arg(table).arg(n);
+    const QString name = QStringLiteral("Other %1").arg(n);
+    if (act != a_create) {
+        QVERIFY(station->create(table, referenced_record(table, other, name)));
+        QVERIFY2(synced_until([&] {
+                     for (const bw_widget *row : offering(p, table))
+                         if (row->check_list && offered_as(*row, other) == name)
+                             return true;
+                     return !offering(p, table).isEmpty() && offered_as(*offering(p, table).first(), other) == name;
+                 }),
+                 qPrintable(other));
+    }
+    const QString bwid = make_cross_and_open(p, n);
+    QVERIFY(!bwid.isEmpty());
+    if (chosen) {
+        choose(p, table, other);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(chosen_pending(p, bwid, table).contains(other), qPrintable(chosen_pending(p, bwid, table)));
+    }
+    const int changes_before = int(station->changes(p == p_groups ? QStringLiteral("usergroups")
+                                                    : p == p_users ? QStringLiteral("users")
+                                                                   : QStringLiteral("content_records"))
+                                       .size());
+    told.clear();
+    const QString renamed = QStringLiteral("Renamed %1").arg(n);
+    if (act == a_rename) {
+        QVERIFY(station->amend(table, other, QStringLiteral("name"), renamed));
+        // Every menu and list names it as the station does now.
+        QVERIFY2(synced_until([&] {
+                     for (const bw_widget *row : offering(p, table))
+                         if (const QString shown = offered_as(*row, other); !shown.isNull() && shown != renamed)
+                             return false;
+                     return true;
+                 }),
+                 qPrintable(other));
+        if (chosen) {
+            // A rename is no conflict: the choice stays, unmarked.
+            QVERIFY(chosen_pending(p, bwid, table).contains(other));
+            QVERIFY(note_under(choice(p, table)->check_list ? static_cast<QWidget *>(choice(p, table)->check_list)
+                                                             : choice(p, table)->combo_box)
+                        .isEmpty());
+        }
+        return;
+    }
+    if (act == a_create) {
+        QVERIFY(station->create(table, referenced_record(table, other, name)));
+        QVERIFY2(synced_until([&] { return offered_as(*choice(p, table), other) == name; }), qPrintable(other));
+        for (const bw_widget *row : offering(p, table))
+            QVERIFY2(offered_as(*row, other).isNull() || offered_as(*row, other) == name, qPrintable(other));
+        return;
+    }
+    QVERIFY(station->remove(table, other));
+    // Offered nowhere once heard.
+    QVERIFY2(synced_until([&] {
+                 for (const bw_widget *row : offering(p, table))
+                     if (!offered_as(*row, other).isNull())
+                         return false;
+                 return true;
+             }),
+             qPrintable(other));
+    if (!chosen)
+        return;
+    const QString words = told.join(QLatin1Char('\n'));
+    // The user reads which, by the name it was chosen by.
+    QVERIFY2(words.contains(name), qPrintable(words));
+    if (p == p_users && table == QLatin1String("usergroups")) {
+        // A group tick the user may no longer give is set aside, as one of
+        // another account is: told, and not pending.
+        QVERIFY2(words.contains(QStringLiteral("deleted on the station")), qPrintable(words));
+        QVERIFY(!chosen_pending(p, bwid, table).contains(other));
+    } else {
+        // The choice stays marked at its field, the save asking about it.
+        QWidget *field = choice(p, table)->check_list ? static_cast<QWidget *>(choice(p, table)->check_list)
+                                                      : choice(p, table)->combo_box;
+        QVERIFY2(!note_under(field).isEmpty(), qPrintable(words));
+        QVERIFY2(note_under(field).contains(name), qPrintable(note_under(field)));
+    }
+    // The save sends no id the station no longer holds.
+    {
+        bw_test::question_answerer yes(QMessageBox::Yes);
+        save_cross(p);
+    }
+    QVERIFY(bw_test::wait_until([&] { return !editor->connection->sync_running; }));
+    const QStringList sent = station->changes(p == p_groups ? QStringLiteral("usergroups")
+                                              : p == p_users ? QStringLiteral("users")
+                                                             : QStringLiteral("content_records"));
+    for (qsizetype i = changes_before; i < sent.size(); ++i)
+        QVERIFY2(!sent.at(i).contains(other), qPrintable(sent.at(i)));
+    QVERIFY(!chosen_pending(p, bwid, table).contains(other));
 }
 
 BW_TEST_MAIN(test_pages_answers_station)

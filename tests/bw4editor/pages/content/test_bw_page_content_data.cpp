@@ -217,7 +217,8 @@ void test_bw_page_content_data::accounts_groups_and_settings()
     const int groups = int(page.usergroups.size());
 
     // A renamed account: its pick lists and its single-account rows; a later
-    // account change finds the new name.
+    // account change finds the new name. An account made is offered as the
+    // table holds it.
     fixture.station_change({QStringLiteral("users"), QStringLiteral("accounts"), QStringLiteral("accounts")},
                      {notice(QStringLiteral("ac-1"), {QStringLiteral("name")}, QStringLiteral("<name>Wrong</name>")),
                       notice(QStringLiteral("ac-1"), {QStringLiteral("name")}, QStringLiteral("<name>Main school</name>")),
@@ -226,7 +227,9 @@ void test_bw_page_content_data::accounts_groups_and_settings()
     QCOMPARE(cell(page, QStringLiteral("c-2"), 5), QStringLiteral("Several accounts"));
     QCOMPARE(cell(page, QStringLiteral("c-3"), 5), QStringLiteral("Twelve"));
     QVERIFY(page.find_account.combo_box->findText(QStringLiteral("Main school")) >= 0);
-    QCOMPARE(page.find_account.combo_box->findText(QStringLiteral("New")), -1);
+    QCOMPARE(page.find_account.combo_box->findData(QStringLiteral("ac-7")),
+             page.find_account.combo_box->findText(QStringLiteral("New")));
+    QVERIFY(page.find_account.combo_box->findData(QStringLiteral("ac-7")) >= 0);
     fixture.station_change({QStringLiteral("content_records")},
                      {notice(QStringLiteral("c-3"), {QStringLiteral("account_id")},
                              QStringLiteral("<account_id><a>ac-1</a></account_id>"))});
