@@ -26,6 +26,7 @@ bool bw_own_rights::read_only() const
 void bw_own_rights::log_on(int type, const QString &own, const QString &settings)
 {
     now.settings.text = settings;
+    contact = true;
     if (type == given_type && own == given_own)
         return;
     given_type = type;
@@ -45,6 +46,7 @@ void bw_own_rights::clear()
     now = bw_page_rules::s_asker();
     given_own.clear();
     given_type = -1;
+    contact = true;
 }
 
 void bw_own_rights::follow(const QStringList &tables, const QStringList &notices)

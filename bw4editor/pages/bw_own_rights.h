@@ -39,6 +39,10 @@ public:
     // the dock's to give.
     void page_log_on(const QObject *page, int type, const QString &own, const QString &settings);
     void clear();
+    // Contact with the station lost, the pages kept as they were: what must
+    // reach it now cannot go (bw_asked_act). The next log-on gives it back.
+    void lose_contact() { contact = false; }
+    bool in_contact() const { return contact; }
     // The station's changes as the connection hands them on: those of the own
     // record and of the settings change what the gate reads, and the pages
     // are told once, when anything changed.
@@ -51,6 +55,7 @@ private:
     bw_page_rules::s_asker now;
     QString given_own;  // the own record as the log-on gave it
     int given_type = -1;
+    bool contact = true;
 };
 
 #endif

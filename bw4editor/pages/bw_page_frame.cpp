@@ -12,6 +12,7 @@
 #include <numeric>
 #include <vector>
 
+#include "bw4editor/pages/bw_asked_act.h"
 #include "bw4editor/pages/bw_import_file.h"
 #include "bw4editor/pages/bw_save_wait.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
@@ -1658,6 +1659,18 @@ void bw_page_frame::global_edit_button_slot(bool)
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
+    // The right as it stands once the answer is in; each record is asked of
+    // the gate again as it is queued.
+    bw_asked_act::once_answered(
+        {this, own_rights, &spec, bw_asked_act::ar_kept,
+         [this] { return bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_global_edit, names.data); },
+         [this](const QString &words) { emit msg_display(words); },
+         [this, change, collected] { global_edit_apply(change, collected); }});
+}
+
+void bw_page_frame::global_edit_apply(const QString &change, const QStringList &collected)
+{
+    const QString &word = names.records_word;
     const int queued = queue_global_edit(change, collected);
     if (queued < 0)
         return;

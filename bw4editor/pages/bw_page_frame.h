@@ -292,6 +292,8 @@ protected:
     virtual bool global_edit_takes(int row, const QString &bwid) const = 0;
     // Queues the global edit of the collected ids; -1 when there is nothing to change.
     virtual int queue_global_edit(const QString &change, const QStringList &collected) = 0;
+    // The global edit queued over the collected records once asked about, and its save asked.
+    void global_edit_apply(const QString &change, const QStringList &collected);
     virtual void show_global_edit_value(const QString &change) = 0;
     virtual void record_created(const bw_string &record) = 0;
     // The page's copy of the station follows a notice of a field; it draws nothing.

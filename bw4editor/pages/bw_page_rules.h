@@ -30,6 +30,10 @@ inline const QString server_reject_message = QStringLiteral("server_reject_messa
 inline const QString attempt_over = QStringLiteral("attempt_over");
 // The refusal of a server command whose server left the station's list after it was asked about.
 inline const QString server_gone = QStringLiteral("server_gone");
+// The refusal of an act that had to reach the station at once, once contact with it was lost.
+inline const QString no_contact = QStringLiteral("no_contact");
+// The refusal of an act whose record the station no longer holds.
+inline const QString no_record = QStringLiteral("no_record");
 // A settings control's mark that its setting is the super user's alone.
 inline const QString super_user_only = QStringLiteral("super_user_only");
 // What the gate asks a setting's control of, as a record_finder's table.

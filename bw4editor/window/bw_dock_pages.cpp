@@ -121,6 +121,8 @@ void bw_dock::get_connection_state()
     if (c->contact_lost && c->state == cs_disconnected && view_list->count() > 0) {
         end_sessions({this}, {c}, se_lost);
         pages_kept_after_loss = true;
+        if (own_rights)
+            own_rights->lose_contact();
         if (home_page) {
             home_page->hide_connection_progress();
             home_page->show_contact_lost();

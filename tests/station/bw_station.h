@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -236,6 +237,7 @@ private:
     QList<s_station_attempt> attempts;
     QStringList notices;                      // records that go out with the next stay-alive reply
     QHash<QString, QString> reject_messages;  // server id to its refusal message
+    QSet<QString> servers_gone;               // servers no longer listed in the status information
     bool home_simulation = false;             // stay-alive replies carry notices and status
     void add_home_commands();
     static QString home_settings();
@@ -245,6 +247,8 @@ private:
     void live_exams(s_station_request &request);
     void notice(s_station_request &request);
     void candidate_log_on_off(s_station_request &request);
+    void end_attempt(s_station_request &request);
+    void server_gone(s_station_request &request);
     QString live_summaries(bool paused) const;
     QString attempt_record(const s_station_attempt &attempt) const;
     QString status_information_reply();

@@ -39,6 +39,8 @@ void bw_station::add_home_commands()
     control_commands.insert(QStringLiteral("live_exams"), &bw_station::live_exams);
     control_commands.insert(QStringLiteral("notice"), &bw_station::notice);
     control_commands.insert(QStringLiteral("candidate"), &bw_station::candidate_log_on_off);
+    control_commands.insert(QStringLiteral("end_attempt"), &bw_station::end_attempt);
+    control_commands.insert(QStringLiteral("server_gone"), &bw_station::server_gone);
 }
 
 // What the home page reads of the station's settings: dates, which panels
@@ -141,6 +143,30 @@ void bw_station::candidate_log_on_off(s_station_request &request)
     home_simulation = true;
 }
 
+// The candidate "bwid" reaches the end of the attempt by themselves; the
+// editors hear of it with the next stay-alive.
+void bw_station::end_attempt(s_station_request &request)
+{
+    const QString bwid = request.message.get_string(QStringLiteral("bwid"));
+    for (qsizetype i = 0; i < attempts.size(); ++i) {
+        if (attempts.at(i).bwid != bwid)
+            continue;
+        s_station_attempt ended = attempts.takeAt(i);
+        ended.progress = 10000;
+        ended.exam_status = 3;
+        notices << QStringLiteral("<cmd>live_result_summary_update</cmd>") + attempt_record(ended);
+        break;
+    }
+    home_simulation = true;
+}
+
+// The server "server_id" leaves the station: its next status information lists it no more.
+void bw_station::server_gone(s_station_request &request)
+{
+    servers_gone.insert(request.message.get_string(QStringLiteral("server_id")));
+    home_simulation = true;
+}
+
 // Every candidate in progress moves on; one that reaches the end finishes.
 void bw_station::add_home_notices(s_station_request &request)
 {
@@ -225,6 +251,8 @@ QString bw_station::status_information_reply()
     QString servers_text;
     for (const s_server &server : servers) {
         const QString id = QLatin1String(server.id);
+        if (servers_gone.contains(id))
+            continue;
         QString times;
         if (server.mean != -2000)
             times = element(QStringLiteral("mean"), QString::number(server.mean))

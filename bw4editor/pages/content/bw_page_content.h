@@ -595,6 +595,8 @@ public slots:
     void global_edit_button_slot(bool clicked);
 
 public:
+    // The global edit queued over the taken records once asked about, and its save asked.
+    void global_edit_apply(const QString &what, const QStringList &taken);
     // A choice of a cell editor shown in every row of the record, wherever a
     // re-sort has moved it, and queued when it changes what the row showed.
     void show_cell_choice(const QString &bwid, int column, const QString &text, const QString &tag,

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "bw4editor/pages/bw_asked_act.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
 
@@ -280,7 +281,19 @@ void bw_page_content::global_edit_button_slot(bool)
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
+    // The right as it stands once the answer is in; each record is asked of
+    // the gate again as it is queued.
+    bw_asked_act::once_answered(
+        {this, own_rights, &spec, bw_asked_act::ar_kept,
+         [this] {
+             return bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_global_edit, bw_page_rules::gd_content);
+         },
+         [this](const QString &words) { emit msg_display(words); },
+         [this, what, taken] { global_edit_apply(what, taken); }});
+}
 
+void bw_page_content::global_edit_apply(const QString &what, const QStringList &taken)
+{
     QString tag;
     QString value;
     if (what == QLatin1String("set_status")) {

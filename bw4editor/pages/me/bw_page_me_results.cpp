@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include "bw4editor/pages/bw_asked_act.h"
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_rights.h"
@@ -216,24 +217,26 @@ void bw_page_me::force_request(const QString &command, const char *warning_key, 
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
-    // The attempt asked about may have ended, or been paused, while the
-    // question was open: nothing goes for whatever the candidate does now.
-    if (const bw_result_display *now = forcible_attempt(id, pause);
-        !now || now->record.get_string(QStringLiteral("ruid")) != ruid) {
-        emit msg_display(bw_page_rules::refusal_words(page_spec, bw_page_rules::attempt_over));
-        return;
-    }
-    // Asked of the rights gate as things stand once the question has closed.
-    if (const QString words = bw_page_rules::gate_words(
-            asker(), page_spec, pause ? bw_page_rules::ga_pause : bw_page_rules::ga_finish,
-            bw_page_rules::gd_user, attempt_record(id));
-        !words.isEmpty()) {
-        emit msg_display(words);
-        return;
-    }
-    emit call_to_connection_signal(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><bwid>") + id
-                                       + QStringLiteral("</bwid>"),
-                                   request_time_out);
+    bw_asked_act::once_answered(
+        {this, own_rights, &page_spec, bw_asked_act::ar_now,
+         [this, id, pause, ruid] {
+             // The attempt asked about may have ended, or been paused, while
+             // the question was open: nothing goes for whatever the
+             // candidate does now.
+             if (const bw_result_display *now = forcible_attempt(id, pause);
+                 !now || now->record.get_string(QStringLiteral("ruid")) != ruid)
+                 return bw_page_rules::refusal_words(page_spec, bw_page_rules::attempt_over);
+             // Asked of the rights gate as things stand once the question has closed.
+             return bw_page_rules::gate_words(asker(), page_spec,
+                                              pause ? bw_page_rules::ga_pause : bw_page_rules::ga_finish,
+                                              bw_page_rules::gd_user, attempt_record(id));
+         },
+         [this](const QString &words) { emit msg_display(words); },
+         [this, command, id] {
+             emit call_to_connection_signal(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><bwid>") + id
+                                                + QStringLiteral("</bwid>"),
+                                            request_time_out);
+         }});
 }
 
 const bw_result_display *bw_page_me::forcible_attempt(const QString &id, bool pause) const

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "bw4editor/pages/bw_asked_act.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_rights.h"
@@ -249,12 +250,23 @@ void bw_page_me::set_no_new_log_ons_msg(QString id)
         emit msg_display(page_spec.get_string(QStringLiteral("tag_characters_refused")));
         return;
     }
-    if (!allowed() || !listed())
-        return;
-    emit call_to_connection_signal(QStringLiteral("<cmd>set_server_reject_message</cmd><server_id>") + id
-                                       + QStringLiteral("</server_id><no_new_log_ons_msg>") + text
-                                       + QStringLiteral("</no_new_log_ons_msg>"),
-                                   request_time_out);
+    bw_asked_act::once_answered(
+        {this, own_rights, &page_spec, bw_asked_act::ar_now,
+         [this, id] {
+             // The server as the station lists it now, and the gate as it stands.
+             if (std::none_of(server_displays.cbegin(), server_displays.cend(),
+                              [&id](const bw_server_display &server) { return server.server_id == id; }))
+                 return bw_page_rules::refusal_words(page_spec, bw_page_rules::server_gone);
+             return bw_page_rules::gate_words(asker(), page_spec, bw_page_rules::ga_change, bw_page_rules::gd_settings,
+                                              bw_string(), bw_page_rules::server_reject_message);
+         },
+         [this](const QString &words) { emit msg_display(words); },
+         [this, id, text] {
+             emit call_to_connection_signal(QStringLiteral("<cmd>set_server_reject_message</cmd><server_id>") + id
+                                                + QStringLiteral("</server_id><no_new_log_ons_msg>") + text
+                                                + QStringLiteral("</no_new_log_ons_msg>"),
+                                            request_time_out);
+         }});
 }
 
 void bw_page_me::wrong_service_warning(QString)

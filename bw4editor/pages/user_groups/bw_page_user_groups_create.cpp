@@ -2,6 +2,7 @@
 // create command.
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 
+#include "bw4editor/pages/bw_asked_act.h"
 #include "bw4editor/widgets/bw_question.h"
 
 namespace k = bw_user_groups_keys;
@@ -65,14 +66,19 @@ void bw_page_user_groups::create_user_groups_slot()
             || !page)
             return;
         // The rights may have changed under the question: the gate is asked
-        // again, as things stand once it has closed.
-        if (const QString words = bw_page_rules::gate_words(
-                asker(), spec, bw_page_rules::ga_create, bw_page_rules::gd_user_group,
-                bw_string(bw_string::element(k::account_id, bw_string::element(k::account_element, account))));
-            !words.isEmpty()) {
-            emit msg_display(words);
-            return;
-        }
+        // again, as things stand once what came under it has been taken in.
+        const bw_string owner(bw_string::element(k::account_id, bw_string::element(k::account_element, account)));
+        bw_asked_act::once_answered(
+            {this, own_rights, &spec, bw_asked_act::ar_kept,
+             [this, owner] {
+                 return bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_create, bw_page_rules::gd_user_group,
+                                                  owner);
+             },
+             [this](const QString &words) { emit msg_display(words); },
+             [this, body] {
+                 finish_create(body, false, QStringLiteral("create_no_user_groups_warning"), k::new_groups_command);
+             }});
+        return;
     }
     finish_create(body, failed, QStringLiteral("create_no_user_groups_warning"), k::new_groups_command);
 }

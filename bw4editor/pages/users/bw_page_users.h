@@ -423,6 +423,8 @@ public:
     void act_on_saved_user(const char *question_key, const char *not_saved_key,
                            void (bw_page_users::*act)(const QString &bwid));
     void email_details_of(const QString &bwid);
+    // The global edit's action applied to the users found, once asked about.
+    void global_edit_apply(const QString &action, const QStringList &targets);
     void save_template_of(const QString &bwid);
     bw_string user_base(const QString &bwid) const;
     // The marks of the user's fields the station changed under pending

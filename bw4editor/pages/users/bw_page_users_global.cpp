@@ -2,6 +2,8 @@
 // e-mail request with the log-on details of many users.
 #include "bw4editor/pages/users/bw_page_users.h"
 
+#include "bw4editor/pages/bw_asked_act.h"
+
 namespace {
 struct s_yes_no_action
 {
@@ -90,11 +92,35 @@ void bw_page_users::global_edit_button_slot(bool)
     }
     emit msg_display(QString());
 
-    const bool email = action == QLatin1String("send_details_by_email");
-    if (!email && !ask(spec.get_count_string(QStringLiteral("global_edit_number_of_users_affected_warning"),
-                                            targets.size())))
+    if (action == QLatin1String("send_details_by_email")) {
+        global_edit_apply(action, targets);
         return;
+    }
+    if (!ask(spec.get_count_string(QStringLiteral("global_edit_number_of_users_affected_warning"), targets.size())))
+        return;
+    // The right to the global edit and the field's own as they stand once the
+    // answer is in; each user is asked of the gate again as it is applied.
+    bw_asked_act::once_answered(
+        {this, own_rights, &spec, bw_asked_act::ar_kept,
+         [this, locked_tag] {
+             if (QString words = bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_global_edit,
+                                                           bw_page_rules::gd_user);
+                 !words.isEmpty())
+                 return words;
+             if (!locked_tag.isEmpty()
+                 && bw_page_rules::held_back(asker(), bw_page_rules::user_field_right(locked_tag)))
+                 return text("global_edit_locked_warning");
+             return QString();
+         },
+         [this](const QString &words) { emit msg_display(words); },
+         [this, action, targets] { global_edit_apply(action, targets); }});
+}
 
+void bw_page_users::global_edit_apply(const QString &action, const QStringList &targets)
+{
+    if (!users_db)
+        return;
+    const bool email = action == QLatin1String("send_details_by_email");
     // The value of the chosen action, read once. An unreadable value or one
     // that could carry elements of its own stops the press silently.
     QString tag;

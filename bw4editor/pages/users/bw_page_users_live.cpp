@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QMessageBox>
 
+#include "bw4editor/pages/bw_asked_act.h"
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_question.h"
@@ -281,21 +282,25 @@ void bw_page_users::live_result_pause_finish(QString type)
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    // Asked of the gate as things stand once the question has closed.
-    if (bwid != shown_user.get_string(QStringLiteral("bwid")))
-        return;
-    // The attempt asked about may have ended, or been paused, while the
-    // question was open: nothing goes for whatever the candidate does now.
-    if (!forcible() || live_display.ruid != ruid) {
-        emit msg_display(bw_page_rules::refusal_words(spec, bw_page_rules::attempt_over));
-        return;
-    }
-    if (const QString words = bw_page_rules::gate_words(asker(), spec, act, bw_page_rules::gd_user, user_record(bwid));
-        !words.isEmpty()) {
-        emit msg_display(words);
-        return;
-    }
-    emit call_to_connection_signal(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><bwid>") + bwid
-                                       + QStringLiteral("</bwid>"),
-                                   live_time_out);
+    // Asked of the gate as things stand once what came under the question
+    // has been taken in.
+    bw_asked_act::once_answered(
+        {this, own_rights, &spec, bw_asked_act::ar_now,
+         [this, bwid, ruid, act, forcible] {
+             // The candidate shown no longer, or no longer held by the station.
+             if (bwid != shown_user.get_string(QStringLiteral("bwid")) || user_record(bwid).is_empty())
+                 return bw_page_rules::refusal_words(spec, bw_page_rules::no_record);
+             // The attempt asked about may have ended, or been paused, while
+             // the question was open: nothing goes for whatever the candidate
+             // does now.
+             if (!forcible() || live_display.ruid != ruid)
+                 return bw_page_rules::refusal_words(spec, bw_page_rules::attempt_over);
+             return bw_page_rules::gate_words(asker(), spec, act, bw_page_rules::gd_user, user_record(bwid));
+         },
+         [this](const QString &words) { emit msg_display(words); },
+         [this, command, bwid] {
+             emit call_to_connection_signal(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><bwid>") + bwid
+                                                + QStringLiteral("</bwid>"),
+                                            live_time_out);
+         }});
 }

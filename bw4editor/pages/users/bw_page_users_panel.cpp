@@ -1,11 +1,13 @@
 // The panel of one user: showing the user, the lists that depend on the
 // user's account and type, the template, e-mail and history requests, the
 // results area's animations and the station's replies for the panel.
+#include "bw4editor/pages/bw_asked_act.h"
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw4editor/pages/bw_page_text.h"
 
 #include <QPropertyAnimation>
 #include <algorithm>
+#include <memory>
 #include <QRegularExpression>
 
 #include "bw4editor/widgets/bw_question.h"
@@ -457,47 +459,65 @@ void bw_page_users::save_template_of(const QString &bwid)
     const QString key = QLatin1String(template_keys[type]);
     if (!bw_page_rules::grantable_types(own_user.user_type).contains(type))
         return;
-    for (const QString &words :
-         {bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_field, bw_page_rules::gd_user, shown_user),
-          bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_change, bw_page_rules::gd_settings, bw_string(),
-                                    key)})
-        if (!words.isEmpty()) {
-            emit msg_display(words);
-            return;
-        }
-    const auto line = [](const QString &tag, const QString &value) {
-        return QStringLiteral("\t") + bw_string::element(tag, value) + QLatin1Char('\n');
+    // Why the template may not be made of the user as the station holds
+    // them now; empty when it may, the template's text then in `record`.
+    const auto refused = [this, bwid, type, key](QString &record) {
+        const bw_string stored = user_record(bwid);
+        if (shown_user.get_string(QStringLiteral("bwid")) != bwid || stored.is_empty())
+            return bw_page_rules::refusal_words(spec, bw_page_rules::no_record);
+        for (const QString &words :
+             {bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_field, bw_page_rules::gd_user, stored),
+              bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_change, bw_page_rules::gd_settings,
+                                        bw_string(), key)})
+            if (!words.isEmpty())
+                return words;
+        const auto line = [](const QString &tag, const QString &value) {
+            return QStringLiteral("\t") + bw_string::element(tag, value) + QLatin1Char('\n');
+        };
+        // What the station holds of the user, the save before this answered.
+        const bw_string view = user_in_view(bwid);
+        const auto field = [&view](const char *tag) { return view.get_string(QLatin1String(tag)); };
+        // The values go into the station's settings as they are: each must be of
+        // the form its tag holds, so no value can carry settings of its own.
+        bool ok = false;
+        field("extra_time").toInt(&ok);
+        const bool sound = (field("extra_time").isEmpty() || ok)
+                           && plain_list(field("user_groups"), QStringLiteral("g"))
+                           && plain_list(field("linked_content"), QStringLiteral("c"))
+                           && plain_list(field("email_results_to"), QStringLiteral("e"))
+                           && plain_rights(field("edit_rs"));
+        if (!sound)
+            return text("template_refused_warning");
+        record = QStringLiteral("\n") + line(QStringLiteral("status"), QStringLiteral("1"))
+                 + line(QStringLiteral("user_type"), QString::number(type));
+        if (type <= ut_learning_manager)
+            record += line(QStringLiteral("extra_time"), field("extra_time"))
+                      + line(QStringLiteral("user_groups"), field("user_groups"))
+                      + line(QStringLiteral("linked_content"), field("linked_content"));
+        record += line(QStringLiteral("edit_rs"), field("edit_rs"))
+                  + line(QStringLiteral("email_results_to"), field("email_results_to"));
+        return QString();
     };
-    // What the station holds of the user, the save before this answered.
-    const bw_string view = user_in_view(bwid);
-    const auto field = [&view](const char *tag) { return view.get_string(QLatin1String(tag)); };
-    // The values go into the station's settings as they are: each must be of
-    // the form its tag holds, so no value can carry settings of its own.
-    bool ok = false;
-    field("extra_time").toInt(&ok);
-    const bool sound = (field("extra_time").isEmpty() || ok) && plain_list(field("user_groups"), QStringLiteral("g"))
-                       && plain_list(field("linked_content"), QStringLiteral("c"))
-                       && plain_list(field("email_results_to"), QStringLiteral("e")) && plain_rights(field("edit_rs"));
-    if (!sound) {
-        emit msg_display(text("template_refused_warning"));
+    QString record;
+    if (const QString words = refused(record); !words.isEmpty()) {
+        emit msg_display(words);
         return;
     }
-    QString record = QStringLiteral("\n") + line(QStringLiteral("status"), QStringLiteral("1"))
-                     + line(QStringLiteral("user_type"), QString::number(type));
-    if (type <= ut_learning_manager)
-        record += line(QStringLiteral("extra_time"), field("extra_time"))
-                  + line(QStringLiteral("user_groups"), field("user_groups"))
-                  + line(QStringLiteral("linked_content"), field("linked_content"));
-    record += line(QStringLiteral("edit_rs"), field("edit_rs"))
-              + line(QStringLiteral("email_results_to"), field("email_results_to"));
     if (user_type_titles.size() <= 4)
         return;
     if (!ask(user_type_titles.value(type) + text("creating_a_template_warning")))
         return;
-    emit call_to_connection_signal(QStringLiteral("<cmd>db_settings_change</cmd><change_list><tag>") + key
-                                       + QStringLiteral("</tag></change_list><change_data>") + bw_string::element(key, record)
-                                       + QStringLiteral("</change_data>"),
-                                   create_time_out);
+    // Made of the user as the station holds them once the answer is in.
+    const auto made = std::make_shared<QString>();
+    bw_asked_act::once_answered(
+        {this, own_rights, &spec, bw_asked_act::ar_kept, [refused, made] { return refused(*made); },
+         [this](const QString &words) { emit msg_display(words); },
+         [this, key, made] {
+             emit call_to_connection_signal(QStringLiteral("<cmd>db_settings_change</cmd><change_list><tag>") + key
+                                                + QStringLiteral("</tag></change_list><change_data>")
+                                                + bw_string::element(key, *made) + QStringLiteral("</change_data>"),
+                                            create_time_out);
+         }});
 }
 
 void bw_page_users::email_details_slot()
@@ -521,43 +541,71 @@ void bw_page_users::email_details_of(const QString &bwid)
 {
     if (shown_user.get_string(QStringLiteral("bwid")) != bwid)
         return;
-    const char *const tags[] = {"user_email_address", "username", "password", "last_name", "first_name",
-                                "user_type"};
-    const bw_string view = user_in_view(bwid);
-    const auto looks_like_address = [](const QString &text) {
-        return text.contains(QLatin1Char('@')) && text.contains(QLatin1Char('.'));
-    };
-    QString address = view.get_string(QStringLiteral("user_email_address"));
-    if (!looks_like_address(address))
-        address.clear();
-    const QString username = view.get_string(QStringLiteral("username"));
-    if (address.isEmpty() && looks_like_address(username))
-        address = username;
-    if (address.isEmpty()) {
-        emit msg_display(text("individual_email_fail"));
-        return;
-    }
-    if (!ask(text("individual_email_check")) || shown_user.get_string(QStringLiteral("bwid")) != bwid)
-        return;
-    const QString values[] = {address,
-                              username,
-                              view.get_string(QStringLiteral("password")),
-                              view.get_string(QStringLiteral("last_name")),
-                              view.get_string(QStringLiteral("first_name")),
-                              view.get_string(QStringLiteral("user_type"))};
-    QString body;
-    for (int i = 0; i < 6; ++i) {
-        // A value holding a bracket could add elements of its own to the request.
-        if (bw_page_rules::holds_angle_bracket(values[i])) {
-            emit msg_display(text("individual_email_refused"));
-            return;
+    // The request telling the user's details as the page shows them now;
+    // empty, with what the user is told, when there is none to send.
+    const auto request = [this, bwid](QString &told) {
+        const char *const tags[] = {"user_email_address", "username", "password", "last_name", "first_name",
+                                    "user_type"};
+        const bw_string view = user_in_view(bwid);
+        const auto looks_like_address = [](const QString &text) {
+            return text.contains(QLatin1Char('@')) && text.contains(QLatin1Char('.'));
+        };
+        QString address = view.get_string(QStringLiteral("user_email_address"));
+        if (!looks_like_address(address))
+            address.clear();
+        const QString username = view.get_string(QStringLiteral("username"));
+        if (address.isEmpty() && looks_like_address(username))
+            address = username;
+        if (address.isEmpty()) {
+            told = text("individual_email_fail");
+            return QString();
         }
-        body += bw_string::element(QLatin1String(tags[i]), values[i]);
+        const QString values[] = {address,
+                                  username,
+                                  view.get_string(QStringLiteral("password")),
+                                  view.get_string(QStringLiteral("last_name")),
+                                  view.get_string(QStringLiteral("first_name")),
+                                  view.get_string(QStringLiteral("user_type"))};
+        QString body;
+        for (int i = 0; i < 6; ++i) {
+            // A value holding a bracket could add elements of its own to the request.
+            if (bw_page_rules::holds_angle_bracket(values[i])) {
+                told = text("individual_email_refused");
+                return QString();
+            }
+            body += bw_string::element(QLatin1String(tags[i]), values[i]);
+        }
+        return QStringLiteral("<cmd>email_user_details</cmd><user>") + body + QStringLiteral("</user>");
+    };
+    QString told;
+    if (request(told).isEmpty()) {
+        emit msg_display(told);
+        return;
     }
-    emit call_to_connection_signal(QStringLiteral("<cmd>email_user_details</cmd><user>") + body
-                                       + QStringLiteral("</user>"),
-                                   create_time_out);
-    emit msg_display(text("individual_email_success"));
+    if (!ask(text("individual_email_check")))
+        return;
+    // Sent as the station holds the user once the answer is in, if it still
+    // does and the gate still lets the details go.
+    const auto message = std::make_shared<QString>();
+    bw_asked_act::once_answered(
+        {this, own_rights, &spec, bw_asked_act::ar_now,
+         [this, bwid, request, message] {
+             const bw_string stored = user_record(bwid);
+             if (shown_user.get_string(QStringLiteral("bwid")) != bwid || stored.is_empty())
+                 return bw_page_rules::refusal_words(spec, bw_page_rules::no_record);
+             if (QString words = bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_send_details,
+                                                           bw_page_rules::gd_user, stored);
+                 !words.isEmpty())
+                 return words;
+             QString told;
+             *message = request(told);
+             return told;
+         },
+         [this](const QString &words) { emit msg_display(words); },
+         [this, message] {
+             emit call_to_connection_signal(*message, create_time_out);
+             emit msg_display(text("individual_email_success"));
+         }});
 }
 
 namespace {
