@@ -379,6 +379,10 @@ private:
 
     // Changes kept while the station cannot be reached
     static bool keeps_when_unsent(const QString &msg);
+    // Whether a request gone unanswered with its connection is told as a
+    // change the station may hold: every change kept, and a publication's
+    // settings, which may have made a version there.
+    static bool told_when_unsure(const QString &msg);
     void send_message(const QString &msg, int timeout, const QString &kept_key);
     void keep_change(const s_sent_request &request);
     // What waits for a socket, and what was written on one that goes and

@@ -40,6 +40,11 @@ const QSet<QString> kept_commands = {
     QStringLiteral("db_settings_change"),        QStringLiteral("amend_result"),
     QStringLiteral("cancel_resurrect_result")};
 
+// A publication's settings go once its upload is complete and are never
+// kept for a later log-on (its upload may not be there): gone unanswered,
+// they are told all the same.
+const QString publication_settings = QStringLiteral("editor_c_edit_new_version_settings");
+
 const QString kept_file_start = QStringLiteral("kept_changes_");
 const QString kept_file_end = QStringLiteral(".bwc");
 const QString kept_user_tag = QStringLiteral("kept_for");
@@ -94,6 +99,11 @@ private:
 bool bw_connect::keeps_when_unsent(const QString &msg)
 {
     return kept_commands.contains(bw_string(msg).get_string(QStringLiteral("cmd")));
+}
+
+bool bw_connect::told_when_unsure(const QString &msg)
+{
+    return keeps_when_unsent(msg) || bw_string(msg).get_string(QStringLiteral("cmd")) == publication_settings;
 }
 
 // A change command that carries nothing but its name changes nothing: it is
@@ -480,7 +490,7 @@ void bw_connect::tell_unsure_changes(const QList<s_sent_request> &requests, cons
     QStringList changes;
     QString commands;
     for (const s_sent_request &request : requests)
-        if (!request.repeatable && keeps_when_unsent(request.message)) {
+        if (!request.repeatable && told_when_unsure(request.message)) {
             changes << QStringLiteral("- ") + change_in_words(request.message);
             commands += bw_string::element(QStringLiteral("cmd"), bw_string(request.message).get_string(QStringLiteral("cmd")));
         }

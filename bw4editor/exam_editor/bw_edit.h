@@ -635,9 +635,15 @@ public:
     QStringList screens_joining;
     QList<QPair<QString, QStringList> > categories_awaited;
     bool screen_list_due = false;
-    // The station refused the oldest creations still unanswered (or they
-    // may not have reached it): they are named nowhere.
-    void screen_creation_refused(int count);
+    // Screens and templates whose creation went and was told unsure (the
+    // connection closed before the answer): the station may hold them or
+    // not. One whose record comes after all, now or after a log-on, joins
+    // its exam as an answered one does; none is asked for again.
+    QStringList creations_unsure;
+    // The station refused the oldest creations still unanswered, or they
+    // may not have reached it (unsure): they are waited for no longer, and
+    // named nowhere until a record of one comes.
+    void screen_creation_refused(int count, bool unsure = false);
     // One more screen of an import or a copy is made, or refused: the
     // progress moves on, and ends with the last the window waits for.
     void count_import_progress();

@@ -138,6 +138,20 @@ void bw_edit::update_settings_by(e_user_type type, QString user, QString databas
                                                                    : QStringLiteral("0")),
                            le_editor);
     }
+    // A screen whose creation was told unsure that the station holds after
+    // all (its record came with the log-on's download, before the editor had
+    // its table again) joins its exam, from the event loop, as its answer
+    // would have had it. One not there yet joins when its record comes.
+    for (qsizetype i = creations_unsure.size() - 1; i >= 0; --i) {
+        const QString id = creations_unsure.at(i);
+        const QString owner = bw_string(content_edit_table->get_record(id)).get_string(QStringLiteral("content_id"));
+        if (owner.isEmpty())
+            continue;
+        creations_unsure.removeAt(i);
+        if (owner != bw_edit_keys::special_template)
+            QMetaObject::invokeMethod(
+                this, [this, owner, id] { emit join_screen_to_content(owner, id); }, Qt::QueuedConnection);
+    }
 
     if (QComboBox *templates = results_template_row.combo_box) {
         templates->clear();

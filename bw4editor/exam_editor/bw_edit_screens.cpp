@@ -160,11 +160,14 @@ void bw_edit::create_screen(QString which, int)
     send_create_screen(id, record.text);
 }
 
-void bw_edit::screen_creation_refused(int count)
+void bw_edit::screen_creation_refused(int count, bool unsure)
 {
     for (int i = 0; i < count && !creations_awaited.isEmpty(); ++i) {
-        screens_awaited.remove(creations_awaited.takeFirst());
-        // Never made, it is waited for no longer.
+        const QString id = creations_awaited.takeFirst();
+        screens_awaited.remove(id);
+        if (unsure)
+            creations_unsure << id;
+        // No answer will come: it is waited for no longer.
         count_import_progress();
     }
     settle_awaited_screens();

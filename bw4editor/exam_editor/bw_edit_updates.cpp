@@ -69,8 +69,10 @@ void bw_edit::update_data(QString record_text)
             if (!content_screens.values(owner).contains(new_id))
                 content_screens.insert(owner, new_id);
             // What was awaited is answered; the list follows from the event
-            // loop, not from under the notice being applied.
-            const bool awaited = creations_awaited.removeOne(new_id);
+            // loop, not from under the notice being applied. One told unsure
+            // that the station made after all joins as it would have.
+            const bool late = creations_unsure.removeOne(new_id);
+            const bool awaited = creations_awaited.removeOne(new_id) || late;
             if (awaited)
                 QMetaObject::invokeMethod(this, &bw_edit::settle_awaited_screens, Qt::QueuedConnection);
             if (owner == bw_edit_keys::special_template) {
@@ -102,7 +104,9 @@ void bw_edit::update_data(QString record_text)
                 next->screens.append(make_next_version_screen(screen_record.text));
                 screen_order.append(new_id);
             }
-            count_import_progress();
+            // One told unsure was counted then.
+            if (!late)
+                count_import_progress();
             QTreeWidgetItem *top = tree->topLevelItem(0);
             if (!top)
                 continue;

@@ -700,12 +700,13 @@ void bw_page_content::data_available_slot(QString type, QString data)
     } else if (save_answer->refused(type, data)) {
         // The record's save refused: its changes are pending again (save_answered).
     } else if (type == k::station_error || type == QLatin1String("unsure_changes")) {
-        // A screen the station refused to create, or that may not have
-        // reached it, is named in no screen list.
-        const int not_made = bw_save_wait::unsure(type, data, k::create_screen_command)
-                             + (bw_save_wait::refuses(type, data, k::create_screen_command) ? 1 : 0);
-        if (editor && not_made > 0)
-            editor->screen_creation_refused(not_made);
+        // A screen the station refused to create is named in no screen
+        // list; one that may not have reached it, once its record comes.
+        const int unsure = bw_save_wait::unsure(type, data, k::create_screen_command);
+        if (editor && unsure > 0)
+            editor->screen_creation_refused(unsure, true);
+        if (editor && bw_save_wait::refuses(type, data, k::create_screen_command))
+            editor->screen_creation_refused(1);
         // New content the station refused, or that may not have reached it:
         // the buttons are there to try again, and the user reads which.
         if (QString words; create_wait.ended_unanswered(type, data, spec, words)) {

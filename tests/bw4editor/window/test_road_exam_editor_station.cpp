@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QTreeWidget>
 #include "bw_test_main.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -21,6 +24,7 @@
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
 #include "bw4editor/widgets/bw_conflict_note.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
 #include "bw4editor/widgets/bw_line_edit.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -54,6 +58,8 @@ private slots:
     void a_screen_deleted_before_its_list_is_answered_leaves_the_list();
     void a_waiting_edit_meets_the_station_data();
     void a_waiting_edit_meets_the_station();
+    void a_creation_without_its_answer_is_told_and_made_once_data();
+    void a_creation_without_its_answer_is_told_and_made_once();
 
 private:
     std::unique_ptr<bw_test::station> station;
@@ -85,6 +91,8 @@ private:
     QWidget *control(const QString &field);
     // The author's save from the main window, with the content page in focus.
     bool save();
+    // The exam found on the content page and shown in the editor, its screens listed.
+    bool open_exam();
     // The record the first screen is made of, as the station is given it.
     QString screen_one;
 };
@@ -404,27 +412,37 @@ void test_road_exam_editor_station::initTestCase()
     QVERIFY(connection);
     QTRY_VERIFY_WITH_TIMEOUT(connection->state == cs_connected && !connection->sync_running && dock->own_rights,
                              wait_ms);
+    QVERIFY(open_exam());
+    QVERIFY(choose(first_screen));
+}
+
+bool test_road_exam_editor_station::open_exam()
+{
     // The exam has reached the editor's tables, and the page list offers
     // the content page, before the author chooses it and finds the exam: a
     // page not yet offered cannot be chosen.
-    QVERIFY(synced_until([this] {
+    if (!synced_until([this] {
         return !connection->sync_running && connection->content_records
                && !connection->content_records->get_record(exam).isEmpty();
-    }));
-    QVERIFY(synced_until([this] {
+    }))
+        return false;
+    if (!synced_until([this] {
         if (!dock->content_page || dock->page_stack->currentWidget() != dock->content_page)
             dock->combo_change(QStringLiteral("page_content"));
         if (dock->content_page && dock->content_page->find_record(exam) < 0)
             QMetaObject::invokeMethod(dock->content_page, "find_content_slot");
         return dock->content_page && dock->page_stack->currentWidget() == dock->content_page
                && dock->content_page->find_record(exam) >= 0;
-    }));
-    QVERIFY(QMetaObject::invokeMethod(dock->content_page, "view_button_slot", Q_ARG(QString, exam)));
+    }))
+        return false;
+    if (!QMetaObject::invokeMethod(dock->content_page, "view_button_slot", Q_ARG(QString, exam)))
+        return false;
     bw_page_content *page = dock->content_page;
-    QTRY_VERIFY_WITH_TIMEOUT(page->content_tabs->isTabEnabled(bw_content_page_keys::screens_tab_index), wait_ms);
+    if (!bw_test::wait_until([page] { return page->content_tabs->isTabEnabled(bw_content_page_keys::screens_tab_index); },
+                             wait_ms))
+        return false;
     page->content_tabs->setCurrentIndex(bw_content_page_keys::screens_tab_index);
-    QTRY_VERIFY_WITH_TIMEOUT(screen(first_screen) && screen(second_screen), wait_ms);
-    QVERIFY(choose(first_screen));
+    return bw_test::wait_until([this] { return screen(first_screen) && screen(second_screen); }, wait_ms);
 }
 
 void test_road_exam_editor_station::cleanupTestCase()
@@ -997,6 +1015,186 @@ void test_road_exam_editor_station::a_waiting_edit_meets_the_station()
     QVERIFY(!bw_conflict_note::note(field()));
     for (const QString &f : every_field)
         QVERIFY2(same(shown(f), held(f)), qPrintable(QStringLiteral("%1: shown %2, held %3").arg(f, shown(f), held(f))));
+}
+
+namespace {
+
+// The roads of the exam editor that ask the station to make a record, each
+// for one record here: the roads of several (a duplicate or an import of
+// many) send each as these send theirs.
+enum e_road { er_blank, er_template, er_duplicate, er_paste, er_import, er_new_version };
+const char *const road_names[] = {"a blank screen", "a screen from a template", "a screen duplicated",
+                                  "a screen pasted", "a screen imported",        "a new version"};
+const QString offered_template = QStringLiteral("Offered template");
+
+}  // namespace
+
+void test_road_exam_editor_station::a_creation_without_its_answer_is_told_and_made_once_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::addColumn<bool>("silent");  // else the station closes the connection before its answer
+    for (int road = er_blank; road <= er_new_version; ++road)
+        for (const bool silent : {false, true})
+            QTest::addRow("%s, %s", road_names[road], silent ? "the station falls silent" : "the connection closes")
+                << road << silent;
+}
+
+// A road of the exam editor asks the station to make a record, and the
+// station makes it: then it closes the connection before its answer, or
+// falls silent until the editor gives up on it and the author logs on
+// again. The record goes once, and nothing goes again by itself; nothing
+// waits on an answer that will not come; the author reads that it may have
+// been made; and the screen the station made joins the exam once its record
+// comes, in the tree and in the list the station holds, as it would have
+// with its answer.
+void test_road_exam_editor_station::a_creation_without_its_answer_is_told_and_made_once()
+{
+    QFETCH(int, road);
+    QFETCH(bool, silent);
+    QVERIFY(reset());
+    QVERIFY(choose(second_screen));
+    const bool version = road == er_new_version;
+    const QString command = version ? QStringLiteral("editor_c_edit_new_version_settings")
+                                    : QStringLiteral("editor_c_edit_create_screen");
+    const auto asked = [&] { return station->received().count(command); };
+    const qsizetype asked_before = asked();
+    const qsizetype lines_before = station->lines().size();
+    // The screens the station made on this road.
+    const auto made = [&] {
+        QStringList ids;
+        for (const QString &line : station->lines().mid(lines_before))
+            if (line.startsWith(QLatin1String("new_screen ")))
+                ids << line.mid(11);
+        return ids;
+    };
+    QStringList told;
+    QObject context;
+    connect(connection, &bw_connect::warning_message, &context, [&told](const QString &text) { told << text; });
+    const bw_dialog_hooks::files_hook old_open = bw_dialog_hooks::open_files;
+    const auto hook_back = qScopeGuard([&] { bw_dialog_hooks::open_files = old_open; });
+    if (road == er_template && editor()->screen_templates.isEmpty()) {
+        QVERIFY(station->create(QStringLiteral("content_edit"),
+                                QStringLiteral("<bwid>%1</bwid><content_id>bw_special_template</content_id><screen_id>"
+                                               "From template</screen_id><object_list></object_list>")
+                                    .arg(offered_template)));
+        QVERIFY(synced_until([this] { return !editor()->screen_templates.isEmpty(); }));
+    } else if (road == er_paste || road == er_import) {
+        // The copy's file is a file of screens as an export writes one.
+        editor()->copy_screens({second_screen});
+        bw_dialog_hooks::open_files = [](QWidget *, const QString &, const QString &, const QString &, bool) {
+            return QStringList{bw_edit::paste_file_path()};
+        };
+    } else if (version) {
+        // A finished build, its pages as the build leaves them.
+        s_build &b = editor()->build_state;
+        b.work_folder = home->data_folder() + QStringLiteral("/publication/");
+        for (const auto &[name, bytes] : {std::pair{"out/index.html", QByteArray("P")},
+                                           std::pair{"style/style.txt", QByteArray("<css>x</css>")},
+                                           std::pair{"in/screen_0", QByteArray("<bwid>s1</bwid>")}})
+            QVERIFY(bw_test::write_file(b.work_folder + QLatin1String(name), bytes));
+        b.arriving_names = QStringList{QStringLiteral("/index.html")};
+        b.arriving_style = QStringList{QStringLiteral("/style.txt")};
+        b.screens_left = 1;
+        b.publish_type = ep_publish_version;
+        QVERIFY(QDir().mkpath(bw_edit::builds_folder()));
+    }
+
+    // Fallen silent, the station takes the request and answers nothing, nor
+    // any request behind it, as a station that stopped does. A publication's
+    // settings follow its upload, which the station answers first.
+    if (silent && !version) {
+        // Nothing of the editor's is on its way to be caught in it.
+        QVERIFY(bw_test::wait_until([this] {
+            return connection->unanswered.isEmpty() && connection->pending_requests.isEmpty();
+        }));
+        QVERIFY(station->freeze(true));
+    } else {
+        QVERIFY(station->misbehave(silent ? QStringLiteral("silent") : QStringLiteral("close"), command));
+    }
+    switch (road) {
+    case er_blank:
+    case er_template:
+        QVERIFY(QMetaObject::invokeMethod(editor(), "create_screen",
+                                          Q_ARG(QString, road == er_template ? offered_template : QString()),
+                                          Q_ARG(int, 0)));
+        break;
+    case er_duplicate:
+        QVERIFY(QMetaObject::invokeMethod(editor(), "duplicate_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
+        break;
+    case er_paste: editor()->paste_screens(false); break;
+    case er_import: editor()->import_screens(); break;
+    case er_new_version:
+        QVERIFY(editor()->publish_to_station(bw_string(
+            QStringLiteral("<cmd>build_finished</cmd><bw_content_record><pass_rules>R</pass_rules></bw_content_record>"))));
+        break;
+    }
+    if (silent) {
+        // Its bytes have left for the station; the connection gives up on
+        // it, the station makes what it was asked after all, and the author
+        // logs on again.
+        if (version) {
+            QVERIFY(bw_test::wait_until([&] { return asked() > asked_before; }));
+            QVERIFY(station->freeze(true));
+        }
+        QVERIFY(bw_test::wait_until([&] {
+            return connection->socket && connection->socket->bytesToWrite() == 0
+                   && std::any_of(connection->unanswered.cbegin(), connection->unanswered.cend(),
+                                  [&](const s_sent_request &request) {
+                                      return bw_string(request.message).get_string(QStringLiteral("cmd")) == command;
+                                  });
+        }));
+        QVERIFY(bw_test::give_up_on_station(connection));
+        QVERIFY(bw_test::wait_until([this] { return dock->pages_kept_after_loss; }));
+        QVERIFY(station->freeze(false));
+        QVERIFY(bw_test::wait_until([&] { return asked() > asked_before; }));
+        dock->connection_button->click();
+        QVERIFY(bw_test::wait_until([this] {
+            return connection->state == cs_connected && !connection->sync_running && !dock->pages_kept_after_loss;
+        }));
+        QVERIFY(open_exam());
+    }
+
+    // The station made it once; it is where the author sees it, and the
+    // list the station holds names it; nothing waits on its answer.
+    const auto joined = [&] {
+        if (version)
+            return true;
+        const QStringList ids = made();
+        const QString list = bw_string(station->record(QStringLiteral("content_records"), exam))
+                                 .get_string(QStringLiteral("screen_list"));
+        return ids.size() == 1 && tree_item(ids.first()) && list.split(QLatin1Char(',')).contains(ids.first());
+    };
+    const auto settled = [&] {
+        if (version)
+            return !editor()->build_state.upload_handed_on && editor()->build_state.pending_settings_message.isEmpty();
+        return editor()->creations_awaited.isEmpty() && !editor()->screen_copy.running
+               && !editor()->import_progress_active && dock->content_page->change_queue.isEmpty()
+               && !dock->content_page->save_answer->waiting();
+    };
+    QVERIFY2(synced_until([&] { return asked() == asked_before + 1 && joined() && settled(); }),
+             qPrintable(QStringLiteral("made %1; listed %2; %3 awaited")
+                            .arg(made().join(QLatin1Char(',')),
+                                 bw_string(station->record(QStringLiteral("content_records"), exam))
+                                     .get_string(QStringLiteral("screen_list")))
+                            .arg(editor()->creations_awaited.size())));
+    QVERIFY(!dock->progress_window || !dock->progress_window->isVisible());
+    // Nothing goes again while the editor goes on hearing the station.
+    for (int i = 0; i < 5; ++i) {
+        connection->activity_timer_slot();
+        QTest::qWait(sync_every_ms);
+    }
+    QCOMPARE(asked(), asked_before + 1);
+    // The author read that it may have been made, and which.
+    const QString may_be_made = connection->label(QStringLiteral("unsure_change_warning"));
+    const QString which = connection->label(QStringLiteral("sent_") + command);
+    QVERIFY(!may_be_made.isEmpty() && !which.isEmpty());
+    QVERIFY2(std::any_of(told.cbegin(), told.cend(),
+                         [&](const QString &text) { return text.contains(may_be_made) && text.contains(which); }),
+             qPrintable(told.join(QStringLiteral(" | "))));
+
+    // Gone again, for the cases after.
+    for (const QString &id : made())
+        QVERIFY(station->remove(QStringLiteral("content_edit"), id));
 }
 
 BW_TEST_MAIN(test_road_exam_editor_station)
