@@ -19,6 +19,21 @@ void bw_edit::add_change_to_queue(QString bwid, QString tag, QString data, QStri
     if (filling || read_only || old_version_shown)
         return;
     bw_change_queue::add(change_queue, bwid, tag, data);
+    // The station takes a record's tags in the order they were first queued:
+    // an object's field queued before the screen's whole object list, and
+    // changed again after it (an undo of a place once objects were deleted),
+    // would be put back by the list's copy of it. The list waiting takes the
+    // change too.
+    const QString list_tag = QStringLiteral("object_list");
+    QString list;
+    const QString object_id = tag.section(QLatin1Char('.'), 0, 0);
+    if (tag.startsWith(QLatin1String(bw_screen::object_prefix)) && tag.contains(QLatin1Char('.'))
+        && bw_change_queue::queued_value(change_queue, bwid, list_tag, list)
+        && list.contains(QLatin1Char('<') + object_id + QLatin1Char('>'))) {
+        bw_string whole(list);
+        whole.set(tag, data);
+        bw_change_queue::add(change_queue, bwid, list_tag, whole.text);
+    }
     // A selected object may have changed size or place: the view's reach
     // follows once the change has settled in the scene.
     QTimer::singleShot(0, this, &bw_edit::reach_selection);
@@ -77,6 +92,9 @@ bool bw_edit::check_for_save(bool ask)
 {
     if (filling || read_only)
         return false;
+    // Objects that keys moved a moment ago go with this save, as shown.
+    if (bw_screen *screen = shown_screen())
+        screen->end_step();
     if (auto_save_action && auto_save_action->isChecked())
         ask = false;
     remove_all_cell_widgets();

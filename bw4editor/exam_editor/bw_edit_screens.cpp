@@ -232,8 +232,9 @@ void bw_edit::save_as_template()
         name = name.remove(delete_phrase).simplified();
         for (const QString &entry : screen_templates) {
             if (bw_ids::is_record(entry, name)) {
-                add_change_to_queue(name, QStringLiteral("status"), QStringLiteral("-1"), QStringLiteral("status"),
-                                    QStringLiteral("1"));
+                // Saved at once, as deleting screens is: no step of the
+                // shown screen's undo, which would make it live again.
+                add_change_to_queue(name, QStringLiteral("status"), QStringLiteral("-1"), QString(), QString());
                 emit check_for_content_save(true);
                 break;
             }

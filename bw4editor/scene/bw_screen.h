@@ -113,6 +113,8 @@ public:
     QList<QPointer<bw_object> > answered_drags;
     int grid_size;
     bool read_only;
+    // How many s_one_step are held.
+    int steps_held = 0;
     QList<QGraphicsItem *> items_to_remove;
     // The editor's pictures, which the screen's records name by key; null
     // where the records carry their pictures' Base64 themselves.
@@ -157,6 +159,22 @@ public:
     void grid_size_change(int step);
     void select_all();
     void select_items(QStringList ids);
+
+    // Ends the step of the undo list still open (objects moved by keys
+    // record their places now, a pause not yet come is taken as come), so
+    // that what comes next, a command, an undo or a save, starts after it.
+    void end_step();
+    // Held while a command of the author's runs: the step open before it
+    // ends first, the edit points its objects set meanwhile wait, and all
+    // it changed is one step when the last one held goes.
+    struct s_one_step
+    {
+        explicit s_one_step(bw_screen *screen);
+        ~s_one_step();
+        s_one_step(const s_one_step &) = delete;
+        s_one_step &operator=(const s_one_step &) = delete;
+        bw_screen *screen;
+    };
 
     // Data updates, undo and redo
     void update_data(QString tag, QString data, bool also_saved);
@@ -266,7 +284,11 @@ private:
     // Makes an object of the record, numbered and wired, last in the screen's
     // list and, where it answers, in the results-text order; the list's
     // change is the caller's to queue, once for all the objects it makes.
-    bw_object *place_object(const QString &record_text, const QString &object_id);
+    // It takes the number given where no other of its kind has it.
+    bw_object *place_object(const QString &record_text, const QString &object_id, int number = 0);
+    // The objects in the order of the list's ids: the next list the screen
+    // sends keeps the order the record holds.
+    void put_in_list_order(const QStringList &listed);
     // After objects were placed: the record takes the new list, and the list
     // and results-text order are queued. An edit is one undo step holding
     // the list and order before it once, however many objects it made.
@@ -281,13 +303,8 @@ private:
     void repair_duplicate_ids();
     void queue_groups();
     enum e_align_edge { ae_left, ae_top, ae_right, ae_bottom, ae_h_center, ae_v_center };
-    // Aligning and distributing move every selected object and are one step
-    // of the undo list, ended once all have moved.
     void align(e_align_edge edge);
     void distribute(bool horizontal);
-    // Moves the object's left or top edge as a value typed in its panel
-    // does; whether its place changed.
-    bool move_edge(bw_object *object, e_common_value type, int value);
     // The text object whose text editor is open in the layout view, if any.
     QTextEdit *in_place_editor() const;
     // The short text that names a text or drag object in menus.

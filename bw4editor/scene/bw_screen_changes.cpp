@@ -1,6 +1,10 @@
 #include "bw4editor/scene/bw_screen.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "core/text/bw_answer_array.h"
 
@@ -18,10 +22,33 @@ void bw_screen::object_change(QString tag, QString data, QString undo_tag, QStri
 
 void bw_screen::set_edit_point()
 {
-    if (undo_list.isEmpty())
+    if (undo_list.isEmpty() || steps_held > 0)
         return;
     undo_list.last().edit_point = true;
     emit set_undo_and_redo();
+}
+
+void bw_screen::end_step()
+{
+    for (bw_object *object : live_objects())
+        if (object->key_timer && object->key_timer->isActive()) {
+            object->key_timer->stop();
+            object->register_key_action();
+        }
+    set_edit_point();
+}
+
+bw_screen::s_one_step::s_one_step(bw_screen *screen) : screen(screen)
+{
+    if (screen->steps_held == 0)
+        screen->end_step();
+    ++screen->steps_held;
+}
+
+bw_screen::s_one_step::~s_one_step()
+{
+    if (--screen->steps_held == 0)
+        screen->end_step();
 }
 
 void bw_screen::update_data(QString tag, QString data, bool also_saved)
@@ -53,7 +80,9 @@ void bw_screen::update_data(QString tag, QString data, bool also_saved)
             if (!made_any)
                 select_items({});
             made_any = true;
-            place_object(content, id)->saved_record = bw_string();
+            // An object an undo brings back shows the number it showed.
+            const int number = int(bw_string(content).get_int(QStringLiteral("object_number"), 0));
+            place_object(content, id, number)->saved_record = bw_string();
         }
         if (made_any)
             queue_made_objects(false, QString(), QString());
@@ -65,6 +94,7 @@ void bw_screen::update_data(QString tag, QString data, bool also_saved)
                 object->cleanup(true);
             objects.removeAt(n);
         }
+        put_in_list_order(listed);
         broadcast_shape_objects();
     } else if (tag == QLatin1String("groups_list")) {
         groups = data.split(QLatin1Char(';'));
@@ -100,6 +130,20 @@ void bw_screen::update_data(QString tag, QString data, bool also_saved)
     if (also_saved)
         saved_record.set(tag, data);
     is_blocked = was_blocked;
+}
+
+void bw_screen::put_in_list_order(const QStringList &listed)
+{
+    QHash<QString, int> place;
+    for (int n = 0; n < listed.size(); ++n)
+        place.insert(listed.at(n), n);
+    const auto place_of = [&place](const QPointer<bw_object> &object) {
+        return object ? place.value(object->object_id, int(place.size())) : int(place.size());
+    };
+    std::stable_sort(objects.begin(), objects.end(),
+                     [&place_of](const QPointer<bw_object> &a, const QPointer<bw_object> &b) {
+                         return place_of(a) < place_of(b);
+                     });
 }
 
 QStringList bw_screen::listed_object_ids(const QString &list)
@@ -149,6 +193,8 @@ void bw_screen::undo()
 {
     if (read_only)
         return;
+    // Keys that moved objects a moment ago are the latest step: undone first.
+    end_step();
     for (int step = 0; step < most_undo_steps && undo_position > 0; ++step) {
         // A copy: applying the step may change the list.
         const s_undo_change entry = undo_list.at(undo_position - 1);
@@ -166,6 +212,7 @@ void bw_screen::redo()
 {
     if (read_only)
         return;
+    end_step();
     for (int step = 0; step < most_undo_steps && undo_position < undo_list.size(); ++step) {
         const s_undo_change entry = undo_list.at(undo_position);
         forget_refused_text(entry.tag, entry.data);

@@ -151,6 +151,7 @@ void bw_screen::paste_object()
     // brings: one undo takes them all away, one redo brings them all back.
     // They are all made before any is followed, so that a copy linked to
     // one that comes after it in the paste keeps its link.
+    const s_one_step step(this);
     select_items({});
     const QString list_before = object_list_text();
     const QString order_before = results_text_order.join(QLatin1Char(';'));

@@ -4,6 +4,14 @@ void bw_screen::delete_object()
 {
     if (read_only)
         return;
+    // Nothing selected, nothing goes: no step that an undo would take back
+    // without a change.
+    bool any = false;
+    for (bw_object *object : live_objects())
+        any = any || object->selected;
+    if (!any)
+        return;
+    const s_one_step step(this);
     const QString list_before = object_list_text();
     const QString order_before = results_text_order.join(QLatin1Char(';'));
     QList<int> gone;
@@ -26,5 +34,4 @@ void bw_screen::delete_object()
     const QString list_tag = QStringLiteral("object_list");
     emit add_change_to_queue(screen_bwid, list_tag, object_list_text(), list_tag, list_before);
     broadcast_shape_objects();
-    set_edit_point();
 }

@@ -112,6 +112,9 @@ bool bw_screen::apply_object_menu_choice(bw_object *ob, e_bwob_type type, QStrin
 {
     if (read_only || !ob || data.isEmpty())
         return false;
+    // A choice that changes several objects (a paragraph style for every
+    // selected text, the answers given to every menu) is one step.
+    const s_one_step step(this);
     const QString marks_key = QStringLiteral("marks_array");
     auto give_answers = [&](bw_object *other) {
         other->insert_answer_list(ob->record.get_string(marks_key));

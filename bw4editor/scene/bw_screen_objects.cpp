@@ -4,6 +4,8 @@
 #include <QGraphicsSimpleTextItem>
 #include <QTimer>
 
+#include <optional>
+
 #include "bw4editor/scene/bw_background.h"
 #include "bw4editor/scene/bw_protective_screen.h"
 #include "bw4editor/scene/bw_scene_item.h"
@@ -115,9 +117,7 @@ void bw_screen::select(bool show)
     if (!show) {
         if (!is_selected)
             return;
-        for (bw_object *object : live_objects())
-            if (object->key_timer && object->key_timer->isActive())
-                object->register_key_action();
+        end_step();
         is_blocked = true;
         for (bw_object *object : live_objects()) {
             object->set_blocked_state(true);
@@ -368,6 +368,10 @@ QPointer<bw_object> bw_screen::create_object(QString record_text, QString object
 {
     if (!layout_scene || (edit && read_only))
         return nullptr;
+    // A creation of the author's is a step of its own.
+    std::optional<s_one_step> step;
+    if (edit)
+        step.emplace(this);
     select_items({});
     // The values before this change, so that one undo takes back this
     // creation only.
@@ -378,16 +382,19 @@ QPointer<bw_object> bw_screen::create_object(QString record_text, QString object
     return object;
 }
 
-bw_object *bw_screen::place_object(const QString &record_text, const QString &object_id)
+bw_object *bw_screen::place_object(const QString &record_text, const QString &object_id, int number)
 {
     auto *object = new bw_object(this, object_id, record_text, settings_record.text,
                                  layout_scene, preview_scene, read_only);
     if (numbered(object->object_type)) {
         int highest = 0;
+        bool taken = false;
         for (bw_object *other : live_objects())
-            if (other->object_type == object->object_type)
+            if (other->object_type == object->object_type) {
                 highest = qMax(highest, other->object_number);
-        object->object_number = highest + 1;
+                taken = taken || other->object_number == number;
+            }
+        object->object_number = number > 0 && !taken ? number : highest + 1;
     }
     wire_object(object);
     objects.append(object);
@@ -417,8 +424,6 @@ void bw_screen::queue_made_objects(bool edit, const QString &list_before, const 
     broadcast_results_text_list();
     update_object_area_info();
     broadcast_shape_objects();
-    if (edit)
-        set_edit_point();
 }
 
 void bw_screen::drop_missing_from_results_text_order()

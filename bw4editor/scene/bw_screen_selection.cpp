@@ -34,6 +34,10 @@ void bw_screen::object_group_move(const bw_object *ob, int x, int y, bool finish
 {
     if (read_only)
         return;
+    // Let go, the objects record their new places: a step of its own, after
+    // whatever was open before the drag.
+    if (finished)
+        end_step();
     for (bw_object *object : live_objects())
         if (object != ob && object->selected)
             object->move_object(x, y, finished);
@@ -44,6 +48,7 @@ void bw_screen::object_common_value(e_common_value type, int value)
 {
     if (read_only)
         return;
+    const s_one_step step(this);
     for (bw_object *object : live_objects())
         if (object->selected)
             object->set_common_value(type, value);
@@ -53,6 +58,13 @@ void bw_screen::key_move(e_common_value type, int value)
 {
     if (read_only)
         return;
+    // Presses that follow each other before their pause are one move, a
+    // held key among them; the first of them starts a step of its own.
+    bool moving = false;
+    for (bw_object *object : live_objects())
+        moving = moving || (object->selected && object->key_timer && object->key_timer->isActive());
+    if (!moving)
+        end_step();
     for (bw_object *object : live_objects())
         if (object->selected)
             object->move_to_key(type, value);
@@ -143,7 +155,7 @@ void bw_screen::align(e_align_edge edge)
         return;
     const int h_center = extent.left + (extent.right - extent.left) / 2;
     const int v_center = extent.top + (extent.bottom - extent.top) / 2;
-    bool moved = false;
+    const s_one_step step(this);
     for (bw_object *object : live_objects()) {
         if (!object->selected)
             continue;
@@ -170,18 +182,8 @@ void bw_screen::align(e_align_edge edge)
             value = v_center - r.height() / 2;
             break;
         }
-        moved = move_edge(object, across ? ct_left : ct_top, value) || moved;
+        object->set_common_value(across ? ct_left : ct_top, value);
     }
-    if (moved)
-        set_edit_point();
-}
-
-bool bw_screen::move_edge(bw_object *object, e_common_value type, int value)
-{
-    const QString key = QStringLiteral("position");
-    const QString before = object->record.get_string(key);
-    object->set_common_value(type, value);
-    return object->record.get_string(key) != before;
 }
 
 void bw_screen::align_left()
@@ -242,15 +244,13 @@ void bw_screen::distribute(bool horizontal)
     std::sort(places.begin(), places.end(), [](const s_place &a, const s_place &b) {
         return a.value != b.value ? a.value < b.value : a.id < b.id;
     });
-    bool moved = false;
+    const s_one_step one_step(this);
     for (int k = 0; k < count; ++k)
         for (bw_object *object : live_objects())
             if (object->object_id == places.at(k).id) {
-                moved = move_edge(object, horizontal ? ct_left : ct_top, low + k * step) || moved;
+                object->set_common_value(horizontal ? ct_left : ct_top, low + k * step);
                 break;
             }
-    if (moved)
-        set_edit_point();
 }
 
 void bw_screen::distribute_h()

@@ -3,10 +3,12 @@
 #include <QGraphicsLineItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QParallelAnimationGroup>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QtMath>
+#include <algorithm>
 #include <typeinfo>
 #include "bw_test_main.h"
 
@@ -124,6 +126,8 @@ private slots:
     void a_new_edit_cuts_off_undone_steps();
     void duplicating_objects_is_one_step_data();
     void duplicating_objects_is_one_step();
+    void a_command_on_many_objects_is_one_step_data();
+    void a_command_on_many_objects_is_one_step();
     void station_report_updates_the_screen();
     void a_batch_of_new_screens_reports_progress();
     void pasteboard_menu_pastes_into_the_chosen_object();
@@ -164,6 +168,12 @@ private:
                 return s;
         return nullptr;
     }
+    // A save of the screen "s1", answered as the station does: by a notice
+    // of what it now holds.
+    void save_answered(QSignalSpy &sent);
+    // A notice of the screen "s1" from the station: the object list it
+    // holds, and a new name.
+    void notice_renaming(const QString &object_list);
     // The objects' list on an 800 by 600 screen "s1", shown on the layout
     // tab of an editor of the width given; the object of the id found there.
     bw_object *show_on_layout(const QString &objects, int width, const QString &id);
@@ -186,6 +196,28 @@ bw_object *test_bw_edit_layout::show_on_layout(const QString &objects, int width
         if (ob && ob->object_id == id)
             return ob;
     return nullptr;
+}
+
+void test_bw_edit_layout::save_answered(QSignalSpy &sent)
+{
+    const int before = int(sent.size());
+    if (!editor->check_for_save(false))
+        return;
+    QCOMPARE(sent.size(), before + 1);
+    const bw_string block(bw_string(sent.last().at(0).toString()).get_string(QStringLiteral("c_edit0")));
+    QCOMPARE(block.get_string(QStringLiteral("bwid")), QStringLiteral("s1"));
+    editor->update_data(QStringLiteral("<bwid>s1</bwid><tags_changed>%1</tags_changed><data_changed>%2</data_changed>")
+                            .arg(block.get_string(QStringLiteral("change_list")),
+                                 block.get_string(QStringLiteral("change_data"))));
+    QVERIFY(editor->awaiting_answer.isEmpty());
+}
+
+void test_bw_edit_layout::notice_renaming(const QString &object_list)
+{
+    editor->update_data(QStringLiteral("<bwid>s1</bwid><tags_changed><tag>object_list</tag><tag>screen_id</tag>"
+                                       "</tags_changed><data_changed><object_list>%1</object_list>"
+                                       "<screen_id>Renamed</screen_id></data_changed>")
+                            .arg(object_list));
 }
 
 void test_bw_edit_layout::init()
@@ -589,19 +621,7 @@ void test_bw_edit_layout::duplicating_objects_is_one_step()
                 ids << ob->object_id;
         return ids;
     };
-    // A save, answered as the station does: by a notice of what it now holds.
-    const auto save = [&] {
-        const int before = int(sent.size());
-        if (!editor->check_for_save(false))
-            return;
-        QCOMPARE(sent.size(), before + 1);
-        const bw_string block(bw_string(sent.last().at(0).toString()).get_string(QStringLiteral("c_edit0")));
-        QCOMPARE(block.get_string(QStringLiteral("bwid")), QStringLiteral("s1"));
-        editor->update_data(QStringLiteral("<bwid>s1</bwid><tags_changed>%1</tags_changed><data_changed>%2</data_changed>")
-                                .arg(block.get_string(QStringLiteral("change_list")),
-                                     block.get_string(QStringLiteral("change_data"))));
-        QVERIFY(editor->awaiting_answer.isEmpty());
-    };
+    const auto save = [&] { save_answered(sent); };
     const auto held = [this] { return listed_ids(first()->saved_record.get_string(QStringLiteral("object_list"))); };
     const QStringList originals = shown();
     QCOMPARE(originals.size(), 4);
@@ -615,10 +635,7 @@ void test_bw_edit_layout::duplicating_objects_is_one_step()
         save();
         QCOMPARE(held(), duplicated);
     } else if (between == QLatin1String("notice")) {
-        editor->update_data(QStringLiteral("<bwid>s1</bwid><tags_changed><tag>object_list</tag><tag>screen_id</tag>"
-                                           "</tags_changed><data_changed><object_list>%1</object_list>"
-                                           "<screen_id>Renamed</screen_id></data_changed>")
-                                .arg(stored));
+        notice_renaming(stored);
         QCOMPARE(shown(), duplicated);
     }
     QVERIFY(editor->undo_button->isEnabled());
@@ -640,6 +657,224 @@ void test_bw_edit_layout::duplicating_objects_is_one_step()
     QCOMPARE(held(), duplicated);
     QCOMPARE(first()->live_record.get_string(QStringLiteral("object_list")),
              first()->saved_record.get_string(QStringLiteral("object_list")));
+}
+
+// Every command the author gives to several objects is one step of the
+// undo list, whatever was still open before it: a drag of another object a
+// moment before stays when the command is undone, and goes with one undo
+// more. One undo takes the command back whole and one redo brings it back
+// whole, no step holding more than the fields it changed, and once each save
+// is answered the station holds what the screen shows: every object once,
+// in the screen's order, with its place, size, text, answers and number; with a notice of the screen or a save between the command and
+// the undo.
+void test_bw_edit_layout::a_command_on_many_objects_is_one_step_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("between");
+    for (const char *command : {"delete", "cut", "select all, delete", "delete, nothing selected", "drag", "arrow keys",
+                                "width typed", "paragraph style", "answers to every menu", "align", "duplicate"})
+        for (const char *between : {"", "a notice", "a save"})
+            QTest::addRow("%s%s%s", command, *between ? ", then " : "", between)
+                << QString::fromLatin1(command) << QString::fromLatin1(between);
+}
+
+void test_bw_edit_layout::a_command_on_many_objects_is_one_step()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, between);
+    // Two texts, two shapes and three menus, apart; the numbered kinds hold
+    // the numbers the layout shows them with.
+    const int kinds[] = {bwob_text, bwob_text, bwob_shape, bwob_shape, bwob_menu, bwob_menu, bwob_menu};
+    const int numbers[] = {0, 0, 1, 2, 1, 2, 3};
+    QStringList ids;
+    QString objects;
+    for (int n = 0; n < 7; ++n) {
+        ids << QStringLiteral("bw_object-0000000%1-0000-4000-8000-000000000000").arg(n + 1);
+        QString fields = numbers[n] ? QStringLiteral("<object_number>%1</object_number>").arg(numbers[n]) : QString();
+        if (kinds[n] == bwob_text)
+            fields += QStringLiteral("<bwml>0<bws>0<bws>Text %1</bwml>").arg(n);
+        if (kinds[n] == bwob_menu)
+            fields += QStringLiteral("<marks_array>Red%1<q3m>100<b6w>Blue<q3m>0</marks_array>").arg(n);
+        objects += QStringLiteral("\n<%1><otype>%2</otype><position><left>%3</left><top>%4</top><width>160</width>"
+                                  "<height>30</height></position>%5</%1>\n")
+                       .arg(ids.last())
+                       .arg(kinds[n])
+                       .arg(20 + 190 * (n % 4))
+                       .arg(40 + 200 * (n / 4))
+                       .arg(fields);
+    }
+    QVERIFY(show_on_layout(QStringLiteral("<object_list>%1</object_list>").arg(objects), 1100, ids.at(0)));
+    bw_screen *screen = first();
+    screen->update_style(QString(), QStringLiteral("<ps0>0</ps0><ps0.name>Body</ps0.name><ps1>1</ps1><ps1.name>Title</ps1.name>"));
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    const auto object = [screen](const QString &id) -> bw_object * {
+        for (const QPointer<bw_object> &ob : screen->objects)
+            if (ob && ob->object_id == id)
+                return ob;
+        return nullptr;
+    };
+    // An object as a line: its id's number, place, width, text, answers and number.
+    const auto line = [](const QString &id, int left, int top, int width, const QString &text, const QString &answers,
+                         const QString &number) {
+        return QStringLiteral("%1 at %2,%3 w%4 %5%6 #%7").arg(id.mid(16, 1)).arg(left).arg(top).arg(width).arg(text, answers, number);
+    };
+    // What the layout shows, object by object in the screen's order.
+    const auto shown = [&] {
+        QStringList lines;
+        for (const QPointer<bw_object> &ob : screen->objects) {
+            if (!ob || !ob->layout_item())
+                continue;
+            const QPointF at = ob->layout_item()->graphics_item()->pos();
+            const bw_graphics_text_item *text = ob->layout_text();
+            lines << line(ob->object_id, qRound(at.x()), qRound(at.y()), ob->get_rect().width(), text ? text->bwml_text : QString(),
+                          ob->record.get_string(QStringLiteral("marks_array")),
+                          ob->object_number > 0 ? QString::number(ob->object_number) : QString());
+        }
+        return lines;
+    };
+    // What the station holds, as the editor last heard it.
+    const auto held = [&] {
+        const bw_string list(screen->saved_record.get_string(QStringLiteral("object_list")));
+        QStringList lines;
+        long long position = 0;
+        for (int n = 0; n < 20; ++n) {
+            QString id = QStringLiteral("bw_object");
+            const bw_string ob(list.get_string_part_tag(position, id));
+            if (ob.is_empty())
+                break;
+            lines << line(id, int(ob.get_int(QStringLiteral("position.left"))), int(ob.get_int(QStringLiteral("position.top"))),
+                          int(ob.get_int(QStringLiteral("position.width"))), ob.get_string(QStringLiteral("bwml")),
+                          ob.get_string(QStringLiteral("marks_array")), ob.get_string(QStringLiteral("object_number")));
+        }
+        return lines;
+    };
+    // No animation still moving an item.
+    const auto settled = [&] {
+        for (const QPointer<bw_object> &ob : screen->objects)
+            if (ob && ob->animation_group && ob->animation_group->state() == QAbstractAnimation::Running)
+                return false;
+        return true;
+    };
+    const auto save = [&] { save_answered(sent); };
+    // Held with the mouse and let go further on, as the author drags it.
+    const auto drag = [&](const QString &id, QPointF by) {
+        QGraphicsItem *item = object(id)->layout_item()->graphics_item();
+        QGraphicsView *view = editor->layout_view;
+        const QPointF grip = item->sceneBoundingRect().center();
+        const QPoint from = view->mapFromScene(grip);
+        QTRY_VERIFY(view->itemAt(from) == item || item->isAncestorOf(view->itemAt(from)));
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        const QPoint to = view->mapFromScene(grip + by);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(view->viewport(), from + (to - from) * step / 4);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    };
+    // Undo or redo pressed, and the items come to rest.
+    const auto press = [&](const char *button, int times) {
+        for (int n = 0; n < times; ++n)
+            QVERIFY(QMetaObject::invokeMethod(editor, button));
+        QTRY_VERIFY(settled());
+    };
+    const auto pick = [&](std::initializer_list<int> places) {
+        QStringList picked;
+        for (int n : places)
+            picked << ids.at(n);
+        screen->select_items(picked);
+    };
+    QTRY_VERIFY(settled());
+    const QStringList stored = shown();
+    QCOMPARE(held(), stored);
+
+    // A drag of a shape, its step still open when the command comes.
+    screen->select_items({});
+    drag(ids.at(2), QPointF(30, 20));
+    QVERIFY(shown() != stored);
+    const QStringList dragged = shown();
+    const bool changes = command != QLatin1String("delete, nothing selected");
+    const bool lists = command.contains(QLatin1String("delete")) || command == QLatin1String("cut")
+                       || command == QLatin1String("duplicate");
+
+    if (command == QLatin1String("delete")) {
+        pick({0, 2, 4});
+        QVERIFY(QMetaObject::invokeMethod(editor, "delete_object"));
+    } else if (command == QLatin1String("cut")) {
+        pick({1, 3, 5});
+        QVERIFY(QMetaObject::invokeMethod(editor, "cut_object"));
+    } else if (command == QLatin1String("select all, delete")) {
+        QVERIFY(QMetaObject::invokeMethod(editor, "select_all"));
+        QVERIFY(QMetaObject::invokeMethod(editor, "delete_object"));
+    } else if (command == QLatin1String("delete, nothing selected")) {
+        screen->select_items({});
+        QVERIFY(QMetaObject::invokeMethod(editor, "delete_object"));
+    } else if (command == QLatin1String("drag")) {
+        pick({3, 4, 5});
+        drag(ids.at(4), QPointF(-20, 40));
+    } else if (command == QLatin1String("arrow keys")) {
+        // Pressed again before the pause, as a held key repeats: one move.
+        pick({3, 5, 6});
+        editor->layout_view->setFocus();
+        editor->layout_scene->setFocusItem(object(ids.at(5))->layout_item()->graphics_item());
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
+            QTest::keyClick(editor->layout_view->viewport(), key);
+    } else if (command == QLatin1String("width typed")) {
+        pick({2, 3, 4});
+        object(ids.at(3))->broadcast_common_value(ct_width, 120);
+    } else if (command == QLatin1String("paragraph style")) {
+        pick({0, 1});
+        QVERIFY(screen->apply_object_menu_choice(object(ids.at(0)), bwob_text, QStringLiteral("ps1")));
+    } else if (command == QLatin1String("answers to every menu")) {
+        QVERIFY(screen->apply_object_menu_choice(object(ids.at(4)), bwob_menu, QStringLiteral("copy_all")));
+    } else if (command == QLatin1String("align")) {
+        pick({2, 3, 6});
+        QVERIFY(QMetaObject::invokeMethod(editor, "align_top"));
+    } else if (command == QLatin1String("duplicate")) {
+        pick({0, 3, 5});
+        QVERIFY(QMetaObject::invokeMethod(editor, "duplicate_object"));
+    }
+    QTRY_VERIFY(settled());
+    const QStringList after = shown();
+    QCOMPARE(after != dragged, changes);
+    if (between == QLatin1String("a save")) {
+        // At once, keys still moving: the save takes what is shown.
+        save();
+        QCOMPARE(held(), after);
+    } else if (between == QLatin1String("a notice")) {
+        notice_renaming(objects);
+        QTRY_VERIFY(settled());
+        QCOMPARE(shown(), after);
+    }
+
+    // One undo takes the command back whole, the drag staying.
+    press("undo", 1);
+    QCOMPARE(shown(), changes ? dragged : stored);
+    save();
+    QCOMPARE(held(), shown());
+    // One redo brings it back whole.
+    if (changes) {
+        press("redo", 1);
+        QCOMPARE(shown(), after);
+        QVERIFY(!editor->redo_button->isEnabled());
+        save();
+        QCOMPARE(held(), shown());
+        press("undo", 2);
+    }
+    // And the drag goes with the undo after it: nothing is left to undo.
+    QCOMPARE(shown(), stored);
+    QVERIFY(!editor->undo_button->isEnabled());
+    save();
+    QCOMPARE(held(), shown());
+    // Both again and both undone with no save between: the queue sends what the screen shows.
+    if (changes) {
+        press("redo", 2);
+        QCOMPARE(shown(), after);
+        press("undo", 2);
+        QCOMPARE(shown(), stored);
+        save();
+        QCOMPARE(held(), shown());
+    }
+    // The steps hold the fields changed; the whole list only where objects came or went.
+    for (const s_undo_change &change : std::as_const(screen->undo_list))
+        QVERIFY2(lists || change.tag != QLatin1String("object_list"), qPrintable(change.tag));
 }
 
 void test_bw_edit_layout::a_batch_of_new_screens_reports_progress()
@@ -1258,6 +1493,7 @@ void test_bw_edit_layout::an_objects_panel_stays_on_the_screen()
     // The grey panel and at least the place numbers show.
     QVERIFY(shown_parts >= 3);
 }
+
 
 BW_TEST_MAIN(test_bw_edit_layout)
 // A panel's menu opens its list on the scene, where the view's edge cuts off

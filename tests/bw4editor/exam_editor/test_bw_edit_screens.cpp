@@ -440,6 +440,8 @@ void test_bw_edit_screens::save_as_template()
     if (!told.isEmpty())
         QCOMPARE(told.first().first().toString(), QStringLiteral("no brackets"));
     QCOMPARE(saves.size(), typed.contains(QStringLiteral("remove remove")) ? 1 : 0);
+    // A template is no part of the shown screen: its undo holds nothing of it.
+    QVERIFY(editor->shown_screen()->undo_list.isEmpty());
     if (sent.isEmpty())
         return;
     const bw_string m(messages.at(0).at(0).toString());

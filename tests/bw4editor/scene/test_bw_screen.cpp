@@ -580,7 +580,8 @@ void test_bw_screen::undone_deletion_can_be_redone()
     screen->delete_object();
     QCOMPARE(ids_of(*screen), QStringList({"bw_object-b"}));
     screen->undo();
-    QCOMPARE(ids_of(*screen), QStringList({"bw_object-b", "bw_object-a"}));
+    // Back in its place in the list, as the record the undo sends lists it.
+    QCOMPARE(ids_of(*screen), QStringList({"bw_object-a", "bw_object-b"}));
     QCOMPARE(screen->results_text_order, QStringList({"bw_object-a", "bw_object-b"}));
     QCOMPARE(screen->undo_list.size(), 2);
     screen->redo();

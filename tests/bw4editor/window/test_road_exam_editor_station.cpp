@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QDoubleSpinBox>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QParallelAnimationGroup>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -60,6 +62,8 @@ private slots:
     void a_waiting_edit_meets_the_station();
     void a_creation_without_its_answer_is_told_and_made_once_data();
     void a_creation_without_its_answer_is_told_and_made_once();
+    void a_command_on_several_objects_is_undone_whole_data();
+    void a_command_on_several_objects_is_undone_whole();
 
 private:
     std::unique_ptr<bw_test::station> station;
@@ -1195,6 +1199,120 @@ void test_road_exam_editor_station::a_creation_without_its_answer_is_told_and_ma
     // Gone again, for the cases after.
     for (const QString &id : made())
         QVERIFY(station->remove(QStringLiteral("content_edit"), id));
+}
+
+// A command on several objects is one step, undone and redone whole, and
+// after each save the station holds the objects the layout shows, each
+// once, in the screen's order and at its place: a deletion of the first,
+// brought back in its place; keys moving both and one of them deleted at
+// once, then both undone without a save between; keys moving both and a
+// save at once.
+void test_road_exam_editor_station::a_command_on_several_objects_is_undone_whole_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("the first deleted, undone and redone") << QStringLiteral("delete");
+    QTest::newRow("both moved by keys, one deleted, both undone") << QStringLiteral("keys, delete");
+    QTest::newRow("both moved by keys, saved at once") << QStringLiteral("keys, save");
+}
+
+void test_road_exam_editor_station::a_command_on_several_objects_is_undone_whole()
+{
+    QFETCH(QString, road);
+    QVERIFY(window);
+    QVERIFY(reset());
+    QVERIFY(choose(first_screen));
+    editor()->tab_widget->setCurrentWidget(editor()->layout_tab);
+    bw_screen *s = screen(first_screen);
+    QVERIFY(s && s->is_selected);
+    // Each object by its id and place, in the screen's order.
+    const auto shown_objects = [this] {
+        QStringList lines;
+        bw_screen *shown = screen(first_screen);
+        for (const QPointer<bw_object> &ob : shown ? shown->objects : QList<QPointer<bw_object> >())
+            if (ob && ob->layout_item()) {
+                const QPointF at = ob->layout_item()->graphics_item()->pos();
+                lines << QStringLiteral("%1 at %2,%3").arg(ob->object_id).arg(qRound(at.x())).arg(qRound(at.y()));
+            }
+        return lines;
+    };
+    const auto held_objects = [this] {
+        const bw_string list(held(QStringLiteral("object_list")));
+        QStringList lines;
+        long long position = 0;
+        for (int n = 0; n < bw_screen::most_objects; ++n) {
+            QString id = QString::fromLatin1(bw_screen::object_prefix);
+            const bw_string ob(list.get_string_part_tag(position, id));
+            if (ob.is_empty())
+                break;
+            lines << QStringLiteral("%1 at %2,%3")
+                         .arg(id)
+                         .arg(ob.get_int(QStringLiteral("position.left")))
+                         .arg(ob.get_int(QStringLiteral("position.top")));
+        }
+        return lines;
+    };
+    const auto settled = [this] {
+        bw_screen *shown = screen(first_screen);
+        for (const QPointer<bw_object> &ob : shown ? shown->objects : QList<QPointer<bw_object> >())
+            if (ob && ob->animation_group && ob->animation_group->state() == QAbstractAnimation::Running)
+                return false;
+        return true;
+    };
+    const auto press = [&](const char *button) {
+        QVERIFY(QMetaObject::invokeMethod(editor(), button));
+        QTRY_VERIFY(settled());
+    };
+    // Saved, the station ends up holding what the layout shows.
+    const auto saved = [&] {
+        const QStringList expected = shown_objects();
+        return save() && synced_until([&] {
+                   return editor()->change_queue.isEmpty() && editor()->awaiting_answer.isEmpty()
+                          && connection->pending_requests.isEmpty() && connection->unanswered.isEmpty()
+                          && held_objects() == expected;
+               });
+    };
+    const auto keys = [&] {
+        s->select_items({menu, shape});
+        editor()->layout_view->setFocus();
+        editor()->layout_scene->setFocusItem(object(shape)->layout_item()->graphics_item());
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
+            QTest::keyClick(editor()->layout_view->viewport(), key);
+    };
+    const QStringList stored = shown_objects();
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(held_objects(), stored);
+
+    if (road == QLatin1String("delete")) {
+        s->select_items({menu});
+        press("delete_object");
+        QCOMPARE(shown_objects(), stored.mid(1));
+        QVERIFY2(saved(), qPrintable(held_objects().join(QStringLiteral(" | "))));
+        press("undo");
+        QCOMPARE(shown_objects(), stored);
+        QVERIFY2(saved(), qPrintable(held_objects().join(QStringLiteral(" | "))));
+        press("redo");
+        QCOMPARE(shown_objects(), stored.mid(1));
+        QVERIFY2(saved(), qPrintable(held_objects().join(QStringLiteral(" | "))));
+        press("undo");
+    } else if (road == QLatin1String("keys, delete")) {
+        keys();
+        const QStringList moved = shown_objects();
+        QVERIFY(moved != stored);
+        s->select_items({menu});
+        press("delete_object");
+        QCOMPARE(shown_objects(), moved.mid(1));
+        press("undo");
+        QCOMPARE(shown_objects(), moved);
+        press("undo");
+    } else {
+        keys();
+        QVERIFY(shown_objects() != stored);
+        QVERIFY2(saved(), qPrintable(held_objects().join(QStringLiteral(" | "))));
+        press("undo");
+    }
+    // Back where they were: one undo a command.
+    QCOMPARE(shown_objects(), stored);
+    QVERIFY2(saved(), qPrintable(held_objects().join(QStringLiteral(" | "))));
 }
 
 BW_TEST_MAIN(test_road_exam_editor_station)
