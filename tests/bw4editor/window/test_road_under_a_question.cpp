@@ -148,6 +148,24 @@ public:
     }
 
     // A stay-alive the station has heard: what was on its way before it has arrived.
+    // The first exam, found on the content page and opened on its screens
+    // tab, as the user opens it; null when it does not open.
+    bw_edit *open_first_exam()
+    {
+        if (!choose(QStringLiteral("page_content")))
+            return nullptr;
+        bw_page_content *content = dock->content_page;
+        content->find_name.line_edit->setText(QStringLiteral("First"));
+        content->find_content_slot();
+        if (content->found_content_table->rowCount() != 1)
+            return nullptr;
+        QTest::mouseClick(content->found_content_table->cellWidget(0, 6), Qt::LeftButton);
+        if (!wait_for([&] { return content->content_tabs->isTabEnabled(3); }))
+            return nullptr;
+        content->content_tabs->setCurrentIndex(3);
+        return content->editor;
+    }
+
     bool station_caught_up()
     {
         const qsizetype before = station.received().count(QStringLiteral("stay_alive"));
@@ -278,15 +296,7 @@ void test_road_under_a_question::the_station_stops_under_a_save_question()
         break;
     }
     case sp_exam_editor: {
-        QVERIFY(road.choose(QStringLiteral("page_content")));
-        bw_page_content *content = road.dock->content_page;
-        content->find_name.line_edit->setText(QStringLiteral("First"));
-        content->find_content_slot();
-        QCOMPARE(content->found_content_table->rowCount(), 1);
-        QTest::mouseClick(content->found_content_table->cellWidget(0, 6), Qt::LeftButton);
-        QTRY_VERIFY(content->content_tabs->isTabEnabled(3));
-        content->content_tabs->setCurrentIndex(3);
-        bw_edit *editor = content->editor;
+        bw_edit *editor = road.open_first_exam();
         QVERIFY(editor);
         editor->add_change_to_queue(QStringLiteral("screen-1"), QStringLiteral("title"), QStringLiteral("Changed"),
                                     QStringLiteral("title"), QStringLiteral("Welcome"));
@@ -547,13 +557,7 @@ void test_road_under_a_question::a_change_made_elsewhere_comes_before_the_save()
     bw_page_content *content = road.dock->content_page;
     bw_edit *editor = nullptr;
     if (page == sp_exam_editor) {
-        content->find_name.line_edit->setText(QStringLiteral("First"));
-        content->find_content_slot();
-        QCOMPARE(content->found_content_table->rowCount(), 1);
-        QTest::mouseClick(content->found_content_table->cellWidget(0, 6), Qt::LeftButton);
-        QTRY_VERIFY(content->content_tabs->isTabEnabled(3));
-        content->content_tabs->setCurrentIndex(3);
-        editor = content->editor;
+        editor = road.open_first_exam();
         QVERIFY(editor);
     }
     QVERIFY(road.station_caught_up());
