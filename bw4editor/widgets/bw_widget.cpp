@@ -5,8 +5,10 @@
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QBrush>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QPointer>
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
@@ -144,6 +146,12 @@ protected:
         }
         switch (event->type()) {
         case QEvent::KeyPress: return key(static_cast<QKeyEvent *>(event));
+        case QEvent::ShortcutOverride:
+            // A shortcut's key never reaches the field as a key: the act it
+            // starts reads the day typed.
+            if (!typing_key(static_cast<QKeyEvent *>(event)))
+                end_typing();
+            return false;
         case QEvent::FocusOut:
             end_typing();
             return false;
@@ -215,6 +223,17 @@ private:
             line->setCursorPosition(int(typed_text.size() + (over.isEmpty() ? 0 : part_place().first)));
         }
     }
+    // Whether the key goes on with the typing (a character, a correction,
+    // a modifier alone) rather than ending it.
+    bool typing_key(const QKeyEvent *event) const
+    {
+        const int key = event->key();
+        const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+        const QString text = event->text();
+        return (plain && !text.isEmpty() && text.at(0).isPrint())
+               || (typing && plain && (key == Qt::Key_Backspace || key == Qt::Key_Delete))
+               || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
+    }
     bool key(QKeyEvent *event)
     {
         const int key = event->key();
@@ -261,6 +280,39 @@ date_keys *keys_of(const QDateEdit *edit)
             return keys;
     return nullptr;
 }
+
+// A click anywhere but in the date field holding the focus ends its typing
+// before the click acts: the pages' buttons take no focus, so the field
+// would keep its typing while a save, a find or a menu read the day it
+// held before.
+class date_press_rule : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        auto *edit = qobject_cast<QDateEdit *>(QApplication::focusWidget());
+        auto *pressed = qobject_cast<QWidget *>(watched);
+        if (!edit || !pressed || pressed == edit || edit->isAncestorOf(pressed))
+            return false;
+        if (date_keys *keys = keys_of(edit))
+            keys->end_typing();
+        return false;
+    }
+};
+
+void follow_presses()
+{
+    static QPointer<date_press_rule> rule;
+    if (rule || !QCoreApplication::instance())
+        return;
+    rule = new date_press_rule(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(rule);
+}
 }  // namespace
 
 void bw_date_field(QDateEdit *edit)
@@ -269,6 +321,7 @@ void bw_date_field(QDateEdit *edit)
         return;
     edit->setDisplayFormat(bw_date_formats::day);
     edit->installEventFilter(new date_keys(edit));
+    follow_presses();
     // Another day taken, from the calendar or a page showing another record,
     // ends what the field said of a text it did not take.
     QObject::connect(edit, &QDateEdit::dateChanged, edit, [edit] {

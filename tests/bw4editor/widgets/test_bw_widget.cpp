@@ -4,6 +4,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTime>
 #include <QVBoxLayout>
@@ -149,6 +152,8 @@ private slots:
     void a_missing_date_shows_empty();
     void a_typed_date_goes_where_it_is_typed_data();
     void a_typed_date_goes_where_it_is_typed();
+    void an_act_reads_the_day_typed_data();
+    void an_act_reads_the_day_typed();
     void time_edit_initial_data();
     void time_edit_initial();
     void check_list_build_data();
@@ -572,6 +577,62 @@ void test_bw_widget::a_typed_date_goes_where_it_is_typed()
     QVERIFY(bw_refusal::limit_note(field));
     row.set(QString(), QStringLiteral("20300101"));
     QTRY_VERIFY(!bw_refusal::limit_note(field));
+}
+
+void test_bw_widget::an_act_reads_the_day_typed_data()
+{
+    QTest::addColumn<QString>("act");
+    // The page's buttons take no focus, so the field keeps it: the act
+    // begins with the day still being typed.
+    QTest::newRow("a click on a button") << "button";
+    QTest::newRow("a shortcut") << "shortcut";
+    QTest::newRow("a click on the menu bar") << "menu bar";
+}
+
+void test_bw_widget::an_act_reads_the_day_typed()
+{
+    QFETCH(QString, act);
+    const QString spec = shipped_row(QStringLiteral("accounts_spec.individual_expiry"));
+    QVERIFY(!spec.isEmpty());
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *bar = new QMenuBar(&window);
+    QMenu *menu = bar->addMenu(QStringLiteral("File"));
+    layout->setMenuBar(bar);
+    bw_widget row;
+    row.initialize(&window, bww_date_edit, spec);
+    layout->addWidget(row.date_edit);
+    auto *button = new QPushButton(QStringLiteral("Save"), &window);
+    button->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(button);
+    auto *save = new QAction(QStringLiteral("Save"), &window);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    window.addAction(save);
+    row.set(QString(), QStringLiteral("20991231"));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QDate read;
+    connect(button, &QPushButton::clicked, &window, [&] { read = row.date_edit->date(); });
+    connect(save, &QAction::triggered, &window, [&] { read = row.date_edit->date(); });
+    connect(menu, &QMenu::aboutToShow, &window, [&] {
+        read = row.date_edit->date();
+        QTimer::singleShot(0, menu, &QMenu::close);
+    });
+    row.date_edit->setFocus();
+    QTRY_VERIFY(row.date_edit->hasFocus());
+    QTest::keyClick(row.date_edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(row.date_edit, QStringLiteral("2027-03-15"));
+    if (act == QLatin1String("button"))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else if (act == QLatin1String("shortcut"))
+        QTest::keyClick(row.date_edit, Qt::Key_S, Qt::ControlModifier);
+    else
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+    QTRY_VERIFY(read.isValid());
+    QCOMPARE(read, QDate(2027, 3, 15));
+    QTRY_VERIFY(row.date_edit->hasFocus());
 }
 
 void test_bw_widget::date_edit_settings()
