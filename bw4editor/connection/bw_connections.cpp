@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QSet>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -540,7 +541,15 @@ void bw_connections::enable_proxy_fields()
 
 void bw_connections::create_new_connection(bool)
 {
-    const QString name = text(QStringLiteral("dialog_new_connection_label"));
+    // A number after the name when it is taken: the connection menus show
+    // names only.
+    const QString base = text(QStringLiteral("dialog_new_connection_label"));
+    QSet<QString> taken;
+    for (const bw_connect *existing : std::as_const(connections))
+        taken.insert(existing->connection_record.get_string(QStringLiteral("connection_name")));
+    QString name = base;
+    for (qsizetype number = 2; taken.contains(name); ++number)
+        name = base + QLatin1Char(' ') + QString::number(number);
     const QString id = dialog_texts.generate_unique_id(QStringLiteral("cnid"));
     const QString record =
         QStringLiteral("<connection_name>") + name + QStringLiteral("</connection_name>\n\t<connection_id>")

@@ -390,6 +390,12 @@ void test_bw_connections::first_connection_when_there_is_none()
     shown->create_new_connection(false);
     QCOMPARE(shown->connections[2]->connection_record.get_int(QStringLiteral("auto_log_on"), -1), 1);
     QCOMPARE(shown->connections[2]->connection_number, 2);
+    // Each new one is named apart in the menus that show names only.
+    for (int n : {1, 2})
+        QCOMPARE(shown->connections[n]->connection_record.get_string(QStringLiteral("connection_name")),
+                 QStringLiteral("dialog_new_connection_label %1").arg(n + 1));
+    QCOMPARE(shown->connection_list_widget->item(2)->text(),
+             QStringLiteral("dialog_new_connection_label 3 dialog_disconnected_label"));
     QCOMPARE(shown->connection_list_widget->currentRow(), 2);
     QCOMPARE(window->added, shown->connections);
 }
