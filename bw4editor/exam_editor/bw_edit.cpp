@@ -8,6 +8,8 @@
 
 #include <QTabBar>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -290,6 +292,34 @@ bool bw_edit::refuse_read_only(const char *operation)
                        QLatin1String(operation) + QStringLiteral(" refused: the user is read-only."),
                        le_editor);
     return true;
+}
+
+void bw_edit::once_answered(bw_asked_act::e_reach reach, const std::function<QString()> &why_not,
+                           const std::function<void()> &act)
+{
+    bw_asked_act::once_answered({this, contact, &settings, reach, why_not,
+                                 [this](const QString &words) { emit msg_display(words); }, act});
+}
+
+QString bw_edit::refusal_words(const QString &why) const
+{
+    return bw_asked_act::refusal_words(settings, why);
+}
+
+QString bw_edit::exam_refusal(const QString &exam, bool change) const
+{
+    const bool next_held = std::any_of(versions.cbegin(), versions.cend(),
+                                       [](const s_screen_list &version) { return version.number == -1; });
+    if (exam.isEmpty() || content_id != exam || content_record.is_empty() || !next_held)
+        return refusal_words(bw_asked_act::no_record);
+    return change ? lock_refusal() : QString();
+}
+
+QString bw_edit::lock_refusal() const
+{
+    if (!read_only)
+        return QString();
+    return locked_words.isEmpty() ? refusal_words(QString()) : locked_words;
 }
 
 s_screen_list *bw_edit::find_version(int number)

@@ -49,6 +49,7 @@
 #include "bw4editor/scene/bw_scene_types.h"
 #include "bw4editor/scene/bw_screen.h"
 #include "bw4editor/widgets/bw_action.h"
+#include "bw4editor/widgets/bw_asked_act.h"
 #include "bw4editor/widgets/bw_check_box.h"
 #include "bw4editor/widgets/bw_screen_tree.h"
 #include "bw4editor/widgets/bw_splitter.h"
@@ -327,6 +328,10 @@ public:
     // gate's last answer).
     bool read_only;
     bool content_locked = true;
+    // Why the content may not be changed, in the author's words, while it is locked.
+    QString locked_words;
+    // The dock's word on contact with the station, as the content page hands it on.
+    QPointer<bw_station_contact> contact;
     // values(content id) gives the latest table row first.
     QMultiHash<QString, QString> content_screens;
     QList<QString> screen_order;
@@ -403,6 +408,20 @@ public:
     bool plain_name(const QString &name, const QString &what);
     // True for a read-only user, after logging the operation refused.
     bool refuse_read_only(const char *operation);
+    // The one road of every act the author is asked about first (a question,
+    // a text box, a file dialog, a menu) that reaches the station: it goes
+    // once what the station said under the question has been taken in, and
+    // only when why_not then finds nothing against it; else the author reads why.
+    void once_answered(bw_asked_act::e_reach reach, const std::function<QString()> &why_not,
+                       const std::function<void()> &act);
+    // Why an act on the exam that was shown when the author was asked may
+    // not go now: the exam is shown no longer, or (for a change) the author
+    // may not change it; empty when it may.
+    QString exam_refusal(const QString &exam, bool change) const;
+    // Why no change may be made now (read-only, or the rights give none); empty when one may.
+    QString lock_refusal() const;
+    // The words of a refusal of the rights' texts ("no_record").
+    QString refusal_words(const QString &why) const;
     // The next version's entry of versions; null when none is loaded.
     s_screen_list *next_version();
     // The loaded version with that number; null when none.
@@ -611,6 +630,8 @@ public:
     // The wanted name, or, when another screen has it, the name with the copy
     // word added until none has.
     QString unique_screen_name(QString wanted, const QStringList &used) const;
+    // Whether the station holds the screen template of that name, as the table has it now.
+    bool template_held(const QString &name) const;
     // The next version's screen size, as the screen menu and templates name it.
     QString version_screen_size() const;
     // The next version's tree item while it is shown and may be edited; else null.
@@ -709,6 +730,8 @@ public:
     // ---- Preview and publishing (bw_edit_publish.cpp) ----
     void create_publish_menu();
     void publish(e_pub type, QString item_id, QString browser_path);
+    // The build asked for starts, its export folder chosen first.
+    void start_build(e_pub type);
     void publish();
     bool check_for_duplicate_objects_across_screens();
     // The screens the build about to start is given, in the order it gets them.

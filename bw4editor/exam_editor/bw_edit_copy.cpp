@@ -430,9 +430,13 @@ void bw_edit::import_screens()
         false);
     if (chosen.isEmpty())
         return;
-    attach_screens(
-        cipher.decrypt_to_string(read_whole(chosen.first(), QIODevice::Text)).split(bundle_separator),
-        false, QStringLiteral("import_screens.progress_title"));
+    const QString exam = content_id;
+    once_answered(
+        bw_asked_act::ar_kept, [this, exam] { return exam_refusal(exam, true); },
+        [this, path = chosen.first()] {
+            attach_screens(cipher.decrypt_to_string(read_whole(path, QIODevice::Text)).split(bundle_separator),
+                           false, QStringLiteral("import_screens.progress_title"));
+        });
 }
 
 void bw_edit::import_v3_screens()
@@ -445,13 +449,17 @@ void bw_edit::import_v3_screens()
         settings.get_string(QStringLiteral("import_v3_screens.filter")), false);
     if (chosen.isEmpty())
         return;
-    const QString scrambled =
-        QString::fromUtf8(QByteArray::fromBase64(read_whole(chosen.first(), QIODevice::Text)));
-    QString bundle;
-    for (int i = 0; i + 1 < scrambled.size(); ++i)
-        bundle += QChar((scrambled.at(i).unicode() + older_format_offset) % 256);
-    attach_screens(bundle.split(bundle_separator, Qt::SkipEmptyParts), true,
-                   QStringLiteral("import_v3_screens.progress_title"));
+    const QString exam = content_id;
+    once_answered(
+        bw_asked_act::ar_kept, [this, exam] { return exam_refusal(exam, true); },
+        [this, path = chosen.first()] {
+            const QString scrambled = QString::fromUtf8(QByteArray::fromBase64(read_whole(path, QIODevice::Text)));
+            QString bundle;
+            for (int i = 0; i + 1 < scrambled.size(); ++i)
+                bundle += QChar((scrambled.at(i).unicode() + older_format_offset) % 256);
+            attach_screens(bundle.split(bundle_separator, Qt::SkipEmptyParts), true,
+                           QStringLiteral("import_v3_screens.progress_title"));
+        });
 }
 
 void bw_edit::build_tree_menu(QMenu *menu, const QPoint &pos)
@@ -516,6 +524,14 @@ void bw_edit::tree_content_menu(const QPoint &pos)
     build_tree_menu(&menu, pos);
     if (menu.isEmpty())
         return;
-    if (QAction *chosen = bw_dialog_hooks::exec_menu(&menu, QCursor::pos()))
-        apply_tree_menu_choice(chosen->data());
+    QAction *chosen = bw_dialog_hooks::exec_menu(&menu, QCursor::pos());
+    if (!chosen)
+        return;
+    // A paste makes screens of the exam: the author must still be allowed to.
+    const QString choice = chosen->data().toString();
+    const bool pastes = choice.startsWith(QLatin1String("paste_"));
+    const QString exam = content_id;
+    once_answered(
+        bw_asked_act::ar_kept, [this, exam, pastes] { return exam_refusal(exam, pastes); },
+        [this, choice] { apply_tree_menu_choice(choice); });
 }

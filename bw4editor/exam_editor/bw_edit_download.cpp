@@ -10,21 +10,34 @@ void bw_edit::offer_download(bw_tree_item *item)
 {
     if (!item)
         return;
+    const int number = item->number;
+    const QString exam = content_id;
     if (bw_question::question(this, question_title(),
                               settings.get_string(QStringLiteral("previous_version.download_question")),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    const bw_string version(
-        content_record.get_string(bw_edit_keys::version + QString::number(item->number)));
-    emit call_to_connection_signal(
-        QStringLiteral("<cmd>editor_content_download</cmd><version>") + QString::number(item->number)
-            + QStringLiteral("</version><client_db_path>") + data_path
-            + QStringLiteral("</client_db_path><ctnt_file>")
-            + version.get_string(bw_edit_keys::version_file) + QStringLiteral("</ctnt_file><cid>")
-            + content_id + QStringLiteral("</cid>"),
-        download_timeout_ms);
-    emit msg_display(settings.get_string(QStringLiteral("publish.download_requested")));
+    const QString version_tag = bw_edit_keys::version + QString::number(number);
+    once_answered(
+        bw_asked_act::ar_now,
+        [this, exam, version_tag] {
+            const QString why = exam_refusal(exam, false);
+            if (!why.isEmpty())
+                return why;
+            return content_record.get_string(version_tag).isEmpty() ? refusal_words(bw_asked_act::no_record)
+                                                                    : QString();
+        },
+        [this, number, version_tag] {
+            const bw_string version(content_record.get_string(version_tag));
+            emit call_to_connection_signal(
+                QStringLiteral("<cmd>editor_content_download</cmd><version>") + QString::number(number)
+                    + QStringLiteral("</version><client_db_path>") + data_path
+                    + QStringLiteral("</client_db_path><ctnt_file>")
+                    + version.get_string(bw_edit_keys::version_file) + QStringLiteral("</ctnt_file><cid>")
+                    + content_id + QStringLiteral("</cid>"),
+                download_timeout_ms);
+            emit msg_display(settings.get_string(QStringLiteral("publish.download_requested")));
+        });
 }
 
 void bw_edit::download_information(QString reply)

@@ -222,6 +222,7 @@ void bw_edit::set_may_change(const QString &bwid, bool may, const QString &why, 
         change_queue.clear();
     }
     const bool locked = !may;
+    locked_words = locked ? why : QString();
     if (locked == content_locked && set_aside.isEmpty())
         return;
     content_locked = locked;

@@ -204,11 +204,15 @@ void bw_edit::publish_slot(QString browser_path, int type)
         break;
     case mn_publish_version: {
         emit msg_display(QString());
+        const QString exam = content_id;
+        const QString item_id = item->id;
         const QMessageBox::StandardButton answer =
             bw_question::question(this, question_title(), settings.get_string(QStringLiteral("publish_check")),
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer == QMessageBox::Yes)
-            publish(ep_publish_version, item->id, QString());
+            once_answered(
+                bw_asked_act::ar_now, [this, exam] { return exam_refusal(exam, true); },
+                [this, item_id] { publish(ep_publish_version, item_id, QString()); });
         break;
     }
     case mn_select_browser: {
@@ -444,6 +448,34 @@ void bw_edit::publish(e_pub type, QString item_id, QString browser_path)
         if (answer != QMessageBox::Yes)
             return;
     }
+    // A publication reaches the station: the author must still be in
+    // contact and may change the exam; a preview or an export needs the exam.
+    const QString exam = content_id;
+    once_answered(
+        to_station ? bw_asked_act::ar_now : bw_asked_act::ar_kept,
+        [this, exam, to_station, item_id] {
+            const s_build &now = build_state;
+            if (now.build_process || now.progress_dialog || now.upload_handed_on
+                || (to_station && !now.pending_settings_message.isEmpty()))
+                return settings.get_string(QStringLiteral("publish.already_in_progress_1"));
+            const QString why = exam_refusal(exam, to_station);
+            if (!why.isEmpty())
+                return why;
+            // The screen the build starts at is still the one asked about.
+            const s_screen_list *shown = find_version(shown_version);
+            const int index = now.screen_index;
+            if (index >= 0
+                && (!shown || index >= shown->screens.size() || !shown->screens.at(index)
+                    || shown->screens.at(index)->live_record.get_string(QStringLiteral("bwid")) != item_id))
+                return refusal_words(bw_asked_act::no_record);
+            return QString();
+        },
+        [this, type] { start_build(type); });
+}
+
+void bw_edit::start_build(e_pub type)
+{
+    s_build &b = build_state;
     if (type == ep_export) {
         const QString folder = bw_dialog_hooks::choose_folder(
             this, settings.get_string(QStringLiteral("publish.publish_export_save_as")),

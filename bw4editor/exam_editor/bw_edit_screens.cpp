@@ -5,6 +5,8 @@
 #include "core/text/bw_records.h"
 #include "bw4editor/widgets/bw_caption.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -216,8 +218,21 @@ void bw_edit::settle_awaited_screens()
     });
 }
 
+bool bw_edit::template_held(const QString &name) const
+{
+    if (!content_edit_table)
+        return false;
+    const bw_string record(content_edit_table->get_record(name));
+    return !record.is_empty() && record.get_int(QStringLiteral("status")) != -1
+           && record.get_string(QStringLiteral("content_id")) == bw_edit_keys::special_template;
+}
+
 void bw_edit::save_as_template()
 {
+    // The screen the template is made of is the one shown as the author names it.
+    const bw_screen *asked_of = shown_screen();
+    const QString screen_id = asked_of ? asked_of->screen_bwid : QString();
+    const QString exam = content_id;
     bw_dialog_hooks::s_text_request request;
     request.parent = this;
     request.title = settings.get_string(QStringLiteral("ob_screen.dialog_title"));
@@ -230,31 +245,56 @@ void bw_edit::save_as_template()
         return;
     if (name.contains(delete_phrase)) {
         name = name.remove(delete_phrase).simplified();
-        for (const QString &entry : screen_templates) {
-            if (bw_ids::is_record(entry, name)) {
+        if (std::none_of(screen_templates.cbegin(), screen_templates.cend(),
+                         [&name](const QString &entry) { return bw_ids::is_record(entry, name); }))
+            return;
+        once_answered(
+            bw_asked_act::ar_kept,
+            [this, name] {
+                if (!template_held(name))
+                    return refusal_words(bw_asked_act::no_record);
+                return lock_refusal();
+            },
+            [this, name] {
                 // Saved at once, as deleting screens is: no step of the
                 // shown screen's undo, which would make it live again.
                 add_change_to_queue(name, QStringLiteral("status"), QStringLiteral("-1"), QString(), QString());
                 emit check_for_content_save(true);
-                break;
-            }
-        }
+            });
         return;
     }
     // The name becomes the record's id and an element's value.
     if (name.isEmpty()
         || typed_text_refused(name, nullptr, QStringLiteral("ob_screen.template_angle_brackets_warning")))
         return;
-    bw_screen *screen = shown_screen();
-    if (!screen)
+    if (screen_id.isEmpty())
         return;
-    bw_string record(renew_object_ids(screen->saved_record.text));
-    record.set(QStringLiteral("content_id"), bw_edit_keys::special_template);
-    record.set(QStringLiteral("bwid"), name);
-    record.remove(QStringLiteral("flagged"));
-    record.remove(QStringLiteral("flagged_by"));
-    record.set(QStringLiteral("template_screen_size"), version_screen_size());
-    send_create_screen(name, record.text);
+    // The screen as the version shown holds it now; null once it is gone.
+    const auto asked_screen = [this, screen_id]() -> const bw_screen * {
+        const s_screen_list *version = find_version(shown_version);
+        for (const QPointer<bw_screen> &s : version ? version->screens : QList<QPointer<bw_screen> >())
+            if (s && s->screen_bwid == screen_id)
+                return s;
+        return nullptr;
+    };
+    once_answered(
+        bw_asked_act::ar_kept,
+        [this, exam, asked_screen] {
+            const QString why = exam_refusal(exam, true);
+            if (!why.isEmpty())
+                return why;
+            return asked_screen() ? QString() : refusal_words(bw_asked_act::no_record);
+        },
+        [this, name, asked_screen] {
+            const bw_screen *screen = asked_screen();
+            bw_string record(renew_object_ids(screen->saved_record.text));
+            record.set(QStringLiteral("content_id"), bw_edit_keys::special_template);
+            record.set(QStringLiteral("bwid"), name);
+            record.remove(QStringLiteral("flagged"));
+            record.remove(QStringLiteral("flagged_by"));
+            record.set(QStringLiteral("template_screen_size"), version_screen_size());
+            send_create_screen(name, record.text);
+        });
 }
 
 void bw_edit::delete_screen()
@@ -273,8 +313,12 @@ void bw_edit::delete_screen()
     }
     if (ids.isEmpty())
         return;
-    const s_screen_list *next = next_version();
-    if ((next ? next->screens.size() : 0) - ids.size() < 1) {
+    // At least one screen stays in the exam.
+    const auto too_many = [this](const QStringList &asked) {
+        const s_screen_list *next = next_version();
+        return (next ? next->screens.size() : 0) - asked.size() < 1;
+    };
+    if (too_many(ids)) {
         emit msg_display(settings.get_string(QStringLiteral("cannot_delete_screen")));
         return;
     }
@@ -286,21 +330,36 @@ void bw_edit::delete_screen()
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
-    // The deletion is asked first and is no step of the shown screen's
-    // undo: undone there, it would make the screens live again outside the
-    // exam's list and tree.
-    for (const QString &id : ids) {
-        remove_screen(id);
-        filling = false;
-        add_change_to_queue(id, QStringLiteral("status"), QStringLiteral("-1"), QString(), QString());
-    }
-    QStringList remaining;
-    for (const QString &id : next_version_screen_ids()) {
-        if (!ids.contains(id))
-            remaining.append(id);
-    }
-    emit add_change_to_content_record_queue(content_id, bw_edit_keys::screen_list, remaining.join(QLatin1Char(',')));
-    emit check_for_content_save(false);
+    const QString exam = content_id;
+    once_answered(
+        bw_asked_act::ar_kept,
+        [this, exam, ids, too_many] {
+            QString why = exam_refusal(exam, true);
+            for (const QString &id : ids)
+                if (why.isEmpty() && !next_screen(id))
+                    why = refusal_words(bw_asked_act::no_record);
+            if (why.isEmpty() && !editable_version_item())
+                why = refusal_words(QString());
+            return why.isEmpty() && too_many(ids) ? settings.get_string(QStringLiteral("cannot_delete_screen")) : why;
+        },
+        [this, ids] {
+            // The deletion is asked first and is no step of the shown
+            // screen's undo: undone there, it would make the screens live
+            // again outside the exam's list and tree.
+            for (const QString &id : ids) {
+                remove_screen(id);
+                filling = false;
+                add_change_to_queue(id, QStringLiteral("status"), QStringLiteral("-1"), QString(), QString());
+            }
+            QStringList remaining;
+            for (const QString &id : next_version_screen_ids()) {
+                if (!ids.contains(id))
+                    remaining.append(id);
+            }
+            emit add_change_to_content_record_queue(content_id, bw_edit_keys::screen_list,
+                                                    remaining.join(QLatin1Char(',')));
+            emit check_for_content_save(false);
+        });
 }
 
 void bw_edit::remove_screen(QString id)

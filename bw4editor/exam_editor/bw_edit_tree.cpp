@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QSignalBlocker>
+#include <QTreeWidgetItemIterator>
 
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -433,17 +434,38 @@ void bw_edit::tree_item_clicked(QTreeWidgetItem *item, int)
             chosen->setCheckState(0, Qt::Unchecked);
             return;
         }
+        const int number = chosen->number;
+        const QString exam = content_id;
         const QMessageBox::StandardButton answer = bw_question::question(
             this, question_title(),
             settings.get_string(QStringLiteral("publish.version_change_warning")),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer == QMessageBox::Yes) {
-            emit add_change_to_content_record_queue(content_id, bw_edit_keys::current_version,
-                                                    QString::number(chosen->number));
-            emit check_for_content_save(false);
-        } else {
+        if (answer != QMessageBox::Yes) {
             chosen->setCheckState(0, Qt::Unchecked);
+            return;
         }
+        const QString version_tag = bw_edit_keys::version + QString::number(number);
+        once_answered(
+            bw_asked_act::ar_kept,
+            [this, exam, version_tag, number] {
+                QString why = exam_refusal(exam, true);
+                if (why.isEmpty() && content_record.get_string(version_tag).isEmpty())
+                    why = refusal_words(bw_asked_act::no_record);
+                if (why.isEmpty() || !tree)
+                    return why;
+                // The tick goes back to the version that stays current.
+                for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                    if (bw_tree_item *item = as_item(*it);
+                        item && item->number == number && number != current_version
+                        && (item->kind == ti_old_version_missing || item->kind == ti_old_version_held))
+                        item->setCheckState(0, Qt::Unchecked);
+                return why;
+            },
+            [this, number] {
+                emit add_change_to_content_record_queue(content_id, bw_edit_keys::current_version,
+                                                        QString::number(number));
+                emit check_for_content_save(false);
+            });
     } else if (!ticked && chosen->number == current_version) {
         chosen->setCheckState(0, Qt::Checked);
     }

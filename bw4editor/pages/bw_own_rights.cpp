@@ -6,7 +6,7 @@ namespace {
 const int max_tags = 500;
 }
 
-bw_own_rights::bw_own_rights(QObject *parent) : QObject(parent)
+bw_own_rights::bw_own_rights(QObject *parent) : bw_station_contact(parent)
 {
 }
 
@@ -26,7 +26,7 @@ bool bw_own_rights::read_only() const
 void bw_own_rights::log_on(int type, const QString &own, const QString &settings)
 {
     now.settings.text = settings;
-    contact = true;
+    regain_contact();
     if (type == given_type && own == given_own)
         return;
     given_type = type;
@@ -46,7 +46,7 @@ void bw_own_rights::clear()
     now = bw_page_rules::s_asker();
     given_own.clear();
     given_type = -1;
-    contact = true;
+    regain_contact();
 }
 
 void bw_own_rights::follow(const QStringList &tables, const QStringList &notices)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/widgets/bw_station_contact.h"
 #include "core/text/bw_string.h"
 
 // The logged-on user as every page's rights gate reads them, as they stand
@@ -15,7 +16,7 @@
 // it the log-on and the station's changes, and every page reads it, so a
 // change of the own record holds on every page at once. A page built alone
 // (as a test builds one) holds its own.
-class bw_own_rights : public QObject
+class bw_own_rights : public bw_station_contact
 {
     Q_OBJECT
 
@@ -39,10 +40,6 @@ public:
     // the dock's to give.
     void page_log_on(const QObject *page, int type, const QString &own, const QString &settings);
     void clear();
-    // Contact with the station lost, the pages kept as they were: what must
-    // reach it now cannot go (bw_asked_act). The next log-on gives it back.
-    void lose_contact() { contact = false; }
-    bool in_contact() const { return contact; }
     // The station's changes as the connection hands them on: those of the own
     // record and of the settings change what the gate reads, and the pages
     // are told once, when anything changed.
@@ -55,7 +52,6 @@ private:
     bw_page_rules::s_asker now;
     QString given_own;  // the own record as the log-on gave it
     int given_type = -1;
-    bool contact = true;
 };
 
 #endif

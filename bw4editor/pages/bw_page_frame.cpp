@@ -12,7 +12,7 @@
 #include <numeric>
 #include <vector>
 
-#include "bw4editor/pages/bw_asked_act.h"
+#include "bw4editor/widgets/bw_asked_act.h"
 #include "bw4editor/pages/bw_import_file.h"
 #include "bw4editor/pages/bw_save_wait.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"

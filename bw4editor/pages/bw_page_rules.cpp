@@ -516,16 +516,6 @@ QString gate_words(const s_asker &asker, const bw_string &texts, e_gate_act act,
     return why.isEmpty() ? QString() : refusal_words(texts, why);
 }
 
-QString refusal_words(const bw_string &texts, const QString &why)
-{
-    const QString lead = texts.get_string(refusals_element + QStringLiteral(".lead"));
-    // A refusal without words of its own still says that the rights refused it.
-    const QString words = why.isEmpty() || holds_angle_bracket(why)
-                              ? QString()
-                              : texts.get_string(refusals_element + QLatin1Char('.') + why);
-    return words.isEmpty() ? lead : lead + QLatin1Char(' ') + words;
-}
-
 namespace {
 // Of UTF-16 or of UTF-8 (a page keeps its records' fields so): the tags and
 // brackets are ASCII, and no byte of a longer UTF-8 character is ASCII, so

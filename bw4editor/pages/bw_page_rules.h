@@ -14,6 +14,7 @@
 #include <iterator>
 #include <vector>
 
+#include "bw4editor/widgets/bw_asked_act.h"
 #include "core/text/bw_records.h"
 #include "core/text/bw_string.h"
 
@@ -30,10 +31,9 @@ inline const QString server_reject_message = QStringLiteral("server_reject_messa
 inline const QString attempt_over = QStringLiteral("attempt_over");
 // The refusal of a server command whose server left the station's list after it was asked about.
 inline const QString server_gone = QStringLiteral("server_gone");
-// The refusal of an act that had to reach the station at once, once contact with it was lost.
-inline const QString no_contact = QStringLiteral("no_contact");
-// The refusal of an act whose record the station no longer holds.
-inline const QString no_record = QStringLiteral("no_record");
+// The refusals of an act asked about first, as the pages and the exam editor word them.
+using bw_asked_act::no_contact;
+using bw_asked_act::no_record;
 // A settings control's mark that its setting is the super user's alone.
 inline const QString super_user_only = QStringLiteral("super_user_only");
 // What the gate asks a setting's control of, as a record_finder's table.
@@ -127,10 +127,9 @@ bool gate(const s_asker &asker, e_gate_act act, e_gate_data data, const bw_strin
           const QString &tag = QString(), const QString &value = QString());
 
 // The element of a page's texts that holds the words of the gate's refusals,
-// one per reason and the lead they follow.
-inline const QString refusals_element = QStringLiteral("rights_refusals");
-// What the user is told of a refusal, from the page's texts.
-QString refusal_words(const bw_string &texts, const QString &why);
+// and what the user is told of a refusal from them.
+using bw_asked_act::refusals_element;
+using bw_asked_act::refusal_words;
 // The gate asked, its refusal logged: what the user is told of it from the
 // page's texts, empty when it allows.
 QString gate_words(const s_asker &asker, const bw_string &texts, e_gate_act act, e_gate_data data,

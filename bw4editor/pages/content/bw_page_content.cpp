@@ -50,6 +50,9 @@ bw_page_content::bw_page_content(QWidget *parent, QString spec_text, QString lev
 
     editor = new bw_edit(this, spec.text, display_levels.get_string(k::screens_tab));
     editor->caption = title_suffix;
+    // What the author is asked about first and must reach the station now
+    // reads contact as the pages do.
+    editor->contact = own_rights;
     connect(editor, &bw_edit::call_to_connection_signal, this, &bw_page_content::call_to_connection_slot);
     connect(editor, &bw_edit::add_change_to_content_record_queue, this, &bw_page_content::add_change_to_queue);
     connect(editor, &bw_edit::join_screen_to_content, this, &bw_page_content::join_screen);

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "bw4editor/pages/bw_asked_act.h"
+#include "bw4editor/widgets/bw_asked_act.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
 

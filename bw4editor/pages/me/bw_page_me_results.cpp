@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QTimer>
 
-#include "bw4editor/pages/bw_asked_act.h"
+#include "bw4editor/widgets/bw_asked_act.h"
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_rights.h"

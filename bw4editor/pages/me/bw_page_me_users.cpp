@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "bw4editor/pages/bw_asked_act.h"
+#include "bw4editor/widgets/bw_asked_act.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_rights.h"

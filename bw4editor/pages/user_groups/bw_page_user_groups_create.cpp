@@ -2,7 +2,7 @@
 // create command.
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 
-#include "bw4editor/pages/bw_asked_act.h"
+#include "bw4editor/widgets/bw_asked_act.h"
 #include "bw4editor/widgets/bw_question.h"
 
 namespace k = bw_user_groups_keys;

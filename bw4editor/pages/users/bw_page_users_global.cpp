@@ -2,7 +2,7 @@
 // e-mail request with the log-on details of many users.
 #include "bw4editor/pages/users/bw_page_users.h"
 
-#include "bw4editor/pages/bw_asked_act.h"
+#include "bw4editor/widgets/bw_asked_act.h"
 
 namespace {
 struct s_yes_no_action

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QMessageBox>
 
-#include "bw4editor/pages/bw_asked_act.h"
+#include "bw4editor/widgets/bw_asked_act.h"
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_question.h"

@@ -1,7 +1,7 @@
 // The panel of one user: showing the user, the lists that depend on the
 // user's account and type, the template, e-mail and history requests, the
 // results area's animations and the station's replies for the panel.
-#include "bw4editor/pages/bw_asked_act.h"
+#include "bw4editor/widgets/bw_asked_act.h"
 #include "bw4editor/pages/users/bw_page_users.h"
 #include "bw4editor/pages/bw_page_text.h"
 

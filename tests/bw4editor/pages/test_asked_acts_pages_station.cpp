@@ -22,6 +22,7 @@
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
+#include "bw_test_asked.h"
 #include "bw_test_lost.h"
 #include "bw_test_station.h"
 #include "bw_test_wait.h"
@@ -43,22 +44,12 @@ private slots:
 
 namespace {
 
-const int sync_every_ms = 300;
 const QString candidate = QStringLiteral("u-candidate");
 const QString server = QStringLiteral("stand-in-1");
 
-// What happens at the station while the question is open.
-enum e_under { eu_target_gone = 0, eu_read_only, eu_out_of_reach };
-
 // The main window logged on to the stand-in station, the candidate taking an exam.
-struct s_road
+struct s_road : bw_test::asked_road
 {
-    bw_test::station station;
-    bw_test::fresh_home home;
-    bw_test::program_folder program;
-    std::unique_ptr<bw4editor> window;
-    bw_dock *dock = nullptr;
-    bw_connect *connection = nullptr;
     // What the connection handed the pages, as it handed it: live results and status.
     std::unique_ptr<QSignalSpy> heard;
 
@@ -67,31 +58,13 @@ struct s_road
         if (!station.started()
             || !station.command(QStringLiteral("<cmd>live_exams</cmd><count>1</count><bwid>u-candidate</bwid>"))
             || !station.amend(QStringLiteral("users"), candidate, QStringLiteral("user_email_address"),
-                              QStringLiteral("candidate@school.example")))
-            return false;
-        station.write_profile(program.path(), home.data_folder());
-        window = std::make_unique<bw4editor>(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1600, 1000));
-        window->quit_application = [] {};
-        window->resize(1280, 860);
-        window->show();
-        dock = window->docks.value(0);
-        if (!dock || !bw_test::wait_until([this] { return dock->users_page && dock->accounts_page; }))
-            return false;
-        for (bw_connect *c : window->connections)
-            if (c->connection_record.get_string(QStringLiteral("connection_name")) == QLatin1String("Stand-in"))
-                connection = c;
-        if (!connection)
+                              QStringLiteral("candidate@school.example"))
+            || !start_window() || !bw_test::wait_until([this] { return dock->users_page && dock->accounts_page; }))
             return false;
         heard = std::make_unique<QSignalSpy>(connection, &bw_connect::data_available_signal);
         return bw_test::wait_until([this] {
             return connection->state == cs_connected && !connection->sync_running && dock->users_page->users_db;
         });
-    }
-
-    // Asks the station for its news, as the connection's activity timer does, until the condition holds.
-    bool synced_until(const std::function<bool()> &condition)
-    {
-        return bw_test::synced_until([this] { connection->activity_timer_slot(); }, condition, sync_every_ms);
     }
 
     // Whether the connection has handed on data of the kind that holds the words.
@@ -101,27 +74,6 @@ struct s_road
             if (given.value(0).toString() == kind && holds(given.value(1).toString()))
                 return true;
         return false;
-    }
-
-    // The station makes the logged-on user read-only, and the connection holds it.
-    bool read_only()
-    {
-        return station.amend(QStringLiteral("users"), QStringLiteral("u-admin"), QStringLiteral("edit_rs.read_only"),
-                             QStringLiteral("1"))
-               && synced_until([this] {
-                      return bw_string(connection->users->get_record(QStringLiteral("u-admin")))
-                                 .get_int(QStringLiteral("edit_rs.read_only"), 0)
-                             == 1;
-                  });
-    }
-
-    // The station stops answering, and the connection gives it up.
-    bool out_of_reach()
-    {
-        if (!station.freeze(true))
-            return false;
-        connection->activity_timer_slot();
-        return bw_test::give_up_on_station(connection);
     }
 
     // The candidate's user deleted at the station, and gone from the connection's table.
@@ -165,14 +117,6 @@ struct s_road
                    && std::any_of(home->server_displays.cbegin(), home->server_displays.cend(),
                                   [](const bw_server_display &shown) { return shown.server_id == server; });
         });
-    }
-
-    ~s_road()
-    {
-        station.freeze(false);
-        if (window)
-            window->close();
-        window.reset();
     }
 };
 
@@ -354,10 +298,10 @@ void test_asked_acts_pages_station::an_act_goes_only_as_things_stand_once_answer
         // Only what the act stands on: a global edit's records gone are no
         // longer counted, and a kept change is told as kept by the connection.
         if (act.target_gone)
-            QTest::addRow("%s, its target gone", act.name) << i << int(eu_target_gone);
-        QTest::addRow("%s, the user made read-only", act.name) << i << int(eu_read_only);
+            QTest::addRow("%s, its target gone", act.name) << i << int(bw_test::eu_target_gone);
+        QTest::addRow("%s, the user made read-only", act.name) << i << int(bw_test::eu_read_only);
         if (!act.kept)
-            QTest::addRow("%s, the station out of reach", act.name) << i << int(eu_out_of_reach);
+            QTest::addRow("%s, the station out of reach", act.name) << i << int(bw_test::eu_out_of_reach);
     }
 }
 
@@ -377,46 +321,9 @@ void test_asked_acts_pages_station::an_act_goes_only_as_things_stand_once_answer
     QSignalSpy sent(page, SIGNAL(call_to_connection_signal(QString, int)));
 
     // What the station does while the first question is open; the rest are answered yes.
-    int asked = 0;
-    bool done = false;
-    const auto under_the_question = [&] {
-        if (asked++ > 0)
-            return;
-        switch (under) {
-        case eu_target_gone:
-            done = tried.target_gone(road);
-            break;
-        case eu_read_only:
-            done = road.read_only();
-            break;
-        default:
-            done = road.out_of_reach();
-            break;
-        }
-        // What the connection says is queued for the dock, which keeps it until the question closes.
-        QCoreApplication::sendPostedEvents();
-    };
-    const bw_question::hook previous_ask = bw_question::ask;
-    const bw_dialog_hooks::text_hook previous_text = bw_dialog_hooks::get_text;
-    bw_question::ask = [&](const bw_question::s_question &) {
-        under_the_question();
-        return int(QMessageBox::Yes);
-    };
-    bw_dialog_hooks::get_text = [&](const bw_dialog_hooks::s_text_request &, bool *ok) {
-        // Open as the real text box is, for whatever arrives under it.
-        const bw_question::open_scope open;
-        under_the_question();
-        *ok = true;
-        return QStringLiteral("Closed for the exams");
-    };
-    const struct s_restore
-    {
-        std::function<void()> run;
-        ~s_restore() { run(); }
-    } restore{[&] {
-        bw_question::ask = previous_ask;
-        bw_dialog_hooks::get_text = previous_text;
-    }};
+    bw_test::asked_under asking(
+        [&] { return road.under(bw_test::e_under(under), [&] { return tried.target_gone(road); }); },
+        QStringLiteral("Closed for the exams"));
 
     const auto went = [&] {
         for (const QList<QVariant> &call : std::as_const(sent))
@@ -424,8 +331,8 @@ void test_asked_acts_pages_station::an_act_goes_only_as_things_stand_once_answer
                 return true;
         return false;
     };
-    const char *const why = under == eu_target_gone ? tried.gone_why
-                            : under == eu_read_only ? "read_only"
+    const char *const why = under == bw_test::eu_target_gone ? tried.gone_why
+                            : under == bw_test::eu_read_only ? "read_only"
                                                     : "no_contact";
     const bw_string texts = tried.texts(road);
     QVERIFY2(!texts.get_string(bw_page_rules::refusals_element + QLatin1Char('.') + QLatin1String(why)).isEmpty(), why);
@@ -438,8 +345,8 @@ void test_asked_acts_pages_station::an_act_goes_only_as_things_stand_once_answer
     };
 
     tried.press(road);
-    QVERIFY2(asked > 0, "the act asked nothing");
-    QVERIFY2(done, "the station did not do its part under the question");
+    QVERIFY2(asking.asked > 0, "the act asked nothing");
+    QVERIFY2(asking.done, "the station did not do its part under the question");
     QVERIFY(bw_test::wait_until([&] { return went() || told(); }));
     QVERIFY2(!went(), qPrintable(QStringLiteral("%1 was sent").arg(QLatin1String(tried.command))));
     QVERIFY(told());
