@@ -624,6 +624,18 @@ void test_bw_connect_protocol::a_refused_command_is_named_in_words_data()
                                       << "The new content was not created: the name is not unique";
     QTest::newRow("as a warning") << "db_warning" << "editor_users_change: two users are locked"
                                   << "The changes of users were not saved: two users are locked";
+    // The exam editor's commands are named as the pages' are.
+    QTest::newRow("an exam screen's creation") << "error" << "editor_c_edit_create_screen: the record exists"
+                                               << "The new exam screen or screen template was not created: the record exists";
+    QTest::newRow("a save of exam screens") << "error" << "editor_c_edit_change: no such screen"
+                                            << "The changes of exam screens were not saved: no such screen";
+    QTest::newRow("a publication") << "error" << "editor_c_edit_new_version_settings: no such content"
+                                   << "The publication of the exam (a new version or its preview) was not recorded: "
+                                      "no such content";
+    QTest::newRow("a publication's pages") << "error" << "editor_c_edit_upload_part: the disk is full"
+                                           << "The published exam's pages were not taken: the disk is full";
+    QTest::newRow("an older version's download") << "error" << "editor_content_download: no such file"
+                                                 << "The older version of the exam was not downloaded: no such file";
     QTest::newRow("a command without words") << "error" << "editor_unknown_thing: no"
                                              << "editor_unknown_thing: no";
     QTest::newRow("not a command") << "error" << "Disk full: try later" << "Disk full: try later";
