@@ -7,6 +7,7 @@
 
 #include "bw4editor/widgets/bw_question.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "bw4editor/pages/bw_refusals_kept.h"
@@ -357,31 +358,26 @@ void bw_dock::data_change_slot(QStringList data_types, QStringList data_list)
     // The own rights first: the pages read them as they take the changes.
     if (own_rights)
         own_rights->follow(data_types, data_list);
-    bool users = false, user_groups = false, accounts = false, content = false, database = false;
-    for (const QString &type : std::as_const(data_types)) {
-        if (type == QLatin1String("accounts")) {
-            users = user_groups = accounts = content = true;
-        } else if (type == QLatin1String("content_records") || type == QLatin1String("usergroups")) {
-            users = user_groups = content = true;
-        } else if (type == QLatin1String("content_edit")) {
-            content = true;
-        } else if (type == QLatin1String("users")) {
-            users = true;
-        } else if (type == QLatin1String("settings")) {
-            users = content = database = true;
-        }
-    }
-    if (users && users_page)
-        users_page->update_data(data_types, data_list);
-    if (user_groups && user_groups_page)
-        user_groups_page->update_data(data_types, data_list);
-    if (accounts && accounts_page)
-        accounts_page->update_data(data_types, data_list);
-    if (content && content_page)
-        content_page->update_data(data_types, data_list);
-    if (content && reports_page)
-        reports_page->update_data(data_types, data_list);
-    if (database && database_page) {
+    // A page is handed the notices of every table whose records it shows,
+    // as its own header names them, and draws again from the tables.
+    const auto shows_any = [&data_types](const QStringList &tables) {
+        for (const QString &type : std::as_const(data_types))
+            if (tables.contains(type))
+                return true;
+        return false;
+    };
+    const auto hand = [&](auto *page) {
+        if (page && shows_any(std::remove_pointer_t<decltype(page)>::shown_tables))
+            page->update_data(data_types, data_list);
+    };
+    hand(home_page.data());
+    hand(users_page.data());
+    hand(user_groups_page.data());
+    hand(accounts_page.data());
+    hand(content_page.data());
+    hand(reports_page.data());
+    // The settings form is drawn whole from the connection's copy.
+    if (database_page && shows_any(bw_page_database::shown_tables)) {
         if (bw_connect *c = shown_connection()) {
             database_page->style_sets_applied = c->database_cache.style_sets_applied;
             database_page->display_settings(c->database_cache.database_settings.text,

@@ -57,6 +57,8 @@ class bw_page_accounts : public bw_page_frame
     Q_OBJECT
 
 public:
+    // The tables whose records the page shows; the dock hands it their notices.
+    static inline const QStringList shown_tables{"accounts"};
     static constexpr int history_time_out = 40000;
     static constexpr int soon_days = 40;
     static constexpr int default_new_accounts_period = 365;

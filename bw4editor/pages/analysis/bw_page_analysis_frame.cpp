@@ -70,8 +70,10 @@ bw_splitter_handle *handle_above(bw_splitter *splitter, QWidget *widget)
 }  // namespace
 
 bw_page_analysis::bw_page_analysis(QWidget *parent, QString spec)
-    : QTabWidget(parent), page_spec(spec), user_type(ut_guest), requests_blocked(true)
+    : QTabWidget(parent), page_spec(spec), own_rights(bw_own_rights::of(this, parent)), user_type(ut_guest),
+      requests_blocked(true)
 {
+    connect(own_rights, &bw_own_rights::changed_signal, this, &bw_page_analysis::own_rights_changed);
     results_builder = new bw_results(this);
 
     // Results tab.

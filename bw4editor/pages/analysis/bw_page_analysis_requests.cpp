@@ -24,6 +24,8 @@ void bw_page_analysis::update_db_settings(QString settings, QString user, e_user
     user_record.text = user;
     user_type = type;
     content_table = content_records;
+    if (own_rights)
+        own_rights->page_log_on(this, type, user, settings);
 
     // The menus list the contents in the order of "name::bwid", compared in
     // its pieces: names and ids come from the records, never by cutting the
@@ -34,7 +36,8 @@ void bw_page_analysis::update_db_settings(QString settings, QString user, e_user
     contents.append(none_value, page_spec.get_string(QStringLiteral("content_none_selected")));
     std::vector<int> order;
     if (content_table && content_table->max_records > 0) {
-        const QString account = user_record.get_string(QStringLiteral("account_id"));
+        const QString account = own_record().get_string(QStringLiteral("account_id"));
+        const e_user_type drawn_type = own_type();
         enum { f_bwid, f_name, f_account_id, f_status, f_c_type, f_count };
         static const QByteArrayView keys[f_count] = {"bwid", "name", "account_id", "status", "c_type"};
         QByteArrayView bytes[f_count];
@@ -47,7 +50,7 @@ void bw_page_analysis::update_db_settings(QString settings, QString user, e_user
             if (kind < 1 || kind > 3)
                 return;
             bw_record_bytes::views_of(bytes, fields, f_count, widened);
-            if (user_type <= ut_learning_manager
+            if (drawn_type <= ut_learning_manager
                 && !bw_page_rules::belongs_to_account(fields[f_account_id].toString(), account))
                 return;
             order.push_back(int(contents.size()));
@@ -103,12 +106,27 @@ void bw_page_analysis::update_db_settings(QString settings, QString user, e_user
     requests_blocked = false;
 }
 
-// A content renamed, added or closed shows in the menus at once. The choices
-// and the reports shown stay as they are, but for a content the menu no
-// longer offers: what was shown of it goes with it, and the user is told.
+// A content renamed, added or closed shows in the menus at once.
 void bw_page_analysis::update_data(QStringList data_types, QStringList)
 {
-    if (requests_blocked || !content_table || !data_types.contains(QStringLiteral("content_records")))
+    if (data_types.contains(QStringLiteral("content_records")))
+        redraw_keeping_choices();
+}
+
+// The user moved to another account, or given another type, or the station's
+// settings of who reads which report changed: the menus and tabs follow, as
+// the next log-on would draw them.
+void bw_page_analysis::own_rights_changed()
+{
+    redraw_keeping_choices();
+}
+
+// The choices and the reports shown stay as they are, but for a content the
+// menu no longer offers: what was shown of it goes with it, and the user is
+// told.
+void bw_page_analysis::redraw_keeping_choices()
+{
+    if (requests_blocked || !content_table)
         return;
     const QList<QComboBox *> menus = {results_browser.report_menu, qa_browser.report_menu,
                                       security_browser.report_menu, database_browser.report_menu};
@@ -139,20 +157,35 @@ void bw_page_analysis::update_data(QStringList data_types, QStringList)
         emit msg_display(page_spec.get_string(QStringLiteral("report_content_gone")));
 }
 
+bw_string bw_page_analysis::own_record() const
+{
+    return own_rights ? own_rights->own() : user_record;
+}
+
+e_user_type bw_page_analysis::own_type() const
+{
+    return own_rights ? e_user_type(own_rights->type()) : user_type;
+}
+
+const bw_string &bw_page_analysis::settings() const
+{
+    return own_rights ? own_rights->asker().settings : db_settings;
+}
+
 // The rights are checked again where a request is made, not only by the tabs
 // and buttons that show.
 bool bw_page_analysis::may(e_report_right right) const
 {
     switch (right) {
     case e_report_right::question_analysis:
-        return user_type >= db_settings.get_int(QStringLiteral("reports.show_question_analysis"), 0);
+        return own_type() >= settings().get_int(QStringLiteral("reports.show_question_analysis"), 0);
     case e_report_right::security:
-        return user_type >= db_settings.get_int(QStringLiteral("reports.show_security_reports"), 0);
+        return own_type() >= settings().get_int(QStringLiteral("reports.show_security_reports"), 0);
     case e_report_right::database:
-        return user_type > ut_candidate
-               && user_type >= db_settings.get_int(QStringLiteral("reports.show_database_analysis"), 0);
+        return own_type() > ut_candidate
+               && own_type() >= settings().get_int(QStringLiteral("reports.show_database_analysis"), 0);
     case e_report_right::individual_links:
-        return user_type >= db_settings.get_int(QStringLiteral("reports.show_individual_links"), 0);
+        return own_type() >= settings().get_int(QStringLiteral("reports.show_individual_links"), 0);
     }
     return false;
 }

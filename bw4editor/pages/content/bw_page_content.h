@@ -121,6 +121,9 @@ class bw_page_content : public QWidget
     Q_OBJECT
 
 public:
+    // The tables whose records the page shows, its own and those it names:
+    // the dock hands it every notice of any of them.
+    static inline const QStringList shown_tables{"content_records", "content_edit", "accounts", "usergroups", "settings"};
     QString title_suffix;
     QPointer<bw_edit> editor;
     bool sync_edit_data_flag = false;

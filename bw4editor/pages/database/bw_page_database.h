@@ -28,6 +28,8 @@ class bw_page_database : public QScrollArea
     Q_OBJECT
 
 public:
+    // The tables whose records the page shows; the dock hands it their notices.
+    static inline const QStringList shown_tables{"settings"};
     QString connection_name;
     QString database_folder;
     bool form_built;

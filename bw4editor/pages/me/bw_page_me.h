@@ -34,6 +34,9 @@ class bw_page_me : public QScrollArea
     Q_OBJECT
 
 public:
+    // The tables whose records the page shows (the users a session is named
+    // from); the dock hands it their notices.
+    static inline const QStringList shown_tables{"users"};
     static const char *const editor_version;       // "4.0.700", shown without its trailing zeros
     static const int request_time_out = 20000;     // ms, for the page's station requests
     static const int most_results = 1000;          // read from one reply, per list
@@ -119,13 +122,17 @@ public:
     QString get_relative_date(QString stamp);
 
     // Users and servers
-    // A session's name: its own first and last name; else its user's record
-    // (the own record for the own session, the users table's for another),
-    // first and last name or else the username; else the session's username.
+    // A session's name: the first and last name of its user's record where
+    // it is held here (the own record for the own session, the users table's
+    // for another); else the session's own; else the record's username; else
+    // the session's.
     QString session_name(const bw_string &session) const;
     bw_user_display create_user_display(bw_string data);
     void update_user_display(bw_user_display display, bw_string data);
     void remove_user(bw_user_display display);
+    // The station changed users: every session named from a user's record
+    // is named again as the record now stands.
+    void update_data(QStringList data_types, QStringList data_list);
     bw_server_display create_server_display(bw_string data);
     void update_server_display(bw_server_display display, bw_string data);
     void remove_server(bw_server_display display);

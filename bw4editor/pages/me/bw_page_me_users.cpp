@@ -76,16 +76,17 @@ QString bw_page_me::session_name(const bw_string &session) const
                 + record.get_string(QStringLiteral("last_name")))
             .trimmed();
     };
-    QString name = names(session);
-    if (!name.isEmpty())
-        return name;
+    // The user's record as stored here follows the station's notices; the
+    // session's own names are as the station last told of its sessions.
     const QString bwid = session.get_string(QStringLiteral("bwid"));
     bw_string user;
     if (!bwid.isEmpty() && own_rights && bwid == own_rights->own().get_string(QStringLiteral("bwid")))
         user = own_rights->own();
     else if (!bwid.isEmpty() && station_users)
         user.text = station_users->get_record(bwid);
-    name = names(user);
+    QString name = names(user);
+    if (name.isEmpty())
+        name = names(session);
     if (name.isEmpty())
         name = user.get_string(QStringLiteral("username"));
     return name.isEmpty() ? session.get_string(QStringLiteral("username")) : name;
@@ -116,6 +117,21 @@ void bw_page_me::update_user_display(bw_user_display display, bw_string data)
     }
     if (display.exam_label)
         display.exam_label->setText(data.get_string(QStringLiteral("exam_name")));
+}
+
+void bw_page_me::update_data(QStringList data_types, QStringList)
+{
+    if (!data_types.contains(QStringLiteral("users")))
+        return;
+    // The own record the own rights hold, another's the users table, both
+    // stored before the notice came: each line is drawn from them again. A
+    // user the station no longer holds keeps the name it was shown by until
+    // the station's next word on its sessions.
+    const QString own = own_rights ? own_rights->own().get_string(QStringLiteral("bwid")) : QString();
+    for (const bw_user_display &display : std::as_const(user_displays))
+        if (!display.bwid.isEmpty()
+            && (display.bwid == own || (station_users && !station_users->get_record(display.bwid).isEmpty())))
+            update_user_display(display, display.record);
 }
 
 void bw_page_me::remove_user(bw_user_display display)

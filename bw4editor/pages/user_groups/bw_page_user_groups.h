@@ -42,6 +42,9 @@ class bw_page_user_groups : public bw_page_frame
     Q_OBJECT
 
 public:
+    // The tables whose records the page shows: its groups, their accounts
+    // and linked content. The dock hands it every notice of any of them.
+    static inline const QStringList shown_tables{"usergroups", "accounts", "content_records"};
     static constexpr int editor_close_ms = 250;
     // Columns of the found table beside the frame's.
     static constexpr int col_description = 3, col_account = 4, col_view = 5;

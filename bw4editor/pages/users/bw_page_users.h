@@ -99,6 +99,9 @@ class bw_page_users : public QWidget
     Q_OBJECT
 
 public:
+    // The tables whose records the page shows, its own and those it names:
+    // the dock hands it every notice of any of them.
+    static inline const QStringList shown_tables{"users", "usergroups", "accounts", "content_records", "settings"};
     // The limits of one import, so a wrong file cannot swamp the page.
     static constexpr qint64 import_max_bytes = 5 * 1024 * 1024;
     static constexpr int import_max_rows = 10000;

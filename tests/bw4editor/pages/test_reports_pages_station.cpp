@@ -12,6 +12,7 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
+#include "tests/bw4editor/pages/content/content_window_fixture.h"
 
 // The reports page and the database settings page of the real main window, on
 // the shipped texts, against the stand-in station: a super user reads a
@@ -26,6 +27,8 @@ private slots:
     void reports_and_settings_against_the_station();
     void a_content_leaving_the_menu_closes_its_report_data();
     void a_content_leaving_the_menu_closes_its_report();
+    void the_menus_and_tabs_follow_the_user_and_the_settings_data();
+    void the_menus_and_tabs_follow_the_user_and_the_settings();
 };
 
 namespace {
@@ -37,6 +40,66 @@ void keep_picture(QWidget *window, const QString &name)
     QDir().mkpath(folder);
     window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
+// The learning manager of the main account, and the station's content of it.
+const QString science_exam = QStringLiteral("<bwid>c-9</bwid><name>Science exam</name><status>1</status>"
+                                            "<c_type>1</c_type><account_id><a>ac-1</a></account_id>");
+const QString learning_manager = QStringLiteral("<bwid>u-lm</bwid><username>lm</username><password>secret</password>"
+                                                "<user_type>3</user_type><status>1</status><account_id>ac-1</account_id>"
+                                                "<first_name>Lee</first_name><last_name>Manager</last_name>");
+
+// The real main window on the data folder, shown.
+std::unique_ptr<bw4editor> open_window(const QString &data_folder)
+{
+    std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, data_folder, QRect(0, 0, 1920, 1080)));
+    window->quit_application = [] {};
+    window->resize(1280, 900);
+    window->show();
+    return window;
+}
+
+bw_connect *stand_in_of(bw4editor *window)
+{
+    for (bw_connect *c : std::as_const(window->connections))
+        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
+            return c;
+    return nullptr;
+}
+
+// The dock's user logs on and opens the reports page; null when it is not offered.
+bw_page_analysis *logged_on_reports(bw_dock *dock, bw_connect *connection)
+{
+    dock->connection_button->click();
+    if (!bw_test::wait_until([&] { return connection->state == cs_connected && !connection->sync_running; })
+        || !bw_test::wait_until([&] { return dock->offered_pages().contains(QStringLiteral("page_analysis")); }))
+        return nullptr;
+    dock->combo_change(QStringLiteral("page_analysis"));
+    return dock->reports_page;
+}
+// The learning manager's editor: the real main window, logged on, on the
+// reports page, and what the page told the user.
+struct s_manager_window
+{
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    bw_test::question_answerer answers{QMessageBox::Yes};
+    std::unique_ptr<bw4editor> window;
+    bw_connect *connection = nullptr;
+    bw_dock *dock = nullptr;
+    QStringList told;
+
+    bw_page_analysis *open(const bw_test::station &station)
+    {
+        station.write_profile(program.path(), home.data_folder(), QStringLiteral("lm"));
+        window = open_window(home.data_folder());
+        connection = stand_in_of(window.get());
+        dock = window->docks.value(0);
+        bw_page_analysis *reports = connection && dock ? logged_on_reports(dock, connection) : nullptr;
+        if (reports)
+            QObject::connect(reports, &bw_page_analysis::msg_display, reports,
+                             [this](const QString &text) { told << text; });
+        return reports;
+    }
+};
 }  // namespace
 
 void test_reports_pages_station::reports_and_settings_against_the_station()
@@ -64,15 +127,9 @@ void test_reports_pages_station::reports_and_settings_against_the_station()
                                                          "<do_not_check_for_updates>1</do_not_check_for_updates>")
                                               .arg(station.port())));
     bw_test::question_answerer answers(QMessageBox::Yes);
-    std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1920, 1080)));
-    window->quit_application = [] {};
-    window->resize(1280, 900);
-    window->show();
+    std::unique_ptr<bw4editor> window = open_window(home.data_folder());
 
-    bw_connect *connection = nullptr;
-    for (bw_connect *c : std::as_const(window->connections))
-        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
-            connection = c;
+    bw_connect *connection = stand_in_of(window.get());
     QVERIFY(connection);
     QTRY_VERIFY(connection->state == cs_connected && !connection->sync_running);
     bw_dock *dock = window->docks.value(0);
@@ -217,41 +274,18 @@ void test_reports_pages_station::a_content_leaving_the_menu_closes_its_report()
     QFETCH(QString, how);
     bw_test::station station;
     QVERIFY(station.started());
-    QVERIFY(station.create(QStringLiteral("content_records"),
-                           QStringLiteral("<bwid>c-9</bwid><name>Science exam</name><status>1</status>"
-                                          "<c_type>1</c_type><account_id><a>ac-1</a></account_id>")));
-    QVERIFY(station.create(QStringLiteral("users"),
-                           QStringLiteral("<bwid>u-lm</bwid><username>lm</username><password>secret</password>"
-                                          "<user_type>3</user_type><status>1</status><account_id>ac-1</account_id>"
-                                          "<first_name>Lee</first_name><last_name>Manager</last_name>")));
+    QVERIFY(station.create(QStringLiteral("content_records"), science_exam));
+    QVERIFY(station.create(QStringLiteral("users"), learning_manager));
     for (const char *setting : {"editor_pages.learning_manager_access.analysis_page", "reports.show_individual_links"})
         QVERIFY(station.command(QStringLiteral("<cmd>setting</cmd><name>%1</name><value>%2</value>")
                                     .arg(QLatin1String(setting),
                                          QLatin1String(setting).startsWith(QLatin1String("editor")) ? QStringLiteral("1")
                                                                                                      : QStringLiteral("3"))));
-    bw_test::fresh_home home;
-    bw_test::program_folder program;
-    station.write_profile(program.path(), home.data_folder(), QStringLiteral("lm"));
-    bw_test::question_answerer answers(QMessageBox::Yes);
-    std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1920, 1080)));
-    window->quit_application = [] {};
-    window->resize(1280, 900);
-    window->show();
-    bw_connect *connection = window->connections.value(1);
-    for (bw_connect *c : std::as_const(window->connections))
-        if (c->connection_record.get_string(QStringLiteral("connection_id")) == QLatin1String("id-st"))
-            connection = c;
-    QVERIFY(connection);
-    bw_dock *dock = window->docks.value(0);
-    QVERIFY(dock);
-    dock->connection_button->click();
-    QTRY_VERIFY(connection->state == cs_connected && !connection->sync_running);
-    QTRY_VERIFY(dock->offered_pages().contains(QStringLiteral("page_analysis")));
-    dock->combo_change(QStringLiteral("page_analysis"));
-    bw_page_analysis *reports = dock->reports_page;
+    s_manager_window manager;
+    bw_page_analysis *reports = manager.open(station);
     QVERIFY(reports);
-    QStringList told;
-    connect(reports, &bw_page_analysis::msg_display, reports, [&told](const QString &text) { told << text; });
+    bw_connect *connection = manager.connection;
+    const QStringList &told = manager.told;
     QComboBox *menu = reports->results_browser.report_menu;
     menu->setCurrentIndex(menu->findData(QStringLiteral("c-9")));
     QTRY_COMPARE(reports->results_browser.title->text(), QStringLiteral("Science exam"));
@@ -292,7 +326,112 @@ void test_reports_pages_station::a_content_leaving_the_menu_closes_its_report()
         return station.received().count(QStringLiteral("stay_alive")) > 0;
     }));
     QCOMPARE(station.received().count(QStringLiteral("report_request")), asked);
-    window->close();
+    manager.window->close();
+}
+
+void test_reports_pages_station::the_menus_and_tabs_follow_the_user_and_the_settings_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("own user moved to another account") << "users" << "account_id" << "ac-3";
+    QTest::newRow("question analysis closed to the user's type") << "settings" << "reports.show_question_analysis" << "4";
+    QTest::newRow("security reports opened to the user's type") << "settings" << "reports.show_security_reports" << "3";
+}
+
+// A learning manager reads a content's results; another editor then moves
+// the manager to another account, or changes who may read which report: the
+// menus offer the contents of the account the manager is in now and the tabs
+// what the type may read now, as the next log-on would show them, where they
+// stayed as at the log-on and asked the station for what was no longer the
+// user's to read.
+void test_reports_pages_station::the_menus_and_tabs_follow_the_user_and_the_settings()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, tag);
+    QFETCH(QString, value);
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(station.create(QStringLiteral("content_records"), science_exam));
+    QVERIFY(station.create(QStringLiteral("content_records"),
+                           QStringLiteral("<bwid>c-10</bwid><name>History exam</name><status>1</status>"
+                                          "<c_type>1</c_type><account_id><a>ac-3</a></account_id>")));
+    QVERIFY(station.create(QStringLiteral("accounts"),
+                           QStringLiteral("<bwid>ac-3</bwid><name>North account</name><status>1</status>")));
+    QVERIFY(station.create(QStringLiteral("users"), learning_manager));
+    const std::pair<const char *, const char *> settings[] = {
+        {"editor_pages.learning_manager_access.analysis_page", "1"},
+        {"editor_pages.database_manager_access.database_page", "1"},
+        {"reports.show_question_analysis", "3"},
+        {"reports.show_security_reports", "4"}};
+    for (const auto &[name, setting] : settings)
+        QVERIFY(station.command(QStringLiteral("<cmd>setting</cmd><name>%1</name><value>%2</value>")
+                                    .arg(QLatin1String(name), QLatin1String(setting))));
+    // The other editor, a database manager, changes the settings.
+    content_window::second_editor other;
+    QVERIFY(other.log_on(station.port()));
+    s_manager_window manager;
+    bw_page_analysis *reports = manager.open(station);
+    QVERIFY(reports);
+    bw_connect *connection = manager.connection;
+    const QStringList &told = manager.told;
+    QComboBox *menu = reports->results_browser.report_menu;
+    QVERIFY(menu->findData(QStringLiteral("c-10")) < 0);
+    menu->setCurrentIndex(menu->findData(QStringLiteral("c-9")));
+    QVERIFY(bw_test::wait_until([&] { return reports->results_browser.title->text() == QLatin1String("Science exam"); }));
+    const auto tab_shown = [reports](QWidget *tab) { return reports->indexOf(tab) >= 0; };
+    QVERIFY(tab_shown(reports->qa_browser.scroll_area));
+    QVERIFY(!tab_shown(reports->security_browser.page));
+
+    if (table == QLatin1String("users")) {
+        QVERIFY(station.amend(table, QStringLiteral("u-lm"), tag, value));
+    } else {
+        // A setting of a section is sent within it, as the settings page sends it.
+        bw_string data;
+        data.set(tag, value);
+        other.connection->send(QStringLiteral("<cmd>db_settings_change</cmd><change_data>") + data.text
+                                   + QStringLiteral("</change_data><change_list>")
+                                   + bw_string::element(QStringLiteral("tag"), tag) + QStringLiteral("</change_list>"),
+                               20000);
+        QVERIFY(bw_test::wait_until([&] { return station.lines().contains(QStringLiteral("settings changed ") + tag); }));
+    }
+    const auto followed = [&] {
+        if (table == QLatin1String("users"))
+            return menu->findData(QStringLiteral("c-9")) < 0 && menu->findData(QStringLiteral("c-10")) > 0;
+        if (tag == QLatin1String("reports.show_question_analysis"))
+            return !tab_shown(reports->qa_browser.scroll_area);
+        return tab_shown(reports->security_browser.page);
+    };
+    QVERIFY(bw_test::synced_until([connection] { connection->activity_timer_slot(); }, followed, 200));
+    const qsizetype asked = station.received().count(QStringLiteral("report_request"));
+    if (table == QLatin1String("users")) {
+        // The report of the old account's content closes, and the user is told.
+        QCOMPARE(menu->currentIndex(), 0);
+        QVERIFY(reports->results_browser.title->text().isEmpty());
+        QVERIFY(reports->results_browser.content_id.isEmpty());
+        QVERIFY2(told.contains(reports->page_spec.get_string(QStringLiteral("report_content_gone"))),
+                 qPrintable(told.join(QLatin1Char('\n'))));
+        // Its results lists are asked for no more; the new account's content is.
+        reports->results_browser.package_0_0.results_button->click();
+        menu->setCurrentIndex(menu->findData(QStringLiteral("c-10")));
+        QVERIFY(bw_test::wait_until(
+            [&] { return reports->results_browser.title->text() == QLatin1String("History exam"); }));
+        QCOMPARE(station.received().count(QStringLiteral("report_request")), asked + 1);
+    } else if (tag == QLatin1String("reports.show_question_analysis")) {
+        // A question analysis is asked for no more.
+        const qsizetype alive = station.received().count(QStringLiteral("stay_alive"));
+        reports->qa_browser.report_menu->setCurrentIndex(reports->qa_browser.report_menu->findData(QStringLiteral("c-9")));
+        QVERIFY(bw_test::synced_until([connection] { connection->activity_timer_slot(); },
+                                      [&] { return station.received().count(QStringLiteral("stay_alive")) > alive; },
+                                      200));
+        QCOMPARE(station.received().count(QStringLiteral("report_request")), asked);
+    } else {
+        // A security report is asked for now.
+        reports->security_browser.report_menu->setCurrentIndex(1);
+        QVERIFY(bw_test::wait_until(
+            [&] { return station.received().count(QStringLiteral("report_request")) == asked + 1; }));
+    }
+    manager.window->close();
 }
 
 BW_TEST_MAIN(test_reports_pages_station)

@@ -9,6 +9,7 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
+#include "tests/bw4editor/pages/content/content_window_fixture.h"
 
 // The home page in the real main window on the shipped data: logged off, on
 // the personal database, and logged on to the stand-in station while its
@@ -21,6 +22,8 @@ private slots:
     void home_page_logged_off_personal_and_live();
     void home_page_says_when_contact_is_lost();
     void a_session_without_names_is_named_from_its_user();
+    void a_session_follows_its_users_record_data();
+    void a_session_follows_its_users_record();
 };
 
 namespace {
@@ -85,6 +88,25 @@ void choose(bw_dock *dock, const QString &name)
         dock->connection_menu_change(name);
     else
         dock->connection_list->setCurrentIndex(index);
+}
+// The name on the users panel's line of the user's session; null when none.
+bw_label *session_line(const bw_page_me *page, const QString &bwid)
+{
+    for (const bw_user_display &display : std::as_const(page->user_displays))
+        if (display.bwid == bwid)
+            return display.name_label;
+    return nullptr;
+}
+
+// The dock chooses the school's connection and logs on to it.
+bw_connect *log_on_to_school(bw4editor *window, bw_dock *dock)
+{
+    bw_connect *school = school_of(window);
+    if (!dock || !school)
+        return nullptr;
+    choose(dock, QStringLiteral("School station"));
+    dock->connection_button->click();
+    return school;
 }
 }  // namespace
 
@@ -218,19 +240,68 @@ void test_bw_page_me_station::a_session_without_names_is_named_from_its_user()
     bw_test::program_folder program;
     std::unique_ptr<bw4editor> window = open_editor(station, home, program);
     bw_dock *dock = window->docks.value(0);
-    bw_connect *school = school_of(window.get());
-    QVERIFY(dock && school);
-    choose(dock, QStringLiteral("School station"));
-    dock->connection_button->click();
+    bw_connect *school = log_on_to_school(window.get(), dock);
+    QVERIFY(school);
     bw_page_me *page = dock->home_page;
-    const auto own_line = [page]() -> bw_label * {
-        for (const bw_user_display &display : std::as_const(page->user_displays))
-            if (display.bwid == QLatin1String("u-admin"))
-                return display.name_label;
-        return nullptr;
-    };
+    const auto own_line = [page] { return session_line(page, QStringLiteral("u-admin")); };
     QTRY_VERIFY_WITH_TIMEOUT(school->state == cs_connected && !school->sync_running && own_line(), 20000);
     QCOMPARE(own_line()->text(), QStringLiteral("admin"));
+}
+
+void test_bw_page_me_station::a_session_follows_its_users_record_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("own user, username renamed") << "u-admin" << "username" << "head" << "head";
+    QTest::newRow("own user, first name given") << "u-admin" << "first_name" << "Ada" << "Ada";
+    QTest::newRow("another user, username renamed") << "u-manager" << "username" << "deputy" << "deputy";
+    QTest::newRow("another user, last name given") << "u-manager" << "last_name" << "Okafor" << "Okafor";
+}
+
+// Another editor renames a logged-on user whose session the home page names
+// from the user's record: the line names the user as the station now holds
+// them at once, where it kept the old name until the station next listed its
+// sessions. A user the station then deletes keeps the name it was shown by,
+// never a blank line.
+void test_bw_page_me_station::a_session_follows_its_users_record()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, tag);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    bw_test::station station;
+    QVERIFY(station.started());
+    for (const char *bwid : {"u-admin", "u-manager"})
+        for (const char *name : {"first_name", "last_name"})
+            QVERIFY(station.amend(QStringLiteral("users"), QLatin1String(bwid), QLatin1String(name), QString()));
+    // The other user is logged on before the page hears of the sessions.
+    content_window::second_editor other;
+    QVERIFY(other.log_on(station.port()));
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    std::unique_ptr<bw4editor> window = open_editor(station, home, program);
+    bw_dock *dock = window->docks.value(0);
+    bw_connect *school = log_on_to_school(window.get(), dock);
+    QVERIFY(school);
+    bw_page_me *page = dock->home_page;
+    const auto line_of = [page, &user] { return session_line(page, user); };
+    QVERIFY(bw_test::wait_until([&] { return school->state == cs_connected && !school->sync_running && line_of(); }));
+    const QString before = user == QLatin1String("u-admin") ? QStringLiteral("admin") : QStringLiteral("manager");
+    QCOMPARE(line_of()->text(), before);
+
+    QVERIFY(station.amend(QStringLiteral("users"), user, tag, value));
+    QVERIFY2(bw_test::synced_until([school] { school->activity_timer_slot(); },
+                                   [&] { return line_of() && line_of()->text() == shown; }, 200),
+             qPrintable(line_of() ? line_of()->text() : QString()));
+    if (user == QLatin1String("u-admin"))
+        return;
+    QVERIFY(station.remove(QStringLiteral("users"), user));
+    QVERIFY(bw_test::synced_until([school] { school->activity_timer_slot(); },
+                                  [&] { return school->users->get_record(user).isEmpty(); }, 200));
+    QVERIFY(line_of());
+    QCOMPARE(line_of()->text(), shown);
 }
 
 // The station stops while the home page shows it: the page stays, but says
