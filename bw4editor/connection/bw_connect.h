@@ -385,6 +385,8 @@ private:
     static bool told_when_unsure(const QString &msg);
     void send_message(const QString &msg, int timeout, const QString &kept_key);
     void keep_change(const s_sent_request &request);
+    // The pages are told of a change kept for a later session, by its message.
+    void tell_kept_for_later(const QString &msg);
     // What waits for a socket, and what was written on one that goes and
     // never left it, is kept for the next log-on.
     void keep_unsent_changes();

@@ -343,6 +343,7 @@ void bw_connect::keep_change(const s_sent_request &request)
                     // way was what telling it needs.
                     kept.message = request.message;
                     save_kept_changes();
+                    tell_kept_for_later(request.message);
                 }
                 return;
             }
@@ -354,6 +355,19 @@ void bw_connect::keep_change(const s_sent_request &request)
         kept.kept_key = new_kept_key();
     kept_changes.append(kept);
     save_kept_changes();
+    tell_kept_for_later(request.message);
+}
+
+// No answer to it comes in this session: the page that saved it stops
+// waiting, and leaves it to the store (it never goes from the page again).
+// One kept behind a running sync of a live session goes at its end, answered
+// as any save.
+void bw_connect::tell_kept_for_later(const QString &msg)
+{
+    const bool live = (state == cs_connected || state == cs_checking || state == cs_logging_on)
+                      && !contact_lost && !contact_deadline_passed();
+    if (!live)
+        emit data_available_signal(QStringLiteral("change_kept"), msg);
 }
 
 // On the disk before its bytes go: an editor that ends before the answer

@@ -1215,7 +1215,8 @@ bool bw_page_frame::check_for_save(bool ask)
                                          conflicts.clear();
                                          for (const auto &[bwid, tag] : asked_for)
                                              draw_field(bwid, tag);
-                                     }))
+                                     },
+                                     save_answer->held_words(change_queue, spec)))
             return false;
     }
     // A field the station changed under the user's edit is asked about.
@@ -1233,7 +1234,7 @@ bool bw_page_frame::check_for_save(bool ask)
     // back here (a reconnecting socket redisplays the dock), which must find
     // nothing to send. What goes shows until the station answers it.
     const QString message = bw_change_queue::message(change_queue, *names.queue);
-    save_answer->start(change_queue, [this](const QString &bwid, const QString &tag) {
+    save_answer->start(change_queue, message, [this](const QString &bwid, const QString &tag) {
         return stored_value(bwid, tag);
     });
     for (const s_change &change : std::as_const(change_queue))
@@ -1336,8 +1337,9 @@ void bw_page_frame::show_change_history_slot()
 
 void bw_page_frame::data_available_slot(QString type, QString data)
 {
-    // A save the station refused is the user's pending change again.
-    if (save_answer->refused(type, data))
+    // A save the station refused is the user's pending change again; one
+    // the connection keeps for a later session is the kept store's.
+    if (save_answer->refused(type, data) || save_answer->kept_for_later(type, data))
         return;
     if (type == k::history_data) {
         const QString bwid = shown_id();

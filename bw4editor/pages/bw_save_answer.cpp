@@ -1,5 +1,6 @@
 #include "bw4editor/pages/bw_save_answer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "bw4editor/pages/bw_save_wait.h"
@@ -19,6 +20,8 @@ QStringList sent_tags(const s_change &entry)
 }
 }  // namespace
 
+const char *const bw_save_answer::kept_notice = "change_kept";
+
 bw_save_answer::bw_save_answer(QObject *parent, const QString &command_name, int request_time_out)
     : QObject(parent), timer(new QTimer(this)), command(command_name)
 {
@@ -27,20 +30,79 @@ bw_save_answer::bw_save_answer(QObject *parent, const QString &command_name, int
     connect(timer, &QTimer::timeout, this, &bw_save_answer::time_out);
 }
 
-void bw_save_answer::start(const QList<s_change> &queue, const stored_finder &stored)
+bool bw_save_answer::answer_due() const
 {
+    for (const s_change &change : sent)
+        for (const QString &tag : sent_tags(change)) {
+            QString value;
+            if (!bw_change_queue::queued_value(kept, change.bwid, tag, value))
+                return true;
+        }
+    return false;
+}
+
+void bw_save_answer::start(const QList<s_change> &queue, const QString &message, const stored_finder &stored)
+{
+    if (!queue.isEmpty())
+        on_its_way.append({message, queue});
     for (const s_change &change : queue)
         for (const QString &tag : sent_tags(change)) {
             // Sent again, it waits for its answer as any field does.
             bw_change_queue::withdraw(unanswered_sent, change.bwid, tag);
+            bw_change_queue::withdraw(kept, change.bwid, tag);
             // A field sent again before its answer was still sent over the first base.
             QString base;
             if (!bw_change_queue::queued_value(bases, change.bwid, tag, base))
                 bw_change_queue::add(bases, change.bwid, tag, stored ? stored(change.bwid, tag) : QString());
             bw_change_queue::add(sent, change.bwid, tag, change.change_data.get_string(tag));
         }
-    if (waiting())
+    if (answer_due())
         timer->start();
+}
+
+bool bw_save_answer::kept_for_later(const QString &type, const QString &data)
+{
+    if (type != QLatin1String(kept_notice))
+        return false;
+    const auto save = std::find_if(on_its_way.cbegin(), on_its_way.cend(),
+                                   [&data](const std::pair<QString, QList<s_change>> &way) { return way.first == data; });
+    if (save == on_its_way.cend())
+        return false;
+    const QList<s_change> fields = save->second;
+    on_its_way.erase(save);
+    // A field sent again since with another value waits for that one.
+    for (const s_change &change : fields)
+        for (const QString &tag : sent_tags(change)) {
+            QString value;
+            if (sent_value(change.bwid, tag, value) && value == change.change_data.get_string(tag))
+                bw_change_queue::add(kept, change.bwid, tag, value);
+        }
+    if (!waiting() || answer_due())
+        return true;
+    timer->stop();
+    if (!overtaken.isEmpty())
+        emit overtaken_signal(std::exchange(overtaken, {}));
+    emit answered_signal(true, {}, {}, QString());
+    return true;
+}
+
+QString bw_save_answer::held_words(const bw_string &spec)
+{
+    return bw_string(spec.get_string(QStringLiteral("page_conflicts"))).get_string(QStringLiteral("save_question_held"));
+}
+
+QString bw_save_answer::held_words(const QList<s_change> &queue, const bw_string &spec) const
+{
+    return holds_unsure(queue) ? held_words(spec) : QString();
+}
+
+bool bw_save_answer::holds_unsure(const QList<s_change> &queue) const
+{
+    for (const s_change &change : queue)
+        for (const QString &tag : sent_tags(change))
+            if (unsure(change.bwid, tag, change.change_data.get_string(tag)))
+                return true;
+    return false;
 }
 
 bool bw_save_answer::unsure(const QString &bwid, const QString &tag, const QString &value) const
@@ -120,13 +182,16 @@ bool bw_save_answer::held(const QString &bwid, const bw_string &record, const QS
     for (const QString &tag : answered) {
         bw_change_queue::withdraw(sent, bwid, tag);
         bw_change_queue::withdraw(bases, bwid, tag);
+        bw_change_queue::withdraw(kept, bwid, tag);
     }
     // One whose wait ran out, held after all, is no longer unsure.
     for (const QString &tag : held_of(unanswered_sent))
         bw_change_queue::withdraw(unanswered_sent, bwid, tag);
-    if (!answered.isEmpty() && !waiting()) {
+    if (!answered.isEmpty() && !answer_due()) {
         timer->stop();
-        bases.clear();
+        on_its_way.clear();
+        if (!waiting())
+            bases.clear();
         if (!overtaken.isEmpty())
             emit overtaken_signal(std::exchange(overtaken, {}));
         emit answered_signal(true, {}, {}, QString());
@@ -136,7 +201,7 @@ bool bw_save_answer::held(const QString &bwid, const bw_string &record, const QS
 
 bool bw_save_answer::refused(const QString &type, const QString &data)
 {
-    if (!waiting() || !bw_save_wait::refuses(type, data, command))
+    if (!answer_due() || !bw_save_wait::refuses(type, data, command))
         return false;
     end(bw_string(data).get_string(QStringLiteral("explanation")));
     return true;
@@ -144,7 +209,7 @@ bool bw_save_answer::refused(const QString &type, const QString &data)
 
 void bw_save_answer::time_out()
 {
-    if (waiting())
+    if (answer_due())
         end(QString());
 }
 
@@ -155,12 +220,30 @@ void bw_save_answer::clear()
     bases.clear();
     unanswered_sent.clear();
     overtaken.clear();
+    kept.clear();
+    on_its_way.clear();
 }
 
 void bw_save_answer::end(const QString &why)
 {
     timer->stop();
-    const QList<s_change> unanswered = std::exchange(sent, {});
+    on_its_way.clear();
+    // What the connection keeps stays sent: it is the kept store's.
+    QList<s_change> unanswered;
+    QList<s_change> kept_sent;
+    QList<s_change> kept_bases;
+    for (const s_change &change : std::as_const(sent))
+        for (const QString &tag : sent_tags(change)) {
+            const QString value = change.change_data.get_string(tag);
+            QString held_value;
+            const bool kept_field = bw_change_queue::queued_value(kept, change.bwid, tag, held_value);
+            bw_change_queue::add(kept_field ? kept_sent : unanswered, change.bwid, tag, value);
+            if (kept_field && bw_change_queue::queued_value(bases, change.bwid, tag, held_value)) {
+                bw_change_queue::add(kept_bases, change.bwid, tag, held_value);
+                bw_change_queue::withdraw(bases, change.bwid, tag);
+            }
+        }
+    sent = kept_sent;
     // A field held as sent replaced another user's value all the same; one
     // not held is the page's pending change again, over what the station holds.
     QList<s_overtaken> replaced = std::exchange(overtaken, {});
@@ -170,7 +253,7 @@ void bw_save_answer::end(const QString &why)
     });
     if (!replaced.isEmpty())
         emit overtaken_signal(replaced);
-    const QList<s_change> sent_over = std::exchange(bases, {});
+    const QList<s_change> sent_over = std::exchange(bases, kept_bases);
     // Never answered, it may be at the station; refused, it is not.
     if (why.isEmpty())
         for (const s_change &change : unanswered)

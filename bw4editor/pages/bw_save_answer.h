@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 #include "core/text/bw_records.h"
 #include "core/text/bw_string.h"
@@ -28,6 +29,11 @@
 // station handing the page's edits over to be kept, a list the station's
 // answer joins) leaves it on the page, pending, so that nothing is made twice
 // behind the user's back. A refused one was not made: it goes as any edit.
+//
+// A save the connection keeps for a later session (the station out of reach)
+// is the kept store's from then on: it goes after the next log-on, and no
+// answer comes in this session. Its fields show as sent, their wait does not
+// run out, and they never come back to the page to go a second time.
 class bw_save_answer : public QObject
 {
     Q_OBJECT
@@ -43,6 +49,9 @@ public:
     QPointer<QTimer> timer;
 
     bool waiting() const { return !sent.isEmpty(); }
+    // Whether a field sent waits for an answer in this session: one kept
+    // for a later session does not.
+    bool answer_due() const;
 
     // A field another user's change reached the station under while this
     // page's value was on its way: the station took theirs, then the user's.
@@ -75,7 +84,21 @@ public:
     // starts again. stored(bwid, tag) is the field as the page holds it stored
     // now, the value the change is sent over.
     using stored_finder = std::function<QString(const QString &bwid, const QString &tag)>;
-    void start(const QList<s_change> &queue, const stored_finder &stored);
+    // message: the save as it goes to the connection, by which the connection
+    // names it when it keeps it.
+    void start(const QList<s_change> &queue, const QString &message, const stored_finder &stored);
+    // A notice of the connection: true when it keeps a save of this page
+    // for a later session, whose fields are then the kept store's. Once no
+    // field waits for an answer in this session, the wait ends as answered.
+    bool kept_for_later(const QString &type, const QString &data);
+    // The kind of that notice; its data is the message kept.
+    static const char *const kept_notice;   // "change_kept"
+    // Whether the queue holds a field sent with this value and never answered.
+    bool holds_unsure(const QList<s_change> &queue) const;
+    // What the save question adds for such a queue (bw_question::save_asked),
+    // in the words of the page's texts; empty when it holds none.
+    QString held_words(const QList<s_change> &queue, const bw_string &spec) const;
+    static QString held_words(const bw_string &spec);
     // The value a field was sent with, while it waits for its answer.
     bool sent_value(const QString &bwid, const QString &tag, QString &value) const;
     // The field as the station will hold it once what was sent is answered:
@@ -119,6 +142,11 @@ private:
     // The fields of the save on its way that the station changed to a value
     // of neither the user's nor the one sent over, before holding the user's.
     QList<s_overtaken> overtaken;
+    // Of the fields sent, those the connection keeps for a later session.
+    QList<s_change> kept;
+    // Each save on its way as it went, with its fields, until it is kept
+    // or its wait ends.
+    QList<std::pair<QString, QList<s_change>>> on_its_way;
     static int &unattended_depth()
     {
         static int depth = 0;

@@ -158,13 +158,16 @@ public:
     // The question before a page's queue of changes is saved: whether to send
     // it now. No empties the queue (after on_no); not asked, the queue stays
     // to be saved; a queue that something under the question saved already
-    // sends nothing, never an empty change.
+    // sends nothing, never an empty change. held_words, when given, say that
+    // some of the queue was sent before and may be at the station already:
+    // a No does not take that back, and the user reads so before answering.
     template <typename Queue>
     static bool save_asked(QWidget *parent, const QString &title, const QString &text, Queue &queue,
-                           const std::function<void()> &on_no = {})
+                           const std::function<void()> &on_no = {}, const QString &held_words = {})
     {
         const QMessageBox::StandardButton answer =
-            question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+            question(parent, title, held_words.isEmpty() ? text : text + QStringLiteral("\n\n") + held_words,
+                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::No) {
             queue.clear();
             if (on_no)

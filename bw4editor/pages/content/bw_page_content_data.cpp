@@ -697,8 +697,9 @@ void bw_page_content::data_available_slot(QString type, QString data)
         // when it arrives.
         awaited_new_content = find_record(bwid) < 0 ? bwid : QString();
         find_new_content(name);
-    } else if (save_answer->refused(type, data)) {
-        // The record's save refused: its changes are pending again (save_answered).
+    } else if (save_answer->refused(type, data) || save_answer->kept_for_later(type, data)) {
+        // The record's save refused: its changes are pending again (save_answered);
+        // kept for a later session, they are the kept store's.
     } else if (type == k::station_error || type == QLatin1String("unsure_changes")) {
         // A screen the station refused to create is named in no screen
         // list; one that may not have reached it, once its record comes.

@@ -281,7 +281,7 @@ bool bw_page_content::check_for_save(bool ask)
             };
             send = bw_question::save_asked(this, question_title(),
                                            spec.get_string(QStringLiteral("details_have_changed_warning")),
-                                           change_queue, taken_back);
+                                           change_queue, taken_back, save_answer->held_words(change_queue, spec));
             // Saved on Yes, the editor's changes go without a second question.
             if (send)
                 ask = false;
@@ -300,7 +300,7 @@ bool bw_page_content::check_for_save(bool ask)
                     editor->save_button->setEnabled(false);
             }
             const QString message = change_message();
-            save_answer->start(change_queue, [this](const QString &bwid, const QString &tag) {
+            save_answer->start(change_queue, message, [this](const QString &bwid, const QString &tag) {
                 return current_record(bwid).get_string(tag);
             });
             change_queue = held_back;

@@ -66,6 +66,11 @@ public:
     // The save waiting went on a connection that closed before the answer:
     // none will come, and the station may hold it or not.
     bool save_unsure = false;
+    // The save waiting is kept by the connection for a later session: it is
+    // the kept store's, no answer comes in this one, and it never goes from
+    // the form again. By its message, as it went.
+    bool save_kept = false;
+    QString sent_message;
     // What a save sent whose wait ran out unanswered, by setting: the station
     // may hold it, and only the user's own save sends it again.
     QHash<QString, QString> unanswered_values;

@@ -202,6 +202,7 @@ void bw_page_database::show_settings(const QString &settings, bool super, bool k
         conflicts.forget(QString(), answered);
     sent_values.clear();
     save_unsure = false;
+    save_kept = false;
     if (sent_edits)
         draw_form(edits);
     enable_form();
@@ -635,7 +636,7 @@ void bw_page_database::enable_form()
     // A save waiting for its answer keeps the button down; one that will
     // get none gives it back, to be sent again when the user asks.
     if (save_button)
-        save_button->setEnabled(enable && (!save_waiting() || save_unsure));
+        save_button->setEnabled(enable && (!save_waiting() || save_unsure || save_kept));
     show_save_state();
 }
 
@@ -655,6 +656,7 @@ void bw_page_database::show_save_state()
         return;
     const QString key = !save_waiting() ? QString()
                         : save_unsure   ? QStringLiteral("db_settings_save_lost")
+                        : save_kept     ? QStringLiteral("db_settings_save_kept")
                                         : QStringLiteral("db_settings_save_waiting");
     save_status->setText(key.isEmpty() ? QString() : spec.get_string(key));
     save_status->setVisible(!key.isEmpty());

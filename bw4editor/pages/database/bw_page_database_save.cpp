@@ -171,16 +171,23 @@ bool bw_page_database::check_for_save(bool ask)
 
     if (!change_list.isEmpty() && ask) {
         emit msg_display(QString());
-        const QMessageBox::StandardButton answer = bw_question::question(
+        // A setting sent before with this value and never answered may be
+        // at the station already: No does not take it back.
+        bool held = false;
+        for (auto value = sending.cbegin(); value != sending.cend(); ++value)
+            held = held || (unanswered_values.contains(value.key()) && unanswered_values.value(value.key()) == value.value());
+        bool no = false;
+        QHash<QString, QString> asked = sending;
+        const bool yes = bw_question::save_asked(
             this, spec.get_string(QStringLiteral("application_title")),
-            spec.get_string(QStringLiteral("db_settings_change_question")) + QLatin1Char('\n') + changed_names,
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        if (answer == QMessageBox::No) {
+            spec.get_string(QStringLiteral("db_settings_change_question")) + QLatin1Char('\n') + changed_names, asked,
+            [&no] { no = true; }, held ? bw_save_answer::held_words(spec) : QString());
+        if (no) {
             draw_form(waiting_edits());
             return false;
         }
         // Not asked: the edits stay on the form to be saved.
-        if (answer != QMessageBox::Yes) {
+        if (!yes) {
             enable_form();
             return false;
         }
@@ -241,11 +248,11 @@ bool bw_page_database::check_for_save(bool ask)
     }
     save_wait_timer->start(bw_save_wait::wait_time(save_time_out));
     save_unsure = false;
+    save_kept = false;
     show_save_state();
-    emit call_to_connection_signal(QStringLiteral("<cmd>db_settings_change</cmd><change_data>") + change_data.text
-                                       + QStringLiteral("</change_data><change_list>") + change_list
-                                       + QStringLiteral("</change_list>"),
-                                   save_time_out);
+    sent_message = QStringLiteral("<cmd>db_settings_change</cmd><change_data>") + change_data.text
+                   + QStringLiteral("</change_data><change_list>") + change_list + QStringLiteral("</change_list>");
+    emit call_to_connection_signal(sent_message, save_time_out);
     return true;
 }
 
@@ -301,6 +308,8 @@ bool bw_page_database::settle_conflicts()
 
 void bw_page_database::save_wait_slot()
 {
+    if (save_kept)
+        return;
     if (save_waiting() && !save_unsure)
         unanswered_values.insert(sent_values);
     save_not_confirmed();
@@ -314,6 +323,7 @@ void bw_page_database::save_not_confirmed()
         return;
     sent_values.clear();
     save_unsure = false;
+    save_kept = false;
     show_save_state();
     if (read_only)
         return;
@@ -325,13 +335,20 @@ void bw_page_database::save_not_confirmed()
 // The station names the command it refused in its explanation.
 void bw_page_database::data_available_slot(QString type, QString data)
 {
-    if (save_waiting() && bw_save_wait::refuses(type, data, QStringLiteral("db_settings_change")))
+    if (save_waiting() && !save_kept && bw_save_wait::refuses(type, data, QStringLiteral("db_settings_change")))
         save_not_confirmed();
     // The connection went before the station answered: no answer will come.
     // The edits stay, told as ones the station may hold, and go again only
     // when the user saves; settings the station sends that hold them still
     // confirm them.
-    if (save_waiting() && !save_unsure && bw_save_wait::unsure(type, data, QStringLiteral("db_settings_change")) > 0) {
+    if (save_waiting() && !save_kept && type == QLatin1String(bw_save_answer::kept_notice) && data == sent_message) {
+        save_kept = true;
+        if (save_wait_timer)
+            save_wait_timer->stop();
+        enable_form();
+    }
+    if (save_waiting() && !save_unsure && !save_kept
+        && bw_save_wait::unsure(type, data, QStringLiteral("db_settings_change")) > 0) {
         save_unsure = true;
         if (save_wait_timer)
             save_wait_timer->stop();

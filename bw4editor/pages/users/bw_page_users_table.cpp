@@ -689,7 +689,8 @@ bool bw_page_users::check_for_save(bool ask_first)
                                                       conflicts.clear();
                                                       for (const QString &bwid : asked_for)
                                                           show_user(bwid);
-                                                  });
+                                                  },
+                                                  save_answer->held_words(change_queue, spec));
         if (!save)
             return false;
     }
@@ -710,7 +711,7 @@ bool bw_page_users::check_for_save(bool ask_first)
     // What goes stays in view until the station's notice of it answers; the
     // notice gives the buttons back, and a save refused or never answered is
     // told when the wait ends.
-    save_answer->start(change_queue, [this](const QString &bwid, const QString &tag) {
+    save_answer->start(change_queue, message, [this](const QString &bwid, const QString &tag) {
         return user_record(bwid).get_string(tag);
     });
     for (const s_change &change : std::as_const(change_queue))

@@ -15,7 +15,12 @@
 //   killed is told at the next log-on, and not sent again;
 // - a save whose page gave up waiting for its answer, pending again on its
 //   page, is not handed on to be kept when contact is lost, nor sent at the
-//   next log-on: only the user's own save sends it again.
+//   next log-on: only the user's own save sends it again;
+// - a save kept while the station is away is the kept store's: its page no
+//   longer waits for it, and neither the user's Save nor a Yes to the save
+//   question sends it a second time;
+// - the save question on a page whose save went unanswered says that the
+//   station may hold those changes already, and only then.
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -281,40 +286,61 @@ struct s_save_page
 {
     const char *name;     // the page's object name
     const char *command;  // its save's command
+    const char *row;      // its rows' name
+    const char *value;    // the value the edit saved gives its field
 };
 
-const s_save_page save_pages[] = {{"page_users", "editor_users_change"},
-                                  {"page_accounts", "editor_accounts_change"},
-                                  {"page_content", "editor_content_change"},
-                                  {"page_database", "db_settings_change"}};
+const s_save_page save_pages[] = {{"page_users", "editor_users_change", "users", "Once"},
+                                  {"page_accounts", "editor_accounts_change", "accounts", "Account once"},
+                                  {"page_content", "editor_content_change", "content", "Exam once"},
+                                  {"page_database", "db_settings_change", "settings", "The college once"}};
+
+// An edit of one field on the page of the kind, to the value, left unsaved.
+bool edit_field(window_road &road, e_save_page kind, const QString &value)
+{
+    bw_dock *dock = road.dock;
+    switch (kind) {
+    case sp_users:
+        dock->users_page->add_change_to_queue(QStringLiteral("u-manager"), QStringLiteral("last_name"), value);
+        return true;
+    case sp_accounts:
+        dock->accounts_page->add_change_to_queue(QStringLiteral("ac-1"), QStringLiteral("name"), value);
+        return true;
+    case sp_content:
+        dock->content_page->add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("name"), value);
+        return true;
+    case sp_settings: {
+        auto *organisation = dock->database_page->findChild<QLineEdit *>(QStringLiteral("organisation"));
+        if (organisation)
+            organisation->setText(value);
+        return organisation != nullptr;
+    }
+    }
+    return false;
+}
 
 // An edit of one field made on the page of the kind and saved by the user,
 // as its Save does.
 bool save_an_edit(window_road &road, e_save_page kind)
 {
+    return edit_field(road, kind, QLatin1String(save_pages[kind].value)) && road.dock->check_for_save(false);
+}
+
+// The texts of the page of the kind.
+bw_string page_texts(window_road &road, e_save_page kind)
+{
     bw_dock *dock = road.dock;
     switch (kind) {
     case sp_users:
-        dock->users_page->add_change_to_queue(QStringLiteral("u-manager"), QStringLiteral("last_name"),
-                                              QStringLiteral("Once"));
-        return dock->users_page->check_for_save(false);
+        return dock->users_page->spec;
     case sp_accounts:
-        dock->accounts_page->add_change_to_queue(QStringLiteral("ac-1"), QStringLiteral("name"),
-                                                 QStringLiteral("Account once"));
-        return dock->accounts_page->check_for_save(false);
+        return dock->accounts_page->spec;
     case sp_content:
-        dock->content_page->add_change_to_queue(QStringLiteral("c-1"), QStringLiteral("name"),
-                                                QStringLiteral("Exam once"));
-        return dock->content_page->check_for_save(false);
-    case sp_settings: {
-        auto *organisation = dock->database_page->findChild<QLineEdit *>(QStringLiteral("organisation"));
-        if (!organisation)
-            return false;
-        organisation->setText(QStringLiteral("The college once"));
-        return dock->database_page->check_for_save(false);
+        return dock->content_page->spec;
+    case sp_settings:
+        return dock->database_page->spec;
     }
-    }
-    return false;
+    return bw_string();
 }
 
 // The page's wait for its save's answer runs out, as its timer would.
@@ -354,10 +380,31 @@ bool pending_on_page(window_road &road, e_save_page kind)
                                              QStringLiteral("name"), value);
     case sp_settings: {
         auto *organisation = dock->database_page->findChild<QLineEdit *>(QStringLiteral("organisation"));
-        return organisation && organisation->text() == QLatin1String("The college once");
+        return organisation && organisation->text() == QLatin1String(save_pages[sp_settings].value);
     }
     }
     return false;
+}
+
+// Logged on to the station, the page of the kind in view.
+bool open_on_page(bw_test::station &station, const bw_test::fresh_home &home, window_road &road, e_save_page kind)
+{
+    return station.started() && road.open_logged_on(station, home.data_folder())
+           && road.choose(QLatin1String(save_pages[kind].name));
+}
+
+// A save of the command has left for the station: its bytes are gone (a
+// sync may follow them), and no answer has come.
+bool save_has_left(window_road &road, const QString &command)
+{
+    bw_connect *connection = road.connection();
+    return bw_test::wait_until([&] {
+        return connection->socket->bytesToWrite() == 0
+               && std::any_of(connection->unanswered.cbegin(), connection->unanswered.cend(),
+                              [&](const s_sent_request &request) {
+                                  return bw_string(request.message).get_string(QStringLiteral("cmd")) == command;
+                              });
+    });
 }
 
 // The station silent past the connection's limit: contact is lost, and the
@@ -388,6 +435,10 @@ private slots:
     void a_save_unanswered_when_the_editor_is_killed_is_told_at_the_next_log_on();
     void a_save_the_page_gave_up_on_goes_again_only_by_the_users_save_data();
     void a_save_the_page_gave_up_on_goes_again_only_by_the_users_save();
+    void a_save_kept_for_later_goes_once_data();
+    void a_save_kept_for_later_goes_once();
+    void the_save_question_tells_what_may_be_at_the_station_data();
+    void the_save_question_tells_what_may_be_at_the_station();
 };
 
 void test_road_kept_changes::a_kept_change_reaches_the_station_once_however_the_editor_ends_data()
@@ -844,9 +895,8 @@ void test_road_kept_changes::a_save_the_page_gave_up_on_goes_again_only_by_the_u
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("lost_first");
     QTest::addColumn<bool>("user_saves");
-    for (const auto &[page, name] : {std::pair{sp_users, "users"}, std::pair{sp_accounts, "accounts"},
-                                     std::pair{sp_content, "content"}, std::pair{sp_settings, "settings"}})
-        QTest::addRow("%s page, the wait ends, then contact is lost", name) << int(page) << false << false;
+    for (const e_save_page page : {sp_users, sp_accounts, sp_content, sp_settings})
+        QTest::addRow("%s page, the wait ends, then contact is lost", save_pages[page].row) << int(page) << false << false;
     QTest::newRow("users page, contact is lost, then the wait ends") << int(sp_users) << true << false;
     QTest::newRow("accounts page, contact is lost, then the wait ends") << int(sp_accounts) << true << false;
     QTest::newRow("users page, the wait ends, contact is lost, the user saves") << int(sp_users) << false << true;
@@ -867,24 +917,14 @@ void test_road_kept_changes::a_save_the_page_gave_up_on_goes_again_only_by_the_u
     const e_save_page kind = e_save_page(page);
     const QString command = QLatin1String(save_pages[page].command);
     bw_test::station station;
-    QVERIFY(station.started());
     bw_test::fresh_home home;
     window_road road;
-    QVERIFY2(road.open_logged_on(station, home.data_folder()), qPrintable(road.stands()));
+    QVERIFY2(open_on_page(station, home, road, kind), qPrintable(road.stands()));
     bw_connect *connection = road.connection();
-    QVERIFY(road.choose(QLatin1String(save_pages[page].name)));
 
     QVERIFY(station.freeze(true));
     QVERIFY(save_an_edit(road, kind));
-    // Its bytes have left for the station (a sync may follow them).
-    const auto gone = [&] {
-        return connection->socket->bytesToWrite() == 0
-               && std::any_of(connection->unanswered.cbegin(), connection->unanswered.cend(),
-                              [&](const s_sent_request &request) {
-                                  return bw_string(request.message).get_string(QStringLiteral("cmd")) == command;
-                              });
-    };
-    QVERIFY2(bw_test::wait_until(gone), qPrintable(road.stands()));
+    QVERIFY2(save_has_left(road, command), qPrintable(road.stands()));
     if (lost_first)
         QVERIFY(lose_contact(road));
     end_the_wait(road, kind);
@@ -905,6 +945,102 @@ void test_road_kept_changes::a_save_the_page_gave_up_on_goes_again_only_by_the_u
     QVERIFY(caught_up(station, connection));
     QCOMPARE(station.received().count(command), user_saves ? 2 : 1);
     QCOMPARE(kept_files(connection->database_cache.database_folder), QStringList());
+}
+
+void test_road_kept_changes::a_save_kept_for_later_goes_once_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("asked");
+    for (const e_save_page page : {sp_users, sp_accounts, sp_content, sp_settings}) {
+        QTest::addRow("%s page, the user saves again", save_pages[page].row) << int(page) << false;
+        QTest::addRow("%s page, the save question answered Yes", save_pages[page].row) << int(page) << true;
+    }
+}
+
+// An edit saved on a page while the station is away is kept for the next
+// log-on, and its page's wait for the answer runs out. Then the user saves
+// again, or leaves the page and answers Yes to the save question: nothing
+// goes a second time, the store holds the change once, and after the next
+// log-on the station has received it once.
+void test_road_kept_changes::a_save_kept_for_later_goes_once()
+{
+    QFETCH(int, page);
+    QFETCH(bool, asked);
+    const e_save_page kind = e_save_page(page);
+    const QString command = QLatin1String(save_pages[page].command);
+    bw_test::station station;
+    bw_test::fresh_home home;
+    window_road road;
+    QVERIFY2(open_on_page(station, home, road, kind), qPrintable(road.stands()));
+    bw_connect *connection = road.connection();
+    const QString folder = connection->database_cache.database_folder;
+
+    QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
+    QVERIFY(bw_test::wait_until([&] { return connection->state == cs_disconnected && road.dock->pages_kept_after_loss; }));
+    QVERIFY(save_an_edit(road, kind));
+    QCOMPARE(kept_text(folder).count(QStringLiteral("<kept_change>")), 1);
+    // What the connection told the pages meanwhile has reached them.
+    QCoreApplication::sendPostedEvents();
+    end_the_wait(road, kind);
+    road.asked.clear();
+    road.dock->check_for_save(asked);
+    QCOMPARE(kept_text(folder).count(QStringLiteral("<kept_change>")), 1);
+    QCOMPARE(road.asked.size(), 0);
+
+    QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
+    road.dock->connection_button->click();
+    QVERIFY2(bw_test::wait_until([&] { return road.synced(); }), qPrintable(road.stands()));
+    QVERIFY(caught_up(station, connection));
+    QCOMPARE(station.received().count(command), 1);
+    QCOMPARE(kept_files(folder), QStringList());
+}
+
+void test_road_kept_changes::the_save_question_tells_what_may_be_at_the_station_data()
+{
+    QTest::addColumn<int>("page");
+    for (const e_save_page page : {sp_users, sp_accounts, sp_content, sp_settings})
+        QTest::addRow("%s page", save_pages[page].row) << int(page);
+}
+
+// An edit saved on a page, its bytes gone to a station that froze under it,
+// and the page's wait for the answer runs out: the edit shows unsaved again.
+// The question asked when the user leaves the page says that the station may
+// hold it already (No takes nothing back from the station). A later edit the
+// station never saw is asked about without those words.
+void test_road_kept_changes::the_save_question_tells_what_may_be_at_the_station()
+{
+    QFETCH(int, page);
+    const e_save_page kind = e_save_page(page);
+    const QString command = QLatin1String(save_pages[page].command);
+    bw_test::station station;
+    bw_test::fresh_home home;
+    window_road road;
+    QVERIFY2(open_on_page(station, home, road, kind), qPrintable(road.stands()));
+    bw_connect *connection = road.connection();
+    const QString held = bw_string(page_texts(road, kind).get_string(QStringLiteral("page_conflicts")))
+                             .get_string(QStringLiteral("save_question_held"));
+    QVERIFY(!held.isEmpty());
+
+    QVERIFY(station.freeze(true));
+    QVERIFY(save_an_edit(road, kind));
+    QVERIFY2(save_has_left(road, command), qPrintable(road.stands()));
+    end_the_wait(road, kind);
+    QVERIFY(pending_on_page(road, kind));
+    road.asked.clear();
+    road.answer = [](const bw_question::s_question &) { return int(QMessageBox::No); };
+    road.dock->check_for_save(true);
+    QCOMPARE(road.asked.size(), 1);
+    QVERIFY2(road.asked.first().text.contains(held), qPrintable(road.asked.first().text));
+
+    QVERIFY(edit_field(road, kind, QStringLiteral("Never sent")));
+    road.dock->check_for_save(true);
+    QCOMPARE(road.asked.size(), 2);
+    QVERIFY2(!road.asked.last().text.contains(held), qPrintable(road.asked.last().text));
+    // Thawed, the station has the save once: the Noes sent nothing.
+    QVERIFY(station.freeze(false));
+    QVERIFY(bw_test::wait_until([&] { return station.received().count(command) == 1; }));
+    QVERIFY(caught_up(station, connection));
+    QCOMPARE(station.received().count(command), 1);
 }
 
 BW_TEST_MAIN(test_road_kept_changes)
