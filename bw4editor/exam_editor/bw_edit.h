@@ -64,6 +64,7 @@
 #include "core/log/bw_private_folder.h"
 #include "core/link/connection_handler.h"
 #include "core/store/bw_table.h"
+#include "core/text/bw_overtaken.h"
 #include "core/text/bw_records.h"
 #include "core/text/bw_string.h"
 
@@ -305,6 +306,11 @@ public:
     // field answers it: a notice that brings back what was sent is no
     // conflict, and a refused save puts them back into change_queue.
     QList<s_change> awaiting_answer;
+    // The fields of the saves on their way, each over the value it was sent
+    // over: another author's value the station took before the author's is
+    // told once the author's is held, and what the last save's answers told.
+    bw_overtaken save_overtaken;
+    QStringList replaced_told;
     // The names of the screens asked for and not yet heard of, by id: a
     // name the station must hold unique is checked against them too.
     QHash<QString, QString> screens_awaited;
@@ -600,6 +606,12 @@ public:
     // The station refused a request: when it was the last save of the
     // screens, its changes wait in the queue again and the author is told.
     void save_refused(const QString &explanation);
+    // The fields whose other author's value a save replaced, answered since
+    // last told, told with those the same save told before.
+    void tell_replaced();
+    // A field's value as the author reads it in a message: a menu's entry,
+    // a tick, an answer row's text; empty when it is no short text.
+    QString value_words(const QString &tag, const QString &value, int row);
 
     // ---- Layout view, grid and zoom (bw_edit_layout.cpp) ----
     void apply_screen_size();

@@ -17,6 +17,9 @@ namespace {
 const QString screen_name_tag = QStringLiteral("screen_id");
 const QString answers_field = QStringLiteral("marks_array");
 const QString name_field = QStringLiteral("name");
+const QString place_field = QStringLiteral("position");
+// Beyond this length a value is told without being quoted.
+constexpr qsizetype most_quoted = 80;
 
 // The field of an object's tag ("bw_object-1.name" gives "name").
 QString object_field(const QString &tag)
@@ -55,13 +58,18 @@ const QHash<QString, QString> &panel_labels()
 QString field_words(const bw_string &settings, const s_screen_conflict &conflict)
 {
     const QString field = object_field(conflict.tag);
-    if (conflict.tag == screen_name_tag || field == name_field)
+    if (conflict.tag == screen_name_tag || field == name_field || field == place_field)
         return settings.get_string(QStringLiteral("screen_conflicts.") + (field.isEmpty() ? conflict.tag : field));
     if (field == answers_field)
         return settings.get_string(QStringLiteral("screen_conflicts.marks_array"))
             .replace(QStringLiteral("__row__"), QString::number(conflict.row + 1));
-    if (panel_labels().contains(conflict.tag))
-        return settings.get_string(panel_labels().value(conflict.tag));
+    // A label as the panel shows it ends in a colon, which the line gives.
+    if (panel_labels().contains(conflict.tag)) {
+        QString label = settings.get_string(panel_labels().value(conflict.tag)).trimmed();
+        if (label.endsWith(QLatin1Char(':')))
+            label.chop(1);
+        return label;
+    }
     return field.isEmpty() ? conflict.tag : field;
 }
 
@@ -117,21 +125,28 @@ QString bw_edit::conflict_value(bw_screen *screen, const s_screen_conflict &conf
     if (refused.contains(conflict.row))
         return refused.value(conflict.row);
     const QString value = record.get_string(conflict.tag);
-    if (is_answers(conflict.tag))
-        return row_of(value, conflict.row).answer;
+    const QString words = value_words(conflict.tag, value, conflict.row);
+    return words.isEmpty() && !is_answers(conflict.tag) ? value : words;
+}
+
+QString bw_edit::value_words(const QString &tag, const QString &value, int row)
+{
+    if (is_answers(tag))
+        return row_of(value, row).answer;
     // A menu's or box's value as the panel shows it.
-    if (conflict.tag == QLatin1String("screen_type") && screen_type_menu) {
+    if (tag == QLatin1String("screen_type") && screen_type_menu) {
         const int index = screen_type_menu->findData(value);
         return index >= 0 ? screen_type_menu->itemText(index) : value;
     }
-    if (conflict.tag == QLatin1String("score_max_type") && score_max_type_menu) {
+    if (tag == QLatin1String("score_max_type") && score_max_type_menu) {
         const int index = score_max_type_menu->findData(value);
         return index >= 0 ? score_max_type_menu->itemText(index) : value;
     }
-    if (conflict.tag == QLatin1String("flagged"))
+    if (tag == QLatin1String("flagged"))
         return settings.get_string(value.toInt() == Qt::Checked ? QStringLiteral("screen_conflicts.ticked")
                                                                 : QStringLiteral("screen_conflicts.not_ticked"));
-    return value;
+    // A record or a list is no text to quote, nor is a long one.
+    return value.contains(QLatin1Char('<')) || value.size() > most_quoted ? QString() : value;
 }
 
 bool bw_edit::conflict_stands(const s_screen_conflict &conflict)
@@ -348,5 +363,41 @@ void bw_edit::save_refused(const QString &explanation)
                 bw_change_queue::add(change_queue, sent.bwid, tag, sent.change_data.get_string(tag));
         }
     }
+    // Refused, none of it replaced anything.
+    save_overtaken.forget();
     emit msg_display(settings.get_string(QStringLiteral("screen_conflicts.save_refused")));
+}
+
+void bw_edit::tell_replaced()
+{
+    const QList<bw_overtaken::s_field> fields = save_overtaken.take_replaced();
+    if (fields.isEmpty())
+        return;
+    for (const bw_overtaken::s_field &field : fields) {
+        bw_screen *screen = next_screen(field.bwid);
+        const QString name = screen ? screen->live_record.get_string(screen_name_tag) : field.bwid;
+        // An answer list tells each row the two changed differently.
+        QList<int> rows{-1};
+        if (is_answers(field.tag)) {
+            rows.clear();
+            const qsizetype count = qMax(bw_answer_array::all_rows(field.station).size(),
+                                         bw_answer_array::all_rows(field.sent).size());
+            for (int r = 0; r < count; ++r)
+                if (!same_row(row_of(field.station, r), row_of(field.sent, r)))
+                    rows << r;
+        }
+        for (const int row : std::as_const(rows)) {
+            const QString theirs = value_words(field.tag, field.station, row);
+            const QString yours = value_words(field.tag, field.sent, row);
+            const bool named = !theirs.isEmpty() && !yours.isEmpty();
+            replaced_told << bw_string::filled(
+                settings.get_string(named ? QStringLiteral("screen_conflicts.replaced")
+                                          : QStringLiteral("screen_conflicts.replaced_unnamed")),
+                {{QStringLiteral("__screen__"), name},
+                 {QStringLiteral("__field__"), field_words(settings, {field.bwid, field.tag, row})},
+                 {QStringLiteral("__theirs__"), theirs},
+                 {QStringLiteral("__yours__"), yours}});
+        }
+    }
+    emit msg_display(replaced_told.join(QLatin1Char('\n')));
 }

@@ -159,6 +159,12 @@ bool bw_edit::check_for_save(bool ask)
     const QString message = bw_change_queue::message(change_queue, bw_change_queue::exam_editor);
     // What is sent is answered by the station's notices of it, or refused.
     awaiting_answer = std::exchange(change_queue, {});
+    // Each field is sent over the value this editor last heard the station hold.
+    replaced_told.clear();
+    save_overtaken.start(awaiting_answer, [this](const QString &bwid, const QString &tag) {
+        bw_screen *screen = next_screen(bwid);
+        return screen ? screen->saved_record.get_string(tag) : QString();
+    });
     send_to_connection(message, save_timeout);
     return true;
 }

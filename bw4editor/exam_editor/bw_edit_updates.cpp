@@ -135,6 +135,7 @@ void bw_edit::update_data(QString record_text)
             for (const QString &owner : owners)
                 content_screens.remove(owner, bwid);
             screens_joining.removeAll(bwid);
+            save_overtaken.forget(bwid);
             if (!screen)
                 continue;
             screen_deleted(screen);
@@ -156,6 +157,7 @@ void bw_edit::update_data(QString record_text)
             const bool blocked = screen->is_blocked;
             screen->is_blocked = true;
             const QString value = pictures.take_in_field(tag, data.get_string(tag));
+            save_overtaken.heard(bwid, tag, value);
             if (!notice_under_pending(screen, tag, value))
                 screen->update_data(tag, value, true);
             refresh_after_update(screen, tag, value);
@@ -164,6 +166,7 @@ void bw_edit::update_data(QString record_text)
             screen->is_blocked = blocked;
         }
     }
+    tell_replaced();
 }
 
 void bw_edit::refresh_after_update(bw_screen *screen, const QString &tag, const QString &value)

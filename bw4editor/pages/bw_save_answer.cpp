@@ -56,6 +56,7 @@ void bw_save_answer::start(const QList<s_change> &queue, const QString &message,
                 bw_change_queue::add(bases, change.bwid, tag, stored ? stored(change.bwid, tag) : QString());
             bw_change_queue::add(sent, change.bwid, tag, change.change_data.get_string(tag));
         }
+    overtaken.start(queue, stored);
     if (answer_due())
         timer->start();
 }
@@ -80,8 +81,8 @@ bool bw_save_answer::kept_for_later(const QString &type, const QString &data)
     if (!waiting() || answer_due())
         return true;
     timer->stop();
-    if (!overtaken.isEmpty())
-        emit overtaken_signal(std::exchange(overtaken, {}));
+    if (const QList<s_overtaken> replaced = overtaken.take_replaced(); !replaced.isEmpty())
+        emit overtaken_signal(replaced);
     emit answered_signal(true, {}, {}, QString());
     return true;
 }
@@ -165,19 +166,11 @@ bool bw_save_answer::held(const QString &bwid, const bw_string &record, const QS
     };
     // A value of neither: another user's change came between the stored
     // value and the user's, and the user's replaces it.
-    for (const s_change &change : std::as_const(sent)) {
-        if (change.bwid != bwid)
-            continue;
-        for (const QString &tag : sent_tags(change)) {
-            const QString now = record.get_string(tag);
-            QString base;
-            if (!notice_answers(notice_tag, tag) || bw_save_wait::holds_sent(now, change.change_data.get_string(tag))
-                || !bw_change_queue::queued_value(bases, bwid, tag, base) || bw_save_wait::holds_sent(now, base))
-                continue;
-            overtaken.removeIf([&](const s_overtaken &field) { return field.bwid == bwid && field.tag == tag; });
-            overtaken.append({bwid, tag, now, change.change_data.get_string(tag)});
-        }
-    }
+    for (const s_change &change : std::as_const(sent))
+        if (change.bwid == bwid)
+            for (const QString &tag : sent_tags(change))
+                if (notice_answers(notice_tag, tag))
+                    overtaken.heard(bwid, tag, record.get_string(tag));
     const QStringList answered = held_of(sent);
     for (const QString &tag : answered) {
         bw_change_queue::withdraw(sent, bwid, tag);
@@ -192,8 +185,8 @@ bool bw_save_answer::held(const QString &bwid, const bw_string &record, const QS
         on_its_way.clear();
         if (!waiting())
             bases.clear();
-        if (!overtaken.isEmpty())
-            emit overtaken_signal(std::exchange(overtaken, {}));
+        if (const QList<s_overtaken> replaced = overtaken.take_replaced(); !replaced.isEmpty())
+            emit overtaken_signal(replaced);
         emit answered_signal(true, {}, {}, QString());
     }
     return !answered.isEmpty();
@@ -219,7 +212,8 @@ void bw_save_answer::clear()
     sent.clear();
     bases.clear();
     unanswered_sent.clear();
-    overtaken.clear();
+    overtaken.forget();
+    overtaken.take_replaced();
     kept.clear();
     on_its_way.clear();
 }
@@ -245,13 +239,12 @@ void bw_save_answer::end(const QString &why)
         }
     sent = kept_sent;
     // A field held as sent replaced another user's value all the same; one
-    // not held is the page's pending change again, over what the station holds.
-    QList<s_overtaken> replaced = std::exchange(overtaken, {});
-    replaced.removeIf([this](const s_overtaken &field) {
-        QString value;
-        return bw_change_queue::queued_value(sent, field.bwid, field.tag, value);
-    });
-    if (!replaced.isEmpty())
+    // not held is the page's pending change again, over what the station
+    // holds; one the connection keeps waits for its answer still.
+    for (const s_change &change : std::as_const(unanswered))
+        for (const QString &tag : sent_tags(change))
+            overtaken.forget(change.bwid, tag);
+    if (const QList<s_overtaken> replaced = overtaken.take_replaced(); !replaced.isEmpty())
         emit overtaken_signal(replaced);
     const QList<s_change> sent_over = std::exchange(bases, kept_bases);
     // Never answered, it may be at the station; refused, it is not.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <utility>
 
+#include "core/text/bw_overtaken.h"
 #include "core/text/bw_records.h"
 #include "core/text/bw_string.h"
 
@@ -55,13 +56,7 @@ public:
 
     // A field another user's change reached the station under while this
     // page's value was on its way: the station took theirs, then the user's.
-    struct s_overtaken
-    {
-        QString bwid;
-        QString tag;
-        QString station;  // the other user's value, which the save replaced
-        QString sent;     // the user's value, which the station holds now
-    };
+    using s_overtaken = bw_overtaken::s_field;
 
     // A save that runs while one lives is none the user asked for (their
     // Save, or their Yes to a question, is).
@@ -128,8 +123,8 @@ signals:
     // stored value each of them was sent over.
     void answered_signal(bool confirmed, const QList<s_change> &unanswered, const QList<s_change> &bases,
                          const QString &why);
-    // Before a confirmed answer: the fields whose other user's value the
-    // save replaced, for the page to tell (never settled silently).
+    // Before the answer: the fields held as sent whose other user's value
+    // the save replaced, for the page to tell (never settled silently).
     void overtaken_signal(const QList<bw_save_answer::s_overtaken> &fields);
 
 private:
@@ -139,9 +134,9 @@ private:
     // The fields whose wait ran out unanswered, with the values sent; a field
     // leaves once sent again, or once the station holds what was sent.
     QList<s_change> unanswered_sent;
-    // The fields of the save on its way that the station changed to a value
-    // of neither the user's nor the one sent over, before holding the user's.
-    QList<s_overtaken> overtaken;
+    // The rule that finds the fields of the save on its way that the station
+    // changed to a value of neither the user's nor the one sent over.
+    bw_overtaken overtaken;
     // Of the fields sent, those the connection keeps for a later session.
     QList<s_change> kept;
     // Each save on its way as it went, with its fields, until it is kept

@@ -7,11 +7,11 @@
 // request's own time-out, then a sync interval, then that sync's time-out.
 // Told sooner, a save the station holds would be reported as lost.
 #include <QDate>
-#include <QDateTime>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include "core/text/bw_overtaken.h"
 #include "core/text/bw_string.h"
 
 namespace bw_save_wait {
@@ -45,43 +45,16 @@ inline int unsure(const QString &type, const QString &data, const QString &comma
     return int(data.count(bw_string::element(QStringLiteral("cmd"), command)));
 }
 
-// A date as a station may store it: ours ("20240105", with a time after it
-// or not), or the forms a station writes ("2024-01-05", "05/01/2024").
+// A date as a station may store it, and whether the station holds a field
+// as a save sent it: the rule every save's answer passes (bw_overtaken).
 inline QDate read_date(const QString &text)
 {
-    const QString plain = text.trimmed();
-    for (const char *form : {"yyyyMMdd", "yyyyMMddhhmmss", "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss",
-                             "dd/MM/yyyy", "d/M/yyyy", "dd.MM.yyyy"}) {
-        const QString format = QLatin1String(form);
-        const QDate date = format.contains(QLatin1Char('h')) ? QDateTime::fromString(plain, format).date()
-                                                             : QDate::fromString(plain, format);
-        if (date.isValid())
-            return date;
-    }
-    return QDate();
+    return bw_overtaken::read_date(text);
 }
 
-// Whether the station holds a field as a save sent it: the same text, or
-// the same in the station's own form of it (another case, other spaces, a
-// date written another way). A save is matched to its answer by what the
-// station holds after it, not by the letters sent: a station that stores
-// "Smith" for "smith" has answered it, and nothing is sent a second time.
-// A value of markup (a list, a record) is held only as it was sent.
 inline bool holds_sent(const QString &held, const QString &sent)
 {
-    if (held == sent)
-        return true;
-    if (held.contains(QLatin1Char('<')) || sent.contains(QLatin1Char('<')))
-        return false;
-    const auto plain = [](const QString &text) {
-        QString folded = text.toCaseFolded();
-        folded.removeIf([](QChar c) { return c.isSpace(); });
-        return folded;
-    };
-    if (plain(held) == plain(sent))
-        return true;
-    const QDate sent_date = read_date(sent);
-    return sent_date.isValid() && read_date(held) == sent_date;
+    return bw_overtaken::holds_sent(held, sent);
 }
 
 }  // namespace bw_save_wait

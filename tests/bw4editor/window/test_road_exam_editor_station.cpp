@@ -64,6 +64,8 @@ private slots:
     void a_creation_without_its_answer_is_told_and_made_once();
     void a_command_on_several_objects_is_undone_whole_data();
     void a_command_on_several_objects_is_undone_whole();
+    void a_save_over_a_change_made_elsewhere_is_told_data();
+    void a_save_over_a_change_made_elsewhere_is_told();
 
 private:
     std::unique_ptr<bw_test::station> station;
@@ -1313,6 +1315,147 @@ void test_road_exam_editor_station::a_command_on_several_objects_is_undone_whole
     // Back where they were: one undo a command.
     QCOMPARE(shown_objects(), stored);
     QVERIFY2(saved(), qPrintable(held_objects().join(QStringLiteral(" | "))));
+}
+
+namespace {
+
+// A field the author saves twice: first with nothing between, then after
+// another author's value of it reached the station unheard by this editor.
+struct s_overtaking
+{
+    const char *name;
+    QString field;
+    QString first;   // the author's first value, saved with nothing between
+    QString theirs;  // the other author's value, taken by the station first
+    QString second;  // the author's value saved over theirs
+    QString told;    // how the message names their value; empty: not named
+};
+
+const QString place_field = shape + QStringLiteral(".position");
+
+QString place(int left)
+{
+    return QStringLiteral("<left>%1</left><top>40</top><width>160</width><height>30</height>").arg(left);
+}
+
+const QList<s_overtaking> &overtaking_kinds()
+{
+    static const QList<s_overtaking> list = {
+        {"screen name", rename_field, QStringLiteral("First"), QStringLiteral("Theirs"), QStringLiteral("Second"),
+         QStringLiteral("\"Theirs\"")},
+        {"shape name", name_field, QStringLiteral("Crate"), QStringLiteral("Chest"), QStringLiteral("Trunk"),
+         QStringLiteral("\"Chest\"")},
+        {"answer row", answers_field, QStringLiteral("Green<q3m>100<b6w>Blue<q3m>0"),
+         QStringLiteral("Rose<q3m>100<b6w>Blue<q3m>0"), QStringLiteral("Lime<q3m>100<b6w>Blue<q3m>0"),
+         QStringLiteral("\"Rose\"")},
+        {"shape place", place_field, place(401), place(300), place(402), QString()},
+        {"screen setting", lowest_field, QStringLiteral("4.00"), QStringLiteral("6.00"), QStringLiteral("3.00"),
+         QStringLiteral("\"6.00\"")},
+        {"exam setting", minutes_field, QStringLiteral("25"), QStringLiteral("30"), QStringLiteral("35"),
+         QStringLiteral("\"30\"")},
+    };
+    return list;
+}
+
+}  // namespace
+
+void test_road_exam_editor_station::a_save_over_a_change_made_elsewhere_is_told_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int k = 0; k < overtaking_kinds().size(); ++k)
+        QTest::newRow(overtaking_kinds().at(k).name) << k;
+}
+
+// Another author's change of a field reaches the station after this editor
+// last heard from it, and the author's save of the same field follows: the
+// station takes both, the author's last. The author reads whose value the
+// save replaced; a save with nothing between tells nothing.
+void test_road_exam_editor_station::a_save_over_a_change_made_elsewhere_is_told()
+{
+    QFETCH(int, kind);
+    const s_overtaking &c = overtaking_kinds().at(kind);
+    QVERIFY(window);
+    QVERIFY(reset());
+    const bool on_exam = c.field.startsWith(QLatin1String("exam."));
+    const auto table = [&] { return on_exam ? QStringLiteral("content_records") : QStringLiteral("content_edit"); };
+    const auto record = [&] { return on_exam ? exam : first_screen; };
+    const auto tag = [&] { return on_exam ? c.field.mid(5) : c.field; };
+    // The edit as the author makes it: in the tree, a panel or by keys.
+    const auto edit = [&](const QString &value) {
+        QVERIFY(choose(on_exam ? exam : first_screen));
+        if (c.field == rename_field) {
+            QVERIFY(tree_item(first_screen));
+            tree_item(first_screen)->setText(0, value);
+        } else if (c.field == place_field) {
+            editor()->tab_widget->setCurrentWidget(editor()->layout_tab);
+            QVERIFY(screen(first_screen) && object(shape) && object(shape)->layout_item());
+            screen(first_screen)->select_items({shape});
+            editor()->layout_view->setFocus();
+            editor()->layout_scene->setFocusItem(object(shape)->layout_item()->graphics_item());
+            const int from = int(bw_string(screen(first_screen)->live_record.get_string(c.field)).get_int(QStringLiteral("left")));
+            const int to = int(bw_string(value).get_int(QStringLiteral("left")));
+            QVERIFY(to > from);
+            for (int i = from; i < to; ++i)
+                QTest::keyClick(editor()->layout_view->viewport(), Qt::Key_Right);
+        } else {
+            if (c.field == name_field)
+                object(shape)->come_forward();
+            QVERIFY(type_into(c.field, value));
+        }
+        QTRY_VERIFY(screen(first_screen)
+                    && (screen(first_screen)->undo_list.isEmpty() || screen(first_screen)->undo_list.last().edit_point));
+    };
+    const auto told = [&] {
+        return dock->message_window && dock->message_window->isVisible() ? dock->message_window->label->text()
+                                                                         : QString();
+    };
+    // A place compares by where it puts the object.
+    const auto equal = [&](const QString &a, const QString &b) {
+        if (c.field != place_field)
+            return same(a, b);
+        return bw_string(a).get_int(QStringLiteral("left"), -1) == bw_string(b).get_int(QStringLiteral("left"), -2);
+    };
+    const auto answered = [&](const QString &value) {
+        return synced_until([&] {
+            return equal(held(c.field), value) && equal(heard(c.field), value) && editor()->change_queue.isEmpty()
+                   && editor()->awaiting_answer.isEmpty() && dock->content_page->change_queue.isEmpty()
+                   && connection->pending_requests.isEmpty() && connection->unanswered.isEmpty()
+                   && !connection->sync_running;
+        });
+    };
+
+    // The shape stands where the places below start from.
+    if (c.field == place_field && !equal(held(c.field), place(400))) {
+        QVERIFY(station->amend(table(), record(), tag(), place(400)));
+        QVERIFY(answered(place(400)));
+    }
+
+    // Nothing between: nothing to tell.
+    edit(c.first);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(save());
+    QVERIFY2(answered(c.first), qPrintable(held(c.field)));
+    QVERIFY2(!told().contains(QStringLiteral("just before your save")), qPrintable(told()));
+
+    // The other author's value reaches the station, unheard here; the
+    // author's edit follows and is saved over it.
+    QVERIFY(station->amend(table(), record(), tag(), c.theirs));
+    edit(c.second);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(save());
+    QVERIFY2(answered(c.second), qPrintable(held(c.field)));
+    QTRY_VERIFY2(told().contains(QStringLiteral("just before your save")), qPrintable(told()));
+    if (!c.told.isEmpty())
+        QVERIFY2(told().contains(c.told), qPrintable(told()));
+    // What the message window shows is plain text, naming the record.
+    QCOMPARE(dock->message_window->label->textFormat(), Qt::PlainText);
+    // A panel's label loses its colon, which the line gives.
+    QVERIFY2(!told().contains(QStringLiteral("::")), qPrintable(told()));
+    const QString named = on_exam ? QStringLiteral("Pending exam")
+                                  : screen(first_screen)->live_record.get_string(rename_field);
+    QVERIFY2(told().contains(named), qPrintable(told()));
 }
 
 BW_TEST_MAIN(test_road_exam_editor_station)
