@@ -37,7 +37,8 @@ void test_bw_save_answer::only_a_field_held_is_told_replaced()
     QList<s_change> queue;
     bw_change_queue::add(queue, bwid, QStringLiteral("name"), QStringLiteral("Mine"));
     bw_change_queue::add(queue, bwid, QStringLiteral("city"), QStringLiteral("Here"));
-    answer.start(queue, [](const QString &, const QString &) { return QStringLiteral("Stored"); });
+    answer.start(queue, QStringLiteral("<cmd>editor_users_change</cmd>"),
+                 [](const QString &, const QString &) { return QStringLiteral("Stored"); });
     answer.held(bwid, bw_string(QStringLiteral("<name>Theirs</name><city>There</city>")));
     answer.held(bwid, bw_string(QStringLiteral("<name>Mine</name><city>There</city>")));
     QVERIFY(answer.waiting());
