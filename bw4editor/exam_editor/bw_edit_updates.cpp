@@ -193,12 +193,21 @@ bool bw_edit::notice_under_pending(bw_screen *screen, const QString &tag, const 
         return false;
     const QString bwid = screen->screen_bwid;
     // What the last save sent, brought back: the station's answer to it.
+    // Another value heard first (another editor's, an earlier save's answer)
+    // was the station's before the save came to it: the value sent stays in
+    // view over it, as its answer will have it. So for the screen's own
+    // fields (its object list above all, whose objects would be made again);
+    // an object's field sent may have gone inside the list sent.
     bool answered = false;
+    bool waiting = false;
+    QString waiting_value;
     for (int i = 0; i < awaiting_answer.size() && !answered; ++i) {
         s_change &sent = awaiting_answer[i];
         if (sent.bwid != bwid || !sent.change_list.contains(bw_string::element(QStringLiteral("tag"), tag)))
             continue;
-        answered = sent.change_data.get_string(tag) == value;
+        waiting_value = sent.change_data.get_string(tag);
+        answered = waiting_value == value;
+        waiting = !answered && !tag.contains(QLatin1Char('.'));
         bw_change_queue::drop(sent, tag);
         if (sent.change_list.isEmpty())
             awaiting_answer.removeAt(i);
@@ -206,15 +215,18 @@ bool bw_edit::notice_under_pending(bw_screen *screen, const QString &tag, const 
     QString pending;
     const bool queued = bw_change_queue::queued_value(change_queue, bwid, tag, pending);
     const QMap<int, QString> refused = refused_texts_of(screen, tag);
-    if (!queued && refused.isEmpty())
+    if (!queued && !waiting && refused.isEmpty())
         return false;
+    // Only an edit still to be saved can meet a conflict: a value sent is
+    // the station's last word once it comes to it.
+    const bool editing = queued || !refused.isEmpty();
     const QString stored_before = screen->saved_record.get_string(tag);
-    QString shown = queued ? pending : value;
+    QString shown = queued ? pending : waiting ? waiting_value : value;
     // A field the author edits that the station changed to another value
     // is a conflict, told where the field stands and settled at the save.
     const auto conflict = [&](int row) {
         s_screen_conflict found{bwid, tag, row};
-        if (answered)
+        if (answered || !editing)
             return;
         for (const s_screen_conflict &c : std::as_const(conflicts))
             if (c.bwid == bwid && c.tag == tag && c.row == row)
@@ -228,24 +240,26 @@ bool bw_edit::notice_under_pending(bw_screen *screen, const QString &tag, const 
         const QList<s_answer_row> mine = bw_answer_array::all_rows(shown);
         QList<s_answer_row> rows = bw_answer_array::all_rows(value);
         for (int r = 0; r < rows.size() && r < mine.size() && r < stored.size(); ++r) {
-            const bool changed_here = refused.contains(r) || (queued && (mine.at(r).answer != stored.at(r).answer
-                                                                         || mine.at(r).mark != stored.at(r).mark));
+            const bool changed_here = refused.contains(r) || ((queued || waiting) && (mine.at(r).answer != stored.at(r).answer
+                                                                                     || mine.at(r).mark != stored.at(r).mark));
             if (!changed_here)
                 continue;
             const bool changed_there = rows.at(r).answer != stored.at(r).answer || rows.at(r).mark != stored.at(r).mark;
             if (changed_there && (refused.contains(r) || rows.at(r).answer != mine.at(r).answer
                                   || rows.at(r).mark != mine.at(r).mark))
                 conflict(r);
-            if (queued)
+            if (queued || waiting)
                 rows[r] = mine.at(r);
         }
         shown = bw_answer_array::written(rows);
     } else if (value != stored_before && (!refused.isEmpty() || value != shown)) {
         conflict(-1);
     }
-    // The stored record takes the notice; the record shown keeps the edit.
-    screen->update_data(tag, value, true);
-    screen->update_data(tag, shown, false);
+    // The stored record takes the notice; the record shown keeps the edit,
+    // its objects untouched where it already shows it.
+    screen->update_saved(tag, value);
+    if (screen->live_record.get_string(tag) != shown)
+        screen->update_data(tag, shown, false);
     if (!queued)
         return true;
     if (shown == value)

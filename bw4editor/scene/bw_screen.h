@@ -178,6 +178,10 @@ public:
 
     // Data updates, undo and redo
     void update_data(QString tag, QString data, bool also_saved);
+    // The station's value of a field the author has a change of waiting:
+    // the stored record takes it, and nothing shown changes (no object made
+    // again, none let go, no selection lost).
+    void update_saved(const QString &tag, const QString &data);
     // Drops every edit since the last save, on screen too.
     void wipe_changes();
     void undo();

@@ -20,6 +20,7 @@ void bw_screen::object_change(QString tag, QString data, QString undo_tag, QStri
     emit add_change_to_queue(screen_bwid, tag, data, undo_tag, undo_data);
 }
 
+
 void bw_screen::set_edit_point()
 {
     if (undo_list.isEmpty() || steps_held > 0)
@@ -130,6 +131,17 @@ void bw_screen::update_data(QString tag, QString data, bool also_saved)
     if (also_saved)
         saved_record.set(tag, data);
     is_blocked = was_blocked;
+}
+
+void bw_screen::update_saved(const QString &tag, const QString &data)
+{
+    saved_record.set(tag, data);
+    if (!tag.startsWith(QLatin1String(object_prefix)) || !tag.contains(QLatin1Char('.')))
+        return;
+    const QString id = tag.section(QLatin1Char('.'), 0, 0);
+    for (bw_object *object : live_objects())
+        if (object->object_id == id)
+            object->saved_record.set(tag.section(QLatin1Char('.'), 1), data);
 }
 
 void bw_screen::put_in_list_order(const QStringList &listed)

@@ -128,6 +128,8 @@ private slots:
     void duplicating_objects_is_one_step();
     void a_command_on_many_objects_is_one_step_data();
     void a_command_on_many_objects_is_one_step();
+    void a_notice_under_a_sent_list_keeps_the_objects_data();
+    void a_notice_under_a_sent_list_keeps_the_objects();
     void station_report_updates_the_screen();
     void a_batch_of_new_screens_reports_progress();
     void pasteboard_menu_pastes_into_the_chosen_object();
@@ -875,6 +877,127 @@ void test_bw_edit_layout::a_command_on_many_objects_is_one_step()
     // The steps hold the fields changed; the whole list only where objects came or went.
     for (const s_undo_change &change : std::as_const(screen->undo_list))
         QVERIFY2(lists || change.tag != QLatin1String("object_list"), qPrintable(change.tag));
+}
+
+// A notice of the object list heard while the author's own list waits for
+// its answer (another editor's list, or the answer to an earlier save while
+// a newer list waits) lies under the author's list: the objects shown stay
+// the very objects they were, selected as they were, and the undo list keeps
+// its steps; once the answers are in, the station holds what is shown.
+void test_bw_edit_layout::a_notice_under_a_sent_list_keeps_the_objects_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("heard");
+    for (const char *change : {"duplicate", "delete"})
+        for (const char *heard : {"another editor's list", "the answer, a newer list waiting"})
+            QTest::addRow("%s, then %s", change, heard) << QString::fromLatin1(change) << QString::fromLatin1(heard);
+}
+
+void test_bw_edit_layout::a_notice_under_a_sent_list_keeps_the_objects()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, heard);
+    QStringList ids;
+    QString objects;
+    for (int n = 0; n < 3; ++n) {
+        ids << QStringLiteral("bw_object-0000000%1-0000-4000-8000-000000000000").arg(n + 1);
+        objects += QStringLiteral("\n<%1><otype>2</otype><object_number>%2</object_number><position><left>%3</left>"
+                                  "<top>40</top><width>60</width><height>40</height></position></%1>\n")
+                       .arg(ids.last())
+                       .arg(n + 1)
+                       .arg(20 + 100 * n);
+    }
+    QVERIFY(show_on_layout(QStringLiteral("<object_list>%1</object_list>").arg(objects), 1100, ids.at(0)));
+    bw_screen *screen = first();
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    const auto send = [&] {
+        const int before = int(sent.size());
+        if (!editor->check_for_save(false) || sent.size() != before + 1)
+            return bw_string();
+        return bw_string(bw_string(sent.last().at(0).toString()).get_string(QStringLiteral("c_edit0")));
+    };
+    const auto notice = [&](const QString &list) {
+        editor->update_data(QStringLiteral("<bwid>s1</bwid><tags_changed><tag>object_list</tag></tags_changed>"
+                                           "<data_changed><object_list>%1</object_list></data_changed>")
+                                .arg(list));
+    };
+    const auto made = [&] {
+        QList<bw_object *> list;
+        for (const QPointer<bw_object> &ob : screen->objects)
+            if (ob)
+                list << ob.data();
+        return list;
+    };
+    const auto selected = [&] {
+        QStringList list;
+        for (bw_object *ob : made())
+            if (ob->selected)
+                list << ob->object_id;
+        return list;
+    };
+    const auto shown_ids = [&] {
+        QStringList list;
+        for (bw_object *ob : made())
+            list << ob->object_id;
+        return list;
+    };
+    const auto act = [&](int place) {
+        screen->select_items({ids.at(place)});
+        QVERIFY(QMetaObject::invokeMethod(editor, change == QLatin1String("delete") ? "delete_object" : "duplicate_object"));
+    };
+
+    act(1);
+    const bw_string first_save = send();
+    const QString first_list = first_save.get_string(QStringLiteral("change_data.object_list"));
+    QVERIFY(!first_list.isEmpty());
+    // Heard, the list changes nothing shown: the same objects, the same
+    // selection, the same steps, and no conflict.
+    const auto heard_as_shown = [&](const QString &list) {
+        const QList<bw_object *> before = made();
+        const QStringList chosen = selected();
+        const int steps = int(screen->undo_list.size());
+        notice(list);
+        QCOMPARE(made(), before);
+        QCOMPARE(selected(), chosen);
+        QCOMPARE(screen->undo_list.size(), steps);
+        QCOMPARE(screen->undo_position, steps);
+        QVERIFY(editor->conflicts.isEmpty());
+    };
+    QString newer_list;
+    if (heard == QLatin1String("another editor's list")) {
+        // The station held the list before the author's save, with the third
+        // object moved by another editor; the save's answer follows.
+        QString theirs = objects;
+        theirs.replace(QStringLiteral("<left>220</left>"), QStringLiteral("<left>260</left>"));
+        heard_as_shown(theirs);
+    } else {
+        // A newer change waits in the queue when the first save's answer comes.
+        act(2);
+        QVERIFY(bw_change_queue::queued_value(editor->change_queue, QStringLiteral("s1"), QStringLiteral("object_list"), newer_list));
+        QVERIFY(newer_list != first_list);
+    }
+    const QList<bw_object *> before = made();
+    heard_as_shown(first_list);
+    QCOMPARE(screen->saved_record.get_string(QStringLiteral("object_list")), first_list);
+    if (!newer_list.isEmpty()) {
+        QString still_queued;
+        QVERIFY(bw_change_queue::queued_value(editor->change_queue, QStringLiteral("s1"), QStringLiteral("object_list"), still_queued));
+        QCOMPARE(still_queued, newer_list);
+        QCOMPARE(listed_ids(newer_list), shown_ids());
+        const bw_string second_save = send();
+        QCOMPARE(second_save.get_string(QStringLiteral("change_data.object_list")), newer_list);
+        notice(newer_list);
+        QCOMPARE(made(), before);
+    }
+    QVERIFY(editor->awaiting_answer.isEmpty());
+    QVERIFY(editor->change_queue.isEmpty());
+    QCOMPARE(listed_ids(screen->saved_record.get_string(QStringLiteral("object_list"))), shown_ids());
+    // The steps still take back and bring back the author's changes.
+    const QStringList last = shown_ids();
+    QVERIFY(QMetaObject::invokeMethod(editor, "undo"));
+    QVERIFY(shown_ids() != last);
+    QVERIFY(QMetaObject::invokeMethod(editor, "redo"));
+    QCOMPARE(shown_ids(), last);
 }
 
 void test_bw_edit_layout::a_batch_of_new_screens_reports_progress()
