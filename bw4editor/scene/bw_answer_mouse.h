@@ -144,6 +144,7 @@ template <typename T> void finish_move(T *item)
     item->left = x;
     item->top = y;
     item->owner->check_position();
+    item->owner->action_done();
 }
 
 // A Shift press deselected the item: nothing is stored, so everything the
@@ -208,6 +209,7 @@ template <typename T> bool release(T *item, int minimum_width)
             }
             item->setRect(0, 0, item->item_width, item->item_height);
             item->owner->check_size();
+            item->owner->action_done();
         }
         item->position_edit_controls();
         item->drag_state = 0;

@@ -274,6 +274,7 @@ void bw_graphics_text_item::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         item_width = bw_item_frame::snap_size(item_width, grid_step, bw_scene_size::minimum);
         show_width();
         owner->check_size();
+        owner->action_done();
     }
     position_edit_controls();
     drag_state = 0;

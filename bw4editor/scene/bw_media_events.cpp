@@ -124,6 +124,7 @@ void finish_move(const s_mover &m)
     *m.left = x;
     *m.top = y;
     m.owner->check_position();
+    m.owner->action_done();
 }
 
 void stop_movement_timer(bw_object *owner)
@@ -214,6 +215,7 @@ bool let_go(bw_scene_item *item, const s_mover &m, const std::function<void()> &
             snap_pulled_size(*m.action, item->grid_step, item->item_width, item->item_height);
             shown();
             item->owner->check_size();
+            item->owner->action_done();
         }
         done();
         item->position_edit_controls();

@@ -173,6 +173,9 @@ public:
 
     // Movement, position and size
     void register_move(int dx, int dy, bool finished);
+    // A drag or resize let go is whole: its step ends now, not at a pause
+    // that a change coming quickly after it would fall before.
+    void action_done();
     void move_object(int dx, int dy, bool finished);
     void check_position();
     void check_size();

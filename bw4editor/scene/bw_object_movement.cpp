@@ -69,6 +69,11 @@ void bw_object::register_move(int dx, int dy, bool finished)
     emit object_move(this, dx, dy, finished);
 }
 
+void bw_object::action_done()
+{
+    emit set_edit_point();
+}
+
 void bw_object::move_object(int dx, int dy, bool finished)
 {
     if (record.get_int(QStringLiteral("locked"), 0) == locked_state)

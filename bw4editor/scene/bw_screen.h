@@ -115,6 +115,10 @@ public:
     bool read_only;
     // How many s_one_step are held.
     int steps_held = 0;
+    // The object whose change is the latest of the step still open: only its
+    // pause ends the step. Null once a step ended otherwise (a command, an
+    // undo, a save), when no object's late pause may end a later one.
+    QPointer<bw_object> last_changed;
     QList<QGraphicsItem *> items_to_remove;
     // The editor's pictures, which the screen's records name by key; null
     // where the records carry their pictures' Base64 themselves.
@@ -267,6 +271,10 @@ public slots:
 
 private slots:
     void remove_graphic_items();
+    // An object's step end: its pause after its last change came, or it
+    // ended its action. A pause of an object whose change is no longer the
+    // latest falls inside a later action, which ends its step itself.
+    void object_edit_point();
     void remove_all_highlights();
 
 

@@ -17,9 +17,16 @@ void bw_screen::object_change(QString tag, QString data, QString undo_tag, QStri
 {
     if (is_blocked)
         return;
+    last_changed = qobject_cast<bw_object *>(sender());
     emit add_change_to_queue(screen_bwid, tag, data, undo_tag, undo_data);
 }
 
+void bw_screen::object_edit_point()
+{
+    if (!last_changed || sender() != last_changed)
+        return;
+    set_edit_point();
+}
 
 void bw_screen::set_edit_point()
 {
@@ -37,6 +44,7 @@ void bw_screen::end_step()
             object->register_key_action();
         }
     set_edit_point();
+    last_changed = nullptr;
 }
 
 bw_screen::s_one_step::s_one_step(bw_screen *screen) : screen(screen)

@@ -89,7 +89,7 @@ void bw_screen::wire_object(bw_object *object)
     connect(object, &bw_object::came_to_rest, this, &bw_screen::object_came_to_rest);
     connect(object, &bw_object::forbid_hide, this, &bw_screen::forbid_hide_slot);
     connect(object, &bw_object::tab_to_next_control, this, &bw_screen::tab_to_next_control_slot);
-    connect(object, &bw_object::set_edit_point, this, &bw_screen::set_edit_point);
+    connect(object, &bw_object::set_edit_point, this, &bw_screen::object_edit_point);
     connect(object, &bw_object::is_focussed, this, &bw_screen::object_focus_call);
     connect(object, &bw_object::ask_for_text_paste, this, &bw_screen::ask_for_pasteboard_action);
     connect(object, &bw_object::ask_for_shape_objects, this, &bw_screen::broadcast_shape_objects);

@@ -130,6 +130,8 @@ private slots:
     void a_command_on_many_objects_is_one_step();
     void a_notice_under_a_sent_list_keeps_the_objects_data();
     void a_notice_under_a_sent_list_keeps_the_objects();
+    void a_late_pause_never_cuts_a_later_action_data();
+    void a_late_pause_never_cuts_a_later_action();
     void station_report_updates_the_screen();
     void a_batch_of_new_screens_reports_progress();
     void pasteboard_menu_pastes_into_the_chosen_object();
@@ -998,6 +1000,89 @@ void test_bw_edit_layout::a_notice_under_a_sent_list_keeps_the_objects()
     QVERIFY(shown_ids() != last);
     QVERIFY(QMetaObject::invokeMethod(editor, "redo"));
     QCOMPARE(shown_ids(), last);
+}
+
+// A name typed key by key just after a drag or a typed width is a step of
+// its own, whole: the drag ends its step when it is let go, and the pause
+// that an earlier change waits for, coming while the name is still being
+// typed, cuts nothing. (The pauses are run here by calling their slots.)
+void test_bw_edit_layout::a_late_pause_never_cuts_a_later_action_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("a drag") << QStringLiteral("drag");
+    QTest::newRow("a typed width") << QStringLiteral("width");
+}
+
+void test_bw_edit_layout::a_late_pause_never_cuts_a_later_action()
+{
+    QFETCH(QString, before);
+    const QString one = QStringLiteral("bw_object-00000001-0000-4000-8000-000000000000");
+    const QString two = QStringLiteral("bw_object-00000002-0000-4000-8000-000000000000");
+    QString objects;
+    for (const QString &id : {one, two})
+        objects += QStringLiteral("\n<%1><otype>2</otype><name>Box</name><position><left>%2</left><top>60</top>"
+                                  "<width>80</width><height>60</height></position></%1>\n")
+                       .arg(id)
+                       .arg(id == one ? 40 : 400);
+    QPointer<bw_object> first_shape = show_on_layout(QStringLiteral("<object_list>%1</object_list>").arg(objects), 1100, one);
+    QVERIFY(first_shape);
+    bw_screen *screen = first();
+    QPointer<bw_object> second_shape;
+    for (const QPointer<bw_object> &ob : screen->objects)
+        if (ob && ob->object_id == two)
+            second_shape = ob;
+    QVERIFY(second_shape);
+    const auto place = [](bw_object *ob) {
+        return QStringLiteral("%1,%2 w%3").arg(ob->record.get_int(QStringLiteral("position.left")))
+            .arg(ob->record.get_int(QStringLiteral("position.top")))
+            .arg(ob->record.get_int(QStringLiteral("position.width")));
+    };
+    const QString stored_place = place(first_shape);
+
+    screen->select_items({one});
+    if (before == QLatin1String("drag")) {
+        QGraphicsItem *item = first_shape->layout_item()->graphics_item();
+        QGraphicsView *view = editor->layout_view;
+        const QPointF grip = item->sceneBoundingRect().center();
+        const QPoint from = view->mapFromScene(grip);
+        QTRY_VERIFY(view->itemAt(from) == item || item->isAncestorOf(view->itemAt(from)));
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+        const QPoint to = view->mapFromScene(grip + QPointF(40, 40));
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(view->viewport(), from + (to - from) * step / 4);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    } else {
+        first_shape->broadcast_common_value(ct_width, 120);
+    }
+    const QString changed_place = place(first_shape);
+    QVERIFY(changed_place != stored_place);
+
+    // The name typed at once, the first change's pause coming in the middle of it.
+    screen->select_items({two});
+    QPointer<QLineEdit> box = second_shape->edit_shape_item ? second_shape->edit_shape_item->name_box.data() : nullptr;
+    QVERIFY(box);
+    box->setFocus();
+    box->setCursorPosition(int(box->text().size()));
+    QTest::keyClicks(box, QStringLiteral("Cr"));
+    QVERIFY(QMetaObject::invokeMethod(first_shape, "timed_set_edit_point"));
+    QTest::keyClicks(box, QStringLiteral("ate"));
+    QCOMPARE(second_shape->record.get_string(QStringLiteral("name")), QStringLiteral("BoxCrate"));
+    QVERIFY(QMetaObject::invokeMethod(second_shape, "timed_set_edit_point"));
+
+    // One undo takes the name back whole, the change before it staying; the next takes that.
+    QVERIFY(QMetaObject::invokeMethod(editor, "undo"));
+    QCOMPARE(second_shape->record.get_string(QStringLiteral("name")), QStringLiteral("Box"));
+    QCOMPARE(place(first_shape), changed_place);
+    QVERIFY(QMetaObject::invokeMethod(editor, "undo"));
+    QCOMPARE(place(first_shape), stored_place);
+    QVERIFY(!editor->undo_button->isEnabled());
+    // And each comes back whole.
+    QVERIFY(QMetaObject::invokeMethod(editor, "redo"));
+    QCOMPARE(place(first_shape), changed_place);
+    QCOMPARE(second_shape->record.get_string(QStringLiteral("name")), QStringLiteral("Box"));
+    QVERIFY(QMetaObject::invokeMethod(editor, "redo"));
+    QCOMPARE(second_shape->record.get_string(QStringLiteral("name")), QStringLiteral("BoxCrate"));
+    QVERIFY(!editor->redo_button->isEnabled());
 }
 
 void test_bw_edit_layout::a_batch_of_new_screens_reports_progress()
