@@ -254,10 +254,13 @@ void test_bw_page_me_station::a_session_follows_its_users_record_data()
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("own user, username renamed") << "u-admin" << "username" << "head" << "head";
-    QTest::newRow("own user, first name given") << "u-admin" << "first_name" << "Ada" << "Ada";
-    QTest::newRow("another user, username renamed") << "u-manager" << "username" << "deputy" << "deputy";
-    QTest::newRow("another user, last name given") << "u-manager" << "last_name" << "Okafor" << "Okafor";
+    QTest::addColumn<bool>("named");  // the station names the session by its user's names
+    QTest::newRow("own user, username renamed") << "u-admin" << "username" << "head" << "head" << false;
+    QTest::newRow("own user, first name given") << "u-admin" << "first_name" << "Ada" << "Ada" << false;
+    QTest::newRow("another user, username renamed") << "u-manager" << "username" << "deputy" << "deputy" << false;
+    QTest::newRow("another user, last name given") << "u-manager" << "last_name" << "Okafor" << "Okafor" << false;
+    QTest::newRow("another user named by the station, first name changed")
+        << "u-manager" << "first_name" << "Dana" << "Dana Fixture" << true;
 }
 
 // Another editor renames a logged-on user whose session the home page names
@@ -271,11 +274,13 @@ void test_bw_page_me_station::a_session_follows_its_users_record()
     QFETCH(QString, tag);
     QFETCH(QString, value);
     QFETCH(QString, shown);
+    QFETCH(bool, named);
     bw_test::station station;
     QVERIFY(station.started());
-    for (const char *bwid : {"u-admin", "u-manager"})
+    for (const QString bwid : {"u-admin", "u-manager"})
         for (const char *name : {"first_name", "last_name"})
-            QVERIFY(station.amend(QStringLiteral("users"), QLatin1String(bwid), QLatin1String(name), QString()));
+            if (!named || bwid != user)
+                QVERIFY(station.amend(QStringLiteral("users"), bwid, QLatin1String(name), QString()));
     // The other user is logged on before the page hears of the sessions.
     content_window::second_editor other;
     QVERIFY(other.log_on(station.port()));
@@ -288,7 +293,9 @@ void test_bw_page_me_station::a_session_follows_its_users_record()
     bw_page_me *page = dock->home_page;
     const auto line_of = [page, &user] { return session_line(page, user); };
     QVERIFY(bw_test::wait_until([&] { return school->state == cs_connected && !school->sync_running && line_of(); }));
-    const QString before = user == QLatin1String("u-admin") ? QStringLiteral("admin") : QStringLiteral("manager");
+    const QString before = user == QLatin1String("u-admin") ? QStringLiteral("admin")
+                           : named                          ? QStringLiteral("manager Fixture")
+                                                            : QStringLiteral("manager");
     QCOMPARE(line_of()->text(), before);
 
     QVERIFY(station.amend(QStringLiteral("users"), user, tag, value));
