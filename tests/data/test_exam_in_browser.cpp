@@ -390,6 +390,29 @@ var release = function () {
 var held = function (kind) { return (control.bw_held || []).some(function (e) { return e.data && e.data.event == kind; }); };
 // Whether the screen has answered the control frame's call for what it had sent.
 var held_settled = function () { return held('settled'); };
+// And the other way: what the control frame sends the screen waits, unread,
+// until let go, the first count of them (all, and no more held, without one).
+var hold_drawings = function () {
+  var w = document.getElementById('screen').contentWindow;
+  if (!w.bw_drawings_holding) {
+    w.bw_drawings_held = [];
+    w.bw_drawings_holding = function (e) { if (!(e.data && e.data.bw_probe)) w.bw_drawings_held.push(e); };
+    w.removeEventListener('message', w.bw_listen);
+    w.addEventListener('message', w.bw_drawings_holding);
+  }
+  return true;
+};
+var let_drawings_go = function (count) {
+  var w = document.getElementById('screen').contentWindow;
+  var due = w.bw_drawings_held.splice(0, count === undefined ? w.bw_drawings_held.length : count);
+  if (count === undefined) {
+    w.removeEventListener('message', w.bw_drawings_holding);
+    w.bw_drawings_holding = null;
+    w.addEventListener('message', w.bw_listen);
+  }
+  due.forEach(function (e) { w.bw_listen(e); });
+  return due.length;
+};
 var focused = function () {
   var d = document, e = d.activeElement, path = '';
   while (e && e.tagName == 'IFRAME') { path += e.id + '/'; d = e.contentDocument; e = d.activeElement; }
@@ -859,6 +882,8 @@ private slots:
     void a_kept_attempt_of_another_build_is_left();
     void history_brings_back_no_answer();
     void a_second_call_to_the_screen_shown_keeps_the_field();
+    void an_older_drawing_undoes_no_input_data();
+    void an_older_drawing_undoes_no_input();
     void export_results_stay_over_a_late_screen();
     void screens_menu_names_the_screen_shown();
     void long_answer_keeps_the_attempt();
@@ -2828,6 +2853,65 @@ void test_exam_in_browser::a_second_call_to_the_screen_shown_keeps_the_field()
     browser.type(QStringLiteral("b"));
     QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 'ab'")));
     QCOMPARE(js(browser, QStringLiteral("screen_doc().getElementById(answer(0)).value")).toString(), QStringLiteral("ab"));
+}
+
+void test_exam_in_browser::an_older_drawing_undoes_no_input_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<bool>("by_key");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QStringList>("answers");
+    QTest::newRow("menu, arrow keys") << 3 << true << QStringLiteral("selectedIndex")
+                                      << QStringList{QStringLiteral("ArrowDown"), QStringLiteral("ArrowDown")}
+                                      << QStringList{QStringLiteral("1"), QStringLiteral("2")};
+    QTest::newRow("field, typed") << 4 << false << QStringLiteral("value") << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+                                  << QStringList{QStringLiteral("a"), QStringLiteral("ab")};
+}
+
+// On a busy machine a drawing of the control frame's, made before it heard
+// the candidate's input, reaches the screen after the input: the screen keeps
+// showing the input, and the next input goes on from it, so what the screen
+// shows and the answer the control frame holds stay one.
+void test_exam_in_browser::an_older_drawing_undoes_no_input()
+{
+    QFETCH(int, screen);
+    QFETCH(bool, by_key);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, answers);
+    const QHash<QString, QByteArray> files = build(QStringLiteral("2"), first_style(), QStringLiteral("<forward_only>0</forward_only>"));
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    QVERIFY(preview.listening());
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(820, 700));
+    browser.go(preview.address());
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    QVERIFY(js(browser, QStringLiteral("control.bw_show(%1), true").arg(screen)).toBool());
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q%1.html') && control.bw_showing(%1)").arg(screen)), where(browser));
+    QVERIFY(frames_settled(browser));
+    // Focused as Tab leaves it: a click would open the menu's list.
+    QVERIFY(js(browser, QStringLiteral("screen_doc().getElementById(answer(%1)).focus(), true").arg(screen)).toBool());
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(%1)) == 0").arg(screen)));
+    const auto give = [&](const QString &input) { by_key ? browser.key(input) : browser.type(input); };
+    const QString state = QStringLiteral("String(screen_doc().getElementById(answer(%1)).%2) + '|' + control.g_screen_user_answers[%1][0]")
+                              .arg(screen)
+                              .arg(shown);
+    const QString answer = QStringLiteral("control.g_screen_user_answers[%1][0] == '%2'").arg(screen);
+
+    // A drawing made before the input, still on its way.
+    QVERIFY(js(browser, QStringLiteral("hold_drawings() && (control.bw_draw_screen(%1), true)").arg(screen)).toBool());
+    give(inputs.at(0));
+    QVERIFY2(wait_js(browser, answer.arg(answers.at(0))), where(browser));
+    QCOMPARE(js(browser, QStringLiteral("let_drawings_go(1)")).toInt(), 1);
+    QCOMPARE(js(browser, state).toString(), answers.at(0) + QLatin1Char('|') + answers.at(0));
+    // The next input, the drawing of the first still on its way.
+    give(inputs.at(1));
+    QVERIFY2(wait_js(browser, answer.arg(answers.at(1))), qPrintable(js(browser, state).toString()));
+    js(browser, QStringLiteral("let_drawings_go()"));
+    QVERIFY(frames_settled(browser));
+    QCOMPARE(js(browser, state).toString(), answers.at(1) + QLatin1Char('|') + answers.at(1));
 }
 
 // An export's results, written into the screen's frame, are what that frame
