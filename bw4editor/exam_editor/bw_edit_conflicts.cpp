@@ -235,11 +235,13 @@ bool bw_edit::settle_conflicts()
         bw_screen *screen = next_screen(conflict.bwid);
         if (!screen)
             continue;
-        lines << settings.get_string(QStringLiteral("screen_conflicts.line"))
-                     .replace(QStringLiteral("__screen__"), screen->live_record.get_string(screen_name_tag))
-                     .replace(QStringLiteral("__field__"), field_words(settings, conflict))
-                     .replace(QStringLiteral("__theirs__"), conflict_value(screen, conflict, false))
-                     .replace(QStringLiteral("__yours__"), conflict_value(screen, conflict, true));
+        // Filled in one pass: a name or value holding another placeholder's
+        // words is shown as it is, never filled in its turn.
+        lines << bw_string::filled(settings.get_string(QStringLiteral("screen_conflicts.line")),
+                                   {{QStringLiteral("__screen__"), screen->live_record.get_string(screen_name_tag)},
+                                    {QStringLiteral("__field__"), field_words(settings, conflict)},
+                                    {QStringLiteral("__theirs__"), conflict_value(screen, conflict, false)},
+                                    {QStringLiteral("__yours__"), conflict_value(screen, conflict, true)}});
     }
     emit msg_display(QString());
     const QMessageBox::StandardButton answer = bw_question::question(

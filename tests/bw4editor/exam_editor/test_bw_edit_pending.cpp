@@ -38,6 +38,8 @@ private slots:
     void leaving_a_screen_keeps_a_refused_text();
     void a_notice_keeps_a_pending_edit_in_view_data();
     void a_notice_keeps_a_pending_edit_in_view();
+    void the_conflict_question_quotes_names_and_values_as_they_are_data();
+    void the_conflict_question_quotes_names_and_values_as_they_are();
     void the_station_answers_a_save_by_its_notice_or_a_refusal_data();
     void the_station_answers_a_save_by_its_notice_or_a_refusal();
     void a_screen_deleted_under_an_edit_is_told_data();
@@ -463,6 +465,51 @@ void test_bw_edit_pending::a_notice_keeps_a_pending_edit_in_view()
         QVERIFY(editor->check_for_save(false));
         QCOMPARE(again.asked.size(), 1);
     }
+}
+
+void test_bw_edit_pending::the_conflict_question_quotes_names_and_values_as_they_are_data()
+{
+    QTest::addColumn<QString>("screen_name");  // the screen's name another author gave it
+    QTest::addColumn<QString>("theirs");       // the first answer another author saved
+    QTest::newRow("a screen name holding the other placeholders")
+        << "Plan __field__ __theirs__ __yours__" << "Rose";
+    QTest::newRow("another author's answer holding the author's placeholder") << "One" << "Rose __yours__";
+    QTest::newRow("both, with the line's own quotes") << "\"__theirs__\"" << "__yours__ \"and\" __field__";
+}
+
+// The question at the save quotes the screen's name, the station's value and
+// the author's as they are: words in them that look like the line's own
+// placeholders are never filled with another value, so the author reads
+// what another author saved, not their own words in its place.
+void test_bw_edit_pending::the_conflict_question_quotes_names_and_values_as_they_are()
+{
+    QFETCH(QString, screen_name);
+    QFETCH(QString, theirs);
+    answer_line(0)->selectAll();
+    QTest::keyClicks(answer_line(0), QStringLiteral("Green"));
+    const QString answers = menu + QStringLiteral(".marks_array");
+    editor->update_data(notice(QStringLiteral("s1"), QStringLiteral("screen_id"), screen_name));
+    editor->update_data(notice(QStringLiteral("s1"), answers, theirs + QStringLiteral("<q3m>100<b6w>Blue<q3m>0")));
+    QCOMPARE(editor->conflicts.size(), 1);
+
+    const bw_test::question_answerer asked{QMessageBox::Cancel};
+    QVERIFY(!editor->check_for_save(false));
+    QCOMPARE(asked.asked.size(), 1);
+    const QString question = asked.asked.first().text;
+    const QString line = editor->settings.get_string(QStringLiteral("screen_conflicts.line"));
+    const QString field = editor->settings.get_string(QStringLiteral("screen_conflicts.marks_array"))
+                              .replace(QStringLiteral("__row__"), QStringLiteral("1"));
+    // The line as the shipped words have it, each part put in by hand.
+    const qsizetype screen_at = line.indexOf(QStringLiteral("__screen__"));
+    const qsizetype field_at = line.indexOf(QStringLiteral("__field__"));
+    const qsizetype theirs_at = line.indexOf(QStringLiteral("__theirs__"));
+    const qsizetype yours_at = line.indexOf(QStringLiteral("__yours__"));
+    QVERIFY(screen_at >= 0 && screen_at < field_at && field_at < theirs_at && theirs_at < yours_at);
+    const QString expected = line.left(screen_at) + screen_name + line.mid(screen_at + 10, field_at - screen_at - 10)
+                             + field + line.mid(field_at + 9, theirs_at - field_at - 9) + theirs
+                             + line.mid(theirs_at + 10, yours_at - theirs_at - 10) + QStringLiteral("Green")
+                             + line.mid(yours_at + 9);
+    QVERIFY2(question.contains(expected), qPrintable(question + QStringLiteral("\n---\n") + expected));
 }
 
 void test_bw_edit_pending::the_station_answers_a_save_by_its_notice_or_a_refusal_data()
