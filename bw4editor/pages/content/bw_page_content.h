@@ -160,6 +160,8 @@ public:
     QList<int> found_indexes;
     QList<QString> found_bwids;
     int found_position = -1;
+    // The records ticked in rows taken away before they are listed anew.
+    QSet<QString> ticked_before;
     // The kinds' icons by file, read from disk once rather than at every find.
     QHash<QString, QIcon> kind_icons;
     QFrame *find_separator = nullptr;
@@ -432,6 +434,7 @@ public:
 
     // ---- Found-content table (bw_page_content_table.cpp) ----
     void display_search_result();
+    QSet<QString> ticked_records();
     // The found rows' cell of a record's field (name, kind, status or
     // account) drawn from it as stored with the user's queued change over it;
     // in_place keeps the rows where they are, a sorted column too, as after

@@ -148,9 +148,23 @@ QList<int> bw_page_content::course_grouped_rows() const
     return rows;
 }
 
+// The records whose rows are ticked, those of rows taken away already too.
+QSet<QString> bw_page_content::ticked_records()
+{
+    QSet<QString> ticked = std::exchange(ticked_before, {});
+    for (int row = 0; row < found_content_model->rowCount(); ++row)
+        if (found_content_model->tick(row) == Qt::Checked)
+            if (const QString bwid = found_content_model->bwid(row); !bwid.isEmpty())
+                ticked.insert(bwid);
+    return ticked;
+}
+
 void bw_page_content::display_search_result()
 {
     filling_widgets = true;
+    // Ticks stay with their records when the rows are listed anew: the
+    // global edit over the selected takes what the user ticked.
+    const QSet<QString> ticked = ticked_records();
     found_bwids.clear();
     found_position = -1;
     remove_all_cell_widgets();
@@ -205,11 +219,14 @@ void bw_page_content::display_search_result()
     rank_names();
     // The rows show the records as stored with the user's waiting edits over
     // them: a find, a regrouping or a sort keeps what the user changed in sight.
+    // A save on its way shows as sent until it is answered, as every cell drawn
+    // alone shows it; an edit waiting over it shows over that.
     QHash<QString, QHash<QString, QString>> edited;
-    for (const s_change &change : std::as_const(change_queue))
-        for (const QString &tag : {ck::name, ck::c_type, ck::status, ck::account_id})
-            if (change.change_list.contains(bw_string::element(QStringLiteral("tag"), tag)))
-                edited[change.bwid].insert(tag, change.change_data.get_string(tag));
+    for (const QList<s_change> *changes : {&save_answer->sent, &change_queue})
+        for (const s_change &change : *changes)
+            for (const QString &tag : {ck::name, ck::c_type, ck::status, ck::account_id})
+                if (change.change_list.contains(bw_string::element(QStringLiteral("tag"), tag)))
+                    edited[change.bwid].insert(tag, change.change_data.get_string(tag));
     const bw_page_rules::content_question locked = locked_question();
     QList<s_found_content_row> rows;
     rows.reserve(positions.size());
@@ -249,6 +266,8 @@ void bw_page_content::display_search_result()
                 row.accounts = accounts_of(change.value(ck::account_id));
         }
         set_row_rights(row, position, locked);
+        if (!ticked.isEmpty() && ticked.contains(content_list.bwid(position)))
+            row.tick = Qt::Checked;
         row.bold = grouped && record.c_type == ck::course;
         if (grouped)
             found_bwids << content_list.bwid(position);
@@ -318,7 +337,9 @@ void bw_page_content::forget_record(int index)
         return;
     const QString bwid = content_list.bwid(index);
     const bool was_filling = filling_widgets;
-    // Its rows go first: they show records by their places.
+    // Its rows go first: they show records by their places. Their ticks
+    // are kept for the rows listed anew.
+    ticked_before = ticked_records();
     found_content_model->set_rows({}, {}, 0, {});
     if (index == shown_record) {
         forget_shown();

@@ -7,6 +7,7 @@
 #include "bw_test_main.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "bw4editor/pages/content/bw_page_content.h"
@@ -36,6 +37,8 @@ private slots:
     void an_edit_that_moves_a_row_into_sight_brings_its_view_button_data();
     void an_edit_that_moves_a_row_into_sight_brings_its_view_button();
     void found_rows_sort_stably_with_their_ticks();
+    void ticks_stay_with_their_records_when_rows_are_listed_anew_data();
+    void ticks_stay_with_their_records_when_rows_are_listed_anew();
     void a_page_closed_while_a_name_is_typed();
     void find_filters_data();
     void find_filters();
@@ -238,7 +241,7 @@ void test_bw_page_content::header_tick_selects_every_row_it_may()
                            n % 3 == 0 ? QStringLiteral("<account_id><a>ac-1</a><a>ac-12</a></account_id>")
                                       : QStringLiteral("<account_id><a>ac-1</a></account_id>"));
     page_fixture fixture(records);
-    fixture.log_on(ut_learning_manager);
+    fixture.log_on(ut_super_user);
     bw_page_content &page = *fixture.page;
     bw_table_view *table = page.found_content_table;
     bw_content_found_model *model = page.found_content_model;
@@ -1896,6 +1899,84 @@ void test_bw_page_content::found_rows_sort_stably_with_their_ticks()
     set_cell(model, row_of(table, QStringLiteral("Echo")), 2, QStringLiteral("A<b>"));
     QCOMPARE(fixture.column(2), QStringList({"Alpha", "Charlie", "Delta", "A<b>", "Foxtrot"}));
     QVERIFY(bw_refusal::note(table));
+}
+
+void test_bw_page_content::ticks_stay_with_their_records_when_rows_are_listed_anew_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QStringList>("ticked");  // the ids ticked afterwards, in the rows' order
+    QTest::newRow("another editor deletes a record not ticked") << "deleted c-3" << QStringList{"c-5", "c-2"};
+    QTest::newRow("another editor deletes a ticked record") << "deleted c-2" << QStringList{"c-5"};
+    QTest::newRow("the rows grouped by course and back") << "grouped" << QStringList{"c-5", "c-2"};
+}
+
+// The ticks choose the records a global edit over the selected takes: rows
+// listed anew, sorted by a heading, keep each tick with its record, and the
+// global edit takes those records, no others. A rename saved and not yet
+// answered shows in its row as sent, as the row drawn alone shows it.
+void test_bw_page_content::ticks_stay_with_their_records_when_rows_are_listed_anew()
+{
+    QFETCH(QString, road);
+    QFETCH(QStringList, ticked);
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Delta"), 1, 0, acc1),
+                          content(QStringLiteral("c-2"), QStringLiteral("Alpha"), 1, 0, acc1),
+                          content(QStringLiteral("c-3"), QStringLiteral("Echo"), 1, 0, acc1),
+                          content(QStringLiteral("c-4"), QStringLiteral("Bravo"), 1, 0, acc1),
+                          content(QStringLiteral("c-5"), QStringLiteral("Charlie"), 1, 0, acc1)});
+    fixture.page->show();
+    fixture.log_on(ut_super_user);
+    bw_page_content &page = *fixture.page;
+    bw_table_view *table = page.found_content_table;
+    bw_content_found_model *model = page.found_content_model;
+    table->sortByColumn(2, Qt::DescendingOrder);
+    QCOMPARE(fixture.column(2), QStringList({"Echo", "Delta", "Charlie", "Bravo", "Alpha"}));
+    set_tick(model, row_of(table, QStringLiteral("Charlie")), Qt::Checked);
+    set_tick(model, row_of(table, QStringLiteral("Alpha")), Qt::Checked);
+    // A rename saved and not yet answered, in its row's place either way.
+    page.editor_live_flag = true;
+    page.filling_widgets = false;
+    page.add_change_to_queue(QStringLiteral("c-4"), QStringLiteral("name"), QStringLiteral("Bravissimo"));
+    QVERIFY(page.check_for_save(false));
+    QVERIFY(page.save_answer->waiting());
+
+    const QString id = road.section(QLatin1Char(' '), 1);
+    if (road.startsWith(QLatin1String("deleted")))
+        fixture.station_change({QStringLiteral("content_records")},
+                               {QStringLiteral("<bwid>%1</bwid><tags_changed><tag>delete_record</tag></tags_changed>"
+                                               "<data_changed></data_changed>")
+                                    .arg(id)});
+    else {
+        page.find_sort_by_course.check_box->setChecked(true);
+        page.find_sort_by_course.check_box->setChecked(false);
+    }
+    // The rows keep their order, each tick its record, and the rename on
+    // its way shows as sent.
+    QStringList names = fixture.column(2);
+    QVERIFY2(names.contains(QStringLiteral("Bravissimo")), qPrintable(names.join(QLatin1Char(','))));
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(), std::greater<QString>());
+    QCOMPARE(names, sorted);
+    QStringList ids;
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->tick(row) == Qt::Checked)
+            ids << model->bwid(row);
+    QCOMPARE(ids, ticked);
+
+    // The global edit over the selected takes exactly those records.
+    while (page.find_plus_button->isEnabled())
+        page.find_hide_show_plus_slot(true);
+    fixture.select(page.global_edit_what_to_change, QStringLiteral("set_status"));
+    fixture.select(page.global_edit_status, QStringLiteral("-1"));
+    fixture.select(page.global_edit_range, QStringLiteral("selected"));
+    bw_test::question_answerer answers({QMessageBox::Yes, QMessageBox::No});
+    page.global_edit_button_slot(true);
+    QStringList expected;
+    for (const QString &bwid : std::as_const(ticked))
+        expected << bwid + QStringLiteral(" status=-1");
+    QStringList queue = queued(page);
+    queue.sort();
+    expected.sort();
+    QCOMPARE(queue, expected);
 }
 
 void test_bw_page_content::an_edit_that_moves_a_row_into_sight_brings_its_view_button_data()
