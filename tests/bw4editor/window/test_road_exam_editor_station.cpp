@@ -66,6 +66,8 @@ private slots:
     void a_command_on_several_objects_is_undone_whole();
     void a_save_over_a_change_made_elsewhere_is_told_data();
     void a_save_over_a_change_made_elsewhere_is_told();
+    void a_stopped_station_takes_each_edit_once_data();
+    void a_stopped_station_takes_each_edit_once();
 
 private:
     std::unique_ptr<bw_test::station> station;
@@ -1456,6 +1458,67 @@ void test_road_exam_editor_station::a_save_over_a_change_made_elsewhere_is_told(
     const QString named = on_exam ? QStringLiteral("Pending exam")
                                   : screen(first_screen)->live_record.get_string(rename_field);
     QVERIFY2(told().contains(named), qPrintable(told()));
+}
+
+void test_road_exam_editor_station::a_stopped_station_takes_each_edit_once_data()
+{
+    QTest::addColumn<bool>("saved");  // saved, the station taking it and stopping before its answer
+    QTest::newRow("an edit not yet saved") << false;
+    QTest::newRow("a save whose answer never came") << true;
+}
+
+// The station stops in the middle of an edit of a screen and starts again on
+// its port; the author logs on again. The edit reaches the station once: one
+// not yet saved is kept and goes after the log-on; one the station took
+// without answering is told as one it may hold, and never goes again. The
+// editor shows what the station holds.
+void test_road_exam_editor_station::a_stopped_station_takes_each_edit_once()
+{
+    QFETCH(bool, saved);
+    QVERIFY(window);
+    QVERIFY(reset());
+    QVERIFY(choose(first_screen));
+    const QString command = QStringLiteral("editor_c_edit_change");
+    const qsizetype sent_before = station->received().count(command);
+    QStringList told;
+    QObject context;
+    connect(connection, &bw_connect::warning_message, &context, [&told](const QString &text) { told << text; });
+    QVERIFY(type_into(lowest_field, QStringLiteral("4.00")));
+    if (saved) {
+        QVERIFY(station->misbehave(QStringLiteral("held"), command));
+        QVERIFY(save());
+        QVERIFY(bw_test::wait_until([&] { return station->received().count(command) == sent_before + 1; }, wait_ms));
+        QVERIFY(same(held(lowest_field), QStringLiteral("4.00")));
+    }
+    QVERIFY(station->command(QStringLiteral("<cmd>stop</cmd>")));
+    // Without a save on its way the next request finds the station gone.
+    if (!saved)
+        connection->activity_timer_slot();
+    QVERIFY(bw_test::wait_until([this] { return dock->pages_kept_after_loss; }, wait_ms));
+    QVERIFY(same(shown(lowest_field), QStringLiteral("4.00")));
+    QVERIFY(station->command(QStringLiteral("<cmd>start</cmd>")));
+    QVERIFY(station->release());
+    dock->connection_button->click();
+    QVERIFY(bw_test::wait_until([this] {
+        return connection->state == cs_connected && !connection->sync_running && !dock->pages_kept_after_loss;
+    }, wait_ms));
+    QVERIFY(open_exam());
+    QVERIFY(synced_until([this] {
+        return same(held(lowest_field), QStringLiteral("4.00")) && same(heard(lowest_field), QStringLiteral("4.00"))
+               && connection->unanswered.isEmpty() && connection->pending_requests.isEmpty();
+    }));
+    // Nothing goes again while the editor goes on hearing the station.
+    for (int i = 0; i < 5; ++i) {
+        connection->activity_timer_slot();
+        QTest::qWait(sync_every_ms);
+    }
+    QCOMPARE(station->received().count(command), sent_before + 1);
+    QVERIFY(choose(first_screen));
+    QVERIFY(same(shown(lowest_field), QStringLiteral("4.00")));
+    QVERIFY(editor()->change_queue.isEmpty());
+    const QString may_be_held = connection->label(QStringLiteral("unsure_change_warning"));
+    QCOMPARE(std::any_of(told.cbegin(), told.cend(), [&](const QString &text) { return text.contains(may_be_held); }),
+             saved);
 }
 
 BW_TEST_MAIN(test_road_exam_editor_station)
