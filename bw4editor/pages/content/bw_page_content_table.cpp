@@ -266,7 +266,8 @@ void bw_page_content::display_search_result()
                 row.accounts = accounts_of(change.value(ck::account_id));
         }
         set_row_rights(row, position, locked);
-        if (!ticked.isEmpty() && ticked.contains(content_list.bwid(position)))
+        // A tick the user may no longer change (the rights or the record moved on) is not kept.
+        if (!row.read_only && !ticked.isEmpty() && ticked.contains(content_list.bwid(position)))
             row.tick = Qt::Checked;
         row.bold = grouped && record.c_type == ck::course;
         if (grouped)

@@ -241,7 +241,7 @@ void test_bw_page_content::header_tick_selects_every_row_it_may()
                            n % 3 == 0 ? QStringLiteral("<account_id><a>ac-1</a><a>ac-12</a></account_id>")
                                       : QStringLiteral("<account_id><a>ac-1</a></account_id>"));
     page_fixture fixture(records);
-    fixture.log_on(ut_super_user);
+    fixture.log_on(ut_learning_manager);
     bw_page_content &page = *fixture.page;
     bw_table_view *table = page.found_content_table;
     bw_content_found_model *model = page.found_content_model;
