@@ -610,8 +610,17 @@ public:
     // last told, told with those the same save told before.
     void tell_replaced();
     // A field's value as the author reads it in a message: a menu's entry,
-    // a tick, an answer row's text; empty when it is no short text.
+    // a tick, an answer row's text, a place; empty when it is no short text.
     QString value_words(const QString &tag, const QString &value, int row);
+    // A field of the content record that the settings change, as the author
+    // knows it: its control's label after its group's, a text of its own
+    // where the control has none, a pass rule or category and its column.
+    // Empty for a field the editor does not show.
+    QString content_field_words(const QString &tag) const;
+    // A value of such a field as its control shows it, by the rule of
+    // value_words: a tick ticked or not, a menu's choice by its name; empty
+    // when it is no short text.
+    QString content_value_words(const QString &tag, const QString &value) const;
 
     // ---- Layout view, grid and zoom (bw_edit_layout.cpp) ----
     void apply_screen_size();

@@ -3,6 +3,8 @@
 // typed text no save may send holds every save until it is corrected.
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include <QGroupBox>
+
 #include "bw4editor/widgets/bw_conflict_note.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
@@ -30,6 +32,55 @@ QString object_field(const QString &tag)
 bool is_answers(const QString &tag)
 {
     return tag.startsWith(QLatin1String(bw_screen::object_prefix)) && object_field(tag) == answers_field;
+}
+
+bool is_place(const QString &tag)
+{
+    return tag.startsWith(QLatin1String(bw_screen::object_prefix)) && object_field(tag) == place_field;
+}
+
+// A menu's entry by the value it stores, as the menu shows it.
+QString menu_words(const QComboBox *menu, const QString &value)
+{
+    const int index = menu ? menu->findData(value) : -1;
+    return index >= 0 ? menu->itemText(index) : value;
+}
+
+QString tick_words(const bw_string &settings, bool ticked)
+{
+    return settings.get_string(ticked ? QStringLiteral("screen_conflicts.ticked")
+                                      : QStringLiteral("screen_conflicts.not_ticked"));
+}
+
+// A record or a list is no text to quote, nor is a long one.
+QString quoted_words(const QString &value)
+{
+    return value.contains(QLatin1Char('<')) || value.size() > most_quoted ? QString() : value;
+}
+
+// An entry of a comma list of texts by its number; quoted when none.
+QString listed_words(const bw_string &settings, const QString &key, const QString &value)
+{
+    bool number = false;
+    const int index = value.toInt(&number);
+    const QStringList names = settings.get_string(key).split(QLatin1Char(','));
+    return number && index >= 0 && index < names.size() ? names.at(index).trimmed() : quoted_words(value);
+}
+
+// An object's place in numbers, never its markup; empty when it is none.
+QString place_words(const bw_string &settings, const QString &value)
+{
+    const bw_string place(value);
+    QList<QPair<QString, QString>> numbers;
+    for (const char *side : {"left", "top", "width", "height"}) {
+        const QString number = place.get_string(QLatin1String(side)).trimmed();
+        bool read = false;
+        number.toDouble(&read);
+        if (!read)
+            return QString();
+        numbers.append({QStringLiteral("__%1__").arg(QLatin1String(side)), number});
+    }
+    return bw_string::filled(settings.get_string(QStringLiteral("screen_conflicts.place_words")), numbers);
 }
 
 s_answer_row row_of(const QString &array, int row)
@@ -133,20 +184,16 @@ QString bw_edit::value_words(const QString &tag, const QString &value, int row)
 {
     if (is_answers(tag))
         return row_of(value, row).answer;
+    if (is_place(tag))
+        return place_words(settings, value);
     // A menu's or box's value as the panel shows it.
-    if (tag == QLatin1String("screen_type") && screen_type_menu) {
-        const int index = screen_type_menu->findData(value);
-        return index >= 0 ? screen_type_menu->itemText(index) : value;
-    }
-    if (tag == QLatin1String("score_max_type") && score_max_type_menu) {
-        const int index = score_max_type_menu->findData(value);
-        return index >= 0 ? score_max_type_menu->itemText(index) : value;
-    }
+    if (tag == QLatin1String("screen_type"))
+        return menu_words(screen_type_menu, value);
+    if (tag == QLatin1String("score_max_type"))
+        return menu_words(score_max_type_menu, value);
     if (tag == QLatin1String("flagged"))
-        return settings.get_string(value.toInt() == Qt::Checked ? QStringLiteral("screen_conflicts.ticked")
-                                                                : QStringLiteral("screen_conflicts.not_ticked"));
-    // A record or a list is no text to quote, nor is a long one.
-    return value.contains(QLatin1Char('<')) || value.size() > most_quoted ? QString() : value;
+        return tick_words(settings, value.toInt() == Qt::Checked);
+    return quoted_words(value);
 }
 
 bool bw_edit::conflict_stands(const s_screen_conflict &conflict)
@@ -402,4 +449,160 @@ void bw_edit::tell_replaced()
         }
     }
     emit msg_display(replaced_told.join(QLatin1Char('\n')));
+}
+
+namespace {
+
+const QString rules_block = QStringLiteral("pass_rules");
+const QString categories_block = QStringLiteral("bwcats");
+const QString own_words = QStringLiteral("content_fields.");
+
+// A setting of the content record and the row of the settings that shows it.
+struct s_setting_field
+{
+    QString tag;
+    const bw_widget *row;
+    // The group the row stands in, named first; null for none.
+    const bw_widget *group;
+    // The row has no caption of its own: a text of its own names it.
+    bool own_words;
+};
+
+QList<s_setting_field> setting_fields(const bw_edit &e)
+{
+    const auto ob = [](const char *key) { return QStringLiteral("options_and_buttons.") + QLatin1String(key); };
+    const bw_widget *controls = &e.controls_group_box_row;
+    const bw_widget *time_limit = &e.time_limit_group_box_row;
+    const bw_widget *try_again = &e.try_again_group_box_row;
+    const bw_widget *order = &e.screen_options_group_box_row;
+    const bw_widget *feedback = &e.feedback_group_box_row;
+    const bw_widget *appearance = &e.visual_appearance_group_box_row;
+    const bw_widget *selection = &e.screen_selection_group_box_row;
+    return {{ob("mark_button"), &e.control_mark_button_row, controls, false},
+            {ob("cheat_button"), &e.control_cheat_button_row, controls, false},
+            {ob("pause_button"), &e.control_pause_button_row, controls, false},
+            {ob("finish_button"), &e.control_finish_button_row, controls, false},
+            {ob("show_unfinished_menu"), &e.control_unfinished_menu_row, controls, false},
+            {ob("show_confidence_menu"), &e.control_confidence_menu_row, controls, true},
+            {ob("time_limit"), time_limit, nullptr, false},
+            {ob("time_limit_number"), &e.time_limit_number_row, time_limit, true},
+            {ob("time_limit_show_countdown"), &e.time_limit_countdown_row, time_limit, false},
+            {ob("time_limit_warning"), &e.time_limit_warning_row, time_limit, true},
+            {ob("try_again_keep_result"), &e.try_again_keep_result_row, try_again, false},
+            {ob("try_again_wipe"), &e.try_again_wipe_answers_row, try_again, false},
+            {ob("try_again_extra"), &e.try_again_extra_time_row, try_again, true},
+            {ob("forward_only"), &e.forward_only_row, order, false},
+            {ob("random_order"), &e.random_screen_order_row, order, false},
+            {ob("show_overall_score"), &e.feedback_show_overall_score_button_row, feedback, false},
+            {ob("show_feedback_rules"), &e.feedback_show_feedback_rules_button_row, feedback, false},
+            {ob("show_ticks"), &e.feedback_show_ticks_button_row, feedback, false},
+            {ob("show_percent_or_score"), &e.feedback_percent_or_score_row, feedback, true},
+            {ob("visual_style"), &e.visual_style_row, appearance, false},
+            {ob("screen_size"), &e.screen_size_row, appearance, false},
+            {ob("results_template"), &e.results_template_row, appearance, false},
+            {ob("custom_results_template"), nullptr, appearance, true},
+            {QStringLiteral("screen_selection_type"), selection, nullptr, false},
+            {QStringLiteral("random_select_number"), &e.random_select_number_row, selection, true},
+            {QStringLiteral("adaptive_select_number"), nullptr, selection, true},
+            {QStringLiteral("cuid"), &e.cuid_row, nullptr, false}};
+}
+
+// The field of a pass rule or a category: the column of its table that shows it.
+int listed_column(bool rules, const QString &field)
+{
+    static const QHash<QString, int> rule_columns{{QStringLiteral("rule_type"), 2}, {QStringLiteral("cat"), 4},
+                                                  {QStringLiteral("comp"), 5},      {QStringLiteral("num"), 6},
+                                                  {QStringLiteral("level"), 7},     {QStringLiteral("try_again"), 8},
+                                                  {QStringLiteral("text"), 9}};
+    static const QHash<QString, int> category_columns{{QStringLiteral("cat_name"), 1}, {QStringLiteral("cat_type"), 2},
+                                                      {QStringLiteral("s_list"), 3},   {QStringLiteral("force"), 4},
+                                                      {QStringLiteral("text"), 5}};
+    return (rules ? rule_columns : category_columns).value(field, -1);
+}
+
+}  // namespace
+
+QString bw_edit::content_field_words(const QString &tag) const
+{
+    const QString block = tag.section(QLatin1Char('.'), 0, 0);
+    const bool rules = block == rules_block;
+    if (rules || block == categories_block) {
+        const QString id = tag.section(QLatin1Char('.'), 1, 1);
+        const QString field = tag.section(QLatin1Char('.'), 2);
+        const QString list = rules ? QStringLiteral("rule_list") : QStringLiteral("cat_list");
+        if (id.isEmpty())
+            return settings.get_string(own_words + (rules ? rules_block : QStringLiteral("categories")));
+        if (id == list && field.isEmpty())
+            return settings.get_string(own_words + (rules ? QStringLiteral("rule_order") : QStringLiteral("category_order")));
+        // A rule by its place among the rules, a category by its name.
+        QString which;
+        if (rules) {
+            const qsizetype place =
+                content_record.get_string(rules_block + QStringLiteral(".rule_list")).split(QLatin1Char(',')).indexOf(id);
+            which = place < 0 ? settings.get_string(own_words + rules_block)
+                              : bw_string::filled(settings.get_string(own_words + QStringLiteral("pass_rule")),
+                                                  {{QStringLiteral("__number__"), QString::number(place + 1)}});
+        } else {
+            const QString name = content_record.get_string(categories_block + QLatin1Char('.') + id
+                                                           + QStringLiteral(".cat_name"));
+            which = name.isEmpty() ? settings.get_string(own_words + QStringLiteral("categories"))
+                                   : bw_string::filled(settings.get_string(own_words + QStringLiteral("category")),
+                                                       {{QStringLiteral("__name__"), name}});
+        }
+        const int column = listed_column(rules, field);
+        const QString header = column < 0 ? QString()
+                                          : settings.get_string(rules ? QStringLiteral("rrule_headers")
+                                                                      : QStringLiteral("category_headers"))
+                                                .split(QLatin1Char(','))
+                                                .value(column)
+                                                .trimmed();
+        return header.isEmpty() ? which : which + QStringLiteral(", ") + header;
+    }
+    for (const s_setting_field &field : setting_fields(*this)) {
+        if (field.tag != tag)
+            continue;
+        QStringList parts;
+        if (field.group)
+            parts << field.group->shown_caption();
+        parts << (field.own_words ? settings.get_string(own_words + QStringLiteral("named_") + tag.section(QLatin1Char('.'), -1))
+                                  : field.row ? field.row->shown_caption() : QString());
+        parts.removeAll(QString());
+        return parts.join(QStringLiteral(", "));
+    }
+    return QString();
+}
+
+QString bw_edit::content_value_words(const QString &tag, const QString &value) const
+{
+    const QString block = tag.section(QLatin1Char('.'), 0, 0);
+    const QString field = tag.section(QLatin1Char('.'), 2);
+    if (block == rules_block) {
+        if (field == QLatin1String("rule_type") && (value == QLatin1String("0") || value == QLatin1String("1")))
+            return settings.get_string(value == QLatin1String("0") ? QStringLiteral("rule_percentage")
+                                                                   : QStringLiteral("rule_score"));
+        if (field == QLatin1String("comp"))
+            return listed_words(settings, QStringLiteral("rule_comp_symbols"), value);
+        if (field == QLatin1String("try_again"))
+            return listed_words(settings, QStringLiteral("rule_try_again_options"), value);
+        return quoted_words(value);
+    }
+    if (block == categories_block) {
+        if (field == QLatin1String("cat_type"))
+            return listed_words(settings, QStringLiteral("category_types"), value);
+        // The screens of a category as its column counts them.
+        if (field == QLatin1String("s_list"))
+            return QString::number(value.split(QLatin1Char(','), Qt::SkipEmptyParts).size());
+        return quoted_words(value);
+    }
+    if (tag == QLatin1String("screen_selection_type"))
+        return listed_words(settings, own_words + QStringLiteral("screen_selection_types"), value);
+    for (const s_setting_field &setting : setting_fields(*this)) {
+        if (setting.tag != tag || !setting.row)
+            continue;
+        if (setting.row->combo_box)
+            return menu_words(setting.row->combo_box, value);
+        if (setting.row->check_box || (setting.row->group_box && setting.row->group_box->isCheckable()))
+            return tick_words(settings, value == QLatin1String("1"));
+    }
+    return quoted_words(value);
 }

@@ -1031,14 +1031,24 @@ void bw_widget::name_history_field(const QString &code, const QString &caption)
 
 void bw_widget::name_history_field(const QString &code, const bw_widget &row)
 {
-    QString caption;
-    if (row.caption)
-        caption = row.caption->text();
-    if (caption.trimmed().isEmpty() && row.check_box)
-        caption = row.check_box->text();
-    if (caption.trimmed().isEmpty() && row.group_box)
-        caption = row.group_box->title();
-    name_history_field(code, caption);
+    name_history_field(code, row.shown_caption());
+}
+
+QString bw_widget::shown_caption() const
+{
+    QString words;
+    if (caption)
+        words = caption->text();
+    if (words.trimmed().isEmpty() && check_box)
+        words = check_box->text();
+    if (words.trimmed().isEmpty() && radio_button)
+        words = radio_button->text();
+    if (words.trimmed().isEmpty() && group_box)
+        words = group_box->title();
+    words = words.trimmed();
+    if (words.endsWith(QLatin1Char(':')))
+        words.chop(1);
+    return words;
 }
 
 QString bw_widget::tag_display_name(const QString &code) const

@@ -222,8 +222,14 @@ public:
     // A field a change history lists by the caption its page shows for it,
     // unless the history's own list names it already.
     void name_history_field(const QString &code, const QString &caption);
-    // The same with the caption the row shows: its label, else its control's own text.
+    // The same with the caption the row shows (shown_caption()).
     void name_history_field(const QString &code, const bw_widget &row);
+    // The caption the row shows, as a message names its field: its label,
+    // else its control's own text, without the label's closing colon.
+    QString shown_caption() const;
+    // A field by the name the history lists it with: its own, else its
+    // parent's or grandparent's; the code itself when none is named.
+    QString tag_display_name(const QString &code) const;
 
     void initialize(QWidget *parent, e_bww kind, const QString &spec_text, const QString &name);
     void initialize(QWidget *parent, e_bww kind, const QString &spec_text);
@@ -273,7 +279,6 @@ private:
     void set_entries(const QString &value, const QString &list_tag, int count);
     void set_history(const QString &separator, const QString &value, const QString &list_tag,
                      int count);
-    QString tag_display_name(const QString &code) const;
 };
 
 #endif

@@ -17,12 +17,10 @@ bw_page_content::bw_page_content(QWidget *parent, QString spec_text, QString lev
     connect(save_answer, &bw_save_answer::answered_signal, this, &bw_page_content::save_answered);
     connect(save_answer, &bw_save_answer::overtaken_signal, this, [this](const QList<bw_save_answer::s_overtaken> &fields) {
         QStringList lines;
-        for (const bw_save_answer::s_overtaken &field : fields) {
-            const int index = find_record(field.bwid);
-            lines << bw_page_conflicts::replaced(spec, index >= 0 ? content_list.name(index) : field.bwid,
-                                                 individual_change_history.tag_names.value(field.tag, field.tag),
-                                                 field.station, field.sent);
-        }
+        for (const bw_save_answer::s_overtaken &field : fields)
+            lines << bw_page_conflicts::replaced(spec, record_words(field.bwid), field_words(field.tag),
+                                                 value_words(field.tag, field.station),
+                                                 value_words(field.tag, field.sent));
         emit msg_display(lines.join(QLatin1Char('\n')));
     });
     display_levels = bw_string(bw_string(levels).get_string(k::content_dl));

@@ -511,6 +511,15 @@ public:
     bool settle_conflicts();
     // The view's control of a field a conflict is marked on; null for none.
     QWidget *conflict_control(const QString &tag) const;
+    // A field of a content record as the user knows it, for every message
+    // that names one: the exam's settings by the exam editor's controls, the
+    // page's own fields by the captions its history lists them with.
+    QString field_words(const QString &tag) const;
+    // A value of such a field as its control shows it: a tick ticked or
+    // not, a menu's choice by its name.
+    QString value_words(const QString &tag, const QString &value) const;
+    // A record by its name, for the same messages.
+    QString record_words(const QString &bwid) const;
 
     // ---- Shown record (bw_page_content_view.cpp) ----
     void display_individual_content(QString bwid);

@@ -30,6 +30,31 @@ QWidget *bw_page_content::conflict_control(const QString &tag) const
     return nullptr;
 }
 
+QString bw_page_content::field_words(const QString &tag) const
+{
+    if (editor)
+        if (const QString words = editor->content_field_words(tag); !words.isEmpty())
+            return words;
+    return individual_change_history.tag_display_name(tag);
+}
+
+QString bw_page_content::value_words(const QString &tag, const QString &value) const
+{
+    if (editor && !editor->content_field_words(tag).isEmpty())
+        return editor->content_value_words(tag, value);
+    // A menu of the view by the name of its choice.
+    if (const QComboBox *menu = qobject_cast<QComboBox *>(conflict_control(tag)))
+        if (const int index = menu->findData(value); index >= 0)
+            return menu->itemText(index);
+    return value;
+}
+
+QString bw_page_content::record_words(const QString &bwid) const
+{
+    const int index = find_record(bwid);
+    return index >= 0 ? content_list.name(index) : bwid;
+}
+
 void bw_page_content::follow_gone_accounts(const QStringList &deleted)
 {
     for (const s_change &change : std::as_const(change_queue)) {
@@ -46,11 +71,8 @@ void bw_page_content::follow_gone_accounts(const QStringList &deleted)
                 gone << account_names.value(id, id);
         if (gone.isEmpty() || !conflicts.record_deleted(change.bwid, ck::account_id, gone.join(QStringLiteral(", "))))
             continue;
-        const int index = find_record(change.bwid);
         emit msg_display(bw_page_conflicts::told(spec, *conflicts.find(change.bwid, ck::account_id),
-                                                 index >= 0 ? content_list.name(index) : change.bwid,
-                                                 individual_change_history.tag_names.value(ck::account_id, ck::account_id),
-                                                 stored, mine));
+                                                 record_words(change.bwid), field_words(ck::account_id), stored, mine));
     }
 }
 
@@ -62,10 +84,8 @@ void bw_page_content::follow_pending(const QString &bwid, const QString &tag, co
     const auto same = [](const QString &a, const QString &b) { return a == b; };
     if (!conflicts.follow(bwid, tag, now, mine, same))
         return;
-    const int index = find_record(bwid);
-    emit msg_display(bw_page_conflicts::told(spec, *conflicts.find(bwid, tag),
-                                             index >= 0 ? content_list.name(index) : bwid,
-                                             individual_change_history.tag_names.value(tag, tag), now, mine));
+    emit msg_display(bw_page_conflicts::told(spec, *conflicts.find(bwid, tag), record_words(bwid), field_words(tag),
+                                             value_words(tag, now), value_words(tag, mine)));
 }
 
 void bw_page_content::draw_conflicts()
@@ -77,23 +97,22 @@ void bw_page_content::draw_conflicts()
         QString mine;
         if (conflict)
             bw_change_queue::queued_value(change_queue, bwid, tag, mine);
-        bw_page_conflicts::mark(conflict_control(tag), conflict ? bw_page_conflicts::note(
-                                                                      spec, *conflict,
-                                                                      current_record(bwid).get_string(tag), mine)
-                                                                : QString());
+        bw_page_conflicts::mark(conflict_control(tag),
+                                conflict ? bw_page_conflicts::note(spec, *conflict,
+                                                                   value_words(tag, current_record(bwid).get_string(tag)),
+                                                                   value_words(tag, mine))
+                                         : QString());
     }
 }
 
 bool bw_page_content::settle_conflicts()
 {
     const auto line = [this](const s_conflict &conflict) {
-        const int index = find_record(conflict.bwid);
         QString mine;
         bw_change_queue::queued_value(change_queue, conflict.bwid, conflict.tag, mine);
-        return bw_page_conflicts::line(spec, conflict, index >= 0 ? content_list.name(index) : conflict.bwid,
-                                       individual_change_history.tag_names.value(conflict.tag, conflict.tag),
-                                       current_record(conflict.bwid).get_string(conflict.tag),
-                                       mine);
+        return bw_page_conflicts::line(spec, conflict, record_words(conflict.bwid), field_words(conflict.tag),
+                                       value_words(conflict.tag, current_record(conflict.bwid).get_string(conflict.tag)),
+                                       value_words(conflict.tag, mine));
     };
     // The user's value dropped: the station's shows where it stood.
     const auto drop = [this](const s_conflict &conflict) {

@@ -40,6 +40,7 @@ private slots:
     void a_notice_keeps_a_pending_edit_in_view();
     void the_conflict_question_quotes_names_and_values_as_they_are_data();
     void the_conflict_question_quotes_names_and_values_as_they_are();
+    void a_place_in_conflict_is_asked_in_words();
     void the_station_answers_a_save_by_its_notice_or_a_refusal_data();
     void the_station_answers_a_save_by_its_notice_or_a_refusal();
     void a_screen_deleted_under_an_edit_is_told_data();
@@ -510,6 +511,33 @@ void test_bw_edit_pending::the_conflict_question_quotes_names_and_values_as_they
                              + line.mid(theirs_at + 10, yours_at - theirs_at - 10) + QStringLiteral("Green")
                              + line.mid(yours_at + 9);
     QVERIFY2(question.contains(expected), qPrintable(question + QStringLiteral("\n---\n") + expected));
+}
+
+// Another author moves a shape the author has resized meanwhile: the save's
+// question tells both places in words, never in the record's markup.
+void test_bw_edit_pending::a_place_in_conflict_is_asked_in_words()
+{
+    const QString tag = shape + QStringLiteral(".position");
+    editor->tab_widget->setCurrentWidget(editor->layout_tab);
+    screen(QStringLiteral("s1"))->select_items({shape});
+    QVERIFY(object(shape) && object(shape)->layout_item());
+    // Moved by keys, as the author moves it.
+    editor->layout_view->setFocus();
+    editor->layout_scene->setFocusItem(object(shape)->layout_item()->graphics_item());
+    QTest::keyClick(editor->layout_view->viewport(), Qt::Key_Right);
+    QTRY_VERIFY(queued(*editor, QStringLiteral("s1"), tag) != QLatin1String("(none)"));
+    editor->update_data(notice(QStringLiteral("s1"), tag,
+                               QStringLiteral("<left>300</left><top>40</top><width>160</width><height>30</height>")));
+    QCOMPARE(editor->conflicts.size(), 1);
+
+    bw_test::question_answerer asked{QMessageBox::Cancel};
+    QVERIFY(!editor->check_for_save(false));
+    QCOMPARE(asked.asked.size(), 1);
+    const QString question = asked.asked.first().text;
+    QVERIFY2(question.contains(QStringLiteral(
+                 "Screen \"One\", place: theirs \"left 300, top 40, 160 x 30\", yours \"left 401, top 40, 160 x 30\"")),
+             qPrintable(question));
+    QVERIFY2(!question.contains(QLatin1Char('<')), qPrintable(question));
 }
 
 void test_bw_edit_pending::the_station_answers_a_save_by_its_notice_or_a_refusal_data()

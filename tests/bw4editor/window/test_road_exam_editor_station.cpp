@@ -126,6 +126,7 @@ const QString lowest_field = QStringLiteral("min_score_limit");
 const QString selections_field = QStringLiteral("max_selections");
 const QString minutes_field = QStringLiteral("exam.options_and_buttons.time_limit_number");
 const QString warning_field = QStringLiteral("exam.options_and_buttons.time_limit_warning");
+const QString percent_field = QStringLiteral("exam.options_and_buttons.show_percent_or_score");
 const QStringList every_field{answers_field,  name_field,   lowest_field, selections_field,
                                minutes_field, warning_field, rename_field, type_field};
 
@@ -525,6 +526,13 @@ bool test_road_exam_editor_station::type_into(const QString &field, const QStrin
     }
     if (field == selections_field) {
         editor()->max_selections_spin->setValue(value.toInt());
+        return true;
+    }
+    if (field == percent_field) {
+        QComboBox *menu = editor()->feedback_percent_or_score_row.combo_box;
+        if (!menu)
+            return false;
+        menu->setCurrentIndex(menu->findData(value));
         return true;
     }
     const bw_widget &row = field == minutes_field ? editor()->time_limit_number_row : editor()->time_limit_warning_row;
@@ -1331,6 +1339,7 @@ struct s_overtaking
     QString theirs;  // the other author's value, taken by the station first
     QString second;  // the author's value saved over theirs
     QString told;    // how the message names their value; empty: not named
+    QString named;   // how the message names the field; empty: not checked
 };
 
 const QString place_field = shape + QStringLiteral(".position");
@@ -1350,11 +1359,16 @@ const QList<s_overtaking> &overtaking_kinds()
         {"answer row", answers_field, QStringLiteral("Green<q3m>100<b6w>Blue<q3m>0"),
          QStringLiteral("Rose<q3m>100<b6w>Blue<q3m>0"), QStringLiteral("Lime<q3m>100<b6w>Blue<q3m>0"),
          QStringLiteral("\"Rose\"")},
-        {"shape place", place_field, place(401), place(300), place(402), QString()},
+        // A place in words, never its markup.
+        {"shape place", place_field, place(401), place(300), place(402),
+         QStringLiteral("\"left 300, top 40, 160 x 30\""), QStringLiteral("place")},
         {"screen setting", lowest_field, QStringLiteral("4.00"), QStringLiteral("6.00"), QStringLiteral("3.00"),
          QStringLiteral("\"6.00\"")},
+        // The exam's settings by their labels, a menu's value by its entry.
         {"exam setting", minutes_field, QStringLiteral("25"), QStringLiteral("30"), QStringLiteral("35"),
-         QStringLiteral("\"30\"")},
+         QStringLiteral("\"30\""), QStringLiteral("Time limit, minutes allowed")},
+        {"exam menu", percent_field, QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2"),
+         QStringLiteral("\"Answer scores on the left\""), QStringLiteral("Feedback after marking, answer scores")},
     };
     return list;
 }
@@ -1451,6 +1465,10 @@ void test_road_exam_editor_station::a_save_over_a_change_made_elsewhere_is_told(
     QTRY_VERIFY2(told().contains(QStringLiteral("just before your save")), qPrintable(told()));
     if (!c.told.isEmpty())
         QVERIFY2(told().contains(c.told), qPrintable(told()));
+    if (!c.named.isEmpty())
+        QVERIFY2(told().contains(QStringLiteral(", %1: ").arg(c.named)), qPrintable(told()));
+    // Neither the record's tag nor a value's markup reaches the author.
+    QVERIFY2(!told().contains(tag()) && !told().contains(QLatin1Char('<')), qPrintable(told()));
     // What the message window shows is plain text, naming the record.
     QCOMPARE(dock->message_window->label->textFormat(), Qt::PlainText);
     // A panel's label loses its colon, which the line gives.

@@ -55,6 +55,8 @@ private slots:
     void the_queue_checks_the_rights();
     void an_exam_setting_refused_leaves_the_editor_data();
     void an_exam_setting_refused_leaves_the_editor();
+    void an_exam_setting_changed_under_an_edit_is_told_in_the_author_s_words_data();
+    void an_exam_setting_changed_under_an_edit_is_told_in_the_author_s_words();
     void a_screen_made_in_an_exam_left_joins_its_list();
     void a_field_set_back_leaves_the_queue();
     void save_prunes_and_sends_the_exact_message();
@@ -713,6 +715,112 @@ void test_bw_page_content::an_exam_setting_refused_leaves_the_editor()
     QTRY_COMPARE(box->isChecked(), queued);
     page.check_for_save(false);
     QCOMPARE(fixture.sent.join(QString()).contains(QStringLiteral("<mark_button>1</mark_button>")), queued);
+}
+
+void test_bw_page_content::an_exam_setting_changed_under_an_edit_is_told_in_the_author_s_words_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("stored");   // the record's value when the author edits it; null: none
+    QTest::addColumn<QString>("station");  // another editor's value, heard while the edit waits
+    QTest::addColumn<QString>("field");    // how the author reads the field
+    QTest::addColumn<QString>("theirs");   // and the station's value
+    QTest::addColumn<QString>("yours");    // and the author's
+    // One row per kind of field the exam editor queues on the content page.
+    QTest::newRow("tick") << "options_and_buttons.mark_button" << QString() << "0" << "Buttons for candidates, Mark"
+                          << "not ticked" << "ticked";
+    QTest::newRow("number without a caption")
+        << "options_and_buttons.time_limit_number" << "20" << "30" << "Time limit, minutes allowed" << "30" << "25";
+    QTest::newRow("menu without a caption")
+        << "options_and_buttons.show_percent_or_score" << "0" << "1" << "Feedback after marking, answer scores"
+        << "Answer percentages" << "Answer scores on the right";
+    QTest::newRow("choice of buttons") << "screen_selection_type" << "0" << "2" << "Screens shown"
+                                       << "An adaptive selection" << "A random selection";
+    QTest::newRow("line with a label") << "cuid" << "abc" << "xyz" << "Exam ID" << "xyz" << "def";
+    QTest::newRow("pass rule's field") << "pass_rules.r2.text" << "" << "Fine" << "Pass rule 2, Text" << "Fine"
+                                       << "Good job";
+    QTest::newRow("category's menu") << "bwcats.k1.cat_type" << "0" << "3" << "Category \"Maths\", Type"
+                                     << "Score only" << "Results only";
+}
+
+// Another editor's change of an exam setting the author is editing reaches
+// the page: the author is told, and asked at the save, naming the field by
+// the words the editor shows it with and its values as its control shows
+// them, never by the record's tags and codes.
+void test_bw_page_content::an_exam_setting_changed_under_an_edit_is_told_in_the_author_s_words()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, stored);
+    QFETCH(QString, station);
+    QFETCH(QString, field);
+    QFETCH(QString, theirs);
+    QFETCH(QString, yours);
+    bw_string record(content(QStringLiteral("c-1"), QStringLiteral("Own"), 1, 1,
+                             QStringLiteral("<account_id><a>ac-1</a></account_id>"
+                                            "<pass_rules><rule_list>r1,r2</rule_list>"
+                                            "<r1><rule_type>0</rule_type><comp>0</comp><num>10</num></r1>"
+                                            "<r2><rule_type>1</rule_type><comp>1</comp><num>5</num></r2></pass_rules>"
+                                            "<bwcats><cat_list>k1</cat_list><k1><cat_name>Maths</cat_name>"
+                                            "<force>0</force><cat_type>0</cat_type><s_list></s_list></k1></bwcats>")));
+    record.set(QStringLiteral("options_and_buttons.time_limit"), QStringLiteral("1"));
+    if (!stored.isNull())
+        record.set(tag, stored);
+    page_fixture fixture({record.text});
+    fixture.log_on(ut_tutor);
+    bw_page_content &page = *fixture.page;
+    page.sync_edit_data_flag = true;  // the screens' data is here: the editor opens
+    fixture.show(QStringLiteral("c-1"));
+    page.content_tabs->setCurrentIndex(3);
+    bw_edit *editor = page.editor;
+    QVERIFY(editor->tree && editor->tree->topLevelItemCount() > 0);
+    editor->tree->setCurrentItem(editor->tree->topLevelItem(0));
+
+    // The author's edit, by the field's control.
+    if (tag == QLatin1String("options_and_buttons.mark_button")) {
+        editor->control_mark_button_row.check_box->click();
+    } else if (tag == QLatin1String("options_and_buttons.time_limit_number")) {
+        editor->time_limit_number_row.spin_box->setValue(yours.toInt());
+    } else if (tag == QLatin1String("options_and_buttons.show_percent_or_score")) {
+        editor->feedback_percent_or_score_row.combo_box->setCurrentIndex(2);
+    } else if (tag == QLatin1String("screen_selection_type")) {
+        editor->randomly_select_screens_row.radio_button->setChecked(true);
+    } else if (tag == QLatin1String("cuid")) {
+        QLineEdit *line = editor->cuid_row.line_edit;
+        line->selectAll();
+        QTest::keyClicks(line, yours);
+    } else if (tag.startsWith(QLatin1String("pass_rules."))) {
+        QVERIFY(editor->rules_table->item(1, 0) && editor->rules_table->item(1, 0)->text() == QLatin1String("r2"));
+        editor->rules_table->item(1, 9)->setText(yours);
+    } else {
+        emit editor->categories_table->cellClicked(0, 2);
+        QVERIFY(editor->category_type_combo.combo);
+        editor->category_type_combo.combo->setCurrentIndex(1);
+    }
+    QString queued;
+    QVERIFY2(bw_change_queue::queued_value(page.change_queue, QStringLiteral("c-1"), tag, queued),
+             qPrintable(page.change_message()));
+    fixture.shown.clear();
+
+    bw_string changed;
+    changed.set(tag, station);
+    fixture.station_change({QStringLiteral("content_records")},
+                           {QStringLiteral("<bwid>c-1</bwid><tags_changed><tag>%1</tag></tags_changed>"
+                                           "<data_changed>%2</data_changed>")
+                                .arg(tag, changed.text)});
+    const QString told = fixture.shown.join(QLatin1Char('\n'));
+    QVERIFY2(told.contains(QStringLiteral("Own, %1: another user changed it on the station to \"%2\"").arg(field, theirs))
+                 && told.contains(QStringLiteral("Yours, \"%1\"").arg(yours)),
+             qPrintable(told));
+
+    // The save asks, naming it alike; Cancel sends nothing.
+    bw_test::question_answerer answers({QMessageBox::Yes, QMessageBox::Cancel});
+    fixture.sent.clear();
+    page.check_for_save(true);
+    QVERIFY(!answers.asked.isEmpty());
+    const QString asked = answers.asked.last().text;
+    QVERIFY2(asked.contains(QStringLiteral("Own, %1: the station holds \"%2\", yours is \"%3\"").arg(field, theirs, yours)),
+             qPrintable(asked));
+    // No tag of the record reaches the author.
+    QVERIFY2(!(told + asked).contains(tag), qPrintable(told + asked));
 }
 
 void test_bw_page_content::a_field_set_back_leaves_the_queue()
