@@ -1,6 +1,7 @@
 // The dock's construction and its small windows.
 #include "bw4editor/window/bw_dock.h"
 #include "bw4editor/widgets/bw_font.h"
+#include "bw4editor/widgets/bw_question.h"
 
 #include <QGridLayout>
 #include <QListView>
@@ -49,6 +50,11 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
 
     // Made before the pages, which each find it here.
     own_rights = new bw_own_rights(this);
+    // The pages offered follow the own rights: a change of the own type or of
+    // the station's settings is drawn again once the pages have taken it.
+    connect(
+        own_rights, &bw_own_rights::changed_signal, this,
+        [this] { bw_question::when_free(this, [this] { get_connection_state(); }); }, Qt::QueuedConnection);
     // Every page specification.bwc names is a view; a page is built when it is
     // first offered, so a start builds only what its first view needs.
     page_stack = new QStackedWidget(this);

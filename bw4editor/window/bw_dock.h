@@ -173,6 +173,11 @@ private slots:
     void owed_rebuild();
     void set_window_title();
     QStringList visible_pages(bw_connect *connection);
+
+private:
+    // The user's type as the own rights hold it now (the log-on's until the
+    // station changes the own record).
+    int own_type(const bw_connect *connection) const;
 };
 
 #endif

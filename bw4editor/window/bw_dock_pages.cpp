@@ -53,14 +53,17 @@ void add_allowed(QStringList &names, const s_page_access (&pages)[n], const bw_s
 }
 }
 
+// The pages the user may open now: by the own type and the station's
+// settings as the own rights hold them, changed by the station since the
+// log-on as much as given by it.
 QStringList bw_dock::visible_pages(bw_connect *c)
 {
     QStringList names{QStringLiteral("page_me")};
-    const bw_string &settings = c->database_cache.database_settings;
+    const bw_string &settings = own_rights ? own_rights->asker().settings : c->database_cache.database_settings;
     if (c->database_cache.personal_database) {
         names << QStringLiteral("page_content") << QStringLiteral("help_links");
     } else if (!c->sync_running && c->state > cs_logging_on) {
-        switch (c->user_type) {
+        switch (own_type(c)) {
         case ut_tutor:
             add_allowed(names, tutor_pages, settings);
             break;
@@ -148,6 +151,10 @@ void bw_dock::get_connection_state()
             content_page->editor->build_state.pending_settings_message = publication;
     }
 
+    // The log-on starts the own rights; what the station changed of the own
+    // record since stays theirs (a log-on given again keeps it).
+    if (own_rights && c->state > cs_logging_on)
+        own_rights->log_on(c->user_type, c->user_details.text, c->database_cache.database_settings.text);
     const QStringList names = visible_pages(c);
     // A page offered for the first time is built now, then wired and given
     // its settings as every page is; the content page, the largest, once it
@@ -162,7 +169,7 @@ void bw_dock::get_connection_state()
     const bool connected = c->state == cs_connected;
     bw_string &settings = c->database_cache.database_settings;
     const QString user = c->user_details.text;
-    const e_user_type type = static_cast<e_user_type>(c->user_type);
+    const e_user_type type = static_cast<e_user_type>(own_type(c));
     if (names.contains(QStringLiteral("page_content")))
         settings.set(QStringLiteral("db_path"), c->database_cache.database_folder);
 
@@ -179,10 +186,11 @@ void bw_dock::get_connection_state()
                                static_cast<const void *>(c->content_edit.data())})
         given << QString::number(quintptr(object));
     const QString log_on = given.join(QLatin1Char('\n'));
-    // The same session with other settings (the user's own save among them)
-    // keeps the page in view, and the keyboard where it was.
-    QStringList session = given;
-    session.removeAt(3);
+    // The same session with other settings (the user's own save among them),
+    // or another type, keeps the page in view while it is offered, and the
+    // keyboard where it was.
+    QStringList session = given.mid(2);
+    session.removeAt(1);
     const bool same_session = !shown_log_on.isEmpty() && session.join(QLatin1Char('\n')) == shown_session;
     shown_session = session.join(QLatin1Char('\n'));
     if (log_on == shown_log_on && view_list->count() > 0 && !rebuild_owed) {
@@ -209,32 +217,23 @@ void bw_dock::get_connection_state()
     rebuild_owed = held != nullptr;
     shown_log_on = log_on;
     if (own_rights)
-        own_rights->log_on(type, user, settings.text);
+        own_rights->log_on(c->user_type, user, settings.text);
 
     const QSignalBlocker blocker(view_list);
     view_list->clear();
 
     if (home_page) {
-        home_page->page_list.clear();
+        home_page->offer_pages(names);
         home_page->connection_record = c->connection_record;
         if (connected) {
-            s_user_details &details = home_page->user_details;
-            details.user_type = c->user_type;
-            details.account_id = c->user_details.get_string(QStringLiteral("account_id"));
-            details.bwid = c->user_details.get_string(QStringLiteral("bwid"));
-            details.read_only = c->user_details.get_int(QStringLiteral("edit_rs.read_only")) == 1;
             home_page->station_users = c->users;
             home_page->station_address = c->connection_record.get_string(QStringLiteral("address"));
             home_page->update_db_settings(settings.text);
-            details.db_name = c->database_cache.database_name;
-            details.service_name = c->database_cache.service_name;
         }
         home_page->update_log_on_info();
     }
 
     for (const QString &name : names) {
-        if (home_page)
-            home_page->page_list << name;
         for (const s_view_pair &view : std::as_const(views)) {
             if (view.name != name)
                 continue;
@@ -282,7 +281,7 @@ void bw_dock::give_content_settings(bw_connect *c)
 {
     bw_string &settings = c->database_cache.database_settings;
     settings.set(QStringLiteral("db_path"), c->database_cache.database_folder);
-    content_page->update_settings(settings.text, static_cast<e_user_type>(c->user_type), c->user_details.text,
+    content_page->update_settings(settings.text, static_cast<e_user_type>(own_type(c)), c->user_details.text,
                                   c->content_records, c->content_edit, c->usergroups, c->accounts);
 }
 
@@ -381,7 +380,7 @@ void bw_dock::data_change_slot(QStringList data_types, QStringList data_list)
         if (bw_connect *c = shown_connection()) {
             database_page->style_sets_applied = c->database_cache.style_sets_applied;
             database_page->display_settings(c->database_cache.database_settings.text,
-                                            c->user_type == ut_super_user, c->user_details.text);
+                                            own_type(c) == ut_super_user, c->user_details.text);
         }
     }
 }
@@ -453,9 +452,21 @@ void bw_dock::show_help(QString topic)
     combo_change(QStringLiteral("page_help"));
 }
 
+int bw_dock::own_type(const bw_connect *c) const
+{
+    // Before the log-on reaches the own rights, the connection's.
+    return own_rights && c->state > cs_logging_on ? own_rights->type() : c->user_type;
+}
+
+// A link opens its page only while the user may open it.
 void bw_dock::user_link(QString link)
 {
     const QString bwid = link.mid(link.indexOf(QLatin1Char(':')) + 1);
+    const QString page = link.startsWith(QLatin1String("user:")) ? QStringLiteral("page_users")
+                         : link.startsWith(QLatin1String("org:")) ? QStringLiteral("page_accounts")
+                                                                  : QString();
+    if (page.isEmpty() || !offered_pages().contains(page))
+        return;
     if (link.startsWith(QLatin1String("user:"))) {
         combo_change(QStringLiteral("page_users"));
         if (users_page)

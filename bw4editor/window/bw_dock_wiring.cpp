@@ -229,14 +229,7 @@ void bw_dock::make_connection(short index)
 
     if (home_page) {
         home_page->connection_name = name;
-        s_user_details &details = home_page->user_details;
-        details.user_type = c->user_type;
-        details.account_id = c->user_details.get_string(QStringLiteral("account_id"));
-        details.bwid = c->user_details.get_string(QStringLiteral("bwid"));
-        details.read_only = c->user_details.get_int(QStringLiteral("edit_rs.read_only")) == 1;
         home_page->station_users = c->users;
-        details.db_name = c->database_cache.database_name;
-        details.service_name = c->database_cache.service_name;
     }
     if (database_page) {
         database_page->connection_name = name;

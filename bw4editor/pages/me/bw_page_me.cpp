@@ -28,9 +28,8 @@ const QString help_link_prefix = QStringLiteral("help:");
 bw_page_me::bw_page_me(QWidget *parent, QString spec)
     : QScrollArea(parent), own_rights(bw_own_rights::of(this, parent)), page_spec(spec), force_finish_level(5)
 {
-    // The pause and finish buttons follow the own rights at once.
-    connect(own_rights, &bw_own_rights::changed_signal, this, &bw_page_me::enforce_force_finish_privilege);
-    user_details.user_type = 0;
+    // Whatever the page draws from the own rights follows them at once.
+    connect(own_rights, &bw_own_rights::changed_signal, this, &bw_page_me::draw_own_rights);
     display_logo();
     const auto list = [this](const char *key, QChar separator) {
         return page_spec.get_string(QLatin1String(key)).split(separator, Qt::SkipEmptyParts);
@@ -39,7 +38,6 @@ bw_page_me::bw_page_me(QWidget *parent, QString spec)
     logged_on_list = list("logged_on_list", QLatin1Char('|'));
     platform_list = list("platform_list", QLatin1Char(','));
     agent_list = list("agent_list", QLatin1Char(','));
-    role_titles = QStringLiteral("0,1,2,3,4,5").split(QLatin1Char(','));
 }
 
 QString bw_page_me::plain_tip(const QString &text)

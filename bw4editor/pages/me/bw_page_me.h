@@ -51,9 +51,13 @@ public:
 
     bw_string connection_record;
     QString connection_name;
+    // The pages the dock offers the user now, drawn by the dock from the own
+    // rights; the buttons follow it (offer_pages).
     QStringList page_list;
-    s_user_details user_details;
-    // The logged-on user's rights as the rights gate reads them, shared by the dock's pages.
+    // The logged-on user's rights as the rights gate reads them, shared by the
+    // dock's pages: the own type, record and the station's settings as they
+    // stand now. The page keeps no copy of them: every title, name, panel and
+    // rule of the page reads them here.
     QPointer<bw_own_rights> own_rights;
     // The station's users as the connection holds them: a session names its
     // user from there when it carries no name of its own.
@@ -65,7 +69,6 @@ public:
     QPointer<QWidget> view;
     QPointer<QVBoxLayout> view_layout;
     QPointer<bw_splitter> splitter;
-    bw_string db_settings;
     QString own_service_name;
     QPointer<QProgressBar> log_on_progress_bar;
     QPointer<QLabel> log_on_progress_label;
@@ -84,7 +87,6 @@ public:
     bw_server_display server_heading;
     QStringList exam_status_list;
     QStringList logged_on_list;
-    QStringList role_titles;
     QStringList platform_list;
     QStringList agent_list;
     QString date_format_long_no_day;
@@ -103,10 +105,26 @@ public:
 
     // Main screen
     void display_main_screen();
+    // The pages the user may open now: a shown main screen changes its
+    // buttons at once.
+    void offer_pages(const QStringList &pages);
 
     // Settings and log-on state
+    // The station's settings, the own type, account and service as the own
+    // rights hold them now.
+    const bw_string &settings() const;
+    int own_type() const;
+    QString own_account() const;
+    QString own_service() const;
+    // A user type's title as the station's settings now name it.
+    QString role_title(qint64 type) const;
     void update_db_settings(QString settings);
     void update_log_on_info();
+    // The one road of every value the page draws from the own rights (the
+    // log-on line, the titles of the users' lines, the account rule, the
+    // force buttons): the log-on and every change of the station's settings
+    // or of the own record pass it.
+    void draw_own_rights();
     // Says contact with the station is lost, until the page is cleared for
     // the next log-on.
     void show_contact_lost();
@@ -127,6 +145,9 @@ public:
     // for another); else the session's own; else the record's username; else
     // the session's.
     QString session_name(const bw_string &session) const;
+    // The record of a session's user where it is held here: the own record
+    // for the own session, the users table's for another; else empty.
+    bw_string session_user(const bw_string &session) const;
     bw_user_display create_user_display(bw_string data);
     void update_user_display(bw_user_display display, bw_string data);
     void remove_user(bw_user_display display);
@@ -183,6 +204,7 @@ private:
     void make_users_table();
     void make_servers_table();
     void make_activity_bars();
+    QWidget *make_buttons_pane();
     void place_user(const bw_user_display &display, int row);
     void place_server(const bw_server_display &display, int row);
 

@@ -38,9 +38,10 @@ bool bw_page_me::passes_account_rule(const bw_string &record) const
 {
     // Before the log-on's type is known nothing is held back: the rule is
     // asked again once it is (refresh_results).
-    if (user_details.user_type > 3 || user_details.user_type < 1)
+    const int type = own_type();
+    if (type > 3 || type < 1)
         return true;
-    const QString &account = user_details.account_id;
+    const QString account = own_account();
     const QString own = record.get_string(QStringLiteral("account_id"));
     if (!own.isEmpty())
         return bw_page_rules::belongs_to_account(own, account);

@@ -200,14 +200,16 @@ void bw_page_me::make_activity_bars()
     timer(bars.status_timer, &bw_page_me::status_info_pulse);
 }
 
-void bw_page_me::display_main_screen()
+// The page buttons of the pages offered, the help button, and the help
+// links where the page list names them.
+QWidget *bw_page_me::make_buttons_pane()
 {
-    create_view();
-
+    QWidget *buttons_pane = new QWidget;
+    buttons_pane->setObjectName(QStringLiteral("buttons_pane"));
     QHBoxLayout *button_row = new QHBoxLayout;
     button_row->addStretch(1);
     const auto add_button = [&](const char *page, const char *text_key, const char *icon) {
-        bw_tool_button *button = new bw_tool_button(page_spec.get_string(QLatin1String(text_key)), view,
+        bw_tool_button *button = new bw_tool_button(page_spec.get_string(QLatin1String(text_key)), buttons_pane,
                                                     program_file(QLatin1String(icon)), page_icon_width,
                                                     page_icon_height, QLatin1String(page), 0);
         connect(button, &bw_tool_button::click_signal, this, &bw_page_me::change_view);
@@ -220,6 +222,39 @@ void bw_page_me::display_main_screen()
     add_button("page_help", "help_button", "resources/help.png");
 
     QGridLayout *links = page_list.contains(QStringLiteral("help_links")) ? make_help_links() : nullptr;
+    if (links) {
+        QVBoxLayout *column = new QVBoxLayout(buttons_pane);
+        column->addLayout(button_row);
+        column->addStretch(0);
+        column->addLayout(links);
+        column->addStretch(0);
+    } else {
+        buttons_pane->setLayout(button_row);
+        buttons_pane->setMaximumHeight(buttons_pane_height);
+    }
+    return buttons_pane;
+}
+
+void bw_page_me::offer_pages(const QStringList &pages)
+{
+    if (pages == page_list)
+        return;
+    page_list = pages;
+    // The logo and the log-on progress show no page buttons.
+    if (!log_on_label || !splitter || splitter->count() == 0)
+        return;
+    QWidget *pane = make_buttons_pane();
+    if (QWidget *old = splitter->replaceWidget(0, pane))
+        old->deleteLater();
+    else
+        delete pane;
+    splitter->setCollapsible(0, false);
+    splitter->setStretchFactor(0, 1);
+}
+
+void bw_page_me::display_main_screen()
+{
+    create_view();
 
     log_on_label = new QLabel(view);
     log_on_label->setObjectName(QStringLiteral("log_on_label"));
@@ -229,7 +264,7 @@ void bw_page_me::display_main_screen()
     QString versions = page_spec.get_string(QStringLiteral("editor_version")) + QLatin1Char(' ')
                        + version_text(QLatin1String(editor_version));
     // The personal database has no station, so no station version to name.
-    const QString station_version = version_text(db_settings.get_string(QStringLiteral("server_version_number")));
+    const QString station_version = version_text(settings().get_string(QStringLiteral("server_version_number")));
     if (!station_version.isEmpty())
         versions += QLatin1Char('\n') + page_spec.get_string(QStringLiteral("server_version")) + QLatin1Char(' ')
                     + station_version;
@@ -246,18 +281,7 @@ void bw_page_me::display_main_screen()
     foot->addStretch(0);
     foot->addWidget(version);
 
-    QWidget *buttons_pane = new QWidget(splitter);
-    buttons_pane->setObjectName(QStringLiteral("buttons_pane"));
-    if (links) {
-        QVBoxLayout *column = new QVBoxLayout(buttons_pane);
-        column->addLayout(button_row);
-        column->addStretch(0);
-        column->addLayout(links);
-        column->addStretch(0);
-    } else {
-        buttons_pane->setLayout(button_row);
-    }
-    splitter->addWidget(buttons_pane);
+    splitter->addWidget(make_buttons_pane());
 
     if (live_panel.shown) {
         make_panel_frame(live_panel, live_heading(), "ffe8e8");
@@ -295,8 +319,6 @@ void bw_page_me::display_main_screen()
         if (i != system_index)
             splitter->setStretchFactor(i, panel_stretch);
     }
-    if (!links)
-        buttons_pane->setMaximumHeight(buttons_pane_height);
     view_layout->addWidget(splitter, 1);
     view_layout->addLayout(foot);
 }

@@ -58,7 +58,7 @@ bw_result_display bw_page_me::create_results_display(bw_string data, QPointer<QW
         + QDateTime::fromString(data.get_string(QStringLiteral("start_time")), stamp_form)
               .toString(date_format_long_no_day));
     display.started_label->hide();
-    if (user_details.user_type > 3) {
+    if (own_type() > 3) {
         display.percent_label = name_label();
         display.percent_label->hide();
     }

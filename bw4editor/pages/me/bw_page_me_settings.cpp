@@ -15,6 +15,35 @@ bw_page_rules::s_asker bw_page_me::asker() const
     return own_rights ? own_rights->asker() : bw_page_rules::s_asker();
 }
 
+const bw_string &bw_page_me::settings() const
+{
+    static const bw_string none;
+    return own_rights ? own_rights->asker().settings : none;
+}
+
+int bw_page_me::own_type() const
+{
+    return own_rights ? own_rights->type() : 0;
+}
+
+QString bw_page_me::own_account() const
+{
+    return own_rights ? own_rights->own().get_string(QStringLiteral("account_id")) : QString();
+}
+
+QString bw_page_me::own_service() const
+{
+    return settings().get_string(QStringLiteral("service_name"));
+}
+
+// A type outside the titles is a guest's.
+QString bw_page_me::role_title(qint64 type) const
+{
+    if (type < 0 || type >= bw_page_rules::role_count)
+        type = 0;
+    return bw_page_rules::role_title(settings(), page_spec, int(type));
+}
+
 // The rights gate's rule: nobody forces their own attempt, a read-only user
 // forces none, and only from the station's level on.
 bool bw_page_me::may_force(const QString &bwid) const
@@ -50,7 +79,7 @@ void bw_page_me::refresh_results(QList<bw_result_display> &list)
     QList<int> marked;
     for (int i = 0; i < list.size(); ++i) {
         bw_result_display &display = list[i];
-        if (user_details.user_type <= 3 && !passes_account_rule(display.record)) {
+        if (own_type() <= 3 && !passes_account_rule(display.record)) {
             marked << i;
             continue;
         }
@@ -61,7 +90,7 @@ void bw_page_me::refresh_results(QList<bw_result_display> &list)
             + QDateTime::fromString(display.record.get_string(QStringLiteral("start_time")),
                                     QStringLiteral("yyyyMMddhhmmss"))
                   .toString(date_format_long_no_day));
-        if (user_details.user_type >= 4 && !display.percent_label) {
+        if (own_type() >= 4 && !display.percent_label) {
             // Its place is in its display's detail row, beside the start time:
             // opened before the next layout, it shows there, not as a window
             // of its own.
@@ -96,7 +125,7 @@ void bw_page_me::refresh_users()
     QList<int> marked;
     for (int i = 0; i < user_displays.size(); ++i) {
         const bw_user_display &display = user_displays.at(i);
-        if (user_details.user_type == 5
+        if (own_type() == 5
             || station_address.contains(display.record.get_string(QStringLiteral("host_name")))) {
             update_user_display(display, display.record);
             continue;
@@ -110,45 +139,70 @@ void bw_page_me::refresh_users()
             user_displays.removeAt(marked.at(i));
 }
 
-void bw_page_me::update_db_settings(QString settings)
+void bw_page_me::update_db_settings(QString text)
 {
-    db_settings = bw_string(settings);
+    // The dock's holder has the log-on from the dock; a page built alone
+    // gives its own the settings.
+    if (own_rights)
+        own_rights->page_log_on(this, own_rights->type(), own_rights->own().text, text);
+    draw_own_rights();
     if (!date_format_long_no_day.isEmpty())
         return;
-    date_format_long_no_day = db_settings.get_string(QStringLiteral("date_format_long_no_day"));
+    date_format_long_no_day = settings().get_string(QStringLiteral("date_format_long_no_day"));
     if (date_format_long_no_day.isEmpty())
         return;
-    date_format_time_only = db_settings.get_string(QStringLiteral("date_format_time_only"));
+    date_format_time_only = settings().get_string(QStringLiteral("date_format_time_only"));
     refresh_results(live_results);
     refresh_results(paused_results);
 
-    const int level = int(qMax<qint64>(2, db_settings.get_int(QStringLiteral("can_force_finish"))));
+    const int level = int(qMax<qint64>(2, settings().get_int(QStringLiteral("can_force_finish"))));
     if (level != force_finish_level) {
         force_finish_level = level;
         enforce_force_finish_privilege();
     }
-    role_titles.clear();
-    for (int type = 0; type < bw_page_rules::role_count; ++type)
-        role_titles << bw_page_rules::role_title(db_settings, page_spec, type);
     refresh_users();
 
-    const int type = user_details.user_type;
-    live_panel.shown = paused_panel.shown = db_settings.get_int(QStringLiteral("show_live_button"), 5) <= type;
-    users_panel.shown = db_settings.get_int(QStringLiteral("show_status_button"), 5) <= type;
+    const int type = own_type();
+    live_panel.shown = paused_panel.shown = settings().get_int(QStringLiteral("show_live_button"), 5) <= type;
+    users_panel.shown = settings().get_int(QStringLiteral("show_status_button"), 5) <= type;
     status_panel.shown = type == 5;
-    system_panel.shown = type >= 3 && db_settings.get_int(QStringLiteral("db_type"), 0) > 0;
+    system_panel.shown = type >= 3 && settings().get_int(QStringLiteral("db_type"), 0) > 0;
+}
+
+void bw_page_me::draw_own_rights()
+{
+    update_log_on_info();
+    for (const bw_user_display &display : std::as_const(user_displays))
+        update_user_display(display, display.record);
+    // Attempts of another account go with a rank that no longer sees them.
+    bool gone = false;
+    for (QList<bw_result_display> *list : {&live_results, &paused_results})
+        for (qsizetype i = list->size() - 1; i >= 0; --i)
+            if (!passes_account_rule(list->at(i).record)) {
+                remove_display(*list, int(i));
+                gone = true;
+            }
+    if (gone) {
+        refresh_live_heading();
+        refresh_paused_heading();
+    }
+    enforce_force_finish_privilege();
 }
 
 void bw_page_me::update_log_on_info()
 {
     if (!log_on_label)
         return;
-    QString name = connection_record.get_string(QStringLiteral("username"));
+    // The own record's username as the station now holds it; before the
+    // log-on has one, the connection's.
+    QString name = own_rights ? own_rights->own().get_string(QStringLiteral("username")) : QString();
+    if (name.isEmpty())
+        name = connection_record.get_string(QStringLiteral("username"));
     if (name.isEmpty())
         name = page_spec.get_string(QStringLiteral("local_log_on"));
     name.remove(QStringLiteral("(s)"));
-    const int type = user_details.user_type;
-    const QString title = type >= 1 ? bw_page_rules::role_title(db_settings, page_spec, type) : QString();
+    const int type = own_type();
+    const QString title = type >= 1 ? role_title(type) : QString();
     // The line is bold markup around names typed by the user and a title the
     // station chose: those are shown as they are, never read as markup.
     log_on_label->setText(page_spec.get_string(QStringLiteral("connection")) + QStringLiteral(" <b>")
@@ -198,7 +252,9 @@ void bw_page_me::enforce_force_finish_privilege()
 void bw_page_me::clear()
 {
     contact_lost = false;
-    db_settings = bw_string();
+    // A page built alone holds its own rights: they go with the log-on.
+    if (own_rights && own_rights->parent() == this)
+        own_rights->clear();
     for (const bw_result_display &display : std::as_const(live_results))
         remove_result(display);
     live_results.clear();
@@ -235,7 +291,6 @@ void bw_page_me::clear()
 
     display_logo();
     date_format_long_no_day.clear();
-    user_details.account_id.clear();
     station_users = nullptr;
     station_address.clear();
     // Another station, or another log-on, may use another service.
@@ -244,7 +299,6 @@ void bw_page_me::clear()
     status_panel.status_message = page_spec.get_string(QStringLiteral("normal_status"));
     users_panel.guests_count = 0;
     users_panel.users_count = 0;
-    user_details.user_type = 0;
     for (bw_splitter_panel *panel : {&live_panel, &paused_panel, &users_panel, &status_panel, &system_panel})
         panel->shown = false;
 }

@@ -11,7 +11,7 @@ void bw_page_me::status_information(const bw_string &data)
     if (system_bars.status_timer)
         system_bars.status_timer->start();
     status_users(data);
-    if (user_details.user_type != 5)
+    if (own_type() != 5)
         return;
     status_servers(data);
     refresh_status_heading();
@@ -29,8 +29,7 @@ void bw_page_me::status_users(const bw_string &data)
             break;
         if (!passes_account_rule(user))
             continue;
-        if (user_details.user_type < 5
-            && user.get_string(QStringLiteral("service_name")) != user_details.service_name)
+        if (own_type() < 5 && user.get_string(QStringLiteral("service_name")) != own_service())
             continue;
         const QString bwid = user.get_string(QStringLiteral("bwid"));
         if (bwid.isEmpty()) {
@@ -73,7 +72,7 @@ void bw_page_me::refresh_users_heading()
 QString bw_page_me::users_heading() const
 {
     QString heading = page_spec.get_string(QStringLiteral("user_list_heading"));
-    if (user_details.user_type == 5) {
+    if (own_type() == 5) {
         heading += page_spec.get_string(QStringLiteral("user_list_heading_guests"));
         heading.replace(QStringLiteral("__guests_number__"), QString::number(users_panel.guests_count));
     }

@@ -32,7 +32,7 @@ bw_user_display bw_page_me::create_user_display(bw_string data)
     display.bwid = data.get_string(QStringLiteral("bwid"));
     display.record = data;
     display.icon_label = new QLabel;
-    const bool same_service = data.get_string(QStringLiteral("service_name")) == user_details.service_name;
+    const bool same_service = data.get_string(QStringLiteral("service_name")) == own_service();
     const QString account = data.get_string(QStringLiteral("account_name"));
     // The name is drawn with the rest of the line (update_user_display).
     if (data.get_int(QStringLiteral("user_type")) == 5) {
@@ -50,7 +50,7 @@ bw_user_display bw_page_me::create_user_display(bw_string data)
         }
     }
     display.host_label = name_label(data.get_string(QStringLiteral("host_name")));
-    if (user_details.user_type > 3)
+    if (own_type() > 3)
         display.host_label->setToolTip(plain_tip(data.get_string(QStringLiteral("db_name")) + QStringLiteral(", ")
                                                  + data.get_string(QStringLiteral("service_name"))));
     display.exam_label = name_label(data.get_string(QStringLiteral("exam_name")));
@@ -69,6 +69,19 @@ bw_user_display bw_page_me::create_user_display(bw_string data)
     return display;
 }
 
+// The user's record as stored here follows the station's notices; the
+// session's own fields are as the station last told of its sessions.
+bw_string bw_page_me::session_user(const bw_string &session) const
+{
+    const QString bwid = session.get_string(QStringLiteral("bwid"));
+    bw_string user;
+    if (!bwid.isEmpty() && own_rights && bwid == own_rights->own().get_string(QStringLiteral("bwid")))
+        user = own_rights->own();
+    else if (!bwid.isEmpty() && station_users)
+        user.text = station_users->get_record(bwid);
+    return user;
+}
+
 QString bw_page_me::session_name(const bw_string &session) const
 {
     const auto names = [](const bw_string &record) {
@@ -76,14 +89,7 @@ QString bw_page_me::session_name(const bw_string &session) const
                 + record.get_string(QStringLiteral("last_name")))
             .trimmed();
     };
-    // The user's record as stored here follows the station's notices; the
-    // session's own names are as the station last told of its sessions.
-    const QString bwid = session.get_string(QStringLiteral("bwid"));
-    bw_string user;
-    if (!bwid.isEmpty() && own_rights && bwid == own_rights->own().get_string(QStringLiteral("bwid")))
-        user = own_rights->own();
-    else if (!bwid.isEmpty() && station_users)
-        user.text = station_users->get_record(bwid);
+    const bw_string user = session_user(session);
     QString name = names(user);
     if (name.isEmpty())
         name = names(session);
@@ -102,11 +108,13 @@ void bw_page_me::update_user_display(bw_user_display display, bw_string data)
             minutes > 0 ? QString::number(minutes) + QLatin1Char(' ') + page_spec.get_string(QStringLiteral("minutes"))
                         : QString());
     }
-    const QString type_text = data.get_string(QStringLiteral("user_type"));
-    const qint64 type = data.get_int(QStringLiteral("user_type"));
+    // The type as the user's record now holds it, where it is held here.
+    const bw_string user = session_user(data);
+    const bw_string &typed = user.get_string(QStringLiteral("user_type")).isEmpty() ? data : user;
+    const QString type_text = typed.get_string(QStringLiteral("user_type"));
+    const qint64 type = typed.get_int(QStringLiteral("user_type"));
     if (display.role_label) {
-        const qint64 index = qMax<qint64>(0, type);
-        display.role_label->setText(index < role_titles.size() ? role_titles.at(int(index)) : role_titles.value(0));
+        display.role_label->setText(role_title(type));
     }
     if (display.icon_label) {
         // Only a user type the page knows names a picture file.

@@ -529,8 +529,7 @@ void test_interface_texts::the_home_page_finds_every_text()
     bw_page_me page(nullptr, spec);
     page.resize(1200, 900);
     page.show();
-    page.user_details.user_type = ut_super_user;
-    page.user_details.service_name = QStringLiteral("Main");
+    page.own_rights->log_on(ut_super_user, QString(), QString());
     page.station_address = QStringLiteral("127.0.0.1");
     page.connection_record = bw_string(QStringLiteral("<connection_name>Main</connection_name>"));
     page.update_db_settings(QStringLiteral("<date_format_long_no_day>d MMMM yyyy</date_format_long_no_day>"
@@ -539,7 +538,6 @@ void test_interface_texts::the_home_page_finds_every_text()
     page.page_list = QStringList{"page_me", "page_content", "page_users", "page_user_groups", "page_accounts",
                                  "page_analysis", "page_database", "page_logs", "help_links", "page_help"};
     page.clear();
-    page.user_details.user_type = ut_super_user;
     page.own_rights->log_on(ut_super_user, QStringLiteral("<bwid>me</bwid>"), QString());
     page.update_db_settings(QStringLiteral("<date_format_long_no_day>d MMMM yyyy</date_format_long_no_day>"
                                            "<show_live_button>2</show_live_button><show_status_button>2</show_status_button>"

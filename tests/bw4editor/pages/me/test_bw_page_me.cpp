@@ -134,20 +134,17 @@ std::unique_ptr<bw_page_me> logged_on(int type, const QString &text = settings, 
                                       const QString &account = QString())
 {
     std::unique_ptr<bw_page_me> page(new bw_page_me(nullptr, page_spec()));
-    // The own rights as the dock keeps them for its pages.
+    // The own rights as the dock keeps them for its pages, on the station's service "Main".
+    const QString held = text + QStringLiteral("<service_name>Main</service_name>");
     page->own_rights->log_on(type,
                              bw_string::element(QStringLiteral("bwid"), own)
                                  + bw_string::element(QStringLiteral("account_id"), account),
-                             text);
+                             held);
     page->resize(1200, 800);
     page->connection_record = bw_string(QStringLiteral("<connection_name>Main station</connection_name>"
                                                        "<username>ann(s)</username><address>127.0.0.1</address>"));
-    page->user_details.user_type = type;
-    page->user_details.bwid = own;
-    page->user_details.account_id = account;
-    page->user_details.service_name = QStringLiteral("Main");
     page->station_address = QStringLiteral("127.0.0.1");
-    page->update_db_settings(text);
+    page->update_db_settings(held);
     page->page_list = QStringList{"page_me"} + station_pages;
     page->display_main_screen();
     return page;
@@ -191,7 +188,8 @@ void test_bw_page_me::logo_view_and_help_links()
                                 "<tooltip>Tip %1</tooltip></button>")
                      .arg(i);
     bw_page_me page(nullptr, page_spec(QStringLiteral("help_link_buttons"), links));
-    QCOMPARE(page.role_titles, QStringList({"0", "1", "2", "3", "4", "5"}));
+    // Before any settings, a type's title is the page's own word for it.
+    QCOMPARE(page.role_title(5), QStringLiteral("Super user"));
     QCOMPARE(page.force_finish_level, 5);
     const QList<bw_tool_button *> made = buttons_of(page.view, 1);
     QCOMPARE(made.size(), buttons);
@@ -403,19 +401,20 @@ void test_bw_page_me::main_screen_panels_and_lines()
 void test_bw_page_me::settings_apply_once_per_log_on()
 {
     bw_page_me page(nullptr, page_spec());
-    page.user_details.user_type = 3;
+    page.own_rights->log_on(3, QString(), QString());
     page.update_db_settings(QStringLiteral("<can_force_finish>4</can_force_finish>"));
-    QCOMPARE(page.db_settings.text, QStringLiteral("<can_force_finish>4</can_force_finish>"));
+    QCOMPARE(page.settings().text, QStringLiteral("<can_force_finish>4</can_force_finish>"));
     QCOMPARE(page.force_finish_level, 5);
     QVERIFY(!page.system_panel.shown);
     page.update_db_settings(settings);
     QCOMPARE(page.force_finish_level, 2);
-    QCOMPARE(page.role_titles.at(5), QStringLiteral("Super user"));
+    QCOMPARE(page.role_title(5), QStringLiteral("Super user"));
     QVERIFY(page.system_panel.shown && page.live_panel.shown && !page.status_panel.shown);
-    // Applied: later texts only replace the stored one.
+    // Applied once: later texts replace the held ones, and the titles are
+    // drawn from them.
     page.update_db_settings(QString(settings).replace(QStringLiteral("Super user"), QStringLiteral("Chief")));
-    QCOMPARE(page.role_titles.at(5), QStringLiteral("Super user"));
-    QVERIFY(page.db_settings.text.contains(QStringLiteral("Chief")));
+    QCOMPARE(page.role_title(5), QStringLiteral("Chief"));
+    QVERIFY(page.settings().text.contains(QStringLiteral("Chief")));
 }
 
 void test_bw_page_me::result_display_shows_the_record_data()
@@ -586,7 +585,7 @@ void test_bw_page_me::percentage_made_later_stays_in_its_row()
     page->data_available_slot(QStringLiteral("live_result_info"), live_info({result(QStringLiteral("a"))}));
     QVERIFY(!page->live_results.at(0).percent_label);
     page->date_format_long_no_day.clear();
-    page->user_details.user_type = 4;
+    page->own_rights->log_on(4, page->own_rights->own().text, settings);
     page->update_db_settings(settings);
     bw_result_display &a = page->live_results[0];
     QVERIFY(a.percent_label);
@@ -1184,7 +1183,7 @@ void test_bw_page_me::clear_returns_to_logged_off()
     QVERIFY(page->live_results.isEmpty() && page->user_displays.isEmpty() && page->server_displays.isEmpty());
     QVERIFY(page->own_service_name.isEmpty());
     QVERIFY(page->date_format_long_no_day.isEmpty());
-    QCOMPARE(page->user_details.user_type, 0);
+    QCOMPARE(page->own_type(), 0);
     QVERIFY(!page->live_panel.shown && !page->status_panel.shown);
     QCOMPARE(page->status_panel.status_message, spec_text(QStringLiteral("normal_status")));
     QVERIFY(page->view->findChild<QLabel *>(QStringLiteral("version_label")));
@@ -1192,7 +1191,7 @@ void test_bw_page_me::clear_returns_to_logged_off()
     QVERIFY(!bar && !name);
 
     // The next station's service is learnt anew.
-    page->user_details.user_type = 5;
+    page->own_rights->log_on(5, QString(), QString());
     page->station_address = QStringLiteral("127.0.0.1");
     page->data_available_slot(
         QStringLiteral("status_information"),

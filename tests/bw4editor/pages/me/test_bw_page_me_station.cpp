@@ -24,6 +24,8 @@ private slots:
     void a_session_without_names_is_named_from_its_user();
     void a_session_follows_its_users_record_data();
     void a_session_follows_its_users_record();
+    void the_home_page_follows_the_own_rights_and_titles_data();
+    void the_home_page_follows_the_own_rights_and_titles();
 };
 
 namespace {
@@ -48,7 +50,7 @@ int find(const QList<bw_result_display> &list, const QString &bwid)
 // The real main window whose one station connection, "School station", leads
 // to the stand-in station and waits to be logged on.
 std::unique_ptr<bw4editor> open_editor(const bw_test::station &station, bw_test::fresh_home &home,
-                                       bw_test::program_folder &program)
+                                       bw_test::program_folder &program, const QString &username = QStringLiteral("admin"))
 {
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     program.write(QStringLiteral("ports.txt"), QStringLiteral("<local_server_port>%1</local_server_port>"
@@ -60,10 +62,11 @@ std::unique_ptr<bw4editor> open_editor(const bw_test::station &station, bw_test:
         home.data_folder() + QStringLiteral("configuration.bwc"),
         bw_test::encipher(QStringLiteral("<db_connections><connection><connection_id>id-s</connection_id>"
                                          "<connection_name>School station</connection_name><address>127.0.0.1</address>"
-                                         "<port>%1</port><username>admin</username><password>secret</password>"
+                                         "<port>%1</port><username>%2</username><password>secret</password>"
                                          "<auto_log_on>1</auto_log_on></connection></db_connections>"
                                          "<do_not_check_for_updates>1</do_not_check_for_updates>")
-                              .arg(station.port())));
+                              .arg(station.port())
+                              .arg(username)));
     std::unique_ptr<bw4editor> window(new bw4editor(nullptr, Qt::Window, home.data_folder(), QRect(0, 0, 1920, 1080)));
     window->quit_application = [] {};
     window->resize(1300, 900);
@@ -89,6 +92,26 @@ void choose(bw_dock *dock, const QString &name)
     else
         dock->connection_list->setCurrentIndex(index);
 }
+// The title on the users panel's line of the user's session; empty when none.
+QString session_title(const bw_page_me *page, const QString &bwid)
+{
+    for (const bw_user_display &display : std::as_const(page->user_displays))
+        if (display.bwid == bwid && display.role_label)
+            return display.role_label->text();
+    return QString();
+}
+
+// The pages the home page's buttons open, in their order.
+QStringList page_buttons(const bw_page_me *page)
+{
+    QStringList names;
+    if (page->splitter && page->splitter->count() > 0)
+        for (bw_tool_button *button : page->splitter->widget(0)->findChildren<bw_tool_button *>())
+            if (button->number == 0 && !button->isHidden())
+                names << button->name;
+    return names;
+}
+
 // The name on the users panel's line of the user's session; null when none.
 bw_label *session_line(const bw_page_me *page, const QString &bwid)
 {
@@ -309,6 +332,99 @@ void test_bw_page_me_station::a_session_follows_its_users_record()
                                   [&] { return school->users->get_record(user).isEmpty(); }, 200));
     QVERIFY(line_of());
     QCOMPARE(line_of()->text(), shown);
+}
+
+void test_bw_page_me_station::the_home_page_follows_the_own_rights_and_titles_data()
+{
+    QTest::addColumn<QString>("user");   // logged on as
+    QTest::addColumn<QString>("table");  // of the other editor's change
+    QTest::addColumn<QString>("bwid");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("open");      // the page in view when the change comes
+    QTest::addColumn<QString>("log_on");    // the log-on line's name and title after it
+    QTest::addColumn<QString>("listed");    // a logged-on user
+    QTest::addColumn<QString>("title");     // the title of that user's line after it
+    QTest::addColumn<QStringList>("offered");
+    const QStringList super{"page_me",       "page_content",  "page_users", "page_user_groups", "page_accounts",
+                            "page_analysis", "page_database", "page_logs",  "page_help"};
+    const QStringList learning_manager{"page_me", "page_users", "page_user_groups", "page_help"};
+    // The stand-in station names the super user "Principal" and the learning manager "Head of year".
+    QTest::newRow("the own type's title renamed")
+        << "admin" << "settings" << "" << "super_user_title" << "Head of exams" << "page_users"
+        << "admin (Head of exams)" << "u-admin" << "Head of exams" << super;
+    QTest::newRow("another's type's title renamed")
+        << "admin" << "settings" << "" << "database_manager_title" << "Keeper" << "page_users"
+        << "admin (Principal)" << "u-manager" << "Keeper" << super;
+    QTest::newRow("the own user made a learning manager")
+        << "admin" << "users" << "u-admin" << "user_type" << "3" << "page_accounts"
+        << "admin (Head of year)" << "u-admin" << "Head of year" << learning_manager;
+    QTest::newRow("a database manager made a super user")
+        << "manager" << "users" << "u-manager" << "user_type" << "5" << "page_users"
+        << "manager (Principal)" << "u-manager" << "Principal" << super;
+    QTest::newRow("the own username renamed")
+        << "admin" << "users" << "u-admin" << "username" << "head" << "page_users"
+        << "head (Principal)" << "u-admin" << "Principal" << super;
+}
+
+// Another editor renames a user type or changes the logged-on user's own
+// record while the home page shows the station: the log-on line, the titles
+// of the users' lines, the pages the view offers and the home page's buttons
+// follow at once, where they kept the log-on's until the next log-on. A page
+// in view that the user may no longer open closes to the home page; one still
+// offered stays in view.
+void test_bw_page_me_station::the_home_page_follows_the_own_rights_and_titles()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, table);
+    QFETCH(QString, bwid);
+    QFETCH(QString, tag);
+    QFETCH(QString, value);
+    QFETCH(QString, open);
+    QFETCH(QString, log_on);
+    QFETCH(QString, listed);
+    QFETCH(QString, title);
+    QFETCH(QStringList, offered);
+    bw_test::station station;
+    QVERIFY(station.started());
+    // Learning managers may open the users and user groups pages.
+    for (const char *granted : {"users_page", "user_groups_page"})
+        QVERIFY(station.amend(QStringLiteral("settings"), QString(),
+                              QStringLiteral("editor_pages.learning_manager_access.") + QLatin1String(granted),
+                              QStringLiteral("1")));
+    content_window::second_editor other;
+    QVERIFY(other.log_on(station.port()));
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    std::unique_ptr<bw4editor> window = open_editor(station, home, program, user);
+    bw_dock *dock = window->docks.value(0);
+    bw_connect *school = log_on_to_school(window.get(), dock);
+    QVERIFY(school);
+    bw_page_me *page = dock->home_page;
+    QVERIFY(bw_test::wait_until([&] {
+        return school->state == cs_connected && !school->sync_running && page->log_on_label
+               && !session_title(page, listed).isEmpty() && dock->offered_pages().contains(open);
+    }));
+    dock->combo_change(open);
+    QCOMPARE(dock->page_stack->currentWidget()->objectName(), open);
+    const auto line = [page] {
+        return page->log_on_label ? page->log_on_label->text() : QString();
+    };
+    const QString shown_log_on = QStringLiteral("<b>") + log_on + QStringLiteral("</b>");
+    const auto followed = [&] {
+        return line().contains(shown_log_on) && session_title(page, listed) == title
+               && dock->offered_pages() == offered;
+    };
+    QVERIFY(!followed());
+
+    QVERIFY(station.amend(table, bwid, tag, value));
+    QVERIFY2(bw_test::synced_until([school] { school->activity_timer_slot(); }, followed, 200),
+             qPrintable(line() + QLatin1Char('|') + session_title(page, listed) + QLatin1Char('|')
+                        + dock->offered_pages().join(QLatin1Char(','))));
+    QCOMPARE(page->page_list, offered);
+    QCOMPARE(page_buttons(page), offered.mid(1));
+    const QString in_view = offered.contains(open) ? open : QStringLiteral("page_me");
+    QCOMPARE(dock->page_stack->currentWidget()->objectName(), in_view);
 }
 
 // The station stops while the home page shows it: the page stays, but says
