@@ -51,10 +51,19 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
     // Made before the pages, which each find it here.
     own_rights = new bw_own_rights(this);
     // The pages offered follow the own rights: a change of the own type or of
-    // the station's settings is drawn again once the pages have taken it.
+    // the station's settings that changes them is drawn again once the pages
+    // have taken it (each page follows the rights itself).
     connect(
         own_rights, &bw_own_rights::changed_signal, this,
-        [this] { bw_question::when_free(this, [this] { get_connection_state(); }); }, Qt::QueuedConnection);
+        [this] {
+            bw_question::when_free(this, [this] {
+                bw_connect *c = shown_connection();
+                if (c && c->state > cs_logging_on
+                    && visible_pages(c) != (home_page ? home_page->page_list : offered_pages()))
+                    get_connection_state();
+            });
+        },
+        Qt::QueuedConnection);
     // Every page specification.bwc names is a view; a page is built when it is
     // first offered, so a start builds only what its first view needs.
     page_stack = new QStackedWidget(this);
