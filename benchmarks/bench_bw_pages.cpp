@@ -243,10 +243,9 @@ void home_live_burst(benchmark::State &state)
 {
     bw_page_me page(nullptr, page_spec("me_spec"));
     page.resize(1200, 800);
-    page.user_details.user_type = ut_super_user;
-    page.user_details.bwid = QStringLiteral("u-me");
-    page.user_details.service_name = QStringLiteral("Main");
-    page.update_db_settings(settings);
+    const QString held = settings + QStringLiteral("<service_name>Main</service_name>");
+    page.own_rights->log_on(ut_super_user, QStringLiteral("<bwid>u-me</bwid>"), held);
+    page.update_db_settings(held);
     page.page_list = QStringList{"page_me", "page_content", "page_users"};
     page.display_main_screen();
     page.show();
