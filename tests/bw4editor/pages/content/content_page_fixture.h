@@ -133,6 +133,21 @@ public:
         page->view_button_slot(bwid);
         QCOMPARE(page->content_list.bwid(page->shown_record), bwid);
     }
+
+    // The record shown with its exam editor open on the editor's tab (its
+    // screens' data is here), the exam's own settings chosen in its tree;
+    // null when the editor did not open.
+    bw_edit *open_editor(const QString &bwid)
+    {
+        page->sync_edit_data_flag = true;
+        show(bwid);
+        page->content_tabs->setCurrentIndex(3);
+        bw_edit *editor = page->editor;
+        if (!editor || !editor->tree || editor->tree->topLevelItemCount() == 0)
+            return nullptr;
+        editor->tree->setCurrentItem(editor->tree->topLevelItem(0));
+        return editor;
+    }
 };
 
 }  // namespace content_page

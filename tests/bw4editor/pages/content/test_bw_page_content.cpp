@@ -693,12 +693,8 @@ void test_bw_page_content::an_exam_setting_refused_leaves_the_editor()
                                                  "<mark_button>0</mark_button></options_and_buttons>"))});
     fixture.log_on(ut_tutor);
     bw_page_content &page = *fixture.page;
-    page.sync_edit_data_flag = true;  // the screens' data is here: the editor opens
-    fixture.show(QStringLiteral("c-1"));
-    page.content_tabs->setCurrentIndex(3);
-    bw_edit *editor = page.editor;
-    QVERIFY(editor->tree && editor->tree->topLevelItemCount() > 0);
-    editor->tree->setCurrentItem(editor->tree->topLevelItem(0));
+    bw_edit *editor = fixture.open_editor(QStringLiteral("c-1"));
+    QVERIFY(editor);
     QCheckBox *box = editor->control_mark_button_row.check_box;
     QVERIFY(box && box->isEnabled());
     QVERIFY(!box->isChecked());
@@ -767,12 +763,8 @@ void test_bw_page_content::an_exam_setting_changed_under_an_edit_is_told_in_the_
     page_fixture fixture({record.text});
     fixture.log_on(ut_tutor);
     bw_page_content &page = *fixture.page;
-    page.sync_edit_data_flag = true;  // the screens' data is here: the editor opens
-    fixture.show(QStringLiteral("c-1"));
-    page.content_tabs->setCurrentIndex(3);
-    bw_edit *editor = page.editor;
-    QVERIFY(editor->tree && editor->tree->topLevelItemCount() > 0);
-    editor->tree->setCurrentItem(editor->tree->topLevelItem(0));
+    bw_edit *editor = fixture.open_editor(QStringLiteral("c-1"));
+    QVERIFY(editor);
 
     // The author's edit, by the field's control.
     if (tag == QLatin1String("options_and_buttons.mark_button")) {
