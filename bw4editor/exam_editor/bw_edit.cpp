@@ -6,6 +6,8 @@
 
 #include "core/text/bw_bwml.h"
 
+#include <QGraphicsProxyWidget>
+#include <QKeyEvent>
 #include <QTabBar>
 
 #include <algorithm>
@@ -246,6 +248,7 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     layout_scene = new QGraphicsScene(layout_view);
     layout_scene->setSceneRect(0, 0, scene_side, scene_side);
     layout_view->setScene(layout_scene);
+    layout_view->installEventFilter(this);
     // Once the selected object has shown its panel.
     connect(layout_scene.data(), &QGraphicsScene::selectionChanged, this, &bw_edit::keep_selection_in_view,
             Qt::QueuedConnection);
@@ -265,6 +268,27 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
 
     auto *editor_layout = new QVBoxLayout(this);
     editor_layout->addWidget(main_splitter);
+}
+
+bool bw_edit::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == layout_view && layout_scene && (type == QEvent::ShortcutOverride || type == QEvent::KeyPress)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination());
+        const bool undo = key->matches(QKeySequence::Undo) || (undo_button && pressed == undo_button->shortcut());
+        const bool redo = key->matches(QKeySequence::Redo) || (redo_button && pressed == redo_button->shortcut());
+        auto *holder = qgraphicsitem_cast<QGraphicsProxyWidget *>(layout_scene->focusItem());
+        QWidget *field = holder && holder->widget() ? holder->widget()->focusWidget() : nullptr;
+        if ((undo || redo) && field && !qobject_cast<QTextEdit *>(field)) {
+            // Taken here, never by the field: the editor's own undo answers.
+            event->accept();
+            if (type == QEvent::KeyPress)
+                undo ? this->undo() : this->redo();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString bw_edit::question_title() const

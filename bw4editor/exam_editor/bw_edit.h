@@ -730,6 +730,12 @@ public:
     // Queues the field of the edited screen as a step of its own to undo,
     // back to the value it showed, and sets the text in the live record.
     void queue_screen_setting(const QString &field, const QString &text, const QVariant &value);
+    // The one road of an author's edit of a screen's own field (a setting of
+    // its panel, its name in the tree): the step open before it ends, the
+    // edit is queued as one undo step of its own that puts back the value
+    // the field had, and the live record takes it. Nothing when the value is
+    // the one the field has.
+    void queue_screen_edit(bw_screen *screen, const QString &field, const QString &value);
     // The menu entry's value as a small integer; false when it has none.
     static bool menu_choice(QComboBox *menu, int index, int &value);
 
@@ -834,6 +840,13 @@ public:
 
     // ---- Style graphic sizes (bw_edit_style_sizes.cpp) ----
     void get_style_graphic_sizes();
+
+protected:
+    // The undo and redo keys are the editor's in every field of the layout's
+    // panels: a box's own undo of its text would be an edit of its own, which
+    // the editor's next undo would take back in its stead, and the step the
+    // author meant would stay. A text being written in place keeps them.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void call_to_connection_signal(QString, int);

@@ -500,12 +500,10 @@ void bw_edit::tree_item_changed(QTreeWidgetItem *item, int)
             const QString id = get_unique_screen_id(changed->text(0).simplified(), i);
             changed->setText(0, id);
             filling = false;
-            QPointer<bw_screen> renamed = screen;
-            add_change_to_queue(renamed->screen_bwid, QStringLiteral("screen_id"), id, QString(), QString());
-            // The rename lies over the screen's record as every pending change
+            // A step of the screen's undo of its own, as every edit is; the
+            // rename lies over the screen's record as every pending change
             // does: whatever draws the screen again draws the new name.
-            if (renamed)
-                renamed->update_data(QStringLiteral("screen_id"), id, false);
+            queue_screen_edit(screen, QStringLiteral("screen_id"), id);
             return;
         }
     }

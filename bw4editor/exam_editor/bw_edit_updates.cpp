@@ -286,7 +286,8 @@ void bw_edit::draw_screen(bw_screen *screen)
         const QString name = refused ? screen->refused_name : record.get_string(QStringLiteral("screen_id"));
         if (item->text(0) != name)
             item->setText(0, name);
-        if (refused)
+        // A refused name that an undo took away takes its note with it.
+        if (refused || bw_refusal::note(tree))
             bw_refusal::check(tree, name, settings.get_string(QStringLiteral("screen_name_angle_brackets_warning")));
         get_screen_icon(record, item);
     }

@@ -246,6 +246,9 @@ void bw_screen::redo()
 
 void bw_screen::forget_refused_text(const QString &tag, const QString &data)
 {
+    // The screen's name undone or redone in the tree: a refused name typed there goes.
+    if (tag == QLatin1String("screen_id") && data != live_record.get_string(tag))
+        refused_name.clear();
     const QString id = tag.section(QLatin1Char('.'), 0, 0);
     const QString field = tag.section(QLatin1Char('.'), 1);
     for (bw_object *object : live_objects()) {

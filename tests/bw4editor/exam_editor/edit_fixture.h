@@ -52,6 +52,17 @@ inline QString content(const QString &bwid, const QString &screen_list,
         .arg(bwid, screen_list, more);
 }
 
+// An object of the kind at the left given, as an "object_list" holds it, on a line of its own.
+inline QString object_element(const QString &id, int kind, int left, const QString &fields)
+{
+    return QStringLiteral("\n<%1><otype>%2</otype><position><left>%3</left><top>40</top><width>160</width>"
+                          "<height>30</height></position>%4</%1>\n")
+        .arg(id)
+        .arg(kind)
+        .arg(left)
+        .arg(fields);
+}
+
 // A content-edit table with the records, in this order of rows.
 class table
 {
