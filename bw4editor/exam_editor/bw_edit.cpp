@@ -85,7 +85,6 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     build_state.save_asked = false;
     build_state.publish_pending = false;
     build_state.end_matcher.setPattern(QByteArrayLiteral("<bwend>"));
-    build_state.end_word_matcher.setPattern(QByteArrayLiteral("bwend"));
     build_state.get_matcher.setPattern(QByteArrayLiteral("GET "));
     build_state.post_matcher.setPattern(QByteArrayLiteral("POST "));
     build_state.command_table.insert(QStringLiteral("build_ready"), ec_build_ready);

@@ -95,7 +95,6 @@ struct s_build
     QPointer<bw_server> build_server;
     QByteArray receive_buffer;
     QByteArrayMatcher end_matcher;
-    QByteArrayMatcher end_word_matcher;
     QByteArrayMatcher get_matcher;
     QByteArrayMatcher post_matcher;
     QHash<QString, e_editor_comms> command_table;
