@@ -1083,7 +1083,7 @@ void test_bw_edit_build::a_screen_id_that_cannot_travel_is_named_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("id");
     for (const e_pub type : {ep_screen, ep_all_screens, ep_content, ep_export, ep_publish_version})
-        for (const char *id : {"s<2>", "s2>"})
+        for (const char *id : {"s<2>", "s2>", "s,2", "s;2"})
             QTest::addRow("kind %d, %s", int(type), id) << int(type) << QString::fromLatin1(id);
 }
 
