@@ -421,7 +421,7 @@ void test_bw_edit_copy::pasted_screens_keep_their_names_made_unique_data()
     QTest::addColumn<QStringList>("named");
     QTest::newRow("a duplicate") << QStringList{"One"} << QStringList{"One copy"};
     QTest::newRow("a free name") << QStringList{"Three"} << QStringList{"Three"};
-    QTest::newRow("the same name twice") << QStringList{"Two", "Two"} << QStringList{"Two copy", "Two copy copy"};
+    QTest::newRow("the same name twice") << QStringList{"Two", "Two"} << QStringList{"Two copy", "Two copy 2"};
     QTest::newRow("no name") << QStringList{"", "One copy", ""}
                              << QStringList{"import 001", "One copy", "import 003"};
 }
