@@ -109,8 +109,12 @@ public:
     void make_connection(short index);
     bool check_for_save(bool ask);
     // True while the page in view holds a refused text, which it then shows:
-    // the road that would leave the page, log off or quit stops there.
-    bool withholds_save();
+    // the road that would leave the page, log off or quit stops there. An
+    // act asked for far from the field (a quit, a window's close, a log-off)
+    // is told where it was asked: which text stops it, where it stands, and
+    // how to mend or drop it.
+    enum e_stopped : int { sp_none = 0, sp_quit, sp_close, sp_log_off, sp_switch };
+    bool withholds_save(e_stopped stopped = sp_none);
     void clear_pages();
     QString get_display_levels();
     void show_help(QString topic);
