@@ -284,6 +284,9 @@ public:
     // The user logged off after contact was lost: the tables kept open for
     // the pages close; the kept changes wait on disk for the next log-on.
     void end_lost_session();
+    // A log-on at start found no password kept for it: it stays logged off,
+    // and its status line says why and that Connect asks for it.
+    void tell_password_wanted();
     // The changes kept for this connection's user, in the user's words,
     // one a line; empty when none waits.
     QStringList kept_changes_in_words();

@@ -165,6 +165,14 @@ void bw_connect::log_off_behind_the_changes(const QString &log_off)
     send(log_off, log_off_time_out);
 }
 
+void bw_connect::tell_password_wanted()
+{
+    if (database_cache.personal_database || state != cs_disconnected)
+        return;
+    display.status_text = label(QStringLiteral("password_wanted_label"));
+    emit connection_update();
+}
+
 void bw_connect::end_lost_session()
 {
     if (database_cache.personal_database || !contact_lost || state != cs_disconnected)

@@ -116,6 +116,7 @@ void bw4editor::log_on_at_start(const QList<QPointer<bw_connect>> &stored)
         return;
     }
     bw_connect *logging_on = nullptr;
+    bw_connect *wanting = nullptr;
     for (bw_connect *connection : stored) {
         if (!connection || !connections.contains(connection)
             || connection->connection_record.get_int(QStringLiteral("auto_log_on"), 1) != 0)
@@ -125,11 +126,20 @@ void bw4editor::log_on_at_start(const QList<QPointer<bw_connect>> &stored)
         const e_cs_state state = connection->state;
         if (state == cs_logging_on || state == cs_connected || state == cs_checking)
             continue;
+        // No password kept (no keyring, or none that answered): nothing opens
+        // over the author's work to ask for it. Its status line says so, and
+        // Connect asks for it when the author chooses.
+        if (connection->connection_record.get_string(QStringLiteral("password")).isEmpty()) {
+            connection->tell_password_wanted();
+            if (!wanting)
+                wanting = connection;
+            continue;
+        }
         connection->change_state(cs_connected);
         if (!logging_on && connection->state == cs_logging_on)
             logging_on = connection;
     }
-    show_connection_logging_on(logging_on);
+    show_connection_logging_on(logging_on ? logging_on : wanting);
 }
 
 // A dock that shows a station being logged on tells its state, and its pages
