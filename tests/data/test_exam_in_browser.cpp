@@ -427,8 +427,9 @@ var focused = function () {
 // (3:1 when large) against what lies under it; and in the page's structure,
 // not exactly one main landmark, no level-one heading, a heading without
 // words, a heading more than one level below the one before it, content
-// outside every landmark, and an element shown as mere presentation (an
-// image with empty alt) that is yet a control or named.
+// outside every landmark, an element shown as mere presentation (an image
+// with empty alt) that is yet a control or named, and a box whose text
+// scrolls where no key reaches it.
 const char *const accessibility_checker = R"(
 var a11y = function (doc) {
   var win = doc.defaultView, out = [];
@@ -487,6 +488,15 @@ var a11y = function (doc) {
   });
   doc.querySelectorAll('img').forEach(function (e) {
     if (!e.hasAttribute('alt') && e.getAttribute('aria-hidden') != 'true') out.push('no alt ' + e.id);
+  });
+  // A box whose text scrolls is reached by the keys: itself, or a control in it.
+  doc.querySelectorAll('body *').forEach(function (e) {
+    var s = win.getComputedStyle(e);
+    var scrolls = (/auto|scroll/.test(s.overflowY) && e.scrollHeight > e.clientHeight + 1)
+      || (/auto|scroll/.test(s.overflowX) && e.scrollWidth > e.clientWidth + 1);
+    if (!scrolls || !seen(e) || e.tabIndex >= 0) return;
+    if (e.querySelector('a[href], button, input, select, textarea, [tabindex]:not([tabindex="-1"])')) return;
+    out.push('scrolls beyond the keys ' + (e.id || e.tagName));
   });
   doc.querySelectorAll('button, select, input, a[href], [role=button], [tabindex]').forEach(function (e) {
     if (!seen(e) || e.closest('[aria-hidden=true]')) return;
@@ -889,6 +899,7 @@ private slots:
     void long_answer_keeps_the_attempt();
     void accessible_in_every_style_data();
     void accessible_in_every_style();
+    void a_long_question_is_read_by_the_keys();
     void style_without_images_shows_words();
     void answers_in_words_without_images();
     void a_state_without_its_image_shows_the_main_image();
@@ -2598,6 +2609,59 @@ void test_exam_in_browser::author_text_stays_text()
     QVERIFY2(exported.contains(hostile("level")), qPrintable(exported));
     QVERIFY(!reader.eval_in_frame(QStringLiteral("screen"), QStringLiteral("!!document.querySelector('img[src=\"x\"]')")).toBool());
     QVERIFY2(reader.dialogs.isEmpty(), qPrintable(reader.dialogs.join(QLatin1Char(','))));
+}
+
+// A question longer than the bar shows scrolls in its box, which the keys
+// reach: Tab goes round its text and its buttons, and the arrow keys scroll
+// the text; no box of the bar scrolls out of the keys' reach.
+void test_exam_in_browser::a_long_question_is_read_by_the_keys()
+{
+    const QString shipped = specification;
+    const auto restore = qScopeGuard([&] { specification = shipped; });
+    bw_string texts(shipped);
+    QString question;
+    while (question.size() < 389)
+        question += QStringLiteral("Finish the exam now? Answers not given score what an unanswered question scores. ");
+    question.truncate(389);
+    texts.set(QStringLiteral("publish.finished_question"), question);
+    specification = texts.text;
+    const QHash<QString, QByteArray> files = build(QStringLiteral("2"), first_style());
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(preview.address());
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
+    const QString text = QStringLiteral("control.document.getElementById('bw_dialog_text')");
+    // A question asked before it (the ratings not all given) is answered first.
+    const QString asked = QStringLiteral("control.getComputedStyle(control.document.getElementById('bw_dialog')).display != 'none'");
+    QVERIFY(wait_js(browser, asked));
+    if (js(browser, text + QStringLiteral(".textContent")).toString() != question) {
+        click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_dialog_ok'))"));
+        QVERIFY(wait_js(browser, asked + QStringLiteral(" && ") + text + QStringLiteral(".textContent == ") + script_text(question)));
+    }
+    // The question does not fit: it scrolls.
+    QVERIFY2(js(browser, text + QStringLiteral(".scrollHeight > ") + text + QStringLiteral(".clientHeight")).toBool(),
+             qPrintable(js(browser, text + QStringLiteral(".scrollHeight + ' ' + ") + text + QStringLiteral(".clientHeight")).toString()));
+    QCOMPARE(js(browser, QStringLiteral("a11y(control.document).join('; ')")).toString(), QString());
+    // Tab and Shift+Tab go round the question's text and its two buttons.
+    QStringList passed;
+    QVERIFY(tab_to(browser, QStringLiteral("control/bw_dialog_text"), &passed));
+    QVERIFY2(passed.size() <= 3, qPrintable(passed.join(QLatin1Char(' '))));
+    browser.key(QStringLiteral("Tab"), true);
+    QVERIFY(js(browser, QStringLiteral("focused()")).toString().startsWith(QLatin1String("control/bw_dialog_cancel")));
+    browser.key(QStringLiteral("Tab"));
+    QVERIFY(js(browser, QStringLiteral("focused()")).toString().startsWith(QLatin1String("control/bw_dialog_text")));
+    // The arrow keys scroll it to its end.
+    for (int i = 0; i < 20; ++i)
+        browser.key(QStringLiteral("ArrowDown"));
+    QVERIFY(wait_js(browser, text + QStringLiteral(".scrollTop > 0")));
+    QVERIFY(wait_js(browser, QStringLiteral("Math.ceil(") + text + QStringLiteral(".scrollTop + ") + text + QStringLiteral(".clientHeight) >= ")
+                                 + text + QStringLiteral(".scrollHeight")));
+    browser.key(QStringLiteral("Escape"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.getComputedStyle(control.document.getElementById('bw_dialog')).display == 'none'")));
+    QVERIFY(preview.exam_status() < 2);
 }
 
 // What the page sends beside the answers, a screen's time and its
