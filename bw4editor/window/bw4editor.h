@@ -189,7 +189,10 @@ private:
     void open_link(const QString &key);
     void open_address(const QUrl &url);
     void create_first_connection();
-    void show_connection_logging_on(bw_connect *connection);
+    // A view left on the personal database or on a logged-off connection is
+    // turned to the connection; one the author works in is left as it is
+    // where the connection only waits for the author's Connect.
+    void show_connection_logging_on(bw_connect *connection, bool waits_for_the_author = false);
     void log_on_at_start(const QList<QPointer<bw_connect>> &stored);
     void wire_connection(bw_connect *connection);
     QString kept_change_refusal(const bw_connect *connection, const QString &message) const;

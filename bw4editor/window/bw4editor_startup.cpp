@@ -139,13 +139,16 @@ void bw4editor::log_on_at_start(const QList<QPointer<bw_connect>> &stored)
         if (!logging_on && connection->state == cs_logging_on)
             logging_on = connection;
     }
-    show_connection_logging_on(logging_on ? logging_on : wanting);
+    if (logging_on)
+        show_connection_logging_on(logging_on);
+    else
+        show_connection_logging_on(wanting, true);
 }
 
 // A dock that shows a station being logged on tells its state, and its pages
 // take the station's first notices; the first dock left on the personal
 // database or on a connection that stays logged off shows it instead.
-void bw4editor::show_connection_logging_on(bw_connect *connection)
+void bw4editor::show_connection_logging_on(bw_connect *connection, bool waits_for_the_author)
 {
     if (!connection)
         return;
@@ -155,6 +158,11 @@ void bw4editor::show_connection_logging_on(bw_connect *connection)
         bw_connect *shown = index >= 0 && index < dock->connections.size() ? dock->connections.at(index) : nullptr;
         if (shown && !shown->database_cache.personal_database && shown->state != cs_disconnected)
             return;
+        // The keyring may answer long after the start, when the author is
+        // at work in the view: a connection that only waits for Connect
+        // does not take it from them.
+        if (waits_for_the_author && dock->in_use())
+            continue;
         if (!free_dock)
             free_dock = dock;
     }

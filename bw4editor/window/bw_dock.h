@@ -115,6 +115,9 @@ public:
     // how to mend or drop it.
     enum e_stopped : int { sp_none = 0, sp_quit, sp_close, sp_log_off, sp_switch };
     bool withholds_save(e_stopped stopped = sp_none);
+    // The author works in this view: an exam stands open in its editor, or
+    // the page in view holds an edit. Nothing unasked takes such a view.
+    bool in_use() const;
     void clear_pages();
     QString get_display_levels();
     void show_help(QString topic);

@@ -291,6 +291,12 @@ QWidget *bw_dock::page_holding_an_edit() const
     return current && holds_an_edit(current) ? current : nullptr;
 }
 
+bool bw_dock::in_use() const
+{
+    return page_holding_an_edit()
+           || (content_page && content_page->editor && !content_page->editor->content_record.text.isEmpty());
+}
+
 bool bw_dock::holds_an_edit(const QWidget *page) const
 {
     if (!page)
