@@ -206,6 +206,12 @@ void bw_found_records_model::refresh(int row, const QStringList &before)
             changed(row, column);
 }
 
+void bw_found_records_model::redraw_row(int row)
+{
+    if (row >= 0 && row < found.size() && columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 void bw_found_records_model::set_ticks(Qt::CheckState state)
 {
     for (s_found_row &entry : found)

@@ -95,6 +95,8 @@ public:
     // The cells of the row whose texts are no longer those given drawn anew:
     // its record changed where the page keeps it.
     void refresh(int row, const QStringList &before);
+    // Every cell of the row drawn anew.
+    void redraw_row(int row);
     // Every tick that may be changed set to the state.
     void set_ticks(Qt::CheckState state);
     // The record at the place has left the page's list: its row goes, and

@@ -50,6 +50,14 @@ bw_page_frame::bw_page_frame(QWidget *parent, const QString &spec_text, const QS
     command.remove(QStringLiteral("<cmd>")).remove(QStringLiteral("</cmd>"));
     save_answer = new bw_save_answer(this, command, change_time_out);
     connect(save_answer, &bw_save_answer::answered_signal, this, &bw_page_frame::save_answered);
+    // Answered fields whose station data has come show the stored record.
+    connect(save_answer, &bw_save_answer::settled_signal, this, [this](const QList<s_change> &fields) {
+        for (const s_change &change : fields) {
+            for (const QString &tag : bw_change_queue::listed_tags(change.change_list, max_tags_read))
+                draw_field(change.bwid, tag);
+            found_model->redraw_row(found_table->row_of_id(change.bwid));
+        }
+    });
     connect(save_answer, &bw_save_answer::overtaken_signal, this, [this](const QList<bw_save_answer::s_overtaken> &fields) {
         QStringList lines;
         for (const bw_save_answer::s_overtaken &field : fields)
@@ -1290,7 +1298,9 @@ void bw_page_frame::save_answered(bool confirmed, const QList<s_change> &unanswe
             fields.append({change.bwid, tag});
             QString queued;
             const QString value = change.change_data.get_string(tag);
-            if (bw_save_wait::holds_sent(stored_value(change.bwid, tag), value))
+            // Refused or unanswered, only the very value stored needs no
+            // change again.
+            if (stored_value(change.bwid, tag) == value)
                 continue;
             // Changed again since, the field's edit was laid over the value
             // sent: it stands over the stored one now.
@@ -1339,7 +1349,7 @@ void bw_page_frame::data_available_slot(QString type, QString data)
 {
     // A save the station refused is the user's pending change again; one
     // the connection keeps for a later session is the kept store's.
-    if (save_answer->refused(type, data) || save_answer->kept_for_later(type, data))
+    if (save_answer->take_notice(type, data))
         return;
     if (type == k::history_data) {
         const QString bwid = shown_id();
@@ -1389,7 +1399,7 @@ void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
                 set_aside(bw_page_rules::drop_refused(change_queue, [&bwid](const QString &id, const QString &,
                                                                             const QString &) {
                     return id == bwid ? QStringLiteral("no_record") : QString();
-                }));
+                }) + bw_page_rules::gone_on_its_way(save_answer->record_deleted(bwid)));
                 // Nor is it listed or viewed as a live record any more.
                 if (!bwid.isEmpty() && !leaving.contains(bwid))
                     leaving << bwid;

@@ -352,6 +352,18 @@ QList<s_refused> drop_refused(QList<s_change> &queue, F why)
     return refused;
 }
 
+// The fields of a save on its way to a record the station deleted meanwhile,
+// told as set aside: nothing of them stays.
+inline const QString deleted_on_its_way = QStringLiteral("deleted_on_its_way");
+inline QList<s_refused> gone_on_its_way(const QList<s_change> &fields)
+{
+    QList<s_refused> gone;
+    for (const s_change &change : fields)
+        for (const QString &tag : bw_change_queue::listed_tags(change.change_list, int(change.change_list.size())))
+            gone.append({change.bwid, tag, deleted_on_its_way});
+    return gone;
+}
+
 // The fields the gate refused shown as stored again, show_stored(bwid, tag)
 // for each; what the user is told of the first refusal, empty when none.
 template <class F>

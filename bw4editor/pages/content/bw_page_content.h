@@ -501,6 +501,8 @@ public:
     // station holds it; refused or unanswered, it is the user's pending
     // change again.
     bw_save_answer *save_answer = nullptr;
+    void draw_view_field(const QString &bwid, const QString &tag);
+    void save_settled(const QList<s_change> &fields);
     void save_answered(bool confirmed, const QList<s_change> &unanswered, const QList<s_change> &bases,
                        const QString &why);
     // The fields the station changed under the user's pending changes, marked

@@ -94,12 +94,13 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 edits_wait = edits_wait || change.bwid == bwid;
             // No save reaches a record the station deleted: what waited for
             // it goes, told which and why.
-            if (edits_wait && changed.contains(QStringLiteral("delete_record")))
+            // A save on its way to it is told too, and waits no longer.
+            if (changed.contains(QStringLiteral("delete_record")))
                 bw_page_rules::tell_refused(*this, bw_page_rules::drop_refused(change_queue, [&bwid](const QString &id,
                                                                                                      const QString &,
                                                                                                      const QString &) {
                     return id == bwid ? QStringLiteral("no_record") : QString();
-                }));
+                }) + bw_page_rules::gone_on_its_way(save_answer->record_deleted(bwid)));
             // Nor is it listed or viewed as a live record any more: it goes
             // as a record out of the user's scope goes.
             if (index >= 0 && changed.contains(QStringLiteral("delete_record")) && !left_scope.contains(bwid))
@@ -697,10 +698,14 @@ void bw_page_content::data_available_slot(QString type, QString data)
         // when it arrives.
         awaited_new_content = find_record(bwid) < 0 ? bwid : QString();
         find_new_content(name);
-    } else if (save_answer->refused(type, data) || save_answer->kept_for_later(type, data)) {
-        // The record's save refused: its changes are pending again (save_answered);
-        // kept for a later session, they are the kept store's.
+    } else if (type != QLatin1String(bw_request_answer::unsure) && save_answer->take_notice(type, data)) {
+        // The record's save answered, refused (its changes are pending
+        // again: save_answered) or settled; kept for a later session, they
+        // are the kept store's.
     } else if (type == k::station_error || type == QLatin1String("unsure_changes")) {
+        // The record's save that may not have reached the station is the
+        // user's pending change again.
+        save_answer->take_notice(type, data);
         // A screen the station refused to create is named in no screen
         // list; one that may not have reached it, once its record comes.
         const int unsure = bw_save_wait::unsure(type, data, k::create_screen_command);

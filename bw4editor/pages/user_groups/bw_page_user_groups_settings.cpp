@@ -250,7 +250,9 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     read_levels();
     show_rights(find_ug_status);
 
-    fill_account_menus();
+    // A station's settings changed under the user keep the accounts chosen.
+    bw_widget::keeping_choices({&find_ug_accounts, &global_edit_account, &create_account_menu},
+                               [this] { fill_account_menus(); });
 
     // The groups the user may see, in table order, each read from its bytes
     // and copied into the list as they hold its fields: no field is made a

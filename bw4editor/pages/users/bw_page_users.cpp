@@ -22,6 +22,15 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     connect(own_rights, &bw_own_rights::changed_signal, this, &bw_page_users::own_rights_changed);
     save_answer = new bw_save_answer(this, QStringLiteral("editor_users_change"), create_time_out);
     connect(save_answer, &bw_save_answer::answered_signal, this, &bw_page_users::save_answered);
+    // Answered fields whose station data has come show the stored record.
+    connect(save_answer, &bw_save_answer::settled_signal, this, [this](const QList<s_change> &fields) {
+        QStringList users;
+        for (const s_change &change : fields)
+            if (!users.contains(change.bwid))
+                users << change.bwid;
+        for (const QString &bwid : std::as_const(users))
+            show_user(bwid);
+    });
     connect(save_answer, &bw_save_answer::overtaken_signal, this, [this](const QList<bw_save_answer::s_overtaken> &fields) {
         QStringList lines;
         for (const bw_save_answer::s_overtaken &field : fields)

@@ -43,6 +43,7 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
     bool content_changed = false;
     bool group_menus_owed = false;
     QStringList accounts_deleted;
+    QList<s_set_aside> gone_on_its_way;
     const QString shown = shown_user.get_string(QStringLiteral("bwid"));
     for (qsizetype i = 0; i < count; ++i) {
         const QString &table = type_list.at(i);
@@ -72,6 +73,10 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             if (record.is_empty()) {
                 if (!deleted.contains(bwid))
                     deleted << bwid;
+                // A save on its way to it is told now, and nothing of it
+                // waits for an answer any longer.
+                for (const bw_page_rules::s_refused &field : bw_page_rules::gone_on_its_way(save_answer->record_deleted(bwid)))
+                    gone_on_its_way << s_set_aside{field.bwid, field.tag, QString(), field.why};
                 continue;
             }
             deleted.removeAll(bwid);
@@ -168,7 +173,7 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
         changed_users << shown;
     // Each changed user drawn once, the lists of their pending ticks following
     // the stored ones; what they may no longer take is set aside and told.
-    QList<s_set_aside> gone;
+    QList<s_set_aside> gone = gone_on_its_way;
     for (const QString &bwid : std::as_const(changed_users))
         gone << settle_pending(bwid);
     for (const QString &bwid : std::as_const(changed_users))

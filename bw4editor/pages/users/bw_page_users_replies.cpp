@@ -25,8 +25,8 @@ void bw_page_users::data_available_slot(QString type, QString data)
         // Refused, or lost on its way: the rows are the user's again, as typed.
         enable_create();
         emit msg_display(words);
-    } else if (!save_answer->refused(type, data)) {
-        save_answer->kept_for_later(type, data);
+    } else {
+        save_answer->take_notice(type, data);
     }
 }
 

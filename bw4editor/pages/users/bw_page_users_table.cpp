@@ -770,7 +770,10 @@ void bw_page_users::save_answered(bool confirmed, const QList<s_change> &unanswe
                 if (bw_change_queue::queued_value(change_queue, change.bwid, tag, queued))
                     continue;
                 const QString value = change.change_data.get_string(tag);
-                if (bw_save_wait::holds_sent(user_record(change.bwid).get_string(tag), value))
+                // Refused or unanswered, only the very value stored needs no
+                // change again: one the station holds in another form is
+                // not the user's edit.
+                if (user_record(change.bwid).get_string(tag) == value)
                     continue;
                 QString base;
                 const bool based = bw_change_queue::queued_value(bases, change.bwid, tag, base);

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include "bw_test_main.h"
 
+#include "core/text/bw_request_answer.h"
+
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -613,8 +615,9 @@ void test_bw_page_user_groups::a_save_unanswered_is_pending_over_the_station_s_c
     pages_fixture::store_notice(fixture.groups.get(), theirs);
     page.update_data({QStringLiteral("usergroups")}, {theirs});
     if (refused)
-        page.data_available_slot(QStringLiteral("station_error"),
-                                 QStringLiteral("<explanation>The station refused editor_user_groups_change</explanation>"));
+        page.data_available_slot(QLatin1String(bw_request_answer::refused),
+                                 bw_request_answer::refused_data(fixture.said.sent.last(),
+                                                                 QStringLiteral("The station refused editor_user_groups_change")));
     else
         page.save_answer->time_out();
 
