@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QBrush>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,8 @@ public:
     void forget_source() { source = nullptr; }
     // The columns drawn centred, each a bit.
     void set_centred(std::initializer_list<int> columns);
+    // The tip a column's heading shows.
+    void set_header_tip(int section, const QString &tip) { header_tips.insert(section, tip); }
 
     // The rows of a new find.
     void set_rows(QList<s_found_row> rows);
@@ -127,6 +130,7 @@ signals:
 private:
     const bw_found_records_source *source = nullptr;
     QStringList header_texts;
+    QHash<int, QString> header_tips;
     quint32 centred = 0;
     QList<s_found_row> found;
     // The rows' own cells, by the rows' `own`.

@@ -164,7 +164,8 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
 QString bw_dock::shared_page_texts(const bw_string &specification)
 {
     QString texts;
-    for (const char *key : {"application_title", "shading_opacity", "role_title_fallbacks", "page_conflicts"})
+    for (const char *key : {"application_title", "shading_opacity", "role_title_fallbacks", "page_conflicts",
+                            "global_edit_left", "taken_names", "found_tick_column"})
         texts += bw_string::element(QLatin1String(key), specification.get_string(QLatin1String(key)));
     // Every page tells why the rights refuse a change, and of a change
     // under an edit, in the same words.

@@ -114,8 +114,13 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 bw_content_list::s_numbers &record = content_list.numbers(index);
                 // The station holding what a save sent answers it; another
                 // value under a pending change is a conflict, told.
-                if (!save_answer->held(bwid, data, tag) && edits_wait
-                    && bases.get_string(tag) != stored.get_string(tag))
+                // The user's own save marking it deleted, on its way, is no
+                // other editor's.
+                QString sent_status;
+                const bool own_deletion = tag == ck::status && save_answer->sent_value(bwid, tag, sent_status)
+                                          && bw_string::to_int(sent_status, -2) == -1;
+                const bool own = save_answer->held(bwid, data, tag) || own_deletion;
+                if (!own && edits_wait && bases.get_string(tag) != stored.get_string(tag))
                     follow_pending(bwid, tag, stored.get_string(tag));
                 if (edits_wait)
                     rebase_list_edits(bwid, tag, bases, stored);
@@ -141,7 +146,17 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                             editor->caption_screens();
                     }
                 } else if (tag == ck::status) {
-                    record.status = int(data.get_int(ck::status, -2));
+                    const int now = int(data.get_int(ck::status, -2));
+                    // Another editor marked it deleted under the user's edits:
+                    // nothing of them is sent to a deleted record, told which.
+                    if (edits_wait && !own && bw_page_rules::marks_deleted(record.status, now))
+                        bw_page_rules::tell_refused(
+                            *this, bw_page_rules::drop_refused(change_queue, [&bwid](const QString &id,
+                                                                                     const QString &field,
+                                                                                     const QString &) {
+                                return id == bwid && field != ck::status ? bw_page_rules::marked_deleted : QString();
+                            }));
+                    record.status = now;
                     record.seen_live = record.seen_live || record.status == 1 || record.status == 2;
                     draw_found_cell(bwid, tag);
                     lists_changed = true;
@@ -197,7 +212,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
             if (create_at >= 0) {
                 const s_content_record_details fresh = cached(data);
                 // Its name is the record's from now on, renamed with it.
-                names_created.removeAll(fresh.name_lower);
+                taken_names.arrived(fresh.name);
                 // The reply that the record was created came first: its
                 // find found nothing, and finds again now it is here, if
                 // the find tab is still the one in sight.
@@ -716,9 +731,13 @@ void bw_page_content::data_available_slot(QString type, QString data)
         // New content the station refused, or that may not have reached it:
         // the buttons are there to try again, and the user reads which.
         if (QString words; create_wait.ended_unanswered(type, data, spec, words)) {
-            // Its name is the station's only once its record comes.
-            if (!names_created.isEmpty())
-                names_created.removeLast();
+            // Its name is the station's only once its record comes. One it
+            // refused is taken where the user cannot see, as far as the
+            // page knows: the next new content is named past it.
+            if (bw_save_wait::refuses(type, data, k::new_content_command))
+                taken_names.refused(name_on_its_way);
+            taken_names.creation_ended();
+            name_on_its_way.clear();
             enable_create_buttons();
             emit msg_display(words);
         }

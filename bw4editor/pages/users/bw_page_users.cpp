@@ -104,7 +104,7 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     find_panel->setLayout(grid);
 
     const QStringList headers = {QStringLiteral("bwid"),
-                                 QStringLiteral(" "),
+                                 spec.get_string(bw_page_rules::tick_heading_label),
                                  text("table_header_first_name"),
                                  text("table_header_last_name"),
                                  text("table_header_username"),
@@ -115,6 +115,7 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     users_model = new bw_users_found_model(this);
     users_model->set_list(&user_list, &user_type_titles);
     users_model->set_headers(headers);
+    users_model->set_header_tip(bw_users_found_model::tick_column, spec.get_string(bw_page_rules::tick_heading_tip));
     users_table = new bw_table_view(users_model, this, tt_users_found, text("user_table_widths"));
     users_table->setItemDelegateForColumn(bw_users_found_model::password_column, new bw_password_delegate(users_table));
     connect(users_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &bw_page_users::header_clicked);

@@ -690,9 +690,11 @@ void test_bw_page_content_shown_sent::the_first_create_takes_a_free_name()
     page.data_available_slot(bw_content_page_keys::station_error,
                              QStringLiteral("<explanation>editor_new_content: the name is not unique</explanation>"));
     QVERIFY(page.create_button->isEnabled());
+    // The name the station refused is held by content the user may not see:
+    // the next is named past it, not refused for good.
     page.create_content(QStringLiteral("exam"), 0);
     QCOMPARE(fixture.sent.size(), 2);
-    QCOMPARE(sent_name(), name + QStringLiteral(" 2"));
+    QCOMPARE(sent_name(), name + QStringLiteral(" 3"));
 }
 
 BW_TEST_MAIN(test_bw_page_content_shown_sent)

@@ -472,10 +472,10 @@ void test_bw_page_database::a_station_without_a_setting_is_shown_holding_none()
 
     page.display_settings(QStringLiteral("<organisation>School</organisation>"), true, user);
     QSpinBox *spin = input<QSpinBox>(page, search);
-    // Not held, the number the users page lists at most is the one shown as applying.
+    // Not held, the number the records pages list at most is the one shown as applying.
     QCOMPARE(spin->text(), page.spec.get_string(QStringLiteral("setting_default_applies"))
                                .replace(QStringLiteral("__default__"),
-                                        QString::number(bw_page_rules::default_found_at_most) + QStringLiteral(" users")));
+                                        QString::number(bw_page_rules::default_found_at_most) + QStringLiteral(" records")));
     QVERIFY(help(search).endsWith(not_held));
     QVERIFY(!help(QStringLiteral("organisation")).contains(not_held));
     QComboBox *menu = input<QComboBox>(page, QStringLiteral("reports.show_question_analysis"));
@@ -500,7 +500,7 @@ void test_bw_page_database::a_station_without_a_setting_is_shown_holding_none()
     page.display_settings(held, true, user);
     QCOMPARE(input<QDateEdit>(page, until)->text(), page.spec.get_string(QStringLiteral("setting_not_held_short")));
     spin = input<QSpinBox>(page, search);
-    QCOMPARE(spin->text(), QStringLiteral("500 users"));
+    QCOMPARE(spin->text(), QStringLiteral("500 records"));
     QVERIFY(!help(search).contains(not_held));
     menu = input<QComboBox>(page, QStringLiteral("reports.show_question_analysis"));
     QVERIFY(menu->itemText(1).startsWith(QStringLiteral("Student")));

@@ -413,6 +413,11 @@ void test_bw_page_users_pending::a_name_typed_in_a_cell_outlives_another_editors
     QCOMPARE(typing->text(), QStringLiteral("Typed"));
     const bool same_field = tag == QLatin1String("last_name");
     QCOMPARE(w.messages.filter(QStringLiteral("\"Bname\"")).size(), same_field ? 1 : 0);
+    // The text handed over, the cell keeps the conflict's note once its
+    // editor has closed.
+    table->commit_editor();
+    QVERIFY(!table->editing());
+    QCOMPARE(!p.users_model->mark_of(w.row_of(target), 3).isEmpty(), same_field);
     // Ctrl+S, as the window's save reaches the page.
     bw_test::question_answerer yes(QMessageBox::Yes);
     QVERIFY(p.check_for_save(false));
