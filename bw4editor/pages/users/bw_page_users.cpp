@@ -30,6 +30,8 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
                 users << change.bwid;
         for (const QString &bwid : std::as_const(users))
             show_user(bwid);
+        // What waited for a user's save runs once the station's data holds it.
+        settle_after_save(true);
     });
     connect(save_answer, &bw_save_answer::overtaken_signal, this, [this](const QList<bw_save_answer::s_overtaken> &fields) {
         QStringList lines;
