@@ -231,6 +231,9 @@ public:
     QByteArray host;
     QList<s_sent_request> pending_requests;
     QList<s_sent_request> unanswered;  // written on this socket since its last reply
+    // Interim: the exam editor's saves answered, each settled by the next
+    // sync's reply read after its answer.
+    QStringList screen_saves_answered;
     // Changes that never reached the station when contact was lost: sent after
     // the next log-on of the same user has its download; kept on disk too,
     // each until the station has answered it.

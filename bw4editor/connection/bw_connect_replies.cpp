@@ -8,6 +8,8 @@
 
 #include <utility>
 
+#include "core/text/bw_request_answer.h"
+
 namespace {
 const QString end_marker = QStringLiteral("<bw_ed_end>");
 const QString reply_tag = QStringLiteral("bw_msg");
@@ -189,8 +191,10 @@ void bw_connect::receive(const QByteArray &bytes)
     if (!answers && !unanswered.isEmpty())
         await_answer(unanswered.first().timeout);
     bool lone_log_off = false;
+    QList<s_sent_request> answered_now;
     if (answers) {
         const QList<s_sent_request> answered = std::exchange(unanswered, {});
+        answered_now = answered;
         lone_log_off = !answered.isEmpty() && std::all_of(answered.cbegin(), answered.cend(), [](const s_sent_request &r) {
             return bw_string(r.message).get_string(QStringLiteral("cmd")) == QLatin1String("log_off");
         });
@@ -200,6 +204,30 @@ void bw_connect::receive(const QByteArray &bytes)
     }
     for (const bw_string &reply : std::as_const(replies))
         dispatch_reply(reply);
+    // Interim, until each request is matched to its own reply: a save of the
+    // exam editor's screens is told answered, or refused, by name.
+    const QString screens_save = QStringLiteral("editor_c_edit_change");
+    if (std::any_of(replies.cbegin(), replies.cend(), [](const bw_string &reply) {
+            return reply.get_string(QStringLiteral("cmd")) == QLatin1String("sync_update");
+        }))
+        for (const QString &message : std::exchange(screen_saves_answered, {}))
+            emit data_available_signal(QLatin1String(bw_request_answer::settled), message);
+    QString refusal;
+    for (const bw_string &reply : std::as_const(replies))
+        if (reply_names.value(reply.get_string(QStringLiteral("cmd")), ed_none) == ed_error
+            && reply.get_string(QStringLiteral("explanation")).contains(screens_save))
+            refusal = reply.get_string(QStringLiteral("explanation"));
+    for (const s_sent_request &request : std::as_const(answered_now)) {
+        if (bw_string(request.message).get_string(QStringLiteral("cmd")) != screens_save)
+            continue;
+        if (refusal.isEmpty()) {
+            emit data_available_signal(QLatin1String(bw_request_answer::answered), request.message);
+            screen_saves_answered << request.message;
+        } else {
+            emit data_available_signal(QLatin1String(bw_request_answer::refused),
+                                       bw_request_answer::refused_data(request.message, std::exchange(refusal, {})));
+        }
+    }
     // Whatever a station says to a log-off that was all it had to answer
     // answers it (a station started again knows the session no more, and
     // says so in words this one cannot read): the session ends as it would.

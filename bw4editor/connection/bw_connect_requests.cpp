@@ -1,6 +1,7 @@
 // Station requests: the HTTP POST framing, the enciphered body and uploads in parts.
 #include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/connection/bw_station_commands.h"
+#include "core/text/bw_request_answer.h"
 
 #include <QDebug>
 #include <QRandomGenerator>
@@ -179,6 +180,12 @@ void bw_connect::send_message(const QString &msg, int timeout, const QString &ke
         source = bw_upload_source::take(bw_string(msg).get_string(QLatin1String(bw_upload_source::key_tag)));
     if (database_cache.personal_database) {
         send_to_personal_database(msg);
+        // Interim, as for the station's replies: the local change is made,
+        // and its data is the table's.
+        if (bw_string(msg).get_string(QStringLiteral("cmd")) == QLatin1String("editor_c_edit_change")) {
+            emit data_available_signal(QLatin1String(bw_request_answer::answered), msg);
+            emit data_available_signal(QLatin1String(bw_request_answer::settled), msg);
+        }
         return;
     }
     if (const QString command = bw_string(msg).get_string(QStringLiteral("cmd"));
