@@ -13,6 +13,7 @@
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_tree_item.h"
+#include "core/text/bw_request_answer.h"
 
 namespace k = bw_content_page_keys;
 namespace ck = bw_content_keys;
@@ -692,6 +693,11 @@ void bw_page_content::finish_data_change(bool redisplay)
 
 void bw_page_content::data_available_slot(QString type, QString data)
 {
+    // The connection's word on a save of the exam editor's screens settles
+    // that save, named by its message; changes that will never be answered
+    // may be of this page's too.
+    if (editor && editor->request_answer(type, data) && type != QLatin1String(bw_request_answer::unsure))
+        return;
     if (type == k::new_content_feedback) {
         // Asking to save now would open a second question over the open one,
         // and the find would change the fields under it: wait for the answer.
@@ -741,11 +747,6 @@ void bw_page_content::data_available_slot(QString type, QString data)
             enable_create_buttons();
             emit msg_display(words);
         }
-        if (type != k::station_error)
-            return;
-        // A refused save of the screens waits to be saved again.
-        if (editor)
-            editor->save_refused(bw_string(data).get_string(QStringLiteral("explanation")));
     } else if (type == QLatin1String("change_history_data")) {
         // Several pages ask for histories: this one is the shown record's.
         if (shown_record < 0 || shown_record >= content_list.size()
