@@ -312,6 +312,9 @@ public:
     // told once the author's is held, and what the last save's answers told.
     bw_overtaken save_overtaken;
     QStringList replaced_told;
+    // The fields put back after a save never answered, as sent: the station
+    // may hold them, so they go again only by the author's own save.
+    QList<s_change> unsure_put_back;
     // The names of the screens asked for and not yet heard of, by id: a
     // name the station must hold unique is checked against them too.
     QHash<QString, QString> screens_awaited;
@@ -547,7 +550,9 @@ public:
     void download_information(QString reply);
 
     // ---- Change queue and saving (bw_edit_queue.cpp) ----
-    bool check_for_save(bool ask);
+    // unattended: handed on with no save of the author's (a session
+    // ending): a field put back after a save never answered stays here.
+    bool check_for_save(bool ask, bool unattended = false);
     // The edits of the shown screen and of the listed ones are dropped: each
     // shows its saved state again, in the layout, the tree and the settings.
     void wipe_screens(const QStringList &changed);

@@ -91,7 +91,7 @@ void bw_edit::add_change_to_queue(QString bwid, QString tag, QString data, QStri
     }
 }
 
-bool bw_edit::check_for_save(bool ask)
+bool bw_edit::check_for_save(bool ask, bool unattended)
 {
     if (filling || read_only)
         return false;
@@ -153,6 +153,26 @@ bool bw_edit::check_for_save(bool ask)
     // only when the author chooses so.
     if (!settle_conflicts() || change_queue.isEmpty())
         return false;
+    // What the station may hold already stays pending, unless the author saves.
+    QList<s_change> held_back;
+    for (const s_change &entry : std::as_const(change_queue))
+        for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, bw_widget::max_tags_per_change)) {
+            QString put;
+            const QString value = entry.change_data.get_string(tag);
+            if (!bw_change_queue::queued_value(unsure_put_back, entry.bwid, tag, put))
+                continue;
+            if (!unattended || put != value)
+                bw_change_queue::withdraw(unsure_put_back, entry.bwid, tag);
+            else
+                bw_change_queue::add(held_back, entry.bwid, tag, value);
+        }
+    for (const s_change &entry : std::as_const(held_back))
+        for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, bw_widget::max_tags_per_change))
+            bw_change_queue::withdraw(change_queue, entry.bwid, tag);
+    if (change_queue.isEmpty()) {
+        change_queue = held_back;
+        return false;
+    }
 
     if (ask) {
         emit msg_display(QString());
@@ -180,7 +200,7 @@ bool bw_edit::check_for_save(bool ask)
     for (const s_change &entry : std::as_const(change_queue))
         for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, bw_widget::max_tags_per_change))
             bw_change_queue::add(bases, entry.bwid, tag, held_before(entry.bwid, tag));
-    const QList<s_change> sent = std::exchange(change_queue, {});
+    const QList<s_change> sent = std::exchange(change_queue, held_back);
     replaced_told.clear();
     save_overtaken.start(sent, [this](const QString &bwid, const QString &tag) {
         bw_screen *screen = next_screen(bwid);
@@ -258,8 +278,18 @@ bool bw_edit::request_answer(const QString &kind, const QString &data)
     } else {
         return false;
     }
-    for (const bw_saves_sent::s_save &one : std::as_const(ended))
+    for (const bw_saves_sent::s_save &one : std::as_const(ended)) {
         put_back(one);
+        if (kind != QLatin1String(answer::unsure))
+            continue;
+        for (const s_change &change : one.changes)
+            for (const QString &tag : bw_change_queue::listed_tags(change.change_list, bw_widget::max_tags_per_change)) {
+                QString queued;
+                const QString sent_then = change.change_data.get_string(tag);
+                if (bw_change_queue::queued_value(change_queue, change.bwid, tag, queued) && queued == sent_then)
+                    bw_change_queue::add(unsure_put_back, change.bwid, tag, sent_then);
+            }
+    }
     emit msg_display(words);
     return true;
 }
