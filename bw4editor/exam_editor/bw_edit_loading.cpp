@@ -20,6 +20,7 @@ void bw_edit::clear(bool full)
     // A file of screens being written holds what it writes, and goes on.
     stop_copy_into_exam();
     screen_tab = 0;
+    unsure_put_back.clear();
     if (full) {
         user_record = bw_string();
         db_settings = bw_string();
