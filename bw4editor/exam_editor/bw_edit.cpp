@@ -78,6 +78,9 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     screen_copy.step.setSingleShot(true);
     screen_copy.step.setInterval(0);
     connect(&screen_copy.step, &QTimer::timeout, this, &bw_edit::copy_next_screen);
+    screen_write.step.setSingleShot(true);
+    screen_write.step.setInterval(0);
+    connect(&screen_write.step, &QTimer::timeout, this, &bw_edit::write_next_screen);
     build_state.prepare_step.setSingleShot(true);
     build_state.prepare_step.setInterval(0);
     connect(&build_state.prepare_step, &QTimer::timeout, this, &bw_edit::prepare_next_build_screen);
@@ -403,7 +406,8 @@ void bw_edit::drop_unnamed_pictures()
                         named(object->saved_record.text);
                     }
             }
-        for (const QString &record : std::as_const(screen_copy.screens))
-            named(record);
+        for (const QStringList *records : {&screen_copy.screens, &screen_write.records})
+            for (const QString &record : *records)
+                named(record);
     });
 }

@@ -17,7 +17,8 @@ const int build_end_wait_ms = 3000;
 
 void bw_edit::clear(bool full)
 {
-    stop_screen_copy();
+    // A file of screens being written holds what it writes, and goes on.
+    stop_copy_into_exam();
     screen_tab = 0;
     unsure_put_back.clear();
     if (full) {

@@ -115,7 +115,7 @@ void bw_edit::display_versions_and_questions(QString record_text)
     shown_version = -2;
     current_version = 0;
     // A copy under way goes into the exam that was shown: it ends here.
-    stop_screen_copy();
+    stop_copy_into_exam();
     {
         // The old items are going: choosing one of them now means nothing.
         const QSignalBlocker quiet(tree);
@@ -149,8 +149,12 @@ void bw_edit::display_versions_and_questions(QString record_text)
     s_screen_list next;
     next.number = -1;
     const QStringList ids = content_screens.values(content_id);
+    // Each record is read as its bytes, its pictures taken into the store
+    // from them: only the rest of it is made into text.
+    QByteArray bytes;
     for (const QString &id : ids) {
-        const QString text = content_edit_table->get_record(id);
+        content_edit_table->get_record_bytes(id, bytes);
+        const QString text = pictures.take_in_utf8(bytes);
         // An id the table no longer holds has no screen to show.
         if (text.isEmpty())
             continue;

@@ -1,4 +1,5 @@
 #include "core/text/bw_string.h"
+#include "core/log/bw_atomic_file.h"
 #include "core/log/bw_private_folder.h"
 
 #include <QHash>
@@ -588,87 +589,18 @@ void bw_string::set_program_folder(const QString &folder)
 }
 
 namespace {
-// A rename of our own rather than QSaveFile, which writes through a link to
-// its target and writes in place where no temporary file can be made. The
-// folder is held open while the file is written and renamed in it: in the
-// per-user data folder it is reached through no link and is the user's own
-// (bw_private_folder), so no other user can put a folder in its place.
+// Every file written whole passes the one writer of them (bw_atomic_file).
 bw_string::s_written write_beside(const QString &path, const std::function<bool(QIODevice &)> &write, bool owner_only,
                                   bool durable = false)
 {
-    bw_string::s_written result;
-    const auto system = [&result](const QString &words) {
-        result.refusal = bw_string::wr_system;
-        result.words = words.isEmpty() ? QStringLiteral("unknown error") : words;
-        return result;
-    };
-    const auto errno_words = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
-    const QFileInfo target(path);
-    // A folder of the user's own on the way is shut to others first (make).
-    bw_private_folder folder;
-    if (!folder.open(target.path(), bw_private_folder::in_data_folder(path) && QFileInfo::exists(target.path()))) {
-        if (folder.met_link()) {
-            result.refusal = bw_string::wr_link_in_way;
-            return result;
-        }
-        return system(folder.why());
+    bw_atomic_file file;
+    if (file.open(path, owner_only)) {
+        if (!write(file.device()))
+            file.failed();
+        else
+            file.commit(durable);
     }
-    const int at = folder.descriptor();
-    const QByteArray name = QFile::encodeName(target.fileName());
-    mode_t mode = 0666 & ~mode_t(bw_string::file_creation_mask());
-    struct stat info;
-    if (::fstatat(at, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(info.st_mode)) {
-            result.refusal = bw_string::wr_link_in_way;
-            return result;
-        }
-        if (!S_ISREG(info.st_mode))
-            return system(QStringLiteral("not a plain file"));
-        if (::faccessat(at, name.constData(), W_OK, 0) != 0)
-            return system(errno_words());
-        mode = info.st_mode & 07777;
-    }
-    // The per-user data folder holds the station's users and results.
-    if (owner_only || bw_private_folder::in_data_folder(path))
-        mode = S_IRUSR | S_IWUSR;
-    QByteArray temporary;
-    int written = -1;
-    for (int attempt = 0; attempt < 16 && written < 0; ++attempt) {
-        temporary = ".bw_write_" + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-        written = ::openat(at, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (written < 0 && errno != EEXIST)
-            break;
-    }
-    if (written < 0)
-        return system(errno_words());
-    QFile file;
-    if (!file.open(written, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(written);
-        ::unlinkat(at, temporary.constData(), 0);
-        return system(file.errorString());
-    }
-    const auto dropped = [&](const QString &words) {
-        file.close();
-        ::unlinkat(at, temporary.constData(), 0);
-        return system(words);
-    };
-    if (!write(file) || !file.flush())
-        return dropped(file.errorString());
-    if (::fchmod(file.handle(), mode) != 0)
-        return dropped(errno_words());
-    if (durable && ::fsync(file.handle()) != 0)
-        return dropped(errno_words());
-    file.close();
-    // A link planted at the name meanwhile is replaced by the rename, never followed.
-    if (::renameat(at, temporary.constData(), at, name.constData()) != 0) {
-        const QString words = errno_words();
-        ::unlinkat(at, temporary.constData(), 0);
-        return system(words);
-    }
-    // The new name is the folder's: it reaches the disk with the folder.
-    if (durable && ::fsync(at) != 0)
-        return system(errno_words());
-    return result;
+    return file.result();
 }
 
 std::function<bool(QIODevice &)> whole(const QByteArray &bytes)

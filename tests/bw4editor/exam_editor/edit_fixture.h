@@ -36,6 +36,17 @@ inline QString screen(const QString &bwid, const QString &content, const QString
         .arg(bwid, content, name, more, objects);
 }
 
+// A file of screens of the older editor: every character of the screens
+// joined but the last shifted down by 7, as Base64 of UTF-8.
+inline QByteArray older_format(const QString &bundle)
+{
+    QString scrambled;
+    for (QChar c : bundle)
+        scrambled += QChar((c.unicode() + 256 - 7) % 256);
+    scrambled += QLatin1Char('x');
+    return scrambled.toUtf8().toBase64();
+}
+
 inline QString version(const QString &name, const QString &file, const QString &more = QString())
 {
     return QStringLiteral("<version_name>%1</version_name><version_file>%2</version_file>"
