@@ -221,8 +221,8 @@ public:
     QPointer<bw_table> usergroups;
     QPointer<bw_table> content_records;
     QPointer<bw_table> content_edit;
-    QString live_addresses;           // live addresses of this editor, joined by " "
-    QString held_live_address;        // the address this connection put in the live list; empty when none
+    QString live_addresses;           // live stations of this editor (address and port), joined by " "
+    QString held_live_address;        // the station this connection put in the live list; empty when none
     bw_encrypt cipher;
     s_server_status server_status;
     bw_string database_list;          // "db_list.bwc" deciphered
@@ -376,7 +376,9 @@ private:
     void restart_activity_timer();
     void stop_activity_timer();
     void pulse(int value);
-    bool is_live(const QString &address) const;
+    static constexpr int default_port = 80;
+    QString station_key() const;
+    bool is_live(const QString &key) const;
     QString random_prefix() const;
     void append_request_body(QByteArray &request, const QString &msg, int timeout, qsizetype tail);
     void write_request(const s_sent_request &request);

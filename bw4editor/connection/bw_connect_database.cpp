@@ -20,7 +20,6 @@ const struct
 };
 
 const int max_sync_logs = 500;
-const int default_port = 80;
 const int max_style_files = 20000;
 
 // A path from the station, relative to "styles/": it may not leave it.

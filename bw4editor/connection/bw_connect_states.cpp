@@ -8,11 +8,23 @@ const QString log_off_message = QStringLiteral("<cmd>log_off</cmd>");
 const QString station_log_on_mark = QStringLiteral("(s)");
 }
 
-// The live list holds whole addresses joined by blanks: an address that is
-// only part of a longer live one is not live.
-bool bw_connect::is_live(const QString &address) const
+// A station is its address and its port: two stations on one host are two,
+// and may be open at once. An address holding colons is bracketed, so that
+// its port reads apart from it.
+QString bw_connect::station_key() const
 {
-    return live_addresses.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(address);
+    const QString address = connection_record.get_string(QStringLiteral("address"));
+    const QString port = QString::number(connection_record.get_int(QStringLiteral("port"), default_port));
+    if (address.contains(QLatin1Char(':')))
+        return QLatin1Char('[') + address + QStringLiteral("]:") + port;
+    return address + QLatin1Char(':') + port;
+}
+
+// The live list holds whole station keys joined by blanks: a key that is
+// only part of a longer live one is not live.
+bool bw_connect::is_live(const QString &key) const
+{
+    return live_addresses.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(key);
 }
 
 void bw_connect::change_state(e_cs__status requested)
@@ -38,8 +50,9 @@ void bw_connect::change_state(e_cs__status requested)
             emit warning_message(warning_prefix() + label(QStringLiteral("log_on_angle_brackets_warning")));
             return;
         }
-        if (is_live(address)) {
-            emit warning_message(label(QStringLiteral("single_connection_only_warning")) + address);
+        const QString key = station_key();
+        if (is_live(key)) {
+            emit warning_message(label(QStringLiteral("single_connection_only_warning")) + key);
             return;
         }
         if (state == cs_deleted || state == cs_disconnected_for_quit)
@@ -62,8 +75,8 @@ void bw_connect::change_state(e_cs__status requested)
         keys_received = false;
         // An upload cut off by a lost connection must not block the next one.
         upload_part_counter = -1;
-        held_live_address = address;
-        emit update_live_connections(true, address);
+        held_live_address = key;
+        emit update_live_connections(true, key);
         renew_contact_deadline();
         send(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><username>") + username
                  + QStringLiteral("</username><password>") + password

@@ -42,9 +42,14 @@ public:
 
 signals:
     void cell_clicked_signal(int row, int column);
+    // A cell's editor has closed, its text handed over or taken back.
+    void editor_closed_signal();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+protected slots:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 };
 
 // A cell's own editor for a number or a date put into the clicked cell, as
