@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -219,6 +220,8 @@ private slots:
     void an_export_says_where_it_went_data();
     void an_export_says_where_it_went();
     void an_export_starts_where_the_last_went();
+    void an_export_swapped_for_a_link_midway_writes_nothing_there_data();
+    void an_export_swapped_for_a_link_midway_writes_nothing_there();
     void a_build_that_quits_without_result();
     void build_folders_are_the_users_own_data();
     void build_folders_are_the_users_own();
@@ -971,6 +974,50 @@ void test_bw_edit_build::an_export_says_where_it_went()
     QCOMPARE(QFile::exists(base + folder + QStringLiteral("/index.html")), blocked != QLatin1String("file"));
 }
 
+void test_bw_edit_build::an_export_swapped_for_a_link_midway_writes_nothing_there_data()
+{
+    QTest::addColumn<QString>("swapped");  // below the export's folder; "" for the folder itself
+    QTest::newRow("a folder of the export") << "buttons";
+    QTest::newRow("the export's folder itself") << "";
+}
+
+// Another user who may write where the export goes moves a folder of it
+// away while the pages are written, and puts a link to the victim's folder
+// in its place: nothing lands in the victim's folder. The export's folder is
+// held open from its making, and below it no link is followed.
+void test_bw_edit_build::an_export_swapped_for_a_link_midway_writes_nothing_there()
+{
+    QFETCH(QString, swapped);
+    show();
+    const QString base = table->dir.path();
+    const QString folder = base + QStringLiteral("/shared/export");
+    const QString victim = base + QStringLiteral("/victim");
+    const QString moved = base + QStringLiteral("/shared/moved");
+    QVERIFY(QDir().mkpath(victim));
+    QList<std::pair<QString, QByteArray>> files{{QStringLiteral("index.html"), QByteArray("page")}};
+    for (int i = 0; i < 20; ++i)
+        files.append({QStringLiteral("buttons/b%1.png").arg(i), QByteArray("png")});
+    const QString at = QDir::cleanPath(folder + QLatin1Char('/') + swapped);
+    bool done = false;
+    bw_private_folder::before_write = [&](const QString &name) {
+        if (done || !name.contains(QStringLiteral("b5.png")))
+            return;
+        done = true;
+        QVERIFY(QDir().rename(at, moved));
+        QVERIFY(QFile::link(victim, at));
+    };
+    const auto unset = qScopeGuard([] { bw_private_folder::before_write = nullptr; });
+    export_files(folder, files);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(done);
+    QTRY_VERIFY(!editor->build_state.build_process || editor->build_state.build_answered);
+    QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    // The folder held moved whole takes every file; a folder below it
+    // swapped takes those before the swap, and the rest are refused.
+    const QString buttons = swapped.isEmpty() ? moved + QStringLiteral("/buttons") : moved;
+    QTRY_COMPARE(QDir(buttons).entryList(QDir::Files).size(), swapped.isEmpty() ? 20 : 5);
+}
+
 // The folder dialog starts where the last export went; without one, on the
 // desktop, and where there is none in the documents folder.
 void test_bw_edit_build::an_export_starts_where_the_last_went()
@@ -1005,33 +1052,45 @@ void test_bw_edit_build::build_folders_are_the_users_own_data()
 {
     QTest::addColumn<QString>("below");  // below the data folder
     QTest::addColumn<bool>("linked");    // a link put in its place, else left open to others
-    QTest::newRow("the data folder open to others") << "" << false;
-    QTest::newRow("the builds' folder open to others") << "build" << false;
-    QTest::newRow("a link in place of the builds' folder") << "build" << true;
+    QTest::addColumn<int>("mode");       // left open: its modes
+    QTest::newRow("the data folder open to others") << "" << false << 0777;
+    QTest::newRow("the builds' folder open to others") << "build" << false << 0777;
+    QTest::newRow("the builds' folder others may read") << "build" << false << 0755;
+    QTest::newRow("a link in place of the builds' folder") << "build" << true << 0;
+    // Moved to another disk and linked back: the user's own, followed.
+    QTest::newRow("the data folder a link to the user's own") << "" << true << 0;
 }
 
 // The editor keeps the data folder and the builds' folder its owner's only:
-// one of its own left open to others is closed to them before a build's
-// folder is made in it, and a link put in place of one is refused, said,
-// and nothing is made behind it.
+// one of its own left open to others, to their reading too, is closed to
+// them before a build's folder is made in it, and a link put in place of one
+// is refused, said, and nothing is made behind it. The data folder itself,
+// a link to a folder of the user's own, is followed.
 void test_bw_edit_build::build_folders_are_the_users_own()
 {
     QFETCH(QString, below);
     QFETCH(bool, linked);
+    QFETCH(int, mode);
     show();
     QVERIFY(bw_string::make_folder(bw_edit::builds_folder()));
     const QString path = home->data_folder() + below;
     QTemporaryDir elsewhere;
     const QString theirs = elsewhere.filePath(QStringLiteral("theirs"));
     if (linked) {
-        QVERIFY(QDir().rename(path, theirs));
-        QVERIFY(QFile::link(theirs, path));
+        QVERIFY(QDir().rename(QDir::cleanPath(path), theirs));
+        QVERIFY(QFile::link(theirs, QDir::cleanPath(path)));
     } else {
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
     }
     QSignalSpy messages(editor, &bw_edit::msg_display);
     stand_in_program(QByteArrayLiteral("exec sleep 30"));
     editor->publish(ep_all_screens, QStringLiteral("s2"), QString());
+    if (linked && below.isEmpty()) {
+        QVERIFY(editor->build_state.build_process);
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(QDir(theirs + QStringLiteral("/build")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        return;
+    }
     if (linked) {
         QVERIFY(!editor->build_state.build_process);
         QCOMPARE(messages.size(), 1);
