@@ -21,8 +21,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include <QComboBox>
 #include <QListWidget>
@@ -398,15 +401,26 @@ void test_data_folder::the_stations_and_their_kept_changes()
     const QString list_file = data + QStringLiteral("db_list.bwc");
     const QString file = list ? list_file : data + kept_file;
     QVERIFY(prepare(kind, data, file, list ? data : data + station_folder, file, elsewhere));
+    // A lock file left empty by an editor killed between making it and
+    // writing it, and kept young while the editor runs, as one just made:
+    // no age makes it stale. It holds nothing: its maker is gone.
+    std::atomic<bool> keeping_young{kind == dc_empty_lock};
+    std::thread young;
+    const auto stop_young = qScopeGuard([&] {
+        keeping_young = false;
+        if (young.joinable())
+            young.join();
+    });
     if (kind == dc_empty_lock) {
-        // Left by an editor killed between making it and writing it; its
-        // time ahead of the clock, as after a clock set back.
-        const QString lock = data + station_folder + QStringLiteral("kept_lock_")
-                             + QFileInfo(kept_file).completeBaseName().mid(QStringLiteral("kept_changes_").size());
-        QVERIFY(bw_test::write_file(lock, QByteArray()));
-        const time_t ahead = time_t(QDateTime::currentSecsSinceEpoch() + 24 * 60 * 60);
-        const struct timeval times[2] = {{ahead, 0}, {ahead, 0}};
-        QVERIFY(::utimes(QFile::encodeName(lock).constData(), times) == 0);
+        const QByteArray lock = QFile::encodeName(data + station_folder + QStringLiteral("kept_lock_")
+                                                  + QFileInfo(kept_file).completeBaseName().mid(QStringLiteral("kept_changes_").size()));
+        QVERIFY(bw_test::write_file(QFile::decodeName(lock), QByteArray()));
+        young = std::thread([&keeping_young, lock] {
+            while (keeping_young) {
+                ::utimes(lock.constData(), nullptr);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
     }
     const QStringList theirs_before = contents(theirs);
     const QStringList folders_before = QDir(data).entryList({QStringLiteral("db-*")}, QDir::Dirs | QDir::Hidden);

@@ -171,6 +171,12 @@ void test_bw_private_folder::a_file_of_the_folder_is_the_users_own()
         QCOMPARE(mode_of(folder + QLatin1String(name)), mode_t(0600));
     }
     QCOMPARE(read(folder + QStringLiteral("linked")), QByteArray("(refused)"));
+    // The editor's log, made by an older program readable by all: shut as it is written.
+    home.create_editor_log();
+    QVERIFY(set_mode(home.editor_log(), 0644));
+    bw_string().log_event(ls_warning, QStringLiteral("an entry"), le_editor);
+    QVERIFY(home.read_editor_log().contains(QStringLiteral("an entry")));
+    QCOMPARE(mode_of(home.editor_log()), mode_t(0600));
     QFile file;
     QString why;
     QVERIFY(!bw_private_folder::open_path(file, folder + QStringLiteral("linked"), QIODevice::WriteOnly, &why));
