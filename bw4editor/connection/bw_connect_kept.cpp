@@ -83,7 +83,7 @@ public:
             return;
         QString why;
         bw_private_folder folder;
-        if (!folder.open(QFileInfo(path).path())
+        if (!folder.open(QFileInfo(path).path(), true)
             || !lock.take(folder, QFileInfo(path).fileName(), kept_lock_limit_ms, &why))
             bw_string().log_event(ls_warning,
                                   QStringLiteral("The kept changes were read and written without their lock: ")

@@ -79,11 +79,13 @@ QString bw_edit::display_in_tree(int version_number, bw_tree_item *item)
             const bw_string entry(style_data.get_from_list(position, QStringLiteral("bwf")));
             if (position == before)
                 break;
-            // Only plain names, written through no link.
+            // Only plain names, written through no link: one planted at the
+            // name goes, the file it leads to stays as it is.
             const QString name = entry.get_string(QStringLiteral("bw_nme"));
             if (!plain_name(name, QStringLiteral("style file name")))
                 continue;
             const QByteArray bytes = QByteArray::fromBase64(entry.get_string(QStringLiteral("bw_fdata")).toLatin1());
+            bw_private_folder::remove_path(folder + name);
             bw_private_folder::write_path(
                 folder + name, [&bytes](QIODevice &out) { return out.write(bytes) == bytes.size(); }, true);
         }
