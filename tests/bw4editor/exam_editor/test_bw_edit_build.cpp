@@ -222,6 +222,8 @@ private slots:
     void an_export_starts_where_the_last_went();
     void an_export_swapped_for_a_link_midway_writes_nothing_there_data();
     void an_export_swapped_for_a_link_midway_writes_nothing_there();
+    void an_export_takes_the_folder_as_the_user_keeps_it_data();
+    void an_export_takes_the_folder_as_the_user_keeps_it();
     void a_build_that_quits_without_result();
     void build_folders_are_the_users_own_data();
     void build_folders_are_the_users_own();
@@ -1016,6 +1018,50 @@ void test_bw_edit_build::an_export_swapped_for_a_link_midway_writes_nothing_ther
     // swapped takes those before the swap, and the rest are refused.
     const QString buttons = swapped.isEmpty() ? moved + QStringLiteral("/buttons") : moved;
     QTRY_COMPARE(QDir(buttons).entryList(QDir::Files).size(), swapped.isEmpty() ? 20 : 5);
+}
+
+void test_bw_edit_build::an_export_takes_the_folder_as_the_user_keeps_it_data()
+{
+    QTest::addColumn<QString>("kept");  // what the user's folder is
+    QTest::newRow("a page there that the group may write") << "group-writable";
+    QTest::newRow("a folder others may read") << "0755";
+    QTest::newRow("the folder chosen a link to another of the user's") << "link";
+}
+
+// The export's folder is the user's, outside the data folder, for pages to
+// be read by others: it is written as the user keeps it, its modes and the
+// modes of a page written over kept, and a folder the user chose that is a
+// link leads to the folder it names.
+void test_bw_edit_build::an_export_takes_the_folder_as_the_user_keeps_it()
+{
+    QFETCH(QString, kept);
+    show();
+    const QString base = table->dir.path();
+    const QString folder = base + QStringLiteral("/export");
+    const QString real = base + QStringLiteral("/elsewhere/export");
+    QVERIFY(QDir().mkpath(kept == QLatin1String("link") ? real : folder));
+    if (kept == QLatin1String("link"))
+        QVERIFY(QFile::link(real, folder));
+    if (kept == QLatin1String("group-writable")) {
+        QVERIFY(bw_test::write_file(folder + QStringLiteral("/index.html"), "old page"));
+        QVERIFY(bw_test::set_mode(folder + QStringLiteral("/index.html"), 0664));
+    }
+    if (kept == QLatin1String("0755"))
+        QVERIFY(bw_test::set_mode(folder, 0755));
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    export_files(folder, {{QStringLiteral("index.html"), QByteArray("page")}, {QStringLiteral("buttons/b.png"), QByteArray("png")}});
+    QVERIFY(!QTest::currentTestFailed());
+    QTRY_VERIFY(!messages.isEmpty());
+    QVERIFY2(messages.last().first().toString().startsWith(QStringLiteral("Done in")), qPrintable(messages.last().first().toString()));
+    const QString written = kept == QLatin1String("link") ? real : folder;
+    QFile page(written + QStringLiteral("/index.html"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QCOMPARE(page.readAll(), QByteArray("page"));
+    if (kept == QLatin1String("group-writable"))
+        QCOMPARE(bw_test::mode_of(written + QStringLiteral("/index.html")), 0664u);
+    if (kept == QLatin1String("0755"))
+        QCOMPARE(bw_test::mode_of(folder), 0755u);
+    QVERIFY(QFile::exists(written + QStringLiteral("/buttons/b.png")));
 }
 
 // The folder dialog starts where the last export went; without one, on the
