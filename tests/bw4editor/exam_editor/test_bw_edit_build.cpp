@@ -29,6 +29,7 @@
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "core/link/bw_upload_source.h"
 #include "core/link/connection_handler.h"
+#include "core/log/bw_private_folder.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_browser.h"
@@ -1444,11 +1445,15 @@ void test_bw_edit_build::the_screens_go_to_the_build_a_turn_each_data()
     QTest::newRow("Cancel") << "cancel" << 0;
     QTest::newRow("another exam shown") << "other exam" << 0;
     QTest::newRow("the second screen deleted") << "delete" << 1;
+    // Another user swaps the build's folder for a link to a folder of theirs.
+    QTest::newRow("the build's folder swapped for a link") << "swapped" << 0;
 }
 
 // The screens go to the build one on each turn of the event loop: the
 // progress window moves and is drawn between them, Cancel is heard before
-// the next, and the screen the author has open stays shown throughout.
+// the next, and the screen the author has open stays shown throughout. The
+// build's folder swapped for a link between two screens takes nothing more:
+// the build is refused and told, and the folder linked to is left as it was.
 void test_bw_edit_build::the_screens_go_to_the_build_a_turn_each()
 {
     QFETCH(QString, between);
@@ -1469,6 +1474,11 @@ void test_bw_edit_build::the_screens_go_to_the_build_a_turn_each()
     QVERIFY(build.socket.waitForConnected());
     QList<int> bar;  // the bar after each turn
     bool shown_throughout = true;
+    QTemporaryDir elsewhere;
+    const QString theirs = elsewhere.filePath(QStringLiteral("theirs"));
+    const QString moved = elsewhere.filePath(QStringLiteral("moved"));
+    QVERIFY(QDir().mkpath(theirs + QStringLiteral("/in")) && bw_test::write_file(theirs + QStringLiteral("/in/theirs"), "theirs"));
+    QString work;
     connect(&editor->build_state.prepare_step, &QTimer::timeout, editor, [&] {
         const s_build &b = editor->build_state;
         bar << (b.progress_dialog ? b.progress_dialog->value() : -1);
@@ -1481,6 +1491,10 @@ void test_bw_edit_build::the_screens_go_to_the_build_a_turn_each()
             editor->content_id = QStringLiteral("c2");
         else if (between == QLatin1String("delete"))
             delete screens.last();
+        else if (between == QLatin1String("swapped")) {
+            work = QDir::cleanPath(editor->build_state.work_folder);
+            QVERIFY(QDir().rename(work, moved) && QFile::link(theirs, work));
+        }
     });
     build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
     QTRY_VERIFY(!build.bodies(token).isEmpty() && !editor->build_state.prepare_step.isActive());
@@ -1489,6 +1503,18 @@ void test_bw_edit_build::the_screens_go_to_the_build_a_turn_each()
     // Stopped, no screen is written after the first.
     QCOMPARE(editor->build_state.screens_left, qMax(named, 1));
     const QString first_body = build.bodies(token).first();
+    if (between == QLatin1String("swapped")) {
+        QCOMPARE(first_body, QStringLiteral("<cmd>close_down</cmd>"));
+        QCOMPARE(messages.size(), 1);
+        const QString said = messages.first().first().toString();
+        QVERIFY2(said.startsWith(QStringLiteral("Build error - Not kept: ") + work), qPrintable(said));
+        const QStringList told = bw_private_folder::told().filter(work);
+        QVERIFY2(told.size() == 1 && told.first().contains(QStringLiteral("link")), qPrintable(told.join(QLatin1Char('\n'))));
+        QCOMPARE(QDir(theirs + QStringLiteral("/in")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("theirs")});
+        QCOMPARE(QDir(moved + QStringLiteral("/in")).entryList(QDir::Files), QStringList{QStringLiteral("screen_0")});
+        return;
+    }
     if (named == 0) {
         // Stopped before its start: the build is told to end, and only that.
         QCOMPARE(first_body, QStringLiteral("<cmd>close_down</cmd>"));
