@@ -226,6 +226,9 @@ public:
     bw_encrypt cipher;
     s_server_status server_status;
     bw_string database_list;          // "db_list.bwc" deciphered
+    // Why the list of the stations' folders could not be read or written, so
+    // that no folder is chosen for this station; empty when it could.
+    QString database_list_refusal;
     quint16 connection_number;
     QPointer<QTimer> activity_timer;
     QPointer<QTimer> visible_timer;
@@ -249,6 +252,9 @@ public:
     // Deleted, the connection leaves its kept changes on disk for the
     // station and user they were made for; unset, they go with it.
     bool delete_keeps_changes = false;
+    // The kept changes the delete question named, by their keys: the ones
+    // its "Drop them" drops, and no other.
+    QStringList kept_keys_named;
     // The user names whose changes an earlier run kept on this computer for
     // this connection's station, by any connection to it, waiting for their
     // next log-on there (read from the disk, never written).
@@ -296,6 +302,8 @@ public:
     // The changes kept for this connection's user, in the user's words,
     // one a line; empty when none waits.
     QStringList kept_changes_in_words();
+    // The names of the kept changes' files in the station's folder.
+    QStringList kept_file_names() const;
 
     // Transport
     void create_new_socket();
@@ -311,6 +319,7 @@ public:
     void receive(const QByteArray &bytes);
 
     // Database folders and sync state
+    bool read_database_list();
     void get_database_path();
     // The key of the station's folder in the list of folders: its address
     // and its port. Empty without an address.

@@ -142,19 +142,23 @@ void bw_connect::change_state(e_cs__status requested)
         }
         break;
     case cs_deleted:
-        pending_requests.clear();
-        // What it kept goes with it, on disk too, unless the user chose to
-        // keep it for the station and user it was made for.
+        // What it kept and the question named goes with it, on disk too,
+        // unless the user chose to keep it for the station and user it was
+        // made for.
         if (!delete_keeps_changes)
             forget_kept_changes();
         receive_buffer.clear();
         button_enabled = false;
         if (user_type < 1) {
+            pending_requests.clear();
             state = cs_deleted;
             end_connection();
             display.status_text = label(QStringLiteral("deleted_label"));
         } else {
-            send(log_off_message, log_off_time_out);
+            // Saves on their way go before the log-off, answered as any
+            // save; one contact lost under leaves for the same user's next
+            // log-on to the station, as at every end of a session.
+            log_off_behind_the_changes(log_off_message);
             state = cs_deleting;
             start_visible_timer();
             display.status_text = label(QStringLiteral("deleting_label"));

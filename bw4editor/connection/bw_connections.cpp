@@ -831,11 +831,11 @@ void bw_connections::delete_clicked(bool)
         return;
     switch (answer) {
     case QMessageBox::Discard:
-        delete_connection(connection);
+        end_and_delete(connection);
         break;
     case QMessageBox::Save:
         connection->delete_keeps_changes = true;
-        delete_connection(connection);
+        end_and_delete(connection);
         break;
     case QMessageBox::Yes:
         deleting_after_send = connection;
@@ -872,7 +872,17 @@ void bw_connections::delete_when_sent()
     if (connection->state != cs_connected || connection->sync_running || !connection->kept_changes_in_words().isEmpty())
         return;
     deleting_after_send = nullptr;
-    delete_connection(connection);
+    end_and_delete(connection);
+}
+
+// A session ends by the road every end of one passes: the views showing it
+// ask about their edits, and its saves on their way are kept.
+void bw_connections::end_and_delete(bw_connect *connection)
+{
+    if (connection->state == cs_connected || connection->state == cs_checking)
+        emit delete_from_dialog(connection->connection_record.get_string(tag(bw_record_tag::connection_id)));
+    else
+        delete_connection(connection);
 }
 
 void bw_connections::delete_connection(bw_connect *connection)

@@ -178,12 +178,11 @@ void bw_edit::update_settings_by(e_user_type type, QString user, QString databas
         data_path = db_settings.get_string(QStringLiteral("db_path"));
     if (styles) {
         const QString folder = data_path + bw_edit_keys::styles_folder;
-        const QStringList names =
-            QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+        const QStringList names = bw_private_folder::names_in(folder, true);
         for (const QString &name : names) {
             const QString base = folder + name;
-            if (QFile::exists(base + QStringLiteral("/style.bw"))
-                || QFile::exists(base + QStringLiteral("/style.txt")))
+            if (bw_private_folder::exists_path(base + QStringLiteral("/style.bw"))
+                || bw_private_folder::exists_path(base + QStringLiteral("/style.txt")))
                 styles->addItem(name, name);
         }
     }

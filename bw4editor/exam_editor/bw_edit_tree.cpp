@@ -230,8 +230,8 @@ void bw_edit::display_versions_and_questions(QString record_text)
         const bw_string v(version_records.at(i));
         const QString file = v.get_string(bw_edit_keys::version_file);
         const bool held = !file.isEmpty() && plain_name(file, QStringLiteral("version file name"))
-                          && QFile::exists(data_path + bw_edit_keys::content_folder + file
-                                           + bw_edit_keys::version_file_extension);
+                          && bw_private_folder::exists_path(data_path + bw_edit_keys::content_folder + file
+                                                            + bw_edit_keys::version_file_extension);
         const QString tooltip = old_tooltip + v.get_string(QStringLiteral("in_first_name"))
                                 + QStringLiteral(" ") + v.get_string(QStringLiteral("in_last_name"))
                                 + QStringLiteral(" - ")

@@ -95,7 +95,8 @@ public:
         se_log_off = 0,  // the dock's button, the Connections window's Disconnect: the connections log off
         se_quit,         // the editor ends: the connections log off for it
         se_switch,       // the dock shows another connection; this one stays logged on
-        se_lost          // contact was lost: nothing is asked, the edit goes to be kept
+        se_lost,         // contact was lost: nothing is asked, the edit goes to be kept
+        se_delete        // the Connections window deletes the connection, which then logs off for it
     };
     // The one road every end of a session passes: the edit waiting on each
     // dock that shows one of the connections is asked about (or, contact

@@ -379,8 +379,11 @@ bool bw_dock::end_sessions(const QList<bw_dock *> &docks, const QList<bw_connect
     if (how == se_switch || how == se_lost)
         return true;
     for (const QPointer<bw_dock> &dock : std::as_const(showing))
-        if (how == se_log_off && still_shows(dock))
+        if ((how == se_log_off || how == se_delete) && still_shows(dock))
             dock->clear_pages();
+    // The deleting logs off itself, behind the saves on their way.
+    if (how == se_delete)
+        return true;
     for (const QPointer<bw_connect> &c : std::as_const(guards)) {
         if (!c || c->database_cache.personal_database)
             continue;

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "core/crypto/bw_encrypt.h"
+#include "core/log/bw_private_folder.h"
 #include "core/text/bw_string.h"
 
 // How amend_record writes a record's line. Readers tell the forms by content
@@ -113,10 +114,14 @@ public:
     // For a writer of whole block files into a closed table: its index files,
     // a journal and a redo file left by a crash describe the old blocks and go first.
     static bool mark_blocks_replaced(const QString &folder);
-    // A file written whole through a temporary file and a rename, without a
-    // sync; from one buffer, or from pieces that are never gathered in one.
-    static bool replace_file(const QString &path, const QByteArray &bytes);
-    static bool replace_file(const QString &path, const QList<QByteArrayView> &pieces);
+    // A file of the folder written whole through a temporary file and a
+    // rename, without a sync; from one buffer, or from pieces that are never
+    // gathered in one.
+    static bool replace_file(bw_private_folder &folder, const QString &name, const QByteArray &bytes);
+    static bool replace_file(bw_private_folder &folder, const QString &name, const QList<QByteArrayView> &pieces);
+    // Whether the table's folder could be opened as the user's own: a table
+    // that could not holds nothing and takes no change.
+    bool is_open() const { return folder.is_open(); }
 
 private:
     // The cached block: its file's bytes and where each line lies in them.
@@ -129,7 +134,11 @@ private:
     QHash<qint64, QList<std::pair<qsizetype, qsizetype>>> known_spans;
     qint64 last_row_read;
     QByteArray line_read;  // a line read alone, its buffer kept
-    QString table_path;
+    // The table's folder, held open while the table lives: every file is
+    // opened in it by its name, never through a link.
+    bw_private_folder folder;
+    QString table_name;  // the start of its files' names
+    QString table_path;  // the folder and that start, as the log names the table
     QString block_extension;
     QString id_prefix;
     qint64 rows_per_block;
@@ -236,8 +245,11 @@ private:
     bool load_index();
     bool index_agrees_with_blocks(qint64 blocks);
     void rebuild_index(qint64 blocks);
-    void remove_temporary_files(const QString &folder);
+    void remove_temporary_files();
     QString block_file(qint64 block) const;
+    QString block_name(qint64 block) const;
+    // A file of the table's folder by its name there.
+    int open_in_folder(const QString &name, int flags) { return folder.open_descriptor(name, flags); }
     bool set_aside_blocks_from(qint64 block);
     static QString path_of(const QString &folder);
     void log_critical(const QString &message);

@@ -573,9 +573,11 @@ void test_bw_table::failed_write_changes_nothing()
     table.delete_record(QStringLiteral("a"));
     QVERIFY(table.flush());
 
-    // With the folder gone, no journal can be opened.
-    const QString moved = dir->path() + QStringLiteral("/moved");
-    QVERIFY(QDir().rename(folder, moved));
+    // With a folder at its name, no journal can be opened. (The folder
+    // itself is held open: moved away, it is written all the same.)
+    const QString journal = file(QStringLiteral("dbjournal"));
+    QVERIFY(!QFile::exists(journal));
+    QVERIFY(QDir().mkdir(journal));
     program->clear_day_logs();
     QCOMPARE(table.amend_record(record(QStringLiteral("d"), QString())), QString());
     QCOMPARE(table.amend_record(record(QStringLiteral("e"), QString())), QString());
@@ -585,7 +587,7 @@ void test_bw_table::failed_write_changes_nothing()
     QCOMPARE(table.find_row_number(QStringLiteral("d")), -1);
     QCOMPARE(table.find_row_number(QStringLiteral("c")), 2);
     QCOMPARE(table.max_records, 3);
-    QVERIFY(QDir().rename(moved, folder));
+    QVERIFY(QDir().rmdir(journal));
 
     // The memory is as it was: the free row 0 first, then the end of the table.
     QCOMPARE(name_at(table, 1), QStringLiteral("1"));
@@ -613,10 +615,12 @@ void test_bw_table::deleting_an_empty_row()
 
 void test_bw_table::folder_that_cannot_be_made()
 {
+    // The program goes on, with a table that holds nothing and takes no
+    // change, and the log says why: no end without a word.
     const bw_test::child_result child = bw_test::run_child(QStringLiteral("table"));
-    QCOMPARE(child.status, QProcess::CrashExit);
-    QVERIFY2(child.output.contains("Database stopped because table does not exist"), child.output.constData());
-    QVERIFY(child.output.contains("3bwlogsepDatabase table does not exist, and cannot be created "));
+    QCOMPARE(child.status, QProcess::NormalExit);
+    QVERIFY2(child.output.contains("open 0, records 0, amended \"\"\n"), child.output.constData());
+    QVERIFY2(child.output.contains("2bwlogsepDatabase table cannot be opened: "), child.output.constData());
 }
 
 void test_bw_table::unusable_free_row_is_dropped_data()
@@ -1634,6 +1638,10 @@ static int child_main(int argc, char **argv)
     program.write(QStringLiteral("plain_file"), "x");
     bw_test::print_day_log_on_fatal(program, QStringLiteral("shared_classes"));
     bw_table table(nullptr, program.file(QStringLiteral("plain_file/users")), 100, QStringLiteral("user"), et_encrypted);
+    const QString amended = table.amend_record(QStringLiteral("<name>n</name>"));
+    QTextStream out(stdout);
+    out << "open " << int(table.is_open()) << ", records " << table.max_records << ", amended \"" << amended << "\"\n";
+    out << program.day_log(QStringLiteral("shared_classes"));
     return 0;
 }
 
