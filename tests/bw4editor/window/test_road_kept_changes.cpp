@@ -614,7 +614,13 @@ void test_road_kept_changes::a_notice_between_two_kept_changes_loses_neither()
         QVERIFY(station.misbehave(fault, second_command));
     QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
     road.dock->connection_button->click();
-    QVERIFY2(bw_test::wait_until([&] { return station.lines().contains(QStringLiteral("notice sent")); }),
+    // A fault is met by this session's second change: it has reached the
+    // station before it stops (on a loaded machine the second may go after
+    // the notice has come; the fault must not pass to the next session).
+    QVERIFY2(bw_test::wait_until([&] {
+                 return station.lines().contains(QStringLiteral("notice sent"))
+                        && (fault.isEmpty() || station.received().contains(second_command));
+             }),
              qPrintable(road.stands()));
     QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
     QVERIFY2(bw_test::wait_until([&] { return connection->state == cs_disconnected; }), qPrintable(road.stands()));
@@ -622,7 +628,8 @@ void test_road_kept_changes::a_notice_between_two_kept_changes_loses_neither()
 
     QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
     road.dock->connection_button->click();
-    QVERIFY2(bw_test::wait_until([&] { return road.synced(); }), qPrintable(road.stands()));
+    QVERIFY2(bw_test::wait_until([&] { return road.synced(); }),
+             qPrintable(road.stands() + QStringLiteral("; the station: ") + station.lines().join(QStringLiteral(" | "))));
     QVERIFY(caught_up(station, connection));
     const auto told_unsure = [&](e_kind kind) {
         qsizetype times = 0;
