@@ -372,7 +372,13 @@ void test_bw_edit_undo::every_edit_is_one_step_undone_and_redone()
     QFETCH(bool, keys);
     const e_edit edited = e_edit(kind);
     QPointer<bw_screen> screen = first();
-    // A step the author made before: an undo of the edit leaves it.
+    // A step the author made before, the shape moved down by a key: an
+    // undo of the edit takes back the edit and leaves that step.
+    object(shape_id)->come_forward();
+    editor->layout_view->setFocus();
+    press(Qt::Key_Down);
+    QTRY_VERIFY(screen->undo_position > 0 && screen->undo_list.last().edit_point);
+    first()->select_items({});
     editor->tree->setCurrentItem(editor->tree->topLevelItem(0));
     editor->tree->setCurrentItem(first_item());
     QVERIFY(screen && screen->is_selected);
