@@ -221,8 +221,19 @@ bool bw_edit::notice_under_pending(bw_screen *screen, const QString &tag, const 
     if (waiting && !answered)
         awaiting_answer.heard_other(bwid, tag);
     QString pending;
-    const bool queued = bw_change_queue::queued_value(change_queue, bwid, tag, pending);
+    bool queued = bw_change_queue::queued_value(change_queue, bwid, tag, pending);
     const QMap<int, QString> refused = refused_texts_of(screen, tag);
+    // A place in the author's hand (a drag held, a dialog of it open) is
+    // their edit as shown, moved yet or not: never moved under the hand.
+    const QString field = tag.section(QLatin1Char('.'), 1);
+    const bool in_hand = tag.startsWith(QLatin1String(bw_screen::object_prefix))
+                         && (field == QLatin1String("position") || field.startsWith(QLatin1String("position.")))
+                         && screen->place_in_hand(tag.section(QLatin1Char('.'), 0, 0));
+    if (in_hand && !queued) {
+        pending = screen->live_record.get_string(tag);
+        bw_change_queue::add(change_queue, bwid, tag, pending);
+        queued = true;
+    }
     if (!queued && !waiting && refused.isEmpty())
         return false;
     // Only an edit still to be saved can meet a conflict: a value sent is

@@ -1,3 +1,4 @@
+#include <QGraphicsSceneMouseEvent>
 #include <QSpinBox>
 #include <QSignalSpy>
 #include "bw_test_main.h"
@@ -5,11 +6,13 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
+#include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/widgets/bw_text_edit.h"
 #include "bw4editor/widgets/bw_line_edit.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_conflict_note.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "content_page_fixture.h"
@@ -367,7 +370,7 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit_data
 {
     QTest::addColumn<QString>("edit");  // a text typed in its open editor, or a key move before its pause
     QTest::addColumn<QString>("meets");
-    for (const char *edit : {"text editor open", "key move"})
+    for (const char *edit : {"text editor open", "key move", "held drag", "width dialog"})
         for (const char *meets : {"another author's notice of the field", "another author's notice of another field",
                                   "a save"})
             QTest::addRow("%s, %s", edit, meets) << QString::fromLatin1(edit) << QString::fromLatin1(meets);
@@ -375,8 +378,8 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit_data
 
 // An edit still being made is the author's edit as it is shown: another
 // author's notice of its field is a conflict the author is asked about in
-// words (never their value put under the author's hand), and a save sends
-// it as shown.
+// words (never their value put under the author's hand: a shape held by the
+// mouse stays under it), and a save sends it as shown.
 void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
 {
     QFETCH(QString, edit);
@@ -412,6 +415,21 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
         theirs = QStringLiteral("0<bws>0<bws>Howdy");
         in_words = {QStringLiteral("text"), QStringLiteral("\"Howdy\""), QStringLiteral("\"Hello world\"")};
         yours = QStringLiteral("Hello world");
+    } else if (edit == QLatin1String("held drag") || edit == QLatin1String("width dialog")) {
+        bw_object *held = object(shape);
+        QVERIFY(held && held->edit_shape_item);
+        screen->select_items({shape});
+        if (edit == QLatin1String("held drag")) {
+            tag = shape + QStringLiteral(".position");
+            theirs = QStringLiteral("<left>300</left><top>40</top><width>160</width><height>30</height>");
+            in_words = {QStringLiteral("place"), QStringLiteral("left 300, top 40"), QStringLiteral("left 450, top 40")};
+            yours = QStringLiteral("<left>450</left>");
+        } else {
+            tag = shape + QStringLiteral(".position.width");
+            theirs = QStringLiteral("250");
+            in_words = {QStringLiteral("width"), QStringLiteral("\"250\""), QStringLiteral("\"200\"")};
+            yours = QStringLiteral("<width>200</width>");
+        }
     } else {
         bw_object *moved = object(shape);
         QVERIFY(moved && moved->layout_item());
@@ -426,14 +444,57 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
         in_words = {QStringLiteral("place"), QStringLiteral("left 300, top 40"), QStringLiteral("left 401, top 40")};
         yours = QStringLiteral("<left>401</left>");
     }
-    // Still being made, the edit waits nowhere yet.
-    QVERIFY(editor->change_queue.isEmpty());
-
     const bool same = meets == QLatin1String("another author's notice of the field");
-    if (same)
-        exam.notice(tag, theirs);
-    else if (meets != QLatin1String("a save"))
-        exam.notice(QStringLiteral("screen_id"), QStringLiteral("Renamed"));
+    const auto station_notice = [&] {
+        if (same)
+            exam.notice(tag, theirs);
+        else if (meets != QLatin1String("a save"))
+            exam.notice(QStringLiteral("screen_id"), QStringLiteral("Renamed"));
+    };
+    bw_graphics_shape_item *shape_item = object(shape) ? object(shape)->edit_shape_item : nullptr;
+    if (edit == QLatin1String("held drag")) {
+        // The shape taken by the mouse and moved 50 to the right, the button
+        // still down: Qt moves it with the pointer.
+        const QPointF down = shape_item->mapToScene(QPointF(10, 10));
+        const auto mouse = [&](QEvent::Type type, const QPointF &at) {
+            QGraphicsSceneMouseEvent event(type);
+            event.setButton(Qt::LeftButton);
+            event.setButtons(Qt::LeftButton);
+            event.setButtonDownScenePos(Qt::LeftButton, down);
+            event.setLastScenePos(down);
+            event.setScenePos(at);
+            event.setPos(shape_item->mapFromScene(at));
+            editor->layout_scene->sendEvent(shape_item, &event);
+        };
+        mouse(QEvent::GraphicsSceneMousePress, down);
+        QCOMPARE(shape_item->drag_state, 1);
+        mouse(QEvent::GraphicsSceneMouseMove, down + QPointF(50, 0));
+        QCOMPARE(shape_item->pos(), QPointF(450, 40));
+        station_notice();
+        // It never glides from under the hand.
+        QCOMPARE(shape_item->pos(), QPointF(450, 40));
+    } else if (edit == QLatin1String("width dialog")) {
+        // The width typed into its dialog; the notice comes while it is open.
+        QVERIFY(shape_item->width_display);
+        int asked = 0;
+        const bw_dialog_hooks::int_hook previous = bw_dialog_hooks::get_int;
+        bw_dialog_hooks::get_int = [&](const bw_dialog_hooks::s_int_request &, bool *ok) {
+            ++asked;
+            station_notice();
+            *ok = true;
+            return 200;
+        };
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setButton(Qt::LeftButton);
+        editor->layout_scene->sendEvent(shape_item->width_display, &press);
+        bw_dialog_hooks::get_int = previous;
+        QCOMPARE(asked, 1);
+        QCOMPARE(object(shape)->record.get_string(QStringLiteral("position.width")), QStringLiteral("200"));
+    } else {
+        // Still being made, the edit waits nowhere yet.
+        QVERIFY(editor->change_queue.isEmpty());
+        station_notice();
+    }
     QCOMPARE(editor->conflicts.size(), same ? 1 : 0);
     fixture.sent.clear();
     const bw_test::question_answerer answers(QMessageBox::Yes);
