@@ -619,6 +619,10 @@ public:
     // field shows them.
     QString conflict_value(bw_screen *screen, const s_screen_conflict &conflict, bool authors);
     bool conflict_stands(const s_screen_conflict &conflict);
+    // The author's value of a field: the one waiting to be saved (an edit
+    // the record shown may not hold yet, a size typed into its dialog),
+    // else the record shown.
+    QString authors_value(bw_screen *screen, const QString &tag);
     // Every standing conflict told under its field where the editor shows
     // one: a screen's name in the tree, the shown screen's panel and fields.
     void draw_conflicts();

@@ -409,7 +409,9 @@ void bw_edit::copy_next_screen()
         if (name.isEmpty())
             name = (copy.older_format ? QStringLiteral("Import ") : QStringLiteral("import "))
                    + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
-        name = unique_screen_name(name, copy.names);
+        // Against every name known as it is made: a screen renamed while
+        // the copy runs may have taken the name since it started.
+        name = unique_screen_name(name, copy.names + known_screen_names(QString()));
         copy.names << name;
         record.set(QStringLiteral("screen_id"), name);
         if (copy.older_format) {

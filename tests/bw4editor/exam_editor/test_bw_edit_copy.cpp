@@ -436,11 +436,15 @@ void test_bw_edit_copy::pasted_screens_keep_their_names_made_unique_data()
 {
     QTest::addColumn<QStringList>("pasted");
     QTest::addColumn<QStringList>("named");
-    QTest::newRow("a duplicate") << QStringList{"One"} << QStringList{"One copy"};
-    QTest::newRow("a free name") << QStringList{"Three"} << QStringList{"Three"};
-    QTest::newRow("the same name twice") << QStringList{"Two", "Two"} << QStringList{"Two copy", "Two copy 2"};
+    QTest::addColumn<QString>("renamed");  // the name "Two" is given as the copy starts
+    QTest::newRow("a duplicate") << QStringList{"One"} << QStringList{"One copy"} << QString();
+    QTest::newRow("a screen renamed to the copy's name as it starts")
+        << QStringList{"One"} << QStringList{"One copy 2"} << QStringLiteral("One copy");
+    QTest::newRow("a free name") << QStringList{"Three"} << QStringList{"Three"} << QString();
+    QTest::newRow("the same name twice") << QStringList{"Two", "Two"} << QStringList{"Two copy", "Two copy 2"}
+                                         << QString();
     QTest::newRow("no name") << QStringList{"", "One copy", ""}
-                             << QStringList{"import 001", "One copy", "import 003"};
+                             << QStringList{"import 001", "One copy", "import 003"} << QString();
 }
 
 // A pasted or duplicated screen keeps its name with the copy word added while
@@ -449,6 +453,7 @@ void test_bw_edit_copy::pasted_screens_keep_their_names_made_unique()
 {
     QFETCH(QStringList, pasted);
     QFETCH(QStringList, named);
+    QFETCH(QString, renamed);
     show({screen_with("screen-a", "One", QString()), screen_with("screen-b", "Two", QString())},
          content("c1", "screen-a,screen-b"));
     QStringList bundle;
@@ -457,7 +462,11 @@ void test_bw_edit_copy::pasted_screens_keep_their_names_made_unique()
     QVERIFY(bw_test::write_file(bw_edit::paste_file_path(), editor->cipher.encrypt_string(bundle.join(separator))));
     QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
     editor->paste_screens(false);
+    if (!renamed.isEmpty())
+        editor->tree->topLevelItem(0)->child(1)->setText(0, renamed);
     QVERIFY(copied());
+    if (!renamed.isEmpty())
+        QCOMPARE(editor->tree->topLevelItem(0)->child(1)->text(0), renamed);
     QStringList names;
     for (const auto &made : creates(sent))
         names << made.second.get_string("screen_id");
