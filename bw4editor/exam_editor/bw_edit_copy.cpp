@@ -194,6 +194,9 @@ void bw_edit::paste_screens(bool show)
 {
     if (refuse_read_only("Pasting screens"))
         return;
+    // A copy still being written is what the author pastes: it ends first.
+    while (screen_write.writer)
+        write_next_screen();
     const QString path = paste_file_path();
     if (path.isEmpty() || !QFile::exists(path))
         return;
