@@ -269,11 +269,6 @@ constexpr std::array<unsigned char, 256> base64_values_of()
 }
 constexpr std::array<unsigned char, 256> base64_values = base64_values_of();
 
-qsizetype base64_size(qsizetype n)
-{
-    return (n + 2) / 3 * 4;
-}
-
 // Every 12 bits as their two characters, so that three bytes take two looks.
 struct s_base64_pairs
 {
@@ -473,6 +468,20 @@ void bw_encrypt::append_enciphered_once(QByteArray &out, QByteArrayView data)
         to_base64(bytes, n, out.data() + at);
         at += base64_size(n);
     }
+}
+
+void bw_encrypt::write_base64(const char *in, qsizetype n, char *out)
+{
+    to_base64(reinterpret_cast<const unsigned char *>(in), n, out);
+}
+
+void bw_encrypt::shift_once(char *bytes, qsizetype n, int sign)
+{
+    if (not_initialized) {
+        log.log_event(ls_critical, QStringLiteral("Encrypt called before initialize."), le_shared_classes);
+        return;
+    }
+    shift(reinterpret_cast<unsigned char *>(bytes), n, default_key_1, default_key_2, sign);
 }
 
 QByteArray bw_encrypt::decipher_once(QByteArrayView text)

@@ -62,6 +62,11 @@ quint16 free_port();
 // Writes a whole file, making its folder first.
 bool write_file(const QString &path, const QByteArray &bytes);
 
+// A count of this process's input and output so far (/proc/self/io): "rchar"
+// the bytes read, "wchar" those written, whatever their files; -1 where it
+// cannot be read.
+qint64 process_io(const char *field);
+
 // The folder beside the test binaries, where the build puts the data files.
 QString built_program_folder();
 
