@@ -31,7 +31,8 @@ void bw_row_button_delegate::paint(QPainter *painter, const QStyleOptionViewItem
     if (!(index.flags() & Qt::ItemIsEnabled))
         return;
     QStyleOptionToolButton button;
-    button.initFrom(view);
+    if (view)
+        button.initFrom(view);
     button.rect = option.rect;
     button.state = QStyle::State_Enabled | QStyle::State_AutoRaise;
     // Under the pointer it rises, as a flat tool button does.

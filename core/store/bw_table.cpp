@@ -104,6 +104,9 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
                                              QDir::Files | QDir::Hidden)
                           .isEmpty();
     pictures_unsure = holds_pictures && QFile::exists(table_path + QLatin1String(pictures_check_file));
+    // Made before a first picture a crash then kept from being written.
+    if (!holds_pictures)
+        QFile::remove(table_path + QLatin1String(pictures_check_file));
 
     if (load_index() && index_agrees_with_blocks(blocks))
         index_current = true;
@@ -303,8 +306,10 @@ void bw_table::rebuild_index(qint64 blocks)
     // Lines written by others may name pictures no longer, or none.
     pictures_unsure = holds_pictures;
     for (qint64 b = 0; b < blocks; ++b) {
-        // Each line's id from its start: a block of pictures is not read whole.
-        if (!scan_block(b)) {
+        // Each line's id from its start: a block too large to keep is not
+        // read whole, a small one is, once.
+        know_large_block(b);
+        if (!large_block(b)) {
             read_block(b);
             if (current_block != b)
                 continue;  // unreadable: its rows are neither indexed nor free

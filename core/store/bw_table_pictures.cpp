@@ -169,15 +169,22 @@ bool bw_table::take_pictures_out(const QByteArray &text, QByteArray &line)
     for (int i = 0; i < 4; ++i)
         plain[i] = char(count >> (24 - 8 * i));
     qsizetype taken = 0;
+    QList<QByteArray> written;
     for (qsizetype i = 0; i < runs.size(); ++i) {
         const s_run &run = runs.at(i);
         bw_encrypt::from_base64(QByteArrayView(p + run.at, run.size), picture_bytes);
         cipher.shift_once(picture_bytes.data(), picture_bytes.size(), 1);
         const QByteArray digest = QCryptographicHash::hash(picture_bytes, QCryptographicHash::Sha256);
         if (!write_picture(digest.toHex(), picture_bytes)) {
-            let_go_of_large_buffers(false);
+            // The line keeps its pictures; those written for it go at the close.
+            for (const QByteArray &name : std::as_const(written))
+                pictures_dropped.insert(name);
+            holds_pictures = holds_pictures || !written.isEmpty();
+            if (picture_bytes.capacity() > kept_bytes_limit)
+                picture_bytes = QByteArray();
             return false;
         }
+        written.append(digest.toHex());
         char *place = plain.data() + 4 + i * place_size;
         put_64(place, run.at - taken);
         put_64(place + 8, picture_bytes.size());
