@@ -89,13 +89,14 @@ const double touched_pages_limit = 0.1;
 // sort by every column, a find, each keeping and touching per row no more
 // than the log-on's own limits, and no widget in its rows. A scroll draws a
 // page of some twenty rows at each step, about 2.5 ms of CPU: 60 times the
-// reading of as many records at 10,000, 85 at 100,000 (11 s, where the aim
-// is 20); the sorts by four columns each way a seventh of the reading (a sort
-// of names in order by their ranks, the others by a few shared texts). The
-// limits are half as much again: a step three times slower fails.
+// reading of as many records at 10,000 (77 beside a loaded machine), 85 at
+// 100,000 (11 s, where the aim is 20); the sorts by four columns each way a
+// seventh of the reading (a sort of names in order by their ranks, the
+// others by a few shared texts). The limits leave a loaded machine its
+// margin, and no more: a step three times slower fails.
 double scroll_limit(long long size)
 {
-    return size >= 100000 ? 130 : 90;
+    return size >= 100000 ? 130 : 110;
 }
 double sort_limit(long long size)
 {
@@ -388,10 +389,14 @@ void page_steps(benchmark::State &state, bool last)
     for (auto _ : state) {
         state.PauseTiming();
         found_anew(page);
+        // The steps before are taken without drawing them, each bringing
+        // its rows into sight all the same: what a table makes for the rows
+        // it shows is made.
         QScrollBar *bar = table->verticalScrollBar();
         const int before = last ? bar->maximum() - steps_measured * bar->pageStep() : 0;
-        while (bar->value() < before && page_step(table)) {
-        }
+        while (bar->value() < before)
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCoreApplication::processEvents();
         state.ResumeTiming();
         for (int step = 0; step < steps_measured && page_step(table); ++step) {
         }
