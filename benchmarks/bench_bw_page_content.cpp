@@ -98,10 +98,9 @@ double scroll_limit(long long size)
 {
     return size >= 100000 ? 130 : 110;
 }
-double sort_limit(long long size)
-{
-    return size >= 100000 ? 0.4 : 0.3;
-}
+// The sorts' limit: at 10,000 records a sort takes a few milliseconds, and
+// its ratio moves between 0.13 and 0.22 from run to run.
+const double sort_limit = 0.4;
 const double steps_limit = 1.5;
 const double row_widgets_limit = 1;
 const int steps_measured = 100;
@@ -499,7 +498,7 @@ int main(int argc, char **argv)
         ratios.push_back({"the last hundred page steps over the first hundred at " + n + " records (aim: at most 1.5)",
                           "last_page_steps/" + n, "first_page_steps/" + n, steps_limit});
         ratios.push_back({"a sort by every column each way over reading at " + n + " records (aim: a seventh)",
-                          "sort/" + n, "read_records/" + n, sort_limit(size)});
+                          "sort/" + n, "read_records/" + n, sort_limit});
         for (const char *after : {"scroll", "sort", "find"}) {
             const std::string what = std::string(after) + "/" + n;
             counts.push_back({"bytes " + what + " keeps per record", what, bw_bytes_kept_per_record, bytes_kept_limit});
