@@ -89,6 +89,7 @@ bw_connect::bw_connect(QObject *parent, QString record, unsigned short number,
       upload_part_counter(-1),
       platform_text("16")
 {
+    live_connections().append(this);
     enciphering_on = label_texts.get_int(QStringLiteral("bw_use_editor_encryption"), 1) == 1;
     connection_record = bw_string(record);
     if (!enciphering_on)
@@ -162,6 +163,7 @@ bw_connect::bw_connect(QObject *parent, QString record, unsigned short number,
 // same user's next log-on, whichever road led here.
 bw_connect::~bw_connect()
 {
+    live_connections().removeAll(this);
     if (!database_cache.personal_database && state != cs_deleted && state != cs_deleting)
         keep_unsent_changes();
 }

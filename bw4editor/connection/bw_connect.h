@@ -167,6 +167,12 @@ struct s_sent_request
     QString kept_key;
     // Kept: its bytes went to a socket, and no answer has come.
     bool left = false;
+    // Its place among the requests of its connection, in the order they were made.
+    quint64 id = 0;
+    // Kept and gone: the editor process that wrote it to its socket (its
+    // number and its start), which alone tells it or hears its answer
+    // while it lives.
+    QString sender;
 };
 
 class bw_connect : public QObject
@@ -419,6 +425,11 @@ private:
     // what telling it needs, not what it carries.
     void keep_leaving(s_sent_request &request);
     bool on_its_way(const QString &kept_key) const;
+    // Whether a change marked as gone is still another live sender's: a
+    // connection of this process that has it on its way, or another editor
+    // process still running.
+    bool sent_by_another_alive(const s_sent_request &change) const;
+    static QList<bw_connect *> &live_connections();
     static QString new_kept_key();
     // One file of the store: whose it is, which connection wrote it last,
     // and its changes in order.
@@ -448,6 +459,9 @@ private:
     void tell_unsure_changes(const QList<s_sent_request> &requests,
                              const QString &key = QStringLiteral("unsure_change_warning"));
     QString change_in_words(const QString &msg) const;
+    // A field of a change and the value sent, in the user's words: the
+    // value only where it is short plain text, a password never.
+    QString field_in_words(const QString &tag, const QString &value) const;
     void check_kept_changes_user();
     void send_kept_changes();
     QString kept_file_path(const QString &username) const;
@@ -472,6 +486,18 @@ private:
 
     // Replies
     QString decipher_envelope(const QString &envelope);
+    // Which unanswered request the reply answers, by its kind and, within a
+    // kind, the order the station answers in; -1 when it answers none.
+    qsizetype answered_request(e_ed_call kind, const bw_string &reply) const;
+    static bool is_upload_part(const s_sent_request &request);
+    void take_reply(const bw_string &reply);
+    // The page that sent the request hears its answer or its refusal.
+    void request_ended(const s_sent_request &request, e_ed_call kind, const bw_string &reply);
+    quint64 next_request_id = 1;
+    // Changes answered whose data the station has yet to send: each is
+    // settled once a sync sent after it is answered.
+    QList<std::pair<quint64, QString>> awaiting_settle;
+    void settle_before(quint64 sync_id);
     void dispatch_reply(bw_string record);
     bool log_on_accepted(const bw_string &record);
     void log_on_refused(e_ed_call kind);
@@ -503,6 +529,8 @@ private:
     bool refuse_on_personal_database(const char *operation);
     QPointer<bw_table> *table_handle(const QString &name);
     void send_to_personal_database(const QString &msg);
+    // Whether the personal database took the change.
+    bool apply_to_personal_database(const QString &msg);
     void apply_personal_changes(const bw_string &message, const QString &entry_prefix,
                                 QPointer<bw_table> &table, const QString &table_name,
                                 const QString &refusal);

@@ -15,6 +15,9 @@
 // save on its way when the editor is closed joins the store so marked.
 #include "bw4editor/connection/bw_connect.h"
 
+#include "core/text/bw_request_answer.h"
+
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -54,6 +57,7 @@ const QString kept_message_tag = QStringLiteral("message");
 const QString kept_timeout_tag = QStringLiteral("timeout");
 const QString kept_key_tag = QStringLiteral("key");
 const QString kept_left_tag = QStringLiteral("left");
+const QString kept_sender_tag = QStringLiteral("sender");
 const QString cut_upload_tag = QStringLiteral("upload_cut_off");
 const QString kept_lock_start = QStringLiteral("kept_lock_");
 
@@ -94,6 +98,63 @@ private:
         return paths;
     }
 };
+}
+
+namespace {
+// This process, as no other process ever is: its number and the moment it
+// started, in the system's clock ticks since boot. A number taken again by
+// a later process has another start.
+QString process_start(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/") + QString::number(pid) + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray text = stat.read(4096);
+    // The name, in brackets, may hold spaces: the fields are counted after it.
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return QString();
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    // The start time is field 22 of the whole line, the 20th after the name.
+    return fields.size() > 19 ? QString::fromLatin1(fields.at(19)) : QString();
+}
+
+const QString &own_process_tag()
+{
+    static const QString tag = QString::number(QCoreApplication::applicationPid()) + QLatin1Char('/')
+                               + process_start(QCoreApplication::applicationPid());
+    return tag;
+}
+
+bool process_alive(const QString &tag)
+{
+    const qsizetype slash = tag.indexOf(QLatin1Char('/'));
+    bool ok = false;
+    const qint64 pid = tag.left(slash).toLongLong(&ok);
+    if (slash <= 0 || !ok || pid <= 0)
+        return false;
+    const QString start = process_start(pid);
+    return !start.isEmpty() && start == tag.mid(slash + 1);
+}
+}  // namespace
+
+QList<bw_connect *> &bw_connect::live_connections()
+{
+    static QList<bw_connect *> connections;
+    return connections;
+}
+
+bool bw_connect::sent_by_another_alive(const s_sent_request &change) const
+{
+    if (!change.left)
+        return false;
+    if (change.sender.isEmpty() || change.sender == own_process_tag()) {
+        for (const bw_connect *other : std::as_const(live_connections()))
+            if (other != this && other->on_its_way(change.kept_key))
+                return true;
+        return false;
+    }
+    return process_alive(change.sender);
 }
 
 bool bw_connect::keeps_when_unsent(const QString &msg)
@@ -162,6 +223,7 @@ bw_connect::s_kept_file bw_connect::read_kept_file(const QString &path)
         change.timeout = int(entry.get_int(kept_timeout_tag, 20000));
         change.kept_key = entry.get_string(kept_key_tag);
         change.left = entry.get_int(kept_left_tag, 0) == 1;
+        change.sender = entry.get_string(kept_sender_tag);
         if (keeps_when_unsent(change.message))
             kept.changes.append(change);
     }
@@ -183,7 +245,9 @@ bool bw_connect::write_kept_file(const QString &path, const s_kept_file &kept)
         text += bw_string::element(kept_change_tag,
                                    bw_string::element(kept_key_tag, change.kept_key)
                                        + bw_string::element(kept_timeout_tag, QString::number(change.timeout))
-                                       + (change.left ? bw_string::element(kept_left_tag, QStringLiteral("1")) : QString())
+                                       + (change.left ? bw_string::element(kept_left_tag, QStringLiteral("1"))
+                                                            + bw_string::element(kept_sender_tag, change.sender)
+                                                      : QString())
                                        + bw_string::element(kept_message_tag,
                                                             QString::fromLatin1(change.message.toUtf8().toBase64())));
     bw_string::make_folder(database_cache.database_folder);
@@ -384,6 +448,7 @@ bool bw_connect::mark_kept_left(const QString &kept_key, bool written_here)
             if (kept.left)
                 return written_here;
             kept.left = true;
+            kept.sender = own_process_tag();
             // Unwritten, it goes all the same: a change is not held back
             // for a full disk; the log says so.
             write_kept_changes();
@@ -463,6 +528,8 @@ void bw_connect::keep_unanswered_changes()
         kept.bytes.clear();
         kept.sends = 0;
         kept.left = left;
+        if (left)
+            kept.sender = own_process_tag();
         kept_changes.append(kept);
         added = true;
     };
@@ -502,16 +569,16 @@ void bw_connect::tell_unsure_changes(const QList<s_sent_request> &requests, cons
     if (!quitting)
         forget_kept(requests);
     QStringList changes;
-    QString commands;
+    QStringList messages;
     for (const s_sent_request &request : requests)
         if (!request.repeatable && told_when_unsure(request.message)) {
             changes << QStringLiteral("- ") + change_in_words(request.message);
-            commands += bw_string::element(QStringLiteral("cmd"), bw_string(request.message).get_string(QStringLiteral("cmd")));
+            messages << request.message;
         }
     if (changes.isEmpty())
         return;
     // A page waiting for the answer to its save stops waiting: none will come.
-    emit data_available_signal(QStringLiteral("unsure_changes"), commands);
+    emit data_available_signal(QLatin1String(bw_request_answer::unsure), bw_request_answer::unsure_data(messages));
     connection_record.log_event(ls_warning,
                                 QString::number(changes.size())
                                     + QStringLiteral(" changes went to the station unanswered before the connection "
@@ -536,11 +603,71 @@ QString record_name(const bw_string &record)
 
 // The blocks of a change that each make a new record.
 const char *const new_record_blocks[] = {"user", "user_group", "account", "new_content", "new_screen_data"};
+// The numbered blocks of a change that each change one stored record.
+const char *const changed_record_blocks[] = {"user", "group", "account", "content", "c_edit"};
+const int most_told_blocks = 1000;
+const int most_told_tags = 200;
+const int longest_told_value = 60;
+
+// A value told in words: short plain text as it is; a password never; a
+// list, a picture or a long text only as being there.
+bool told_value(const QString &tag, const QString &value)
+{
+    return !tag.contains(QStringLiteral("password")) && value.size() <= longest_told_value
+           && !value.contains(QLatin1Char('<')) && !value.contains(QLatin1Char('\n'));
 }
 
-// What a change is, in the user's words: its kind, and the records it names
-// as the local tables know them, or the new records it makes by the names
-// it gives them.
+// Each changed record's block of a change: its id, and its fields with
+// the values sent, whichever command carries them.
+struct s_told_block
+{
+    QString bwid;
+    QList<std::pair<QString, QString>> fields;  // tag, value as sent
+};
+
+QList<s_told_block> changed_blocks(const bw_string &message)
+{
+    QList<s_told_block> blocks;
+    const auto read = [](const bw_string &block) {
+        s_told_block told;
+        told.bwid = block.get_string(QStringLiteral("bwid"));
+        const bw_string data(block.get_string(QStringLiteral("change_data")));
+        for (const QString &tag :
+             bw_change_queue::listed_tags(block.get_string(QStringLiteral("change_list")), most_told_tags))
+            told.fields.append({tag, data.get_string(tag)});
+        return told;
+    };
+    if (message.get_string(QStringLiteral("cmd")) == QLatin1String("db_settings_change")) {
+        blocks << read(message);
+        return blocks;
+    }
+    for (const char *prefix : changed_record_blocks)
+        for (int n = 0; n < most_told_blocks; ++n) {
+            const bw_string block(message.get_string(QLatin1String(prefix) + QString::number(n)));
+            if (block.is_empty())
+                break;
+            blocks << read(block);
+        }
+    return blocks;
+}
+}
+
+QString bw_connect::field_in_words(const QString &tag, const QString &value) const
+{
+    QString field = bw_string(label(QStringLiteral("field_words"))).get_string(tag);
+    if (field.isEmpty()) {
+        field = tag;
+        field.replace(QLatin1Char('_'), QLatin1Char(' '));
+        field.replace(QLatin1Char('.'), QLatin1Char(' '));
+    }
+    if (!told_value(tag, value))
+        return field;
+    return field + QStringLiteral(" \"") + value + QLatin1Char('"');
+}
+
+// What a change is, in the user's words: its kind; the records it changes as
+// the local tables know them, each with its fields and the values sent; or
+// the new records it makes by the names it gives them.
 QString bw_connect::change_in_words(const QString &msg) const
 {
     const bw_string message(msg);
@@ -554,8 +681,28 @@ QString bw_connect::change_in_words(const QString &msg) const
         if (!name.isEmpty() && !names.contains(name))
             names << name;
     };
+    for (const s_told_block &block : changed_blocks(message)) {
+        if (names.size() > most_names)
+            break;
+        QString name;
+        for (bw_table *table : {users.data(), accounts.data(), usergroups.data(), content_records.data(),
+                                content_edit.data()}) {
+            const bw_string record(table && !block.bwid.isEmpty() ? table->get_record(block.bwid) : QString());
+            if (!record.is_empty()) {
+                name = record_name(record);
+                break;
+            }
+        }
+        QStringList fields;
+        for (const auto &[tag, value] : block.fields)
+            fields << field_in_words(tag, value);
+        if (!fields.isEmpty())
+            name = name.isEmpty() ? fields.join(QStringLiteral(", "))
+                                  : name + QStringLiteral(" (") + fields.join(QStringLiteral(", ")) + QLatin1Char(')');
+        add(name);
+    }
     long long position = 0;
-    for (int read = 0; read < 1000 && names.size() <= most_names; ++read) {
+    for (int read = 0; read < most_told_blocks && names.isEmpty(); ++read) {
         const QString bwid = message.get_from_list(position, QStringLiteral("bwid"));
         if (bwid.isEmpty())
             break;
@@ -570,7 +717,7 @@ QString bw_connect::change_in_words(const QString &msg) const
     }
     for (const char *block : new_record_blocks) {
         position = 0;
-        for (int read = 0; read < 1000 && names.size() <= most_names; ++read) {
+        for (int read = 0; read < most_told_blocks && names.size() <= most_names; ++read) {
             const bw_string record(message.get_from_list(position, QLatin1String(block)));
             if (record.is_empty())
                 break;
@@ -578,30 +725,58 @@ QString bw_connect::change_in_words(const QString &msg) const
         }
     }
     if (names.size() > most_names) {
-        names.removeLast();
+        names = names.mid(0, most_names);
         names << QStringLiteral("...");
     }
-    return names.isEmpty() ? words : words + QStringLiteral(": ") + names.join(QStringLiteral(", "));
+    return names.isEmpty() ? words : words + QStringLiteral(": ") + names.join(QStringLiteral("; "));
 }
 
 namespace {
-// Of a change, what telling it in words needs: its command, the ids it
-// names and the names of the records it makes, read as change_in_words
-// reads them. The rest (a screen's pictures among it) never goes again.
+// Of a change, what telling it in words needs: its command, the records it
+// changes with their fields and the short values sent (never a password),
+// and the names of the records it makes, read as change_in_words reads
+// them. The rest (a screen's pictures among it) never goes again.
 QString told_part(const QString &msg)
 {
     const bw_string message(msg);
-    QString part = bw_string::element(QStringLiteral("cmd"), message.get_string(QStringLiteral("cmd")));
+    const QString command = message.get_string(QStringLiteral("cmd"));
+    QString part = bw_string::element(QStringLiteral("cmd"), command);
+    const QList<s_told_block> blocks = changed_blocks(message);
+    const auto told_block = [](const s_told_block &block) {
+        QString list;
+        QString data;
+        for (const auto &[tag, value] : block.fields) {
+            list += bw_string::element(QStringLiteral("tag"), tag);
+            if (told_value(tag, value))
+                data += bw_string::element(tag, value);
+        }
+        return bw_string::element(QStringLiteral("bwid"), block.bwid) + bw_string::element(QStringLiteral("change_list"), list)
+               + bw_string::element(QStringLiteral("change_data"), data);
+    };
+    if (command == QLatin1String("db_settings_change") && !blocks.isEmpty()) {
+        part += told_block(blocks.first());
+    } else {
+        int n = 0;
+        for (const char *prefix : changed_record_blocks)
+            for (int i = 0; i < most_told_blocks; ++i) {
+                const QString name = QLatin1String(prefix) + QString::number(i);
+                if (message.get_string(name).isEmpty())
+                    break;
+                part += bw_string::element(name, told_block(blocks.at(n++)));
+            }
+    }
     long long position = 0;
-    for (int read = 0; read < 1000; ++read) {
+    for (int read = 0; read < most_told_blocks && blocks.isEmpty(); ++read) {
         const QString bwid = message.get_from_list(position, QStringLiteral("bwid"));
         if (bwid.isEmpty())
             break;
         part += bw_string::element(QStringLiteral("bwid"), bwid);
     }
     for (const char *block : new_record_blocks) {
+        if (!blocks.isEmpty())
+            break;
         position = 0;
-        for (int read = 0; read < 1000; ++read) {
+        for (int read = 0; read < most_told_blocks; ++read) {
             const bw_string record(message.get_from_list(position, QLatin1String(block)));
             if (record.is_empty())
                 break;
@@ -627,6 +802,7 @@ void bw_connect::keep_leaving(s_sent_request &request)
     kept.timeout = request.timeout;
     kept.kept_key = request.kept_key;
     kept.left = true;
+    kept.sender = own_process_tag();
     kept_changes.append(kept);
     // Unwritten, it goes all the same: a change is not held back for a full
     // disk; the log says so.
@@ -733,8 +909,10 @@ void bw_connect::send_kept_changes()
         return;
     const QList<s_sent_request> changes = kept_changes;
     QList<s_sent_request> unsure;
+    // One another connection or another running editor has on its way is
+    // that one's to hear answered or to tell.
     for (const s_sent_request &change : changes)
-        if (change.left && !on_its_way(change.kept_key))
+        if (change.left && !on_its_way(change.kept_key) && !sent_by_another_alive(change))
             unsure << change;
     tell_unsure_changes(unsure, QStringLiteral("kept_unsure_warning"));
     // The rights may have changed since the change was kept: one the user

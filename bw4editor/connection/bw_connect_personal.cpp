@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include "core/text/bw_request_answer.h"
+
 namespace {
 const int max_entries = 50000;
 const int most_tags = 500;
@@ -20,7 +22,17 @@ QString create_notice(const QString &bwid, const QString &record)
 }
 }
 
+// The personal database answers a change once it is applied, and what it
+// holds then is in the tables already: answered and settled at once.
 void bw_connect::send_to_personal_database(const QString &msg)
+{
+    if (apply_to_personal_database(msg)) {
+        emit data_available_signal(QLatin1String(bw_request_answer::answered), msg);
+        emit data_available_signal(QLatin1String(bw_request_answer::settled), msg);
+    }
+}
+
+bool bw_connect::apply_to_personal_database(const QString &msg)
 {
     bw_string message(msg);
     const QString command = message.get_string(QStringLiteral("cmd"));
@@ -36,24 +48,24 @@ void bw_connect::send_to_personal_database(const QString &msg)
                                               "of bwdata "));
     } else if (command == QLatin1String("editor_c_edit_create_screen")) {
         if (!content_edit)
-            return;
+            return false;
         const QString screen = message.get_string(QStringLiteral("new_screen_data"));
         if (screen.isEmpty())
-            return;
+            return false;
         const QString id = content_edit->amend_record(screen);
         if (id.isEmpty())
-            return;
+            return false;
         note_withdrawn(QStringLiteral("content_edit"), id, bw_string(screen));
         emit data_change_signal(QStringList{QStringLiteral("content_edit")},
                                 QStringList{create_notice(id, screen)});
     } else if (command == QLatin1String("editor_new_content")) {
         if (!content_records || !content_edit)
-            return;
+            return false;
         bw_string content(message.get_string(QStringLiteral("new_content")));
         bw_string screen(content.get_from_list(QStringLiteral("first_bw_screen")));
         const QString content_id = content_records->amend_record(content.text);
         if (content_id.isEmpty())
-            return;
+            return false;
         if (!content.text.contains(QStringLiteral("<bwid>")))
             content.text.prepend(QStringLiteral("\n<bwid>") + content_id + QStringLiteral("</bwid>\n"));
         QString screen_notice;
@@ -80,7 +92,9 @@ void bw_connect::send_to_personal_database(const QString &msg)
                                                    "handled: ")
                                         + command,
                                     le_editor);
+        return false;
     }
+    return true;
 }
 
 void bw_connect::apply_personal_changes(const bw_string &message, const QString &entry_prefix,

@@ -1,6 +1,8 @@
 // Station replies: the byte stream cut into replies, deciphered, named and acted on.
 #include "bw4editor/connection/bw_connect.h"
 
+#include "core/text/bw_request_answer.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -46,12 +48,6 @@ const struct
     {ed_log_request, "log_files", act_restart, true},
     {ed_report_request, "report_file", act_restart, true},
 };
-
-// What a station tells of its own accord, never as the answer to a request:
-// how candidates fare, and its warnings to every editor.
-const QStringList unasked_notices = {QStringLiteral("live_result_summary_update"), QStringLiteral("db_user_pause"),
-                                     QStringLiteral("db_user_log_on"), QStringLiteral("db_user_log_off"),
-                                     QStringLiteral("db_warning")};
 
 // "4.0.700" as 40700; false when what is left is no number.
 bool version_number(QString version, qint64 &number)
@@ -180,31 +176,170 @@ void bw_connect::receive(const QByteArray &bytes)
     replies.reserve(envelopes.size());
     for (const QString &envelope : envelopes)
         replies.append(bw_string(decipher_envelope(envelope)));
-    // A reply shows the connection carried what was written before it. A
-    // notice the station sends unasked answers nothing: a change sent before
-    // it still awaits its answer, and is told if none comes.
-    const bool answers = std::any_of(replies.cbegin(), replies.cend(), [](const bw_string &reply) {
-        return !unasked_notices.contains(reply.get_string(QStringLiteral("cmd")));
-    });
-    if (!answers && !unanswered.isEmpty())
-        await_answer(unanswered.first().timeout);
-    bool lone_log_off = false;
-    if (answers) {
-        const QList<s_sent_request> answered = std::exchange(unanswered, {});
-        lone_log_off = !answered.isEmpty() && std::all_of(answered.cbegin(), answered.cend(), [](const s_sent_request &r) {
-            return bw_string(r.message).get_string(QStringLiteral("cmd")) == QLatin1String("log_off");
-        });
-        forget_kept(answered);
-        if (!pending_requests.isEmpty())
-            QTimer::singleShot(0, this, &bw_connect::write_held_requests);
-    }
     for (const bw_string &reply : std::as_const(replies))
-        dispatch_reply(reply);
-    // Whatever a station says to a log-off that was all it had to answer
-    // answers it (a station started again knows the session no more, and
-    // says so in words this one cannot read): the session ends as it would.
-    if (lone_log_off)
+        take_reply(reply);
+    // The station is heard: what it has still to answer is awaited from now.
+    if (!unanswered.isEmpty())
+        await_answer(unanswered.first().timeout);
+}
+
+namespace {
+// The reply kinds that answer each request, by the request's command: a
+// reply answers the oldest request still unanswered whose command it
+// answers, as the station answers in the order it reads. Every other kind
+// is a notice, answering nothing: how candidates fare (23-28), warnings, a
+// session ended elsewhere, and a sync update no sync asked for.
+const QHash<e_ed_call, QSet<QString>> &answered_commands()
+{
+    static const QHash<e_ed_call, QSet<QString>> table = [] {
+        const QSet<QString> log_on = {QStringLiteral("database_log_on"), QStringLiteral("server_log_on")};
+        const QSet<QString> syncs = {QStringLiteral("sync_database"), QStringLiteral("send_whole_database")};
+        QHash<e_ed_call, QSet<QString>> t;
+        for (const e_ed_call kind : {ed_host_not_found, ed_log_on_successful, ed_log_on_failed_account_inactive,
+                                     ed_log_on_failed_user_inactive, ed_log_on_failed, ed_log_on_failed_too_low,
+                                     ed_log_on_failed_too_many_users})
+            t.insert(kind, log_on);
+        t.insert(ed_stay_alive_acknowleged, {QStringLiteral("stay_alive")});
+        t.insert(ed_sync_update, syncs + QSet<QString>{QStringLiteral("stay_alive")});
+        t.insert(ed_sync_request_being_prepared, syncs);
+        t.insert(ed_download_packets_available, syncs);
+        t.insert(ed_data_package, {QStringLiteral("send_pack")});
+        t.insert(ed_db_change_data, {QStringLiteral("send_change_history")});
+        t.insert(ed_db_user_activity_data, {QStringLiteral("send_user_activity")});
+        t.insert(ed_db_users_created, {QStringLiteral("editor_new_users")});
+        t.insert(ed_db_user_groups_created, {QStringLiteral("editor_new_user_groups")});
+        t.insert(ed_db_accounts_created, {QStringLiteral("editor_new_accounts")});
+        t.insert(ed_db_content_created, {QStringLiteral("editor_new_content")});
+        t.insert(ed_db_individual_results, {QStringLiteral("editor_get_user_results")});
+        t.insert(ed_new_preview_feedback, {QStringLiteral("editor_c_edit_new_version_settings")});
+        t.insert(ed_new_version_feedback, {QStringLiteral("editor_c_edit_new_version_settings")});
+        t.insert(ed_content_download, {QStringLiteral("editor_content_download")});
+        t.insert(ed_db_amend_result, {QStringLiteral("amend_result")});
+        t.insert(ed_db_cancel_resurrect_result, {QStringLiteral("cancel_resurrect_result")});
+        t.insert(ed_status_information, {QStringLiteral("send_status_info")});
+        t.insert(ed_log_request, {QStringLiteral("editor_log_request")});
+        t.insert(ed_report_request, {QStringLiteral("report_request")});
+        t.insert(ed_log_off_accepted, {QStringLiteral("log_off")});
+        t.insert(ed_command_received,
+                 {QStringLiteral("db_settings_change"), QStringLiteral("editor_users_change"),
+                  QStringLiteral("editor_user_groups_change"), QStringLiteral("editor_accounts_change"),
+                  QStringLiteral("editor_content_change"), QStringLiteral("editor_c_edit_change"),
+                  QStringLiteral("editor_c_edit_create_screen"), QStringLiteral("email_user_details"),
+                  QStringLiteral("force_pause"), QStringLiteral("force_finish"),
+                  QStringLiteral("set_server_reject_message")});
+        return t;
+    }();
+    return table;
+}
+
+QString command_of(const s_sent_request &request)
+{
+    return bw_string(request.message).get_string(QStringLiteral("cmd"));
+}
+}  // namespace
+
+bool bw_connect::is_upload_part(const s_sent_request &request)
+{
+    return request.timeout == upload_time_out || request.message == QLatin1String("next");
+}
+
+qsizetype bw_connect::answered_request(e_ed_call kind, const bw_string &reply) const
+{
+    if (unanswered.isEmpty())
+        return -1;
+    // A refusal answers the request it names, the oldest one when it names
+    // none: the station refuses what it read, in order.
+    if (kind == ed_error) {
+        const QString explanation = reply.get_string(QStringLiteral("explanation"));
+        for (qsizetype i = 0; i < unanswered.size(); ++i) {
+            const QString command = command_of(unanswered.at(i));
+            if (!command.isEmpty()
+                && explanation.contains(QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(command)
+                                                           + QStringLiteral("\\b"))))
+                return i;
+        }
+        return 0;
+    }
+    if (kind == ed_part_received) {
+        for (qsizetype i = 0; i < unanswered.size(); ++i)
+            if (is_upload_part(unanswered.at(i)))
+                return i;
+        return -1;
+    }
+    const auto commands = answered_commands().constFind(kind);
+    if (commands == answered_commands().constEnd())
+        return -1;
+    for (qsizetype i = 0; i < unanswered.size(); ++i)
+        if (!is_upload_part(unanswered.at(i)) && commands->contains(command_of(unanswered.at(i))))
+            return i;
+    return -1;
+}
+
+// One reply: the request it answers, if any, leaves the unanswered ones
+// and the kept store before the reply is acted on; the page that sent it
+// hears its end once the reply's own notices are out.
+void bw_connect::take_reply(const bw_string &reply)
+{
+    const e_ed_call kind = reply_names.value(reply.get_string(QStringLiteral("cmd")), ed_none);
+    const qsizetype index = answered_request(kind, reply);
+    QList<s_sent_request> answered;
+    if (index >= 0) {
+        answered << unanswered.takeAt(index);
+    } else if (kind == ed_none && !unanswered.isEmpty()
+               && std::all_of(unanswered.cbegin(), unanswered.cend(),
+                              [](const s_sent_request &r) { return command_of(r) == QLatin1String("log_off"); })) {
+        // Whatever a station says to a log-off that was all it had to
+        // answer answers it (a station started again knows the session no
+        // more, and says so in words this one cannot read).
+        answered = std::exchange(unanswered, {});
+    }
+    forget_kept(answered);
+    if (!answered.isEmpty() && !pending_requests.isEmpty())
+        QTimer::singleShot(0, this, &bw_connect::write_held_requests);
+    const bool log_off_answered = !answered.isEmpty() && command_of(answered.first()) == QLatin1String("log_off")
+                                  && kind != ed_log_off_accepted;
+    dispatch_reply(reply);
+    for (const s_sent_request &request : std::as_const(answered)) {
+        request_ended(request, kind, reply);
+        // A sync's update applied, the changes answered before it went are
+        // settled: the stored records show what the station holds of them.
+        // An update with a gap before it settles nothing: the sync asked to
+        // fill the gap, sent after it, settles them once it is answered.
+        if ((kind == ed_sync_update || kind == ed_stay_alive_acknowleged)
+            && command_of(request) == QLatin1String("stay_alive") && !gap_sync_asked)
+            settle_before(request.id);
+    }
+    // The log-off that got another answer ends the session as its own would.
+    if (log_off_answered)
         end_unanswered_log_off();
+}
+
+void bw_connect::request_ended(const s_sent_request &request, e_ed_call kind, const bw_string &reply)
+{
+    // The pages wait for the answers of their changes; reads are answered
+    // by their replies' own kinds.
+    if (request.repeatable || is_upload_part(request) || !told_when_unsure(request.message))
+        return;
+    if (kind == ed_error) {
+        emit data_available_signal(QLatin1String(bw_request_answer::refused),
+                                   bw_request_answer::refused_data(
+                                       request.message,
+                                       explanation_in_words(*this, reply.get_string(QStringLiteral("explanation")))));
+        return;
+    }
+    emit data_available_signal(QLatin1String(bw_request_answer::answered), request.message);
+    // What the station now holds comes with its data: the next sync sent
+    // after the change brings it, and the change is settled then. None is
+    // asked for here: a read waiting for its answer holds back the changes
+    // behind it.
+    if (keeps_when_unsent(request.message))
+        awaiting_settle.append({request.id, request.message});
+}
+
+void bw_connect::settle_before(quint64 sync_id)
+{
+    while (!awaiting_settle.isEmpty() && awaiting_settle.first().first < sync_id)
+        emit data_available_signal(QLatin1String(bw_request_answer::settled), awaiting_settle.takeFirst().second);
 }
 
 QString bw_connect::decipher_envelope(const QString &envelope)

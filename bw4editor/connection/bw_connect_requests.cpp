@@ -118,10 +118,10 @@ void bw_connect::write_pending()
         if (!pending_requests.first().kept_key.isEmpty() && !unanswered.isEmpty())
             return;
         s_sent_request request = pending_requests.takeFirst();
-        // A change that goes alone, as most do, the store holds while it is
-        // on its way, by the same rule; one behind another's unanswered
-        // change goes as it comes, unheld, not made to wait.
-        const bool held = !request.kept_key.isEmpty() || (unanswered.isEmpty() && holds_while_on_its_way(request));
+        // Every change the store holds while it is on its way, by the same
+        // rule, whatever else is on its way: each leaves the store on its
+        // own answer only.
+        const bool held = !request.kept_key.isEmpty() || holds_while_on_its_way(request);
         // Marked on the disk as having left before a byte of it goes.
         if (!request.kept_key.isEmpty()) {
             if (!mark_kept_left(request.kept_key, request.sends > 0))
@@ -269,6 +269,7 @@ void bw_connect::send_message(const QString &msg, int timeout, const QString &ke
     append_request_body(request, msg, timeout, request_end.size());
     request += request_end;
     s_sent_request sent;
+    sent.id = next_request_id++;
     sent.bytes = request;
     sent.message = msg;
     sent.timeout = timeout;

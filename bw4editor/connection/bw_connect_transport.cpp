@@ -205,6 +205,8 @@ void bw_connect::end_connection()
     if (reply_timer)
         reply_timer->stop();
     session_id.clear();
+    // What a later session's syncs bring settles nothing of this one.
+    awaiting_settle.clear();
     // Only acknowledgements move the upload on: once the connection is gone
     // none will come, and a stuck counter would refuse every later upload.
     end_upload();

@@ -348,15 +348,18 @@ bw_screen *bw_edit::shown_screen()
     return nullptr;
 }
 
-void bw_edit::send_to_connection(const QString &message, int timeout_ms)
+QString bw_edit::send_to_connection(const QString &message, int timeout_ms)
 {
-    emit call_to_connection_signal(pictures.put_back(message), timeout_ms);
+    const QString whole = pictures.put_back(message);
+    emit call_to_connection_signal(whole, timeout_ms);
+    return whole;
 }
 
 void bw_edit::drop_unnamed_pictures()
 {
     pictures.keep_only([this](const bw_picture_store::text_visitor &named) {
-        for (const QList<s_change> *changes : {&change_queue, &awaiting_answer})
+        const QList<s_change> sent = awaiting_answer;
+        for (const QList<s_change> *changes : {static_cast<const QList<s_change> *>(&change_queue), &sent})
             for (const s_change &change : *changes)
                 named(change.change_data.text);
         for (const QString &entry : std::as_const(screen_templates))

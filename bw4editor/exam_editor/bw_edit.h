@@ -44,6 +44,7 @@
 
 #include "bw4editor/calc/bw_exam_calc.h"
 #include "bw4editor/exam_editor/bw_paste_box.h"
+#include "bw4editor/exam_editor/bw_saves_sent.h"
 #include "bw4editor/exam_editor/bw_shaded_rect.h"
 #include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_scene_types.h"
@@ -302,15 +303,18 @@ public:
     QList<s_screen_conflict> conflicts;
     // The fields whose note now tells of a conflict.
     QList<QPointer<QWidget> > conflict_fields;
-    // The changes of the last save, each until the station's notice of its
-    // field answers it: a notice that brings back what was sent is no
-    // conflict, and a refused save puts them back into change_queue.
-    QList<s_change> awaiting_answer;
+    // The saves on their way, each until its own answer settles it: a notice
+    // that brings back a value a save sent is no conflict, and a refused save
+    // puts its own fields back into change_queue.
+    bw_saves_sent awaiting_answer;
     // The fields of the saves on their way, each over the value it was sent
     // over: another author's value the station took before the author's is
     // told once the author's is held, and what the last save's answers told.
     bw_overtaken save_overtaken;
     QStringList replaced_told;
+    // The fields put back after a save never answered, as sent: the station
+    // may hold them, so they go again only by the author's own save.
+    QList<s_change> unsure_put_back;
     // The names of the screens asked for and not yet heard of, by id: a
     // name the station must hold unique is checked against them too.
     QHash<QString, QString> screens_awaited;
@@ -434,8 +438,9 @@ public:
     s_screen_list *find_version(int number);
     // The shown screen: the selected screen of the shown version; null when none.
     bw_screen *shown_screen();
-    // The message to the connection, with the pictures its records name put back.
-    void send_to_connection(const QString &message, int timeout_ms);
+    // The message to the connection, with the pictures its records name put
+    // back; gives it as it went, by which the connection names its answer.
+    QString send_to_connection(const QString &message, int timeout_ms);
     // Lets go of the pictures that nothing the editor holds names any more.
     void drop_unnamed_pictures();
 
@@ -545,7 +550,9 @@ public:
     void download_information(QString reply);
 
     // ---- Change queue and saving (bw_edit_queue.cpp) ----
-    bool check_for_save(bool ask);
+    // unattended: handed on with no save of the author's (a session
+    // ending): a field put back after a save never answered stays here.
+    bool check_for_save(bool ask, bool unattended = false);
     // The edits of the shown screen and of the listed ones are dropped: each
     // shows its saved state again, in the layout, the tree and the settings.
     void wipe_screens(const QStringList &changed);
@@ -570,6 +577,10 @@ public:
     // changes to another value than the author's is a conflict; what the
     // last save sent, brought back, is its answer. True when the tag was pending.
     bool notice_under_pending(bw_screen *screen, const QString &tag, const QString &value);
+    // The same, the field having held stored_before until the notice: a
+    // refused save's field that another author's value came under.
+    bool notice_under_pending(bw_screen *screen, const QString &tag, const QString &value,
+                              const QString &stored_before);
 
     // ---- Conflicts and refused texts (bw_edit_conflicts.cpp) ----
     // The next version's screen with the id; null when none.
@@ -599,13 +610,36 @@ public:
     // A screen the station deleted: it goes, and an edit of it that waited
     // is taken from the queue with the author told, never sent.
     void screen_deleted(bw_screen *screen);
+    // An object that left a screen with the author's edits of it (the queued
+    // tags, the refused texts): another author's deletion takes them with
+    // it; the author's own (by_author) sets the refused texts aside for an
+    // undo. The author reads which object and which fields.
+    void tell_object_gone(bw_screen *screen, const QString &object, const QString &object_id,
+                          const QStringList &tags, const QMap<int, QString> &refused, bool by_author);
+    // The objects a notice's object list took from the screen (listed
+    // before it, by id with their words): their waiting edits and refused
+    // texts go, told.
+    void objects_deleted(bw_screen *screen, const QHash<QString, QString> &listed_before);
+    // An object as the author reads it: its name, else its number.
+    QString object_words(const bw_object *object);
     // The names the station must keep unique among the next version's
     // screens, as the editor knows them by every road: the screens' names
     // with the pending renames, and those asked for and not yet heard of.
     QStringList known_screen_names(const QString &except_id);
-    // The station refused a request: when it was the last save of the
-    // screens, its changes wait in the queue again and the author is told.
-    void save_refused(const QString &explanation);
+    // The connection's word on a save of the screens, by its message
+    // (bw_request_answer): answered, the station holds its fields as sent;
+    // refused or never to be answered, its own fields wait in the queue
+    // again and the author is told; kept, the kept store has it; its data
+    // read, its fields show the stored record. True when it was a save of
+    // this editor's.
+    bool request_answer(const QString &kind, const QString &data);
+    // A save refused or never to be answered: each of its fields no later
+    // edit or save holds waits to be saved again, a conflict where another
+    // author's value reached the station under it.
+    void put_back(const bw_saves_sent::s_save &save);
+    // A save's answered fields show the stored record, where nothing newer
+    // of the author's stands over them.
+    void show_settled(const bw_saves_sent::s_save &save);
     // The fields whose other author's value a save replaced, answered since
     // last told, told with those the same save told before.
     void tell_replaced();

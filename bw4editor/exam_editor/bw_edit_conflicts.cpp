@@ -13,6 +13,7 @@
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "core/text/bw_answer_array.h"
+#include "core/text/bw_bwml.h"
 
 namespace {
 
@@ -56,6 +57,15 @@ QString tick_words(const bw_string &settings, bool ticked)
 QString quoted_words(const QString &value)
 {
     return value.contains(QLatin1Char('<')) || value.size() > most_quoted ? QString() : value;
+}
+
+// A text's words, its start where it is long.
+QString text_words(const bw_string &settings, const QString &text)
+{
+    const QString words = text.simplified();
+    if (words.isEmpty())
+        return settings.get_string(QStringLiteral("screen_conflicts.no_text"));
+    return words.size() > most_quoted ? words.left(most_quoted) + QChar(0x2026) : words;
 }
 
 // An entry of a comma list of texts by its number; quoted when none.
@@ -121,7 +131,15 @@ QString field_words(const bw_string &settings, const s_screen_conflict &conflict
             label.chop(1);
         return label;
     }
-    return field.isEmpty() ? conflict.tag : field;
+    // An object's field by its own words; one without is read as words,
+    // never as a tag.
+    const QString named = field.isEmpty()
+                              ? QString()
+                              : settings.get_string(QStringLiteral("screen_conflicts.object_fields.")
+                                                    + field.section(QLatin1Char('.'), 0, 0));
+    if (!named.isEmpty())
+        return named;
+    return QString(field.isEmpty() ? conflict.tag : field).replace(QLatin1Char('_'), QLatin1Char(' ')).replace(QLatin1Char('.'), QLatin1Char(' '));
 }
 
 }  // namespace
@@ -177,7 +195,11 @@ QString bw_edit::conflict_value(bw_screen *screen, const s_screen_conflict &conf
         return refused.value(conflict.row);
     const QString value = record.get_string(conflict.tag);
     const QString words = value_words(conflict.tag, value, conflict.row);
-    return words.isEmpty() && !is_answers(conflict.tag) ? value : words;
+    if (!words.isEmpty() || is_answers(conflict.tag))
+        return words;
+    // Markup is never shown: a value the author cannot read is said to be one.
+    return value.contains(QLatin1Char('<')) ? settings.get_string(QStringLiteral("screen_conflicts.unshown"))
+                                            : text_words(settings, value);
 }
 
 QString bw_edit::value_words(const QString &tag, const QString &value, int row)
@@ -186,6 +208,19 @@ QString bw_edit::value_words(const QString &tag, const QString &value, int row)
         return row_of(value, row).answer;
     if (is_place(tag))
         return place_words(settings, value);
+    if (tag.startsWith(QLatin1String(bw_screen::object_prefix))) {
+        const QString field = object_field(tag);
+        // A text by its words; a picture as one, by its size, never its key.
+        if (field == QLatin1String("bwml"))
+            return text_words(settings, bw_bwml::plain_text(value));
+        if (field == QLatin1String("image")) {
+            const QByteArray bytes = bw_picture_store::bytes(&pictures, value);
+            if (bytes.isEmpty())
+                return settings.get_string(QStringLiteral("screen_conflicts.no_picture"));
+            return settings.get_string(QStringLiteral("screen_conflicts.picture_words"))
+                .replace(QStringLiteral("__size__"), QString::number((bytes.size() + 1023) / 1024));
+        }
+    }
     // A menu's or box's value as the panel shows it.
     if (tag == QLatin1String("screen_type"))
         return menu_words(screen_type_menu, value);
@@ -371,6 +406,8 @@ void bw_edit::screen_deleted(bw_screen *screen)
     if (!screen)
         return;
     const QString bwid = screen->screen_bwid;
+    // Its saves on their way settle nothing of it.
+    awaiting_answer.forget(bwid);
     bool waited = !screen->refused_name.isEmpty();
     for (const QPointer<bw_object> &ob : screen->objects)
         waited = waited || (ob && !ob->refused_texts.isEmpty());
@@ -387,6 +424,60 @@ void bw_edit::screen_deleted(bw_screen *screen)
                          .replace(QStringLiteral("__screen__"), screen->live_record.get_string(screen_name_tag)));
 }
 
+QString bw_edit::object_words(const bw_object *object)
+{
+    const QString name = object->record.get_string(name_field);
+    if (!name.isEmpty())
+        return name;
+    return settings.get_string(QStringLiteral("screen_conflicts.object_number"))
+        .replace(QStringLiteral("__number__"), QString::number(object->object_number));
+}
+
+void bw_edit::objects_deleted(bw_screen *screen, const QHash<QString, QString> &listed_before)
+{
+    const QString bwid = screen->screen_bwid;
+    const QStringList listed = bw_screen::listed_object_ids(screen->live_record.get_string(QStringLiteral("object_list")));
+    for (auto before = listed_before.cbegin(); before != listed_before.cend(); ++before) {
+        const QString &id = before.key();
+        if (listed.contains(id))
+            continue;
+        // What waited of it would write fields of an object outside the list.
+        const QString prefix = id + QLatin1Char('.');
+        QStringList tags;
+        for (const s_change &entry : std::as_const(change_queue))
+            if (entry.bwid == bwid)
+                for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, bw_widget::max_tags_per_change))
+                    if (tag.startsWith(prefix))
+                        tags << tag;
+        for (const QString &tag : std::as_const(tags))
+            bw_change_queue::withdraw(change_queue, bwid, tag);
+        conflicts.removeIf([&](const s_screen_conflict &c) { return c.bwid == bwid && c.tag.startsWith(prefix); });
+        const QMap<int, QString> refused = screen->refused_set_aside.take(id);
+        if (!tags.isEmpty() || !refused.isEmpty())
+            tell_object_gone(screen, before.value(), id, tags, refused, false);
+    }
+}
+
+void bw_edit::tell_object_gone(bw_screen *screen, const QString &object, const QString &object_id,
+                               const QStringList &tags, const QMap<int, QString> &refused, bool by_author)
+{
+    QStringList fields;
+    for (const QString &tag : tags)
+        fields << (is_answers(tag) ? settings.get_string(QStringLiteral("screen_conflicts.answers"))
+                                   : field_words(settings, {screen->screen_bwid, tag, -1}));
+    for (auto typed = refused.cbegin(); typed != refused.cend(); ++typed) {
+        const QString tag = object_id + QLatin1Char('.') + (typed.key() < 0 ? name_field : answers_field);
+        fields << field_words(settings, {screen->screen_bwid, tag, typed.key()});
+    }
+    fields.removeDuplicates();
+    emit msg_display(bw_string::filled(
+        settings.get_string(by_author ? QStringLiteral("screen_conflicts.object_set_aside")
+                                      : QStringLiteral("screen_conflicts.object_deleted")),
+        {{QStringLiteral("__object__"), object},
+         {QStringLiteral("__screen__"), screen->live_record.get_string(screen_name_tag)},
+         {QStringLiteral("__fields__"), fields.join(QStringLiteral(", "))}}));
+}
+
 QStringList bw_edit::known_screen_names(const QString &except_id)
 {
     QStringList names;
@@ -398,23 +489,6 @@ QStringList bw_edit::known_screen_names(const QString &except_id)
         if (awaited.key() != except_id)
             names << awaited.value();
     return names;
-}
-
-void bw_edit::save_refused(const QString &explanation)
-{
-    if (awaiting_answer.isEmpty() || !explanation.contains(QLatin1String("editor_c_edit_change")))
-        return;
-    // Each change sent waits again, unless the author has changed its field since.
-    for (const s_change &sent : std::exchange(awaiting_answer, {})) {
-        for (const QString &tag : bw_change_queue::listed_tags(sent.change_list, bw_widget::max_tags_per_change)) {
-            QString newer;
-            if (!bw_change_queue::queued_value(change_queue, sent.bwid, tag, newer))
-                bw_change_queue::add(change_queue, sent.bwid, tag, sent.change_data.get_string(tag));
-        }
-    }
-    // Refused, none of it replaced anything.
-    save_overtaken.forget();
-    emit msg_display(settings.get_string(QStringLiteral("screen_conflicts.save_refused")));
 }
 
 void bw_edit::tell_replaced()

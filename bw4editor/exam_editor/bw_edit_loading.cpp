@@ -19,6 +19,7 @@ void bw_edit::clear(bool full)
 {
     stop_screen_copy();
     screen_tab = 0;
+    unsure_put_back.clear();
     if (full) {
         user_record = bw_string();
         db_settings = bw_string();

@@ -6,11 +6,14 @@
 #include <utility>
 
 #include "bw4editor/widgets/bw_question.h"
+#include "core/text/bw_request_answer.h"
 
 namespace {
 // Beyond this many tags a record's changes are sent as they are.
 const int max_compared_tags = 500;
 const int save_timeout = 20000;
+// The connection's word that it keeps a save for a later session.
+const char *const kept_notice = "change_kept";
 }
 
 void bw_edit::add_change_to_queue(QString bwid, QString tag, QString data, QString undo_tag,
@@ -88,20 +91,24 @@ void bw_edit::add_change_to_queue(QString bwid, QString tag, QString data, QStri
     }
 }
 
-bool bw_edit::check_for_save(bool ask)
+bool bw_edit::check_for_save(bool ask, bool unattended)
 {
     if (filling || read_only)
         return false;
-    // Objects that keys moved a moment ago go with this save, as shown.
-    if (bw_screen *screen = shown_screen())
+    // Edits still being made go with this save, as shown: objects keys
+    // moved a moment ago, text typed in an open text editor.
+    if (bw_screen *screen = shown_screen()) {
+        screen->end_edits_in_progress();
         screen->end_step();
+    }
     if (auto_save_action && auto_save_action->isChecked())
         ask = false;
     remove_all_cell_widgets();
     if (rules_table)
         rules_table->setCurrentCell(0, 0);
 
-    // Edits that only restore what the station holds are not sent.
+    // Edits that only restore what the station holds are not sent: what it
+    // holds once the saves on their way are answered.
     s_screen_list *next = next_version();
     for (int i = int(change_queue.size()) - 1; i >= 0; --i) {
         s_change &entry = change_queue[i];
@@ -124,7 +131,10 @@ bool bw_edit::check_for_save(bool ask)
             const QString tag = list.get_from_list(pos, QStringLiteral("tag"));
             if (pos == before)
                 break;
-            if (entry.change_data.get_string(tag) == screen->saved_record.get_string(tag))
+            QString held;
+            if (!awaiting_answer.sent_value(entry.bwid, tag, held))
+                held = screen->saved_record.get_string(tag);
+            if (entry.change_data.get_string(tag) == held)
                 unchanged << tag;
         }
         for (const QString &tag : unchanged) {
@@ -143,6 +153,26 @@ bool bw_edit::check_for_save(bool ask)
     // only when the author chooses so.
     if (!settle_conflicts() || change_queue.isEmpty())
         return false;
+    // What the station may hold already stays pending, unless the author saves.
+    QList<s_change> held_back;
+    for (const s_change &entry : std::as_const(change_queue))
+        for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, bw_widget::max_tags_per_change)) {
+            QString put;
+            const QString value = entry.change_data.get_string(tag);
+            if (!bw_change_queue::queued_value(unsure_put_back, entry.bwid, tag, put))
+                continue;
+            if (!unattended || put != value)
+                bw_change_queue::withdraw(unsure_put_back, entry.bwid, tag);
+            else
+                bw_change_queue::add(held_back, entry.bwid, tag, value);
+        }
+    for (const s_change &entry : std::as_const(held_back))
+        for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, bw_widget::max_tags_per_change))
+            bw_change_queue::withdraw(change_queue, entry.bwid, tag);
+    if (change_queue.isEmpty()) {
+        change_queue = held_back;
+        return false;
+    }
 
     if (ask) {
         emit msg_display(QString());
@@ -157,16 +187,169 @@ bool bw_edit::check_for_save(bool ask)
     }
 
     const QString message = bw_change_queue::message(change_queue, bw_change_queue::exam_editor);
-    // What is sent is answered by the station's notices of it, or refused.
-    awaiting_answer = std::exchange(change_queue, {});
-    // Each field is sent over the value this editor last heard the station hold.
+    // Each field goes over what the station is to hold of it: the value a
+    // save still on its way sent, else the one this editor last heard.
+    const auto held_before = [this](const QString &bwid, const QString &tag) {
+        QString value;
+        if (awaiting_answer.sent_value(bwid, tag, value))
+            return value;
+        bw_screen *screen = next_screen(bwid);
+        return screen ? screen->saved_record.get_string(tag) : QString();
+    };
+    QList<s_change> bases;
+    for (const s_change &entry : std::as_const(change_queue))
+        for (const QString &tag : bw_change_queue::listed_tags(entry.change_list, bw_widget::max_tags_per_change))
+            bw_change_queue::add(bases, entry.bwid, tag, held_before(entry.bwid, tag));
+    const QList<s_change> sent = std::exchange(change_queue, held_back);
     replaced_told.clear();
-    save_overtaken.start(awaiting_answer, [this](const QString &bwid, const QString &tag) {
+    save_overtaken.start(sent, [this](const QString &bwid, const QString &tag) {
         bw_screen *screen = next_screen(bwid);
         return screen ? screen->saved_record.get_string(tag) : QString();
     });
-    send_to_connection(message, save_timeout);
+    // A save while another is on its way is one of its own, answered by its
+    // own answer.
+    awaiting_answer.add(send_to_connection(message, save_timeout), sent, bases);
     return true;
+}
+
+bool bw_edit::request_answer(const QString &kind, const QString &data)
+{
+    namespace answer = bw_request_answer;
+    bw_saves_sent::s_save save;
+    if (kind == QLatin1String(answer::answered)) {
+        if (!awaiting_answer.answer(data, save))
+            return false;
+        // The station holds each field as sent.
+        for (const s_change &change : std::as_const(save.changes))
+            if (bw_screen *screen = next_screen(change.bwid))
+                for (const QString &tag :
+                     bw_change_queue::listed_tags(change.change_list, bw_widget::max_tags_per_change))
+                    screen->update_saved(tag, change.change_data.get_string(tag));
+        return true;
+    }
+    if (kind == QLatin1String(answer::settled)) {
+        if (!awaiting_answer.take(data, true, save))
+            return false;
+        // The station's data after the answer has been read: a field it holds
+        // as sent, another author's value heard since the save went having
+        // reached the station first, is told as replaced. A later save of
+        // the field waits for its own.
+        for (const s_change &change : std::as_const(save.changes)) {
+            bw_screen *screen = next_screen(change.bwid);
+            for (const QString &tag : bw_change_queue::listed_tags(change.change_list, bw_widget::max_tags_per_change)) {
+                QString later;
+                if (!screen || awaiting_answer.sent_value(change.bwid, tag, later))
+                    continue;
+                // Changed again since, by another author: nothing of theirs was replaced.
+                if (!save_overtaken.heard(change.bwid, tag, screen->saved_record.get_string(tag)))
+                    save_overtaken.forget(change.bwid, tag);
+            }
+        }
+        tell_replaced();
+        show_settled(save);
+        return true;
+    }
+    if (kind == QLatin1String(kept_notice)) {
+        // The kept store sends it at a later log-on: nothing waits here.
+        if (!awaiting_answer.take(data, false, save))
+            return false;
+        for (const s_change &change : std::as_const(save.changes))
+            save_overtaken.forget(change.bwid);
+        return true;
+    }
+    QString words;
+    QList<bw_saves_sent::s_save> ended;
+    if (kind == QLatin1String(answer::refused)) {
+        QString message;
+        QString why;
+        if (!answer::read_refused(data, message, why) || !awaiting_answer.take(message, false, save))
+            return false;
+        ended << save;
+        words = settings.get_string(QStringLiteral("screen_conflicts.save_refused"));
+        if (!why.isEmpty())
+            words += QLatin1Char('\n') + why;
+    } else if (kind == QLatin1String(answer::unsure)) {
+        for (const QString &message : answer::unsure_messages(data))
+            if (awaiting_answer.take(message, false, save))
+                ended << save;
+        if (ended.isEmpty())
+            return false;
+        words = settings.get_string(QStringLiteral("screen_conflicts.save_unsure"));
+    } else {
+        return false;
+    }
+    for (const bw_saves_sent::s_save &one : std::as_const(ended)) {
+        put_back(one);
+        if (kind != QLatin1String(answer::unsure))
+            continue;
+        for (const s_change &change : one.changes)
+            for (const QString &tag : bw_change_queue::listed_tags(change.change_list, bw_widget::max_tags_per_change)) {
+                QString queued;
+                const QString sent_then = change.change_data.get_string(tag);
+                if (bw_change_queue::queued_value(change_queue, change.bwid, tag, queued) && queued == sent_then)
+                    bw_change_queue::add(unsure_put_back, change.bwid, tag, sent_then);
+            }
+    }
+    emit msg_display(words);
+    return true;
+}
+
+void bw_edit::put_back(const bw_saves_sent::s_save &save)
+{
+    for (const s_change &change : save.changes) {
+        QPointer<bw_screen> screen = next_screen(change.bwid);
+        for (const QString &tag : bw_change_queue::listed_tags(change.change_list, bw_widget::max_tags_per_change)) {
+            save_overtaken.forget(change.bwid, tag);
+            // A later edit or save of the field is the author's latest word on it.
+            QString newer;
+            if (!screen || bw_change_queue::queued_value(change_queue, change.bwid, tag, newer)
+                || awaiting_answer.sent_value(change.bwid, tag, newer))
+                continue;
+            const QString value = change.change_data.get_string(tag);
+            bw_change_queue::add(change_queue, change.bwid, tag, value);
+            if (!save.overtaken.contains(bw_saves_sent::field_key(change.bwid, tag)))
+                continue;
+            // Another author's value reached the station under it: the field
+            // shows the author's again, in conflict with theirs.
+            QString base;
+            bw_change_queue::queued_value(save.bases, change.bwid, tag, base);
+            const bool blocked = screen->is_blocked;
+            screen->is_blocked = true;
+            notice_under_pending(screen, tag, screen->saved_record.get_string(tag), base);
+            if (screen)
+                screen->is_blocked = blocked;
+        }
+        if (screen)
+            draw_screen(screen);
+    }
+}
+
+void bw_edit::show_settled(const bw_saves_sent::s_save &save)
+{
+    const bool was_filling = filling;
+    filling = true;
+    for (const s_change &change : save.changes) {
+        QPointer<bw_screen> screen = next_screen(change.bwid);
+        if (!screen)
+            continue;
+        bool drawn = false;
+        for (const QString &tag : bw_change_queue::listed_tags(change.change_list, bw_widget::max_tags_per_change)) {
+            QString newer;
+            if (bw_change_queue::queued_value(change_queue, change.bwid, tag, newer)
+                || awaiting_answer.sent_value(change.bwid, tag, newer) || !refused_texts_of(screen, tag).isEmpty())
+                continue;
+            const QString stored = screen->saved_record.get_string(tag);
+            if (screen->live_record.get_string(tag) == stored)
+                continue;
+            screen->update_data(tag, stored, false);
+            drawn = true;
+            if (!screen)
+                break;
+        }
+        if (screen && drawn)
+            draw_screen(screen);
+    }
+    filling = was_filling;
 }
 
 void bw_edit::wipe_screens(const QStringList &changed)

@@ -57,6 +57,15 @@ bw_screen *bw_edit::make_next_version_screen(const QString &record_text)
     connect(screen, &bw_screen::ask_for_pasteboard_action, this, &bw_edit::ask_for_pasteboard);
     connect(screen, &bw_screen::msg_display, this, &bw_edit::msg_display);
     connect(screen, &bw_screen::zoom, this, &bw_edit::zoom_layout);
+    connect(screen, &bw_screen::refused_texts_left, this, [this, screen](const QString &object_id) {
+        // A notice's deletion is told where the notice is heard.
+        if (filling)
+            return;
+        for (const QPointer<bw_object> &ob : screen->objects)
+            if (ob && ob->object_id == object_id)
+                tell_object_gone(screen, object_words(ob), object_id, {}, screen->refused_set_aside.value(object_id),
+                                 true);
+    });
     return screen;
 }
 

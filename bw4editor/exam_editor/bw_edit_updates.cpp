@@ -40,7 +40,6 @@ void bw_edit::update_data(QString record_text)
 {
     if (!content_edit_table || !tree || !layout_scene || !preview_scene)
         return;
-    filling_guard guard(filling);
     const bw_string record(record_text);
     const bw_string tags(record.get_string(QStringLiteral("tags_changed")));
     const bw_string data(record.get_string(QStringLiteral("data_changed")));
@@ -55,6 +54,11 @@ void bw_edit::update_data(QString record_text)
             }
         }
     }
+    // An edit still being made on the screen is the author's edit before the
+    // notice is heard: a notice of its field meets it as a waiting edit.
+    if (screen && !filling)
+        screen->end_edits_in_progress();
+    filling_guard guard(filling);
 
     const bool had_screen = !screen.isNull();
     long long pos = 0;
@@ -157,9 +161,18 @@ void bw_edit::update_data(QString record_text)
             const bool blocked = screen->is_blocked;
             screen->is_blocked = true;
             const QString value = pictures.take_in_field(tag, data.get_string(tag));
-            save_overtaken.heard(bwid, tag, value);
+            // The author's own value is no other author's; its answer tells.
+            if (!awaiting_answer.sent_with(bwid, tag, value))
+                save_overtaken.heard(bwid, tag, value);
+            QHash<QString, QString> listed_before;
+            if (tag == QLatin1String("object_list"))
+                for (const QPointer<bw_object> &ob : screen->objects)
+                    if (ob)
+                        listed_before.insert(ob->object_id, object_words(ob));
             if (!notice_under_pending(screen, tag, value))
                 screen->update_data(tag, value, true);
+            if (!listed_before.isEmpty() && screen)
+                objects_deleted(screen, listed_before);
             refresh_after_update(screen, tag, value);
             if (screen.isNull())
                 break;
@@ -189,29 +202,24 @@ void bw_edit::refresh_after_update(bw_screen *screen, const QString &tag, const 
 
 bool bw_edit::notice_under_pending(bw_screen *screen, const QString &tag, const QString &value)
 {
+    return screen && notice_under_pending(screen, tag, value, screen->saved_record.get_string(tag));
+}
+
+bool bw_edit::notice_under_pending(bw_screen *screen, const QString &tag, const QString &value,
+                                   const QString &stored_before)
+{
     if (!screen)
         return false;
     const QString bwid = screen->screen_bwid;
-    // What the last save sent, brought back: the station's answer to it.
-    // Another value heard first (another editor's, an earlier save's answer)
-    // was the station's before the save came to it: the value sent stays in
-    // view over it, as its answer will have it. So for the screen's own
-    // fields (its object list above all, whose objects would be made again);
-    // an object's field sent may have gone inside the list sent.
-    bool answered = false;
-    bool waiting = false;
+    // A field a save on its way sent shows the latest value sent until that
+    // save's own answer. A value one of those saves sent is the author's own,
+    // never a conflict; another is another author's, which the answer tells
+    // as replaced, and a refusal as a conflict.
     QString waiting_value;
-    for (int i = 0; i < awaiting_answer.size() && !answered; ++i) {
-        s_change &sent = awaiting_answer[i];
-        if (sent.bwid != bwid || !sent.change_list.contains(bw_string::element(QStringLiteral("tag"), tag)))
-            continue;
-        waiting_value = sent.change_data.get_string(tag);
-        answered = waiting_value == value;
-        waiting = !answered && !tag.contains(QLatin1Char('.'));
-        bw_change_queue::drop(sent, tag);
-        if (sent.change_list.isEmpty())
-            awaiting_answer.removeAt(i);
-    }
+    const bool waiting = awaiting_answer.sent_value(bwid, tag, waiting_value);
+    const bool answered = waiting && awaiting_answer.sent_with(bwid, tag, value);
+    if (waiting && !answered)
+        awaiting_answer.heard_other(bwid, tag);
     QString pending;
     const bool queued = bw_change_queue::queued_value(change_queue, bwid, tag, pending);
     const QMap<int, QString> refused = refused_texts_of(screen, tag);
@@ -220,7 +228,6 @@ bool bw_edit::notice_under_pending(bw_screen *screen, const QString &tag, const 
     // Only an edit still to be saved can meet a conflict: a value sent is
     // the station's last word once it comes to it.
     const bool editing = queued || !refused.isEmpty();
-    const QString stored_before = screen->saved_record.get_string(tag);
     QString shown = queued ? pending : waiting ? waiting_value : value;
     // A field the author edits that the station changed to another value
     // is a conflict, told where the field stands and settled at the save.

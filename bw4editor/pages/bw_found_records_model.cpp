@@ -206,6 +206,12 @@ void bw_found_records_model::refresh(int row, const QStringList &before)
             changed(row, column);
 }
 
+void bw_found_records_model::redraw_row(int row)
+{
+    if (row >= 0 && row < found.size() && columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 void bw_found_records_model::set_ticks(Qt::CheckState state)
 {
     for (s_found_row &entry : found)
@@ -325,6 +331,8 @@ QVariant bw_found_records_model::headerData(int section, Qt::Orientation orienta
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < header_texts.size())
         return header_texts.at(section);
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && header_tips.contains(section))
+        return header_tips.value(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QBrush>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,8 @@ public:
     void forget_source() { source = nullptr; }
     // The columns drawn centred, each a bit.
     void set_centred(std::initializer_list<int> columns);
+    // The tip a column's heading shows.
+    void set_header_tip(int section, const QString &tip) { header_tips.insert(section, tip); }
 
     // The rows of a new find.
     void set_rows(QList<s_found_row> rows);
@@ -95,6 +98,8 @@ public:
     // The cells of the row whose texts are no longer those given drawn anew:
     // its record changed where the page keeps it.
     void refresh(int row, const QStringList &before);
+    // Every cell of the row drawn anew.
+    void redraw_row(int row);
     // Every tick that may be changed set to the state.
     void set_ticks(Qt::CheckState state);
     // The record at the place has left the page's list: its row goes, and
@@ -125,6 +130,7 @@ signals:
 private:
     const bw_found_records_source *source = nullptr;
     QStringList header_texts;
+    QHash<int, QString> header_tips;
     quint32 centred = 0;
     QList<s_found_row> found;
     // The rows' own cells, by the rows' `own`.

@@ -98,6 +98,16 @@ public:
                 return at;
         return -1;
     }
+    // Whether a record other than the one of the id holds the text in the
+    // field (one of the L kept in lower case too), whatever its case.
+    bool another_holds(int which, QStringView text, int id_field, QStringView except_id)
+    {
+        const QString lowered = text.toString().toLower();
+        for (qsizetype at = 0; at < size(); ++at)
+            if (lower(at, which) == lowered && !is(at, id_field, except_id))
+                return true;
+        return false;
+    }
     const Numbers &numbers(qsizetype at) const { return counts[size_t(at)]; }
     Numbers &numbers(qsizetype at) { return counts[size_t(at)]; }
     // The field in lower case: one of the L the finds compare so.

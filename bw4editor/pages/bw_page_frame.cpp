@@ -49,6 +49,14 @@ bw_page_frame::bw_page_frame(QWidget *parent, const QString &spec_text, const QS
     command.remove(QStringLiteral("<cmd>")).remove(QStringLiteral("</cmd>"));
     save_answer = new bw_save_answer(this, command, change_time_out);
     connect(save_answer, &bw_save_answer::answered_signal, this, &bw_page_frame::save_answered);
+    // Answered fields whose station data has come show the stored record.
+    connect(save_answer, &bw_save_answer::settled_signal, this, [this](const QList<s_change> &fields) {
+        for (const s_change &change : fields) {
+            for (const QString &tag : bw_change_queue::listed_tags(change.change_list, max_tags_read))
+                draw_field(change.bwid, tag);
+            found_model->redraw_row(found_table->row_of_id(change.bwid));
+        }
+    });
     connect(save_answer, &bw_save_answer::overtaken_signal, this, [this](const QList<bw_save_answer::s_overtaken> &fields) {
         QStringList lines;
         for (const bw_save_answer::s_overtaken &field : fields)
@@ -556,10 +564,11 @@ QGridLayout *bw_page_frame::begin_find_tab()
 QWidget *bw_page_frame::finish_find_tab(QGridLayout *grid, const QStringList &header_keys, e_tt kind,
                                         const QString &widths_key)
 {
-    QStringList headers = {QStringLiteral("bwid"), QStringLiteral(" ")};
+    QStringList headers = {QStringLiteral("bwid"), spec.get_string(bw_page_rules::tick_heading_label)};
     for (const QString &key : header_keys)
         headers << text(key);
     found_model = new bw_found_records_model(this, headers, this);
+    found_model->set_header_tip(col_select, spec.get_string(bw_page_rules::tick_heading_tip));
     found_table = new bw_table_view(found_model, this, kind, text(widths_key));
     QWidget *find_frame = grid->parentWidget();
     connect(found_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &bw_page_frame::header_clicked);
@@ -781,7 +790,8 @@ void bw_page_frame::clear()
     individual_hide_show();
     remove_all_cell_widgets();
     found_model->clear();
-    ticked_before.clear();
+    ticks.clear();
+    taken_names.clear();
     create_table->clearContents();
     create_table->setRowCount(1);
     create_wait.end();
@@ -965,6 +975,47 @@ void bw_page_frame::find_records()
     filling = false;
 }
 
+QStringList bw_page_frame::pending_ids() const
+{
+    QStringList ids;
+    for (const QList<s_change> *queue : std::initializer_list<const QList<s_change> *>{&save_answer->sent, &change_queue})
+        for (const s_change &change : *queue)
+            if (!ids.contains(change.bwid))
+                ids << change.bwid;
+    return ids;
+}
+
+bw_string bw_page_frame::shown_record(const QString &bwid) const
+{
+    bw_string record = current_record(bwid);
+    if (record.is_empty() || !changes_pending(bwid))
+        return record;
+    for (const QString &tag : drawn_tags())
+        record.set(tag, shown_value(bwid, tag, record.get_string(tag)));
+    return record;
+}
+
+QString bw_page_frame::record_name(const QString &bwid) const
+{
+    const QString name = shown_record(bwid).get_string(k::name);
+    return name.isEmpty() ? bwid : name;
+}
+
+bw_taken_names::s_sources bw_page_frame::name_sources()
+{
+    return {k::name, {&change_queue, &save_answer->sent},
+            [this](const QString &name, const QString &except) { return name_stored(name, except); }};
+}
+
+QString bw_page_frame::taken_words(const QString &name, const QString &except_bwid)
+{
+    QString renamed;
+    const bw_taken_names::e_holder holder = taken_names.holder(name, except_bwid, name_sources(), &renamed);
+    if (holder == bw_taken_names::th_free)
+        return QString();
+    return bw_taken_names::words(spec, holder, record_name(renamed));
+}
+
 bool bw_page_frame::changes_pending(QAnyStringView bwid) const
 {
     const auto of_record = [bwid](const s_change &change) { return QAnyStringView::equal(change.bwid, bwid); };
@@ -997,11 +1048,6 @@ void bw_page_frame::list_found_records()
     const int rows = int(qMin<qsizetype>(found_records.size(), limit));
     found_number_label->setText(bw_page_rules::found_words(spec, found_records.size(), rows));
 
-    // Ticks stay with their records when the rows are listed anew.
-    QStringList ticked = std::exchange(ticked_before, {});
-    for (int row = 0; row < found_model->rowCount(); ++row)
-        if (found_model->tick(row) == Qt::Checked)
-            ticked << found_model->bwid(row);
     remove_all_cell_widgets();
     // The rows found anew hold no refused text.
     bw_refusal::clear(found_table);
@@ -1012,9 +1058,18 @@ void bw_page_frame::list_found_records()
         found_table->setSortingEnabled(true);
     }
     QList<s_found_row> made = found_rows(found_records, rows);
-    for (s_found_row &row : made)
-        if (!ticked.isEmpty() && ticked.contains(found_text(row.position, col_bwid)))
-            row.tick = Qt::Checked;
+    // Each row shows its record's tick, kept by id whatever was listed; a
+    // tick the user may no longer change is not kept.
+    for (s_found_row &row : made) {
+        if (ticks.isEmpty())
+            break;
+        if (const QString id = found_text(row.position, col_bwid); ticks.ticked(id)) {
+            if (row.typed & (1u << col_select))
+                row.tick = Qt::Checked;
+            else
+                ticks.set(id, false);
+        }
+    }
     found_model->set_rows(std::move(made));
     found_table->scrollToTop();
     // The rows found show the stored records with the user's pending changes
@@ -1024,9 +1079,6 @@ void bw_page_frame::list_found_records()
 
 void bw_page_frame::forget_found_rows()
 {
-    for (int row = 0; row < found_model->rowCount(); ++row)
-        if (found_model->tick(row) == Qt::Checked)
-            ticked_before << found_model->bwid(row);
     remove_all_cell_widgets();
     found_model->clear();
 }
@@ -1044,6 +1096,12 @@ void bw_page_frame::header_clicked(int index)
     found_table->setSortingEnabled(false);
     select_all_state = select_all_state == 2 ? 0 : 2;
     found_model->set_ticks(Qt::CheckState(select_all_state));
+    // Ticking all ticks the rows listed; taking the ticks away takes them
+    // from every record, listed or not: none is left ticked out of sight.
+    if (select_all_state == 0)
+        ticks.clear();
+    for (int row = 0; row < found_model->rowCount(); ++row)
+        ticks.set(found_model->bwid(row), found_model->tick(row) == Qt::Checked);
     found_table->sortByColumn(col_name, Qt::AscendingOrder);
     found_table->setSortingEnabled(true);
 }
@@ -1056,6 +1114,10 @@ void bw_page_frame::user_cell_changed(int row, int column)
     const QString id = found_model->bwid(row);
     if (id.isEmpty())
         return;
+    if (column == col_select) {
+        ticks.set(id, found_model->tick(row) == Qt::Checked);
+        return;
+    }
     const QString value = found_model->text(row, column).simplified();
     if (column != col_name && column != col_second_text)
         return;
@@ -1282,7 +1344,9 @@ void bw_page_frame::save_answered(bool confirmed, const QList<s_change> &unanswe
             fields.append({change.bwid, tag});
             QString queued;
             const QString value = change.change_data.get_string(tag);
-            if (bw_save_wait::holds_sent(stored_value(change.bwid, tag), value))
+            // Refused or unanswered, only the very value stored needs no
+            // change again.
+            if (stored_value(change.bwid, tag) == value)
                 continue;
             // Changed again since, the field's edit was laid over the value
             // sent: it stands over the stored one now.
@@ -1331,7 +1395,7 @@ void bw_page_frame::data_available_slot(QString type, QString data)
 {
     // A save the station refused is the user's pending change again; one
     // the connection keeps for a later session is the kept store's.
-    if (save_answer->refused(type, data) || save_answer->kept_for_later(type, data))
+    if (save_answer->take_notice(type, data))
         return;
     if (type == k::history_data) {
         const QString bwid = shown_id();
@@ -1345,6 +1409,7 @@ void bw_page_frame::data_available_slot(QString type, QString data)
         return;
     // Refused, or lost on its way: the rows are the user's again, as typed.
     if (QString words; create_wait.ended_unanswered(type, data, spec, words)) {
+        taken_names.creation_ended();
         enable_create(true);
         emit msg_display(words);
         return;
@@ -1381,7 +1446,7 @@ void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
                 set_aside(bw_page_rules::drop_refused(change_queue, [&bwid](const QString &id, const QString &,
                                                                             const QString &) {
                     return id == bwid ? QStringLiteral("no_record") : QString();
-                }));
+                }) + bw_page_rules::gone_on_its_way(save_answer->record_deleted(bwid)));
                 // Nor is it listed or viewed as a live record any more.
                 if (!bwid.isEmpty() && !leaving.contains(bwid))
                     leaving << bwid;
@@ -1389,6 +1454,7 @@ void bw_page_frame::update_data(QStringList type_list, QStringList data_list)
             }
             if (tag == k::create) {
                 record_created(changed);
+                taken_names.arrived(changed.get_string(k::name));
                 break;
             }
             // What the page keeps takes the station's value; a pending change
@@ -1470,6 +1536,7 @@ void bw_page_frame::take_out_leaving()
             continue;
         if (bwid == shown_id())
             close_view();
+        ticks.set(bwid, false);
         // The rows and the find show the records by their places: they follow the list.
         for (qsizetype at = kept_place(bwid); at >= 0; at = kept_place(bwid)) {
             found_model->remove_position(int(at));
@@ -1580,7 +1647,8 @@ void bw_page_frame::enable_create(bool on)
     create_button->setEnabled(on);
 }
 
-void bw_page_frame::finish_create(const QString &body, bool failed, const QString &none_key, const QString &command)
+void bw_page_frame::finish_create(const QString &body, bool failed, const QString &none_key, const QString &command,
+                                  const QStringList &names)
 {
     if (failed) {
         emit msg_display(text(QStringLiteral("create_problems_warning")));
@@ -1592,6 +1660,9 @@ void bw_page_frame::finish_create(const QString &body, bool failed, const QStrin
     }
     enable_create(false);
     create_wait.start(bw_string(command).get_string(QStringLiteral("cmd")));
+    // Taken from now on: a rename or a creation of one of them is told so
+    // until the station's answer ends it, or the record comes.
+    taken_names.creating(names);
     emit call_to_connection_signal(command + body, change_time_out);
 }
 
@@ -1629,19 +1700,26 @@ void bw_page_frame::global_edit_button_slot(bool)
     if (change.isEmpty() || range.isEmpty())
         return;
     const bool selected = range == QLatin1String("selected");
+    // What the rows show: the listed records over the found, the ticked
+    // records of the whole find over the selected, each asked of the page.
+    bw_global_edit_left left;
     QStringList collected;
-    for (int row = 0; row < found_model->rowCount(); ++row) {
-        if (selected && found_model->tick(row) != Qt::Checked)
-            continue;
-        if (const QString id = found_model->bwid(row); !id.isEmpty() && global_edit_takes(row, id))
+    for (const QString &id :
+         left.take_rows(selected, *found_model, found_records, [this](int at) { return found_text(at, col_bwid); },
+                        ticks, [this](const QString &bwid) { return record_name(bwid); })) {
+        if (const QString why = global_edit_refusal(id); why.isEmpty())
             collected.append(id);
+        else
+            left.leave(record_name(id), why);
     }
     const QString &word = names.records_word;
     if (collected.isEmpty()) {
-        emit msg_display(text(QStringLiteral("global_edit_number_of_") + (selected && found_table->rowCount() > 0
-                                                                            ? QStringLiteral("selected_")
-                                                                            : QStringLiteral("found_"))
-                              + word + QStringLiteral("_affected_warning")));
+        const QString none = text(QStringLiteral("global_edit_number_of_")
+                                  + (selected && (found_table->rowCount() > 0 || !ticks.isEmpty())
+                                         ? QStringLiteral("selected_")
+                                         : QStringLiteral("found_"))
+                                  + word + QStringLiteral("_affected_warning"));
+        emit msg_display(left.isEmpty() ? none : none + QLatin1Char('\n') + left.words(spec));
         return;
     }
     emit msg_display(QString());
@@ -1658,17 +1736,19 @@ void bw_page_frame::global_edit_button_slot(bool)
         {this, own_rights, &spec, bw_asked_act::ar_kept,
          [this] { return bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_global_edit, names.data); },
          [this](const QString &words) { emit msg_display(words); },
-         [this, change, collected] { global_edit_apply(change, collected); }});
+         [this, change, collected, left] { global_edit_apply(change, collected, left); }});
 }
 
-void bw_page_frame::global_edit_apply(const QString &change, const QStringList &collected)
+void bw_page_frame::global_edit_apply(const QString &change, const QStringList &collected, bw_global_edit_left left)
 {
     const QString &word = names.records_word;
-    const int queued = queue_global_edit(change, collected);
+    const int queued = queue_global_edit(change, collected, left);
     if (queued < 0)
         return;
+    const QString left_words = left.words(spec);
     if (queued == 0) {
-        emit msg_display(text(QStringLiteral("global_edit_") + word + QStringLiteral("_none_affected_warning")));
+        const QString none = text(QStringLiteral("global_edit_") + word + QStringLiteral("_none_affected_warning"));
+        emit msg_display(left_words.isEmpty() ? none : none + QLatin1Char('\n') + left_words);
         return;
     }
     emit msg_display(QString());
@@ -1678,4 +1758,7 @@ void bw_page_frame::global_edit_apply(const QString &change, const QStringList &
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes)
         check_for_save(false);
+    // What was left, and why, once the question is out of the way.
+    if (!left_words.isEmpty())
+        emit msg_display(left_words);
 }

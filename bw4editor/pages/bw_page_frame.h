@@ -23,10 +23,13 @@
 #include "bw4editor/pages/bw_create_wait.h"
 #include "bw4editor/pages/bw_found_order.h"
 #include "bw4editor/pages/bw_found_records_model.h"
+#include "bw4editor/pages/bw_global_edit_left.h"
 #include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_conflicts.h"
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/pages/bw_record_ticks.h"
 #include "bw4editor/pages/bw_save_answer.h"
+#include "bw4editor/pages/bw_taken_names.h"
 #include "bw4editor/widgets/bw_table_view.h"
 #include "bw4editor/widgets/bw_table_widget.h"
 #include "bw4editor/widgets/bw_widget.h"
@@ -145,6 +148,8 @@ public:
     // table's order: the first of them are listed, so a sort orders them all.
     QList<int> found_records;
     bw_found_order found_order;
+    // The records the user ticked, by id, listed or not.
+    bw_record_ticks ticks;
     // The save waiting for its answer: what it sent shows until the station
     // holds it; refused or unanswered, it is the user's pending change again.
     bw_save_answer *save_answer = nullptr;
@@ -288,12 +293,22 @@ protected:
     // The id of the record on view, empty while none is: the page reads the
     // record from its table, as every field it draws.
     virtual QString shown_id() const = 0;
-    // Whether the found row of the id takes the global edit.
-    virtual bool global_edit_takes(int row, const QString &bwid) const = 0;
-    // Queues the global edit of the collected ids; -1 when there is nothing to change.
-    virtual int queue_global_edit(const QString &change, const QStringList &collected) = 0;
-    // The global edit queued over the collected records once asked about, and its save asked.
-    void global_edit_apply(const QString &change, const QStringList &collected);
+    // Why the global edit leaves the record (a key of the rights gate's
+    // refusals); empty when it takes it.
+    virtual QString global_edit_refusal(const QString &bwid) const = 0;
+    // Queues the global edit of the collected ids, each record it leaves
+    // told with why; -1 when there is nothing to change.
+    virtual int queue_global_edit(const QString &change, const QStringList &collected, bw_global_edit_left &left) = 0;
+    // The global edit queued over the collected records once asked about,
+    // what it left told, and its save asked.
+    void global_edit_apply(const QString &change, const QStringList &collected, bw_global_edit_left left);
+    // The record as its row shows it: the stored one with the pending
+    // changes, waiting or sent, laid over each field the page draws.
+    bw_string shown_record(const QString &bwid) const;
+    // The records with a change waiting or sent and unanswered, each once.
+    QStringList pending_ids() const;
+    // A record's name as the user reads it, for what a global edit left.
+    QString record_name(const QString &bwid) const;
     virtual void show_global_edit_value(const QString &change) = 0;
     virtual void record_created(const bw_string &record) = 0;
     // The page's copy of the station follows a notice of a field; it draws nothing.
@@ -439,9 +454,8 @@ protected:
     // tick keeps its state.
     void set_found_row_open(int row, bool open, std::initializer_list<int> typed, std::initializer_list<int> chosen);
     // The page's list of records is to be read anew: the rows, which show
-    // it by its places, go, their ticks kept by id for the next list.
+    // it by its places, go; the ticks stay with their records.
     void forget_found_rows();
-    QStringList ticked_before;
     void begin_display();
     void step_view(int step);
 
@@ -449,8 +463,19 @@ protected:
     // The create's first step, the new records as the rights gate reads them
     // (their accounts): false when nothing is to be created.
     bool begin_create(const bw_string &new_record);
-    // The create command once no row is refused; else the message why.
-    void finish_create(const QString &body, bool failed, const QString &none_key, const QString &command);
+    // The create command once no row is refused; else the message why. The
+    // names of the records created are taken from then on.
+    void finish_create(const QString &body, bool failed, const QString &none_key, const QString &command,
+                       const QStringList &names);
+    // The names of the page's records, checked against every name taken;
+    // whether a stored record other than the one of the id holds the name
+    // is the page's.
+    bw_taken_names taken_names{Qt::CaseInsensitive};
+    bw_taken_names::s_sources name_sources();
+    virtual bool name_stored(const QString &name, const QString &except_bwid) = 0;
+    // Why the name is taken, in words after the page's own, with the
+    // record a waiting rename gives it; empty when it is free.
+    QString taken_words(const QString &name, const QString &except_bwid);
     void enable_create(bool on);
     void clear_create_row(int row, const QList<int> &columns);
     bool name_refused(QTableWidgetItem *name_cell, const QString &name);

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "bw4editor/widgets/bw_rights.h"
+#include "bw4editor/widgets/bw_table_rules.h"
 #include "bw4editor/widgets/e_user_type.h"
 
 namespace bw_page_rules {
@@ -718,6 +719,38 @@ QString with_role_titles(const QString &text, const QStringList &titles)
     for (int type = 0; type < role_count && type < titles.size(); ++type)
         values.append({QStringLiteral("__") + QLatin1String(role_title_keys[type]) + QStringLiteral("__"), titles.at(type)});
     return bw_string::filled(text, values);
+}
+
+bool name_before(QStringView name_a, QStringView id_a, QStringView name_b, QStringView id_b)
+{
+    if (const int order = bw_table_rules::compare_texts(name_a, name_b))
+        return order < 0;
+    return bw_table_rules::compare_texts(id_a, id_b) < 0;
+}
+
+bool spans_accounts(int user_type)
+{
+    return user_type >= ut_database_manager;
+}
+
+bw_name_list find_account_choices(const bw_name_list &offered, int user_type, const QString &any_label)
+{
+    if (!spans_accounts(user_type))
+        return offered;
+    for (qsizetype at = 0; at < offered.size(); ++at)
+        if (offered.id(at) == any_account)
+            return offered;
+    bw_name_list choices = offered;
+    choices.insert_empty(0, 1);
+    choices.set(0, any_account, any_label);
+    return choices;
+}
+
+void sort_by_name(QList<std::pair<QString, QString>> &pairs)
+{
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) {
+        return name_before(a.second, a.first, b.second, b.first);
+    });
 }
 
 int compare_joined(std::initializer_list<QStringView> first, std::initializer_list<QStringView> second, bool *ended)

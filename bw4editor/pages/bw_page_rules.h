@@ -12,9 +12,11 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "bw4editor/widgets/bw_asked_act.h"
+#include "bw4editor/widgets/bw_name_list.h"
 #include "core/text/bw_records.h"
 #include "core/text/bw_string.h"
 
@@ -31,6 +33,15 @@ inline const QString server_reject_message = QStringLiteral("server_reject_messa
 inline const QString attempt_over = QStringLiteral("attempt_over");
 // The refusal of a server command whose server left the station's list after it was asked about.
 inline const QString server_gone = QStringLiteral("server_gone");
+// Why a pending change goes unsent: another editor marked its record
+// deleted (status -1) while it waited.
+inline const QString marked_deleted = QStringLiteral("marked_deleted");
+// Whether a station's change of a record's status from `before` to `now`
+// marks it deleted under the user's pending changes.
+inline bool marks_deleted(qint64 before, qint64 now)
+{
+    return now == -1 && before != -1;
+}
 // The refusals of an act asked about first, as the pages and the exam editor word them.
 using bw_asked_act::no_contact;
 using bw_asked_act::no_record;
@@ -217,6 +228,28 @@ bool belongs_to_account(QStringView record_account_id, QStringView own_account_i
 int compare_joined(std::initializer_list<QStringView> first, std::initializer_list<QStringView> second,
                    bool *ended = nullptr);
 
+// Names in the one order of the record tables (a run of digits read as the
+// number it is: "Acct 9" before "Acct 10"), alike names by their ids: every
+// menu and list beside the tables is put in this order, so a name with a
+// number stands where the tables put it.
+bool name_before(QStringView name_a, QStringView id_a, QStringView name_b, QStringView id_b);
+// (id, name) pairs put in that order.
+void sort_by_name(QList<std::pair<QString, QString>> &pairs);
+
+// The found tables' tick column: its heading and the tip that says what the
+// ticks do, in every page's texts alike.
+inline const QString tick_heading_label = QStringLiteral("found_tick_column.label");
+inline const QString tick_heading_tip = QStringLiteral("found_tick_column.tool_tip");
+
+// Whether the user's rights span accounts (a database manager and above):
+// a find that names an account then offers "any account" first, and a page
+// opens on it, so its first find finds what the user may see.
+bool spans_accounts(int user_type);
+// The accounts a find menu offers of those given: the "any account" choice
+// (its id any_account) first where the user's rights span accounts, unless
+// the station's own record of it is among them.
+bw_name_list find_account_choices(const bw_name_list &offered, int user_type, const QString &any_label);
+
 // A station id that may stand between the tags of a message: letters,
 // digits, "_", ".", ":", "@" and "-", 1 to 200 of them.
 bool is_id(const QString &id);
@@ -350,6 +383,18 @@ QList<s_refused> drop_refused(QList<s_change> &queue, F why)
             queue.removeAt(i);
     }
     return refused;
+}
+
+// The fields of a save on its way to a record the station deleted meanwhile,
+// told as set aside: nothing of them stays.
+inline const QString deleted_on_its_way = QStringLiteral("deleted_on_its_way");
+inline QList<s_refused> gone_on_its_way(const QList<s_change> &fields)
+{
+    QList<s_refused> gone;
+    for (const s_change &change : fields)
+        for (const QString &tag : bw_change_queue::listed_tags(change.change_list, int(change.change_list.size())))
+            gone.append({change.bwid, tag, deleted_on_its_way});
+    return gone;
 }
 
 // The fields the gate refused shown as stored again, show_stored(bwid, tag)

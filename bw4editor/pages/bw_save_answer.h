@@ -15,21 +15,26 @@
 #include "core/text/bw_string.h"
 
 // A page's save between its sending and the station's answer, one rule for
-// every page that saves a queue of changes. The station answers a save by
-// the data it then holds: each field sent is answered once the station holds
-// it as sent (bw_save_wait::holds_sent: in the station's own form too). The
-// save ends refused when the station names its command in an error, and
-// unanswered when the wait runs out; what was sent and not answered is then
-// the page's pending change again, over what the station holds by then: each
-// field keeps the stored value it was sent over, so that the page lays a
-// list edit over the list now held and tells a field the station changed
-// under it as the conflict it is.
+// every page that saves a queue of changes. The connection tells the page
+// of each save by its message: answered, refused, gone unanswered with its
+// connection (unsure), or kept for a later session; a save is confirmed by
+// its own answer and nothing else, never by a notice whose value looks like
+// the one sent. Saves on their way are a list, each settled by its own
+// notice; a field sent again before its answer waits for the later save.
+// An answered field shows the value sent until the station's data after it
+// has been read (settled): from then on it shows the stored record, in
+// whatever form the station keeps it. A refused or unanswered save is the
+// page's pending change again, exactly its own fields, over what the station
+// holds by then: each field keeps the stored value it was sent over, so that
+// the page lays a list edit over the list now held and tells a field the
+// station changed under it as the conflict it is.
 //
-// A field whose wait ran out is told as one the station may hold, and goes
-// again only by the user's own save: a save the user did not ask for (a lost
-// station handing the page's edits over to be kept, a list the station's
-// answer joins) leaves it on the page, pending, so that nothing is made twice
-// behind the user's back. A refused one was not made: it goes as any edit.
+// A field whose answer never came is told as one the station may hold, and
+// goes again only by the user's own save: a save the user did not ask for
+// (a lost station handing the page's edits over to be kept, a list the
+// station's answer joins) leaves it on the page, pending, so that nothing is
+// made twice behind the user's back. A refused one was not made: it goes as
+// any edit.
 //
 // A save the connection keeps for a later session (the station out of reach)
 // is the kept store's from then on: it goes after the next log-on, and no
@@ -44,12 +49,14 @@ public:
     // it; request_time_out: the request's own time-out (bw_save_wait::wait_time).
     bw_save_answer(QObject *parent, const QString &command, int request_time_out);
 
-    // What was sent and not yet answered, field by field.
+    // What was sent and is not yet settled, field by field: waiting for its
+    // answer, kept for a later session, or answered and waiting for the
+    // station's data after it. What the page shows of the field.
     QList<s_change> sent;
     // Runs while a save waits for its answer; its end ends the wait unanswered.
     QPointer<QTimer> timer;
 
-    bool waiting() const { return !sent.isEmpty(); }
+    bool waiting() const { return answer_due(); }
     // Whether a field sent waits for an answer in this session: one kept
     // for a later session does not.
     bool answer_due() const;
@@ -101,16 +108,23 @@ public:
     // that answer is judged and laid over this, never over the stored value
     // the answer is about to replace: changed back to it, it still goes.
     QString awaited(const QString &bwid, const QString &tag, const QString &stored) const;
-    // The record's fields sent, laid over the record: what it shows until answered.
+    // The record's fields sent, laid over the record: what it shows until settled.
     void lay_over(bw_string &record, const QString &bwid) const;
-    // The station holds the record as given (a notice's data, or the record
-    // read again): what was sent of the field the notice names (of every
-    // field, with no tag; a field inside it, "edit_rs.read_only" in
-    // "edit_rs", counts) is answered where the record holds it as sent.
-    // Whether it answered a field.
+    // A notice of the record as the station holds it (a notice's data, or
+    // the record read again), for the field the notice names (every field,
+    // with no tag; a field inside it, "edit_rs.read_only" in "edit_rs",
+    // counts). It answers nothing: a value of neither the one sent nor the
+    // one it was sent over, under a field on its way, is another user's,
+    // to be told once the save is answered. True when the record holds a
+    // field as this page sent it (the notice is of its own save, no change
+    // of another's to follow).
     bool held(const QString &bwid, const bw_string &record, const QString &notice_tag = QString());
-    // A reply of the station: true when it refuses the save's command, and the wait ends refused.
-    bool refused(const QString &type, const QString &data);
+    // A notice of the connection about a save of this page: answered,
+    // refused, gone unanswered (unsure) or settled. True when it was one.
+    bool take_notice(const QString &type, const QString &data);
+    // The station deleted the record: nothing of it waits any longer. The
+    // fields that were on their way, with the values sent.
+    QList<s_change> record_deleted(const QString &bwid);
     // The wait ends unanswered now.
     void time_out();
     // Forgets what waits, nothing told (a log-off).
@@ -126,9 +140,31 @@ signals:
     // Before the answer: the fields held as sent whose other user's value
     // the save replaced, for the page to tell (never settled silently).
     void overtaken_signal(const QList<bw_save_answer::s_overtaken> &fields);
+    // Answered fields that show the stored record from now on: the page
+    // draws them again.
+    void settled_signal(const QList<s_change> &fields);
+    // A save began or ended waiting for its answer: what shows a save in
+    // flight is drawn again.
+    void waiting_changed_signal();
 
 private:
     QString command;
+    // Of the fields sent, those answered, waiting for the station's data.
+    QList<s_change> answered;
+    // The fields of the save whose message is given, as it sent them, while
+    // it is on its way; false when no such save is.
+    bool take_save(const QString &message, QList<s_change> &fields);
+    // A save's fields still waiting for that save (not sent again since
+    // with another value, not kept, not answered).
+    QList<s_change> still_waiting(const QList<s_change> &fields) const;
+    void settle(const QList<s_change> &fields);
+    void end_fields(const QList<s_change> &fields, const QString &why);
+    void finish_if_answered();
+    // Fields whose other user's value the user's save replaced, if the save
+    // was made: told once it is answered.
+    QList<s_overtaken> replaced_candidates;
+    void tell_replaced();
+    void drop_candidates(const QString &bwid, const QString &tag);
     // The stored value each field waiting for its answer was sent over.
     QList<s_change> bases;
     // The fields whose wait ran out unanswered, with the values sent; a field
@@ -139,15 +175,17 @@ private:
     bw_overtaken overtaken;
     // Of the fields sent, those the connection keeps for a later session.
     QList<s_change> kept;
-    // Each save on its way as it went, with its fields, until it is kept
-    // or its wait ends.
+    // Each save on its way as it went, with its fields, until it is
+    // answered, refused, kept or told unsure, or its wait ends.
     QList<std::pair<QString, QList<s_change>>> on_its_way;
+    // Each save answered, with the fields it answered, until the station's
+    // data after it has been read.
+    QList<std::pair<QString, QList<s_change>>> awaiting_data;
     static int &unattended_depth()
     {
         static int depth = 0;
         return depth;
     }
-    void end(const QString &why);
 };
 
 #endif

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "core/text/bw_overtaken.h"
+#include "core/text/bw_request_answer.h"
 #include "core/text/bw_string.h"
 
 namespace bw_save_wait {
@@ -40,9 +41,9 @@ inline bool refuses(const QString &type, const QString &data, const QString &com
 // station may hold them or not).
 inline int unsure(const QString &type, const QString &data, const QString &command)
 {
-    if (type != QLatin1String("unsure_changes") || command.isEmpty())
+    if (type != QLatin1String(bw_request_answer::unsure) || command.isEmpty())
         return 0;
-    return int(data.count(bw_string::element(QStringLiteral("cmd"), command)));
+    return bw_request_answer::unsure_count(data, command);
 }
 
 // A date as a station may store it, and whether the station holds a field

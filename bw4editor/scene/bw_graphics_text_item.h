@@ -89,6 +89,9 @@ public:
     QString get_bwml_from_editor();
     void start_editing();
     void end_editing(bool deselect);
+    // The text typed so far in the open editor is the object's edit now,
+    // the editor staying open.
+    void keep_typed();
     void selection_changed();
     void update_style(s_style new_style) override;
     void style_change(int index);

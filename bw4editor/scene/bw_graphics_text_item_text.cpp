@@ -257,6 +257,17 @@ void bw_graphics_text_item::start_editing()
     selection_changed();
 }
 
+void bw_graphics_text_item::keep_typed()
+{
+    if (!owner || !editor)
+        return;
+    const QString text = get_bwml_from_editor();
+    if (text == bwml_text)
+        return;
+    set_bwml(text);
+    owner->edit_change(text);
+}
+
 void bw_graphics_text_item::end_editing(bool deselect)
 {
     if (!owner)

@@ -160,6 +160,9 @@ public:
     // Lays refused_texts over the fields that show, each with its note: every
     // road that draws the name box or the answer rows ends here.
     void draw_refused_texts();
+    // The notes of its refused texts go from its fields: an object that has
+    // left its screen holds no save of the page.
+    void clear_refusal_notes();
     // The answer line of the layout item's marks area at the row, or null.
     QLineEdit *answer_line(int row) const;
     // An object's record taken from outside the screen (a paste, an imported

@@ -371,6 +371,7 @@ void bw_object::display(e_edit_animation_type animation, e_screen_type screen_ty
 void bw_object::cleanup(bool animated)
 {
     blocked = true;
+    clear_refusal_notes();
     if (animated) {
         animate(ea_vanish);
         QTimer::singleShot(bw_scene_timing::vanish_cleanup_ms, this,
@@ -385,6 +386,7 @@ void bw_object::cleanup(bool animated)
 void bw_object::retire()
 {
     blocked = true;
+    clear_refusal_notes();
     hide();
     blocked = true;
     key_timers_ended = true;

@@ -237,6 +237,16 @@ void bw_object::show_shape_name(const QString &name)
     draw_refused_texts();
 }
 
+void bw_object::clear_refusal_notes()
+{
+    for (auto typed = refused_texts.cbegin(); typed != refused_texts.cend(); ++typed) {
+        QLineEdit *field = typed.key() == refused_name ? (edit_shape_item ? edit_shape_item->name_box.data() : nullptr)
+                                                       : answer_line(typed.key());
+        if (field)
+            bw_refusal::clear(field);
+    }
+}
+
 void bw_object::draw_refused_texts()
 {
     const bool was_blocked = blocked;

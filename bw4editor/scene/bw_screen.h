@@ -88,6 +88,9 @@ public:
     // holds an angle bracket): the author's latest edit of the name, drawn
     // in the tree over the live record until it is corrected there.
     QString refused_name;
+    // The refused texts of objects that left the screen, by object id: one
+    // made again (an undo of its deletion) holds them again.
+    QHash<QString, QMap<int, QString>> refused_set_aside;
     QString screen_bwid;
     int file_type;
     bool is_selected;
@@ -168,6 +171,14 @@ public:
     // record their places now, a pause not yet come is taken as come), so
     // that what comes next, a command, an undo or a save, starts after it.
     void end_step();
+    // Every edit still being made becomes an edit of the record, as shown:
+    // objects moved by keys record their places (their pause taken as
+    // come), a text editor open gives its text typed so far (staying open).
+    // A notice or a save then meets it as any waiting edit.
+    void end_edits_in_progress();
+    void end_key_moves();
+    // The ids of the objects an "object_list" text holds, in its order.
+    static QStringList listed_object_ids(const QString &list);
     // Held while a command of the author's runs: the step open before it
     // ends first, the edit points its objects set meanwhile wait, and all
     // it changed is one step when the last one held goes.
@@ -244,6 +255,9 @@ signals:
     void set_last_import_directory(QString);
     void ask_for_pasteboard_action(QString);
     void msg_display(QString);
+    // An object holding refused texts left the screen (a deletion, a cut, an
+    // undo, a notice): its texts are set aside under its id.
+    void refused_texts_left(QString object_id);
     void zoom(e_scale_type);
 
 public slots:
@@ -291,13 +305,14 @@ private:
     QList<bw_object *> live_objects() const;
     // The "object_list" text of the objects, one element on a line each.
     QString object_list_text() const;
-    // The ids of the objects an "object_list" text holds, in its order.
-    static QStringList listed_object_ids(const QString &list);
     // Makes an object of the record, numbered and wired, last in the screen's
     // list and, where it answers, in the results-text order; the list's
     // change is the caller's to queue, once for all the objects it makes.
     // It takes the number given where no other of its kind has it.
     bw_object *place_object(const QString &record_text, const QString &object_id, int number = 0);
+    // An object leaves the live list: the texts it held refused are set
+    // aside, told, and it goes.
+    void object_leaves(bw_object *object);
     // The objects in the order of the list's ids: the next list the screen
     // sends keeps the order the record holds.
     void put_in_list_order(const QStringList &listed);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "bw4editor/scene/bw_graphics_text_item.h"
 #include "core/text/bw_answer_array.h"
 
 namespace {
@@ -36,13 +37,27 @@ void bw_screen::set_edit_point()
     emit set_undo_and_redo();
 }
 
-void bw_screen::end_step()
+void bw_screen::end_key_moves()
 {
     for (bw_object *object : live_objects())
         if (object->key_timer && object->key_timer->isActive()) {
             object->key_timer->stop();
             object->register_key_action();
         }
+}
+
+void bw_screen::end_edits_in_progress()
+{
+    end_key_moves();
+    for (bw_object *object : live_objects())
+        if (bw_scene_item *item = object->layout_item())
+            if (bw_graphics_text_item *text = item->as_text())
+                text->keep_typed();
+}
+
+void bw_screen::end_step()
+{
+    end_key_moves();
     set_edit_point();
     last_changed = nullptr;
 }
@@ -91,7 +106,13 @@ void bw_screen::update_data(QString tag, QString data, bool also_saved)
             made_any = true;
             // An object an undo brings back shows the number it showed.
             const int number = int(bw_string(content).get_int(QStringLiteral("object_number"), 0));
-            place_object(content, id, number)->saved_record = bw_string();
+            bw_object *made = place_object(content, id, number);
+            made->saved_record = bw_string();
+            // Brought back, it holds the text it held refused when it went.
+            if (refused_set_aside.contains(id)) {
+                made->refused_texts = refused_set_aside.take(id);
+                made->draw_refused_texts();
+            }
         }
         if (made_any)
             queue_made_objects(false, QString(), QString());
@@ -100,7 +121,7 @@ void bw_screen::update_data(QString tag, QString data, bool also_saved)
             if (object && listed.contains(object->object_id))
                 continue;
             if (object)
-                object->cleanup(true);
+                object_leaves(object);
             objects.removeAt(n);
         }
         put_in_list_order(listed);

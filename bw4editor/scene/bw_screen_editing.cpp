@@ -1,5 +1,14 @@
 #include "bw4editor/scene/bw_screen.h"
 
+void bw_screen::object_leaves(bw_object *object)
+{
+    if (!object->refused_texts.isEmpty()) {
+        refused_set_aside.insert(object->object_id, object->refused_texts);
+        emit refused_texts_left(object->object_id);
+    }
+    object->cleanup(true);
+}
+
 void bw_screen::delete_object()
 {
     if (read_only)
@@ -20,7 +29,7 @@ void bw_screen::delete_object()
         if (!object || !object->selected)
             continue;
         results_text_order.removeAll(object->object_id);
-        object->cleanup(true);
+        object_leaves(object);
         gone.append(n);
     }
     broadcast_results_text_list();

@@ -1,5 +1,7 @@
 // The dock's construction and its small windows.
 #include "bw4editor/window/bw_dock.h"
+
+#include "bw4editor/pages/bw_save_answer.h"
 #include "bw4editor/widgets/bw_font.h"
 #include "bw4editor/widgets/bw_question.h"
 
@@ -162,7 +164,8 @@ bw_dock::bw_dock(const QString &title, QWidget *parent, QString specification_te
 QString bw_dock::shared_page_texts(const bw_string &specification)
 {
     QString texts;
-    for (const char *key : {"application_title", "shading_opacity", "role_title_fallbacks", "page_conflicts"})
+    for (const char *key : {"application_title", "shading_opacity", "role_title_fallbacks", "page_conflicts",
+                            "global_edit_left", "taken_names", "found_tick_column"})
         texts += bw_string::element(QLatin1String(key), specification.get_string(QLatin1String(key)));
     // Every page tells why the rights refuse a change, and of a change
     // under an edit, in the same words.
@@ -205,6 +208,7 @@ bool bw_dock::build_page(const QString &name)
                                                + specification.text,
                                            display_levels);
         connect(content_page, &bw_page_content::msg_display, this, &bw_dock::display_message);
+        connect(content_page->save_answer, &bw_save_answer::waiting_changed_signal, this, &bw_dock::show_connection_status);
         connect(content_page, &bw_page_content::show_progress, this, &bw_dock::show_progress_window);
         connect(content_page, &bw_page_content::move_progress, this, &bw_dock::move_progress_window);
         page = content_page;
@@ -212,6 +216,7 @@ bool bw_dock::build_page(const QString &name)
         users_page = new bw_page_users(this, spec("user_spec") + spec("user_results_live_spec") + shared,
                                        display_levels);
         connect(users_page, &bw_page_users::msg_display, this, &bw_dock::display_message);
+        connect(users_page->save_answer, &bw_save_answer::waiting_changed_signal, this, &bw_dock::show_connection_status);
         if (home_page) {
             connect(home_page, &bw_page_me::live_user_info, users_page, &bw_page_users::live_user_info_slot);
             connect(users_page, &bw_page_users::get_live_user_info, home_page,
@@ -221,10 +226,12 @@ bool bw_dock::build_page(const QString &name)
     } else if (name == QLatin1String("page_user_groups")) {
         user_groups_page = new bw_page_user_groups(this, spec("user_groups_spec") + shared, display_levels);
         connect(user_groups_page, &bw_page_user_groups::msg_display, this, &bw_dock::display_message);
+        connect(user_groups_page->save_answer, &bw_save_answer::waiting_changed_signal, this, &bw_dock::show_connection_status);
         page = user_groups_page;
     } else if (name == QLatin1String("page_accounts")) {
         accounts_page = new bw_page_accounts(this, spec("accounts_spec") + shared, display_levels);
         connect(accounts_page, &bw_page_accounts::msg_display, this, &bw_dock::display_message);
+        connect(accounts_page->save_answer, &bw_save_answer::waiting_changed_signal, this, &bw_dock::show_connection_status);
         page = accounts_page;
     } else if (name == QLatin1String("page_analysis")) {
         reports_page = new bw_page_analysis(this, spec("analysis_spec") + shared);

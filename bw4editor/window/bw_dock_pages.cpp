@@ -96,7 +96,16 @@ void bw_dock::show_connection_status()
     bw_connect *c = shown_connection();
     if (!c)
         return;
-    status_label->setText(QStringLiteral("  ") + c->display.status_text);
+    // A save on its way shows until its answer, whichever page made it.
+    bool saving = false;
+    for (const bw_save_answer *save : {content_page ? content_page->save_answer : nullptr,
+                                       users_page ? users_page->save_answer : nullptr,
+                                       user_groups_page ? user_groups_page->save_answer : nullptr,
+                                       accounts_page ? accounts_page->save_answer : nullptr})
+        saving = saving || (save && save->answer_due());
+    status_label->setText(QStringLiteral("  ") + c->display.status_text
+                          + (saving ? QStringLiteral(" - ") + specification.get_string(QStringLiteral("save_in_flight_status"))
+                                    : QString()));
     connection_button->setText(bw_caption::plain(c->display.button_text));
     connection_button->setEnabled(c->button_enabled);
     // The personal database is always open: there is nothing to log on or

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <unistd.h>
@@ -177,6 +178,16 @@ void bw_station::handle_request(QTcpSocket *socket, const QByteArray &request)
     if (!current.session_id.isEmpty())
         last_session_id = current.session_id;
     take_misbehaviour(current.command, current.misbehaviour);
+    if (current.misbehaviour.kind == QLatin1String("unread")) {
+        // Lost before the station read it: nothing is made, nothing answered.
+        print(QStringLiteral("unread ") + current.command);
+        return;
+    }
+    // The logs each table holds before the command, for its notices.
+    QHash<QString, qint64> logs_before;
+    for (const s_station_table &each : std::as_const(tables))
+        logs_before.insert(each.name, each.logs.size());
+    const qint64 settings_logs_before = settings_logs.logs.size();
 
     const auto found = commands.constFind(current.command);
     if (current.misbehaviour.kind == QLatin1String("refuse")) {
@@ -191,9 +202,45 @@ void bw_station::handle_request(QTcpSocket *socket, const QByteArray &request)
     else
         (this->*found.value())(current);
     // A station answers every request: one whose handler has nothing to say
-    // is answered that it was received.
-    if (current.replies.isEmpty())
-        current.replies << QStringLiteral("<cmd>command_received</cmd>");
+    // is answered that it was received, and so is every change, whatever
+    // data-change notices it brings (they follow the answer).
+    static const QSet<QString> changes = {
+        QStringLiteral("db_settings_change"),     QStringLiteral("editor_users_change"),
+        QStringLiteral("editor_user_groups_change"), QStringLiteral("editor_accounts_change"),
+        QStringLiteral("editor_content_change"),  QStringLiteral("editor_c_edit_change"),
+        QStringLiteral("editor_c_edit_create_screen"), QStringLiteral("email_user_details"),
+        QStringLiteral("force_pause"),            QStringLiteral("force_finish"),
+        QStringLiteral("set_server_reject_message")};
+    const auto is_cmd = [](const QString &record, const char *cmd) {
+        return bw_string(record).get_string(QStringLiteral("cmd")) == QLatin1String(cmd);
+    };
+    if (current.replies.isEmpty()
+        || (changes.contains(current.command)
+            && std::none_of(current.replies.cbegin(), current.replies.cend(), [&](const QString &record) {
+                   return is_cmd(record, "command_received") || is_cmd(record, "error");
+               })))
+        current.replies.prepend(QStringLiteral("<cmd>command_received</cmd>"));
+    // What the station tells its editors of the data follows the answer.
+    static const QSet<QString> syncs = {QStringLiteral("stay_alive"), QStringLiteral("sync_database"),
+                                        QStringLiteral("send_whole_database")};
+    if (!syncs.contains(current.command))
+        std::stable_partition(current.replies.begin(), current.replies.end(),
+                              [&](const QString &record) { return !is_cmd(record, "sync_update"); });
+    // The option "notify_changes" sends the editor that made a change the
+    // sync update of the logs it wrote, as a station notifies its editors,
+    // where the command's own replies carry none.
+    if (options.value(QStringLiteral("notify_changes")) == QLatin1String("1")
+        && !current.replies.join(QString()).contains(QStringLiteral("<cmd>sync_update</cmd>"))) {
+        QStringList chunks;
+        for (const s_station_table &each : std::as_const(tables))
+            if (each.logs.size() > logs_before.value(each.name))
+                chunks << sync_chunk(each, logs_before.value(each.name) - 1);
+        if (settings_logs.logs.size() > settings_logs_before)
+            chunks << sync_chunk(settings_logs, settings_logs_before - 1);
+        if (!chunks.isEmpty())
+            current.replies << QStringLiteral("<cmd>sync_update</cmd><bw_data>")
+                                   + QString::fromLatin1(package(chunks.join(QString()))) + QStringLiteral("</bw_data>");
+    }
     answer(current);
     if (current.end_session)
         sessions.remove(current.session_id);
@@ -250,8 +297,10 @@ void bw_station::answer(s_station_request &request)
                       + QByteArray::number(page.size()) + "\r\n\r\n" + page);
         return;
     }
-    // Every reply of one request goes in one write, so the editor meets
-    // several replies in one read.
+    // Each reply goes on its own write, as a real station may send them.
+    // The option "notice_delay_ms" sends a change's data-change notices (its
+    // sync updates) that long after its answer, as a station that notifies
+    // its editors apart from answering them does.
     // The option "close_after" (a reply's command, or "all") closes the
     // connection right after such a reply, as a server without keep-alive
     // does; "close_unannounced" leaves out its "Connection: close".
@@ -261,12 +310,37 @@ void bw_station::answer(s_station_request &request)
         close = close || (!close_after.isEmpty() && bw_string(record).get_string(QStringLiteral("cmd")) == close_after);
     close = drop_due() || close;
     const bool announce = close && options.value(QStringLiteral("close_unannounced")) != QLatin1String("1");
+    static const QSet<QString> syncs = {QStringLiteral("stay_alive"), QStringLiteral("sync_database"),
+                                        QStringLiteral("send_whole_database")};
+    const int notice_delay = options.value(QStringLiteral("notice_delay_ms")).toInt();
+    QList<QByteArray> writes;
+    QList<QByteArray> notices;
     QByteArray bytes;
     for (const QString &record : std::as_const(request.replies)) {
         QByteArray reply = frame_reply(request, record);
         if (announce)
             reply.replace("Connection: keep-alive", "Connection: close");
         bytes += reply;
+        const bool notice = notice_delay > 0 && !syncs.contains(request.command)
+                            && bw_string(record).get_string(QStringLiteral("cmd")) == QLatin1String("sync_update");
+        (notice ? notices : writes) << reply;
+    }
+    if (kind.isEmpty() && !close) {
+        for (const QByteArray &reply : std::as_const(writes)) {
+            socket->write(reply);
+            socket->flush();
+        }
+        if (!notices.isEmpty())
+            QTimer::singleShot(notice_delay, this, [this, socket, notices]() {
+                if (!socket)
+                    return;
+                for (const QByteArray &reply : notices) {
+                    socket->write(reply);
+                    socket->flush();
+                }
+                print(QStringLiteral("notice sent"));
+            });
+        return;
     }
     if (kind == QLatin1String("held")) {
         held_answers.append({socket, bytes, close});

@@ -163,8 +163,9 @@ protected:
     qsizetype kept_place(const QString &bwid) const override;
     void forget_place(qsizetype at) override;
     bool stays_listed(const QString &bwid) const override;
-    bool global_edit_takes(int row, const QString &bwid) const override;
-    int queue_global_edit(const QString &change, const QStringList &collected) override;
+    QString global_edit_refusal(const QString &bwid) const override;
+    int queue_global_edit(const QString &change, const QStringList &collected, bw_global_edit_left &left) override;
+    bool name_stored(const QString &name, const QString &except_bwid) override;
     void show_global_edit_value(const QString &change) override;
     void create_cell_clicked(int row, int column) override;
     void clear_page() override;
@@ -200,8 +201,8 @@ private:
     void find_shown_account();
     // An account's kept fields, read from its record's bytes, added to the
     // list: a log-on makes no text of them.
-    void append_account(const QByteArrayView *fields);
-    void append_account(const bw_string &record);
+    void append_account(const QByteArrayView *fields, bw_account_list &list);
+    void append_account(const bw_string &record, bw_account_list &list);
     // The keys append_account reads, in their order.
     static const QByteArrayView account_keys[];
     // A picture file chosen for the account on view, bounded; empty when none.

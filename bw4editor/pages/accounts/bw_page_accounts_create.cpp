@@ -30,6 +30,7 @@ void bw_page_accounts::create_accounts_slot()
     QString body;
     bool failed = false;
     QStringList earlier_names;
+    QStringList names;
     for (int row = 0; row < create_table->rowCount(); ++row) {
         QString name = cell_text(create_table, row, 2);
         const QString id_number = cell_text(create_table, row, 5);
@@ -63,21 +64,19 @@ void bw_page_accounts::create_accounts_slot()
         }
         if (name.length() >= 2 && !bw_string::holds_angle_bracket(name)) {
             const QString lower = name.toLower();
-            bool stored = false;
-            for (qsizetype at = 0; at < account_list.size(); ++at) {
-                if (account_list.lower(at, bw_account_list::af_name) == lower) {
-                    stored = true;
-                    break;
-                }
-            }
-            if (stored) {
-                mark(name_cell, QColor(k::error_colour), text(QStringLiteral("create_name_not_unique_warning")));
+            // Stored, renamed to on its way, or being created: taken.
+            if (taken_names.taken(name, QString(), name_sources())) {
+                QString why = text(QStringLiteral("create_name_not_unique_warning"));
+                if (const QString more = taken_words(name, QString()); !more.isEmpty())
+                    why += QLatin1Char(' ') + more;
+                mark(name_cell, QColor(k::error_colour), why);
                 failed = true;
             } else if (earlier_names.contains(lower)) {
                 mark(name_cell, QColor(k::error_colour), text(QStringLiteral("create_name_not_unique_in_list_warning")));
                 failed = true;
             }
             earlier_names.append(lower);
+            names << name;
         }
         body += QStringLiteral("<account>\t<name>") + name + QStringLiteral("</name>\n\t<id_number>") + id_number
                 + QStringLiteral("</id_number>\n\t<expiry>") + expiry + QStringLiteral("</expiry>\n\t<maximum_users>")
@@ -86,5 +85,5 @@ void bw_page_accounts::create_accounts_slot()
                 + QStringLiteral("</maximum_results>\n\t<number_of_users>0</number_of_users>\n")
                 + QStringLiteral("\t<number_of_results>0</number_of_results>\n\t<status>1</status>\n</account>");
     }
-    finish_create(body, failed, QStringLiteral("create_no_accounts_warning"), k::new_accounts_command);
+    finish_create(body, failed, QStringLiteral("create_no_accounts_warning"), k::new_accounts_command, names);
 }

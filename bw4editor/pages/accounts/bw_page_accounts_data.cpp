@@ -33,7 +33,7 @@ QString plain_name_part(const QString &part)
 void bw_page_accounts::record_created(const bw_string &record)
 {
     // The record says whether the new account is special.
-    append_account(record);
+    append_account(record, account_list);
     const qsizetype at = account_list.size() - 1;
     if (account_list.numbers(at).special) {
         const QString bwid = account_list.text(at, bw_account_list::af_bwid);
@@ -214,13 +214,16 @@ void bw_page_accounts::show_global_edit_value(const QString &change)
         global_edit_expiry_date.show_and_enable();
 }
 
-// Only rows the search left open to edits.
-bool bw_page_accounts::global_edit_takes(int row, const QString &) const
+// The station's own accounts are never changed so.
+QString bw_page_accounts::global_edit_refusal(const QString &bwid) const
 {
-    return !found_model->closed(row, col_select);
+    const qsizetype at = account_list.index_of(bwid);
+    if (at < 0)
+        return bw_page_rules::no_record;
+    return account_list.numbers(at).special ? QStringLiteral("special_account") : QString();
 }
 
-int bw_page_accounts::queue_global_edit(const QString &change, const QStringList &collected)
+int bw_page_accounts::queue_global_edit(const QString &change, const QStringList &collected, bw_global_edit_left &left)
 {
     QString field, value;
     if (change == QLatin1String("set_status")) {
@@ -243,10 +246,21 @@ int bw_page_accounts::queue_global_edit(const QString &change, const QStringList
     int queued = 0;
     for (const QString &bwid : collected) {
         const qsizetype at = account_list.index_of(bwid);
-        if (at < 0 || (field == k::status && account_list.numbers(at).special))
+        if (const QString why = at < 0 ? bw_page_rules::no_record : global_edit_refusal(bwid); !why.isEmpty()) {
+            left.leave(record_name(bwid), why);
             continue;
-        // Counted only when the gate lets it into the queue; drawn as the page shows it.
-        if (shown_value(bwid, field) != value && queue_change(bwid, field, value)) {
+        }
+        // Against what the row shows; counted only when the gate lets it
+        // into the queue, and drawn as the page shows it.
+        if (shown_value(bwid, field) == value) {
+            left.leave(record_name(bwid), QStringLiteral("same"));
+            continue;
+        }
+        if (const QString why = queue_refusal(bwid, field, value); !why.isEmpty()) {
+            left.leave(record_name(bwid), why);
+            continue;
+        }
+        if (queue_change(bwid, field, value)) {
             draw_field(bwid, field);
             ++queued;
         }

@@ -4,6 +4,7 @@
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 
 #include "bw4editor/pages/bw_record_bytes.h"
+#include "bw4editor/pages/bw_shown_rows.h"
 
 #include <charconv>
 
@@ -29,7 +30,7 @@ QUtf8StringView utf8(QByteArrayView bytes)
 const QByteArrayView bw_page_accounts::account_keys[] = {
     "bwid", "special", "name", "id_number", "expiry", "number_of_results", "number_of_users", "status"};
 
-void bw_page_accounts::append_account(const QByteArrayView *fields)
+void bw_page_accounts::append_account(const QByteArrayView *fields, bw_account_list &list)
 {
     using bw_record_bytes::number;
     bw_account_list::s_numbers numbers;
@@ -39,15 +40,15 @@ void bw_page_accounts::append_account(const QByteArrayView *fields)
     numbers.number_of_users = number(fields[f_number_of_users], 0);
     numbers.status = numbers.special ? 1 : int(number(fields[f_status], -2));
     const QUtf8StringView texts[] = {utf8(fields[f_bwid]), utf8(fields[f_name]), utf8(fields[f_id_number])};
-    account_list.append(texts, numbers);
+    list.append(texts, numbers);
 }
 
-void bw_page_accounts::append_account(const bw_string &record)
+void bw_page_accounts::append_account(const bw_string &record, bw_account_list &list)
 {
     const QByteArray bytes = record.text.toUtf8();
     QByteArrayView fields[f_count];
     bw_string::get_views(bytes, account_keys, fields, f_count);
-    append_account(fields);
+    append_account(fields, list);
 }
 
 // The list is rebuilt in table order: find the account on view by its id again.
@@ -93,7 +94,8 @@ void bw_page_accounts::update_settings(QString settings, e_user_type type, QStri
         // Of each account the fields the page finds by and shows, read from
         // its bytes in one pass: thousands of accounts at a log-on.
         QByteArrayView fields[f_count];
-        bw_record_bytes::each(accounts_table, account_keys, fields, f_count, [&] { append_account(fields); });
+        bw_record_bytes::each(accounts_table, account_keys, fields, f_count,
+                              [&] { append_account(fields, account_list); });
         account_list.squeeze();
         for (qsizetype at = 0; at < account_list.size(); ++at) {
             if (!account_list.numbers(at).special)
@@ -160,19 +162,20 @@ QList<int> bw_page_accounts::matching_records()
     const QString id_number = typed_lower(find_acn_id_number);
     const QString any_text = asked_any_text(find_acn_any_text);
     using a = bw_account_list;
-    QList<int> found;
-    found.reserve(account_list.size());
-    for (int i = 0; i < account_list.size(); ++i) {
-        const QUtf8StringView bwid = account_list.field(i, a::af_bwid);
-        if (bwid.isEmpty() || (status != any_status && account_list.numbers(i).status != status))
-            continue;
-        if ((!name.isEmpty() && !account_list.lower(i, a::af_name).contains(name))
-            || (!id_number.isEmpty() && !account_list.lower(i, a::af_id_number).contains(id_number))
-            || (!any_text.isEmpty() && lacks_text(accounts_table, bwid.toString(), any_text)))
-            continue;
-        found.append(i);
-    }
-    return found;
+    // An account with a change waiting or sent is found by what its row
+    // shows: those few are read as shown, beside the list.
+    bw_shown_rows<bw_account_list> shown;
+    for (const QString &bwid : pending_ids())
+        if (const qsizetype at = account_list.index_of(bwid); at >= 0)
+            shown.add(int(at), [&](bw_account_list &rows) { append_account(shown_record(bwid), rows); });
+    return shown.matching(account_list, [&](bw_account_list &list, qsizetype i) {
+        const QUtf8StringView bwid = list.field(i, a::af_bwid);
+        if (bwid.isEmpty() || (status != any_status && list.numbers(i).status != status))
+            return false;
+        return !((!name.isEmpty() && !list.lower(i, a::af_name).contains(name))
+                 || (!id_number.isEmpty() && !list.lower(i, a::af_id_number).contains(id_number))
+                 || (!any_text.isEmpty() && lacks_text(accounts_table, bwid.toString(), any_text)));
+    });
 }
 
 QList<s_found_row> bw_page_accounts::found_rows(const QList<int> &found, int rows)

@@ -120,6 +120,11 @@ void bw_page_accounts::display_previous_account(bool)
     step_view(-1);
 }
 
+bool bw_page_accounts::name_stored(const QString &name, const QString &except_bwid)
+{
+    return account_list.another_holds(bw_account_list::af_name, name, bw_account_list::af_bwid, except_bwid);
+}
+
 bool bw_page_accounts::check_name(QString bwid, QString name, int row)
 {
     QString refusal;
@@ -128,16 +133,12 @@ bool bw_page_accounts::check_name(QString bwid, QString name, int row)
         const qsizetype at = account_list.index_of(bwid);
         const QString kept = at >= 0 ? account_list.text(at, bw_account_list::af_name) : bwid;
         refusal = text(QStringLiteral("name_length_warning")).replace(QStringLiteral("__name__"), kept);
-    } else {
-        const QString lower = name.toLower();
-        const QByteArray wanted_bwid = bwid.toUtf8();
-        for (qsizetype at = 0; at < account_list.size(); ++at) {
-            if (account_list.lower(at, bw_account_list::af_name) == lower
-                && account_list.bytes(at, bw_account_list::af_bwid) != QByteArrayView(wanted_bwid)) {
-                refusal = text(QStringLiteral("name_not_unique_warning"));
-                break;
-            }
-        }
+    } else if (taken_names.taken(name, bwid, name_sources())) {
+        // Account names are the station's to keep unique: one stored, a
+        // rename waiting or on its way, or a creation on its way takes it.
+        refusal = text(QStringLiteral("name_not_unique_warning"));
+        if (const QString why = taken_words(name, bwid); !why.isEmpty())
+            refusal += QLatin1Char(' ') + why;
     }
     if (refusal.isEmpty())
         return true;

@@ -231,6 +231,8 @@ QVariant bw_content_found_model::headerData(int section, Qt::Orientation orienta
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < header_texts.size())
         return header_texts.at(section);
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && header_tips.contains(section))
+        return header_tips.value(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -2,6 +2,7 @@
 #define BW_CONTENT_FOUND_MODEL_H
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -63,6 +64,8 @@ public:
     // most 127), and the kinds' icons.
     void set_rows(QList<s_found_content_row> rows, QStringList shared, int choices, const std::array<QIcon, 5> &icons);
     void set_headers(const QStringList &headers);
+    // The tip a column's heading shows.
+    void set_header_tip(int section, const QString &tip) { header_tips.insert(section, tip); }
 
     const s_found_content_row &row(int row) const { return found.at(row); }
     // The row's record's id; empty for a heading.
@@ -114,6 +117,7 @@ private:
     int choices = 0;
     std::array<QIcon, 5> kind_icons;
     QStringList header_texts;
+    QHash<int, QString> header_tips;
 };
 
 #endif

@@ -15,6 +15,7 @@ bw_page_content::bw_page_content(QWidget *parent, QString spec_text, QString lev
                                                .remove(QStringLiteral("</cmd>")),
                                      k::save_timeout_ms);
     connect(save_answer, &bw_save_answer::answered_signal, this, &bw_page_content::save_answered);
+    connect(save_answer, &bw_save_answer::settled_signal, this, &bw_page_content::save_settled);
     connect(save_answer, &bw_save_answer::overtaken_signal, this, [this](const QList<bw_save_answer::s_overtaken> &fields) {
         QStringList lines;
         for (const bw_save_answer::s_overtaken &field : fields)

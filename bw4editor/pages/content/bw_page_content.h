@@ -28,10 +28,13 @@
 
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/pages/bw_create_wait.h"
+#include "bw4editor/pages/bw_global_edit_left.h"
 #include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_conflicts.h"
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/pages/bw_record_ticks.h"
 #include "bw4editor/pages/bw_save_answer.h"
+#include "bw4editor/pages/bw_taken_names.h"
 #include "bw4editor/pages/bw_record_details.h"
 #include "bw4editor/pages/bw_report_browsers.h"
 #include "bw4editor/pages/content/bw_content_found_model.h"
@@ -160,8 +163,8 @@ public:
     QList<int> found_indexes;
     QList<QString> found_bwids;
     int found_position = -1;
-    // The records ticked in rows taken away before they are listed anew.
-    QSet<QString> ticked_before;
+    // The records the user ticked, by id, listed or not.
+    bw_record_ticks ticks;
     // The kinds' icons by file, read from disk once rather than at every find.
     QHash<QString, QIcon> kind_icons;
     QFrame *find_separator = nullptr;
@@ -428,13 +431,13 @@ public:
     // Fills them if a log-on has emptied them, the course's list with the
     // shown record's ticks and lock.
     void fill_content_boxes(bool locked);
-    // Whether one cached record passes the find's tests.
+    // Whether one cached record passes the find's tests; one with a change
+    // waiting or sent by the fields its row shows (`shown`, when given).
     bool record_found(int index, int status, int kind, int availability, const QString &name,
-                      const QByteArray &account, const QString &any_text);
+                      const QByteArray &account, const QString &any_text, const bw_string *shown = nullptr);
 
     // ---- Found-content table (bw_page_content_table.cpp) ----
     void display_search_result();
-    QSet<QString> ticked_records();
     // The found rows' cell of a record's field (name, kind, status or
     // account) drawn from it as stored with the user's queued change over it;
     // in_place keeps the rows where they are, a sorted column too, as after
@@ -499,6 +502,8 @@ public:
     // station holds it; refused or unanswered, it is the user's pending
     // change again.
     bw_save_answer *save_answer = nullptr;
+    void draw_view_field(const QString &bwid, const QString &tag);
+    void save_settled(const QList<s_change> &fields);
     void save_answered(bool confirmed, const QList<s_change> &unanswered, const QList<s_change> &bases,
                        const QString &why);
     // The fields the station changed under the user's pending changes, marked
@@ -530,16 +535,18 @@ public:
     // Six characters of the id alphabet, each drawn on its own.
     static QString new_cuid();
     // The name for new content: the kind's own, or with the first number
-    // from 2 on that makes it a name the editor knows of no record.
+    // from 2 on that makes it a name no record takes.
     QString free_content_name(const QString &name);
-    // The names of the content created in this session, in lower case: the
-    // station holds them from its answer on, whether or not its record has
-    // reached the page yet.
-    QStringList names_created;
-    // Whether the station holds, or will once the queue is saved, content of
-    // the name (whatever its case) other than the record of the id: the
-    // records the page holds, those created in this session, and the names
-    // the queue, or a save not yet answered, gives other records.
+    // Content names, which the station keeps unique whatever their case,
+    // against every name taken (bw_taken_names): the records the page holds,
+    // the names the queue, or a save not yet answered, gives other records,
+    // the content created in this session until its record comes, and the
+    // names the station refused to create (taken by content of an account
+    // the user does not see).
+    bw_taken_names taken_names{Qt::CaseInsensitive};
+    bw_taken_names::s_sources name_sources();
+    // The name of the content being created, until the station's answer.
+    QString name_on_its_way;
     bool name_known(const QString &name, const QString &except_bwid);
 
 public slots:
@@ -608,8 +615,12 @@ public slots:
     void global_edit_button_slot(bool clicked);
 
 public:
-    // The global edit queued over the taken records once asked about, and its save asked.
-    void global_edit_apply(const QString &what, const QStringList &taken);
+    // The global edit queued over the taken records once asked about, what
+    // it left told, and its save asked.
+    void global_edit_apply(const QString &what, const QStringList &taken, bw_global_edit_left left);
+    // A field of a found record as its row shows it: the stored value under
+    // what a save sent and the user's own pending change.
+    QString shown_field(const QString &bwid, const QString &tag) const;
     // A choice of a cell editor shown in every row of the record, wherever a
     // re-sort has moved it, and queued when it changes what the row showed.
     void show_cell_choice(const QString &bwid, int column, const QString &text, const QString &tag,

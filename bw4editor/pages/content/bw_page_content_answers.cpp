@@ -135,6 +135,44 @@ bool bw_page_content::settle_conflicts()
 // What was sent and not answered shows as a change still to be saved,
 // unless the user has changed the field again since or the station holds it
 // after all, and the user reads why.
+// The view's field as the page holds it: the value the user typed and
+// queued, else what is on its way, else the stored one.
+void bw_page_content::draw_view_field(const QString &bwid, const QString &tag)
+{
+    QString shown;
+    if (!bw_change_queue::queued_value(change_queue, bwid, tag, shown))
+        shown = save_answer->awaited(bwid, tag, current_record(bwid).get_string(tag));
+    if (editor)
+        editor->content_record.set(tag, shown);
+    if (tag == ck::name)
+        individual_name.set(ck::name, shown);
+    else if (tag == ck::description && individual_description.text_edit)
+        individual_description.text_edit->setPlainText(shown);
+    else if (tag == ck::status)
+        individual_status.set(ck::status, shown);
+    else if (!ck::list_run(tag).isEmpty())
+        refresh_view_row(tag);  // its ticks laid over the list as it now stands
+}
+
+// Answered fields whose station data has come show the stored record.
+void bw_page_content::save_settled(const QList<s_change> &fields)
+{
+    const bool was_filling = filling_widgets;
+    filling_widgets = true;
+    for (const s_change &change : fields)
+        for (const QString &tag : bw_change_queue::listed_tags(change.change_list, int(change.change_list.size()))) {
+            const int index = find_record(change.bwid);
+            if (index < 0)
+                continue;
+            draw_found_cell(change.bwid, tag);
+            // A field the user is editing again shows the edit already.
+            QString queued;
+            if (index == shown_record && !bw_change_queue::queued_value(change_queue, change.bwid, tag, queued))
+                draw_view_field(change.bwid, tag);
+        }
+    filling_widgets = was_filling;
+}
+
 void bw_page_content::save_answered(bool confirmed, const QList<s_change> &unanswered, const QList<s_change> &bases,
                                     const QString &why)
 {
@@ -149,7 +187,9 @@ void bw_page_content::save_answered(bool confirmed, const QList<s_change> &unans
         for (const QString &tag : bw_change_queue::listed_tags(change.change_list, int(change.change_list.size()))) {
             QString queued;
             const QString value = change.change_data.get_string(tag);
-            if (index < 0 || bw_save_wait::holds_sent(stored.get_string(tag), value))
+            // Refused or unanswered, only the very value stored needs no
+            // change again.
+            if (index < 0 || stored.get_string(tag) == value)
                 continue;
             // Changed again since, the field's edit was laid over the value
             // sent: it stands over the stored one now.
@@ -170,22 +210,8 @@ void bw_page_content::save_answered(bool confirmed, const QList<s_change> &unans
             }
             keep_edit_base(change.bwid, tag);
             draw_found_cell(change.bwid, tag);
-            if (index != shown_record)
-                continue;
-            // The view shows the value the user typed, queued again.
-            QString pending;
-            if (!bw_change_queue::queued_value(change_queue, change.bwid, tag, pending))
-                pending = stored.get_string(tag);
-            if (editor)
-                editor->content_record.set(tag, pending);
-            if (tag == ck::name)
-                individual_name.set(ck::name, pending);
-            else if (tag == ck::description && individual_description.text_edit)
-                individual_description.text_edit->setPlainText(pending);
-            else if (tag == ck::status)
-                individual_status.set(ck::status, pending);
-            else if (!ck::list_run(tag).isEmpty())
-                refresh_view_row(tag);  // its ticks laid over the list as it now stands
+            if (index == shown_record)
+                draw_view_field(change.bwid, tag);
         }
     }
     filling_widgets = was_filling;

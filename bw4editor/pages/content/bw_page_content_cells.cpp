@@ -207,9 +207,14 @@ void bw_page_content::found_content_cell_changed(int row, int column)
 {
     // A cell opened before the rights closed it reaches the gate, which says
     // why and shows the stored name again.
-    if (filling_widgets || column != 2)
+    if (filling_widgets || row < 0 || row >= found_content_model->rowCount()
+        || found_content_model->text(row, 0).isEmpty())
         return;
-    if (row < 0 || row >= found_content_model->rowCount() || found_content_model->text(row, 0).isEmpty())
+    if (column == 1) {
+        ticks.set(found_content_model->bwid(row), found_content_model->tick(row) == Qt::Checked);
+        return;
+    }
+    if (column != 2)
         return;
     const QString bwid = found_content_model->text(row, 0);
     QString name = found_content_model->text(row, column).simplified();
@@ -258,20 +263,34 @@ void bw_page_content::global_edit_button_slot(bool)
         return;
     const bool selected = range == QLatin1String("selected");
 
+    // What the rows show: every found record's row over the found, the
+    // ticked records over the selected; a row the user may not change leaves
+    // its record, told.
+    bw_global_edit_left left;
     QStringList taken;
-    for (int row = 0; row < found_content_model->rowCount(); ++row) {
-        const s_found_content_row &entry = found_content_model->row(row);
-        const QString bwid = found_content_model->bwid(row);
-        if (entry.read_only || entry.position < 0 || bwid.isEmpty())
-            continue;
-        if (selected && entry.tick != Qt::Checked)
-            continue;
-        taken << bwid;
+    const bw_page_rules::content_question locked = locked_question();
+    for (const QString &bwid : left.take_rows(
+             selected, *found_content_model, found_indexes,
+             [this](int index) { return index >= 0 && index < content_list.size() ? content_list.bwid(index) : QString(); },
+             ticks, [this](const QString &id) { return find_record(id) >= 0 ? shown_field(id, ck::name) : id; })) {
+        const int index = find_record(bwid);
+        if (index < 0) {
+            left.leave(bwid, bw_page_rules::no_record);
+        } else if (record_locked(index, locked)) {
+            const QString why = locked.refusal(content_list.bytes(index, bw_content_list::cf_bwid),
+                                               content_list.numbers(index).c_type,
+                                               content_list.bytes(index, bw_content_list::cf_account_id));
+            left.leave(shown_field(bwid, ck::name), why.isEmpty() ? QStringLiteral("read_only") : why);
+        } else {
+            taken << bwid;
+        }
     }
     if (taken.isEmpty()) {
-        emit msg_display(spec.get_string(selected && found_content_table->rowCount() > 0
-                                              ? QStringLiteral("global_edit_number_of_selected_content_affected_warning")
-                                              : QStringLiteral("global_edit_number_of_found_content_affected_warning")));
+        const QString none = spec.get_string(
+            selected && (found_content_table->rowCount() > 0 || !ticks.isEmpty())
+                ? QStringLiteral("global_edit_number_of_selected_content_affected_warning")
+                : QStringLiteral("global_edit_number_of_found_content_affected_warning"));
+        emit msg_display(left.isEmpty() ? none : none + QLatin1Char('\n') + left.words(spec));
         return;
     }
     emit msg_display(QString());
@@ -289,10 +308,18 @@ void bw_page_content::global_edit_button_slot(bool)
              return bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_global_edit, bw_page_rules::gd_content);
          },
          [this](const QString &words) { emit msg_display(words); },
-         [this, what, taken] { global_edit_apply(what, taken); }});
+         [this, what, taken, left] { global_edit_apply(what, taken, left); }});
 }
 
-void bw_page_content::global_edit_apply(const QString &what, const QStringList &taken)
+QString bw_page_content::shown_field(const QString &bwid, const QString &tag) const
+{
+    QString value = current_record(bwid).get_string(tag);
+    if (!bw_change_queue::queued_value(change_queue, bwid, tag, value))
+        save_answer->sent_value(bwid, tag, value);
+    return value;
+}
+
+void bw_page_content::global_edit_apply(const QString &what, const QStringList &taken, bw_global_edit_left left)
 {
     QString tag;
     QString value;
@@ -334,27 +361,46 @@ void bw_page_content::global_edit_apply(const QString &what, const QStringList &
         if (tag.isEmpty())
             break;
         const int index = places.value(bwid.toUtf8(), -1);
-        if (index < 0)
+        if (index < 0) {
+            left.leave(bwid, bw_page_rules::no_record);
             continue;
-        const QString stored = current_record(bwid).get_string(tag);
+        }
+        // Against what the row shows: a change waiting, or a save on its
+        // way, is what the record is to the user.
+        const QString shown = shown_field(bwid, tag);
+        const QString name = shown_field(bwid, ck::name);
+        if (shown == value) {
+            left.leave(name, QStringLiteral("same"));
+            continue;
+        }
         if (tag == ck::status) {
-            if (stored == value)
+            if (!number || number_value < -1 || number_value > 2)
                 continue;
-            if (!number || number_value < -1 || number_value > 2 || needs_publishing(index, number_value))
+            if (needs_publishing(index, number_value)) {
+                left.leave(name, QStringLiteral("not_published"));
                 continue;
+            }
         } else if (tag == ck::c_type) {
-            if (!number || !may_set_kind(index, number_value))
+            if (!number)
                 continue;
-            if (stored == value)
+            if (!may_set_kind(index, number_value)) {
+                left.leave(name, QStringLiteral("super_user_kind"));
                 continue;
-        } else if (stored == value) {
+            }
+        }
+        if (const QString why = bw_page_rules::refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_content,
+                                                       current_record(bwid), tag, value);
+            !why.isEmpty()) {
+            left.leave(name, why);
             continue;
         }
         add_change_to_queue(bwid, tag, value);
         ++count;
     }
+    const QString left_words = left.words(spec);
     if (count == 0) {
-        emit msg_display(spec.get_string(QStringLiteral("global_edit_content_none_affected_warning")));
+        const QString none = spec.get_string(QStringLiteral("global_edit_content_none_affected_warning"));
+        emit msg_display(left_words.isEmpty() ? none : none + QLatin1Char('\n') + left_words);
         return;
     }
     // The rows show what the save will send, saved now or later: the taken
@@ -380,4 +426,7 @@ void bw_page_content::global_edit_apply(const QString &what, const QStringList &
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes)
         check_for_save(false);
+    // What was left, and why, once the question is out of the way.
+    if (!left_words.isEmpty())
+        emit msg_display(left_words);
 }

@@ -39,38 +39,29 @@ QString bw_page_content::new_cuid()
     return cuid;
 }
 
+bw_taken_names::s_sources bw_page_content::name_sources()
+{
+    return {ck::name,
+            {&change_queue, &save_answer->sent},
+            [this](const QString &name, const QString &except_bwid) {
+                // The records' lower-case names are made at the first need of them.
+                const QString lower = name.toLower();
+                for (qsizetype i = 0; i < content_list.size(); ++i)
+                    if (content_list.lower_name(i) == lower
+                        && !content_list.is(i, bw_content_list::cf_bwid, except_bwid))
+                        return true;
+                return false;
+            }};
+}
+
 bool bw_page_content::name_known(const QString &name, const QString &except_bwid)
 {
-    const QString lower = name.toLower();
-    if (names_created.contains(lower))
-        return true;
-    // The records' lower-case names are made at the first need of them.
-    for (qsizetype i = 0; i < content_list.size(); ++i)
-        if (content_list.lower_name(i) == lower && !content_list.is(i, bw_content_list::cf_bwid, except_bwid))
-            return true;
-    // A rename waiting to be saved, or saved and not yet answered, is the
-    // station's name of that record next.
-    QString renamed;
-    for (const QList<s_change> *queue : {&change_queue, &save_answer->sent})
-        for (const s_change &change : *queue)
-            if (change.bwid != except_bwid && bw_change_queue::queued_value(*queue, change.bwid, ck::name, renamed)
-                && renamed.toLower() == lower)
-                return true;
-    return false;
+    return taken_names.taken(name, except_bwid, name_sources());
 }
 
 QString bw_page_content::free_content_name(const QString &name)
 {
-    if (!name_known(name, QString()))
-        return name;
-    // One more number than there are names known always holds a free one.
-    const qsizetype known = content_list.size() + names_created.size() + change_queue.size();
-    for (qsizetype number = 2; number <= known + 1; ++number) {
-        const QString candidate = name + QLatin1Char(' ') + QString::number(number);
-        if (!name_known(candidate, QString()))
-            return candidate;
-    }
-    return name;
+    return taken_names.free_name(name, name_sources(), content_list.size() + change_queue.size());
 }
 
 void bw_page_content::enable_create_buttons()
@@ -132,7 +123,8 @@ void bw_page_content::create_content(QString which, int)
     create_wait.start(k::new_content_command);
     // Known from now on: the station's answer may come before the record,
     // and the buttons with it.
-    names_created << record.get_string(ck::name).toLower();
+    name_on_its_way = record.get_string(ck::name);
+    taken_names.creating({name_on_its_way});
     if (screens) {
         bw_string screen(spec.get_string(QStringLiteral("blank_screen_template")));
         screen.set(QStringLiteral("screen_id"), QStringLiteral("001"));

@@ -13,6 +13,7 @@
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_tree_item.h"
+#include "core/text/bw_request_answer.h"
 
 namespace k = bw_content_page_keys;
 namespace ck = bw_content_keys;
@@ -94,12 +95,13 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 edits_wait = edits_wait || change.bwid == bwid;
             // No save reaches a record the station deleted: what waited for
             // it goes, told which and why.
-            if (edits_wait && changed.contains(QStringLiteral("delete_record")))
+            // A save on its way to it is told too, and waits no longer.
+            if (changed.contains(QStringLiteral("delete_record")))
                 bw_page_rules::tell_refused(*this, bw_page_rules::drop_refused(change_queue, [&bwid](const QString &id,
                                                                                                      const QString &,
                                                                                                      const QString &) {
                     return id == bwid ? QStringLiteral("no_record") : QString();
-                }));
+                }) + bw_page_rules::gone_on_its_way(save_answer->record_deleted(bwid)));
             // Nor is it listed or viewed as a live record any more: it goes
             // as a record out of the user's scope goes.
             if (index >= 0 && changed.contains(QStringLiteral("delete_record")) && !left_scope.contains(bwid))
@@ -113,8 +115,13 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                 bw_content_list::s_numbers &record = content_list.numbers(index);
                 // The station holding what a save sent answers it; another
                 // value under a pending change is a conflict, told.
-                if (!save_answer->held(bwid, data, tag) && edits_wait
-                    && bases.get_string(tag) != stored.get_string(tag))
+                // The user's own save marking it deleted, on its way, is no
+                // other editor's.
+                QString sent_status;
+                const bool own_deletion = tag == ck::status && save_answer->sent_value(bwid, tag, sent_status)
+                                          && bw_string::to_int(sent_status, -2) == -1;
+                const bool own = save_answer->held(bwid, data, tag) || own_deletion;
+                if (!own && edits_wait && bases.get_string(tag) != stored.get_string(tag))
                     follow_pending(bwid, tag, stored.get_string(tag));
                 if (edits_wait)
                     rebase_list_edits(bwid, tag, bases, stored);
@@ -140,7 +147,17 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
                             editor->caption_screens();
                     }
                 } else if (tag == ck::status) {
-                    record.status = int(data.get_int(ck::status, -2));
+                    const int now = int(data.get_int(ck::status, -2));
+                    // Another editor marked it deleted under the user's edits:
+                    // nothing of them is sent to a deleted record, told which.
+                    if (edits_wait && !own && bw_page_rules::marks_deleted(record.status, now))
+                        bw_page_rules::tell_refused(
+                            *this, bw_page_rules::drop_refused(change_queue, [&bwid](const QString &id,
+                                                                                     const QString &field,
+                                                                                     const QString &) {
+                                return id == bwid && field != ck::status ? bw_page_rules::marked_deleted : QString();
+                            }));
+                    record.status = now;
                     record.seen_live = record.seen_live || record.status == 1 || record.status == 2;
                     draw_found_cell(bwid, tag);
                     lists_changed = true;
@@ -196,7 +213,7 @@ void bw_page_content::update_data(QStringList type_list, QStringList data_list)
             if (create_at >= 0) {
                 const s_content_record_details fresh = cached(data);
                 // Its name is the record's from now on, renamed with it.
-                names_created.removeAll(fresh.name_lower);
+                taken_names.arrived(fresh.name);
                 // The reply that the record was created came first: its
                 // find found nothing, and finds again now it is here, if
                 // the find tab is still the one in sight.
@@ -676,6 +693,11 @@ void bw_page_content::finish_data_change(bool redisplay)
 
 void bw_page_content::data_available_slot(QString type, QString data)
 {
+    // The connection's word on a save of the exam editor's screens settles
+    // that save, named by its message; changes that will never be answered
+    // may be of this page's too.
+    if (editor && editor->request_answer(type, data) && type != QLatin1String(bw_request_answer::unsure))
+        return;
     if (type == k::new_content_feedback) {
         // Asking to save now would open a second question over the open one,
         // and the find would change the fields under it: wait for the answer.
@@ -697,10 +719,14 @@ void bw_page_content::data_available_slot(QString type, QString data)
         // when it arrives.
         awaited_new_content = find_record(bwid) < 0 ? bwid : QString();
         find_new_content(name);
-    } else if (save_answer->refused(type, data) || save_answer->kept_for_later(type, data)) {
-        // The record's save refused: its changes are pending again (save_answered);
-        // kept for a later session, they are the kept store's.
+    } else if (type != QLatin1String(bw_request_answer::unsure) && save_answer->take_notice(type, data)) {
+        // The record's save answered, refused (its changes are pending
+        // again: save_answered) or settled; kept for a later session, they
+        // are the kept store's.
     } else if (type == k::station_error || type == QLatin1String("unsure_changes")) {
+        // The record's save that may not have reached the station is the
+        // user's pending change again.
+        save_answer->take_notice(type, data);
         // A screen the station refused to create is named in no screen
         // list; one that may not have reached it, once its record comes.
         const int unsure = bw_save_wait::unsure(type, data, k::create_screen_command);
@@ -711,17 +737,16 @@ void bw_page_content::data_available_slot(QString type, QString data)
         // New content the station refused, or that may not have reached it:
         // the buttons are there to try again, and the user reads which.
         if (QString words; create_wait.ended_unanswered(type, data, spec, words)) {
-            // Its name is the station's only once its record comes.
-            if (!names_created.isEmpty())
-                names_created.removeLast();
+            // Its name is the station's only once its record comes. One it
+            // refused is taken where the user cannot see, as far as the
+            // page knows: the next new content is named past it.
+            if (bw_save_wait::refuses(type, data, k::new_content_command))
+                taken_names.refused(name_on_its_way);
+            taken_names.creation_ended();
+            name_on_its_way.clear();
             enable_create_buttons();
             emit msg_display(words);
         }
-        if (type != k::station_error)
-            return;
-        // A refused save of the screens waits to be saved again.
-        if (editor)
-            editor->save_refused(bw_string(data).get_string(QStringLiteral("explanation")));
     } else if (type == QLatin1String("change_history_data")) {
         // Several pages ask for histories: this one is the shown record's.
         if (shown_record < 0 || shown_record >= content_list.size()

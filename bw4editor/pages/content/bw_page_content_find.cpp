@@ -66,14 +66,16 @@ void bw_page_content::sort_by_course_change(int)
 }
 
 bool bw_page_content::record_found(int index, int status, int kind, int availability, const QString &name,
-                                   const QByteArray &account, const QString &any_text)
+                                   const QByteArray &account, const QString &any_text, const bw_string *shown)
 {
     const bw_content_list::s_numbers &record = content_list.numbers(index);
     if (content_list.field(index, bw_content_list::cf_bwid).isEmpty())
         return false;
-    if (status >= -1 && record.status != status)
+    const int record_status = shown ? int(shown->get_int(ck::status, -2)) : record.status;
+    const int record_kind = shown ? int(shown->get_int(ck::c_type, 0)) : record.c_type;
+    if (status >= -1 && record_status != status)
         return false;
-    if (kind >= 0 && record.c_type != kind)
+    if (kind >= 0 && record_kind != kind)
         return false;
     if (availability >= 1 && availability <= 9) {
         const s_availability_test &test = availability_tests[availability - 1];
@@ -86,10 +88,12 @@ bool bw_page_content::record_found(int index, int status, int kind, int availabi
         if (access.get_string(key) != QLatin1String(test.required))
             return false;
     }
-    if (!name.isEmpty() && !content_list.lower_name(index).contains(name))
+    if (!name.isEmpty()
+        && !(shown ? shown->get_string(ck::name).toLower() : content_list.lower_name(index)).contains(name))
         return false;
     if (!account.isEmpty()
-        && !bw_page_rules::names_account(content_list.bytes(index, bw_content_list::cf_account_id), account))
+        && !(shown ? bw_page_rules::names_account(shown->get_string(ck::account_id).toUtf8(), account)
+                   : bw_page_rules::names_account(content_list.bytes(index, bw_content_list::cf_account_id), account)))
         return false;
     if (!any_text.isEmpty()) {
         const QString stored =
@@ -140,9 +144,22 @@ void bw_page_content::run_find()
     found_indexes.clear();
     found_indexes.reserve(content_list.size());
     const QByteArray account_bytes = account.toUtf8();
-    for (int i = 0; i < content_list.size(); ++i)
-        if (record_found(i, status, kind, availability, name, account_bytes, any_text))
+    // A record with a change waiting or sent is found by what its row shows.
+    QHash<int, bw_string> shown;
+    for (const QList<s_change> *queue : {&save_answer->sent, &change_queue})
+        for (const s_change &change : *queue)
+            if (const int index = find_record(change.bwid); index >= 0 && !shown.contains(index)) {
+                bw_string fields;
+                for (const QString &tag : {ck::name, ck::status, ck::c_type, ck::account_id})
+                    fields.set(tag, shown_field(change.bwid, tag));
+                shown.insert(index, fields);
+            }
+    for (int i = 0; i < content_list.size(); ++i) {
+        const auto over = shown.constFind(i);
+        if (record_found(i, status, kind, availability, name, account_bytes, any_text,
+                         over == shown.cend() ? nullptr : &*over))
             found_indexes << i;
+    }
     found_number_label->setText(spec.get_string(QStringLiteral("found_number_label")) + QLatin1Char(' ')
                                 + QString::number(found_indexes.size()));
     display_search_result();

@@ -148,7 +148,9 @@ void bw_page_content::clear()
     user_type = ut_guest;
     read_only = true;
     create_wait.end();
-    names_created.clear();
+    taken_names.clear();
+    name_on_its_way.clear();
+    ticks.clear();
     save_answer->clear();
     conflicts.clear();
     filling_widgets = true;

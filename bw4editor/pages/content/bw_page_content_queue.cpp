@@ -317,7 +317,7 @@ bool bw_page_content::check_for_save(bool ask)
     // The screens' changes of the content in the editor are the content's:
     // the gate holds them as it holds the record's fields.
     drop_refused_screen_changes();
-    const bool editor_sent = editor && editor->check_for_save(ask);
+    const bool editor_sent = editor && editor->check_for_save(ask, bw_save_answer::unattended());
     if (sent || editor_sent)
         return true;
     if (editor)

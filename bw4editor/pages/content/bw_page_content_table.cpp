@@ -147,23 +147,9 @@ QList<int> bw_page_content::course_grouped_rows() const
     return rows;
 }
 
-// The records whose rows are ticked, those of rows taken away already too.
-QSet<QString> bw_page_content::ticked_records()
-{
-    QSet<QString> ticked = std::exchange(ticked_before, {});
-    for (int row = 0; row < found_content_model->rowCount(); ++row)
-        if (found_content_model->tick(row) == Qt::Checked)
-            if (const QString bwid = found_content_model->bwid(row); !bwid.isEmpty())
-                ticked.insert(bwid);
-    return ticked;
-}
-
 void bw_page_content::display_search_result()
 {
     filling_widgets = true;
-    // Ticks stay with their records when the rows are listed anew: the
-    // global edit over the selected takes what the user ticked.
-    const QSet<QString> ticked = ticked_records();
     found_bwids.clear();
     found_position = -1;
     remove_all_cell_widgets();
@@ -265,9 +251,19 @@ void bw_page_content::display_search_result()
                 row.accounts = accounts_of(change.value(ck::account_id));
         }
         set_row_rights(row, position, locked);
-        // A tick the user may no longer change (the rights or the record moved on) is not kept.
-        if (!row.read_only && !ticked.isEmpty() && ticked.contains(content_list.bwid(position)))
-            row.tick = Qt::Checked;
+        // Each row shows its record's tick, kept by id whatever was listed:
+        // the global edit over the selected takes what the user ticked. A
+        // tick the user may no longer change (the rights or the record moved
+        // on) is not kept.
+        if (!ticks.isEmpty()) {
+            const QString bwid = content_list.bwid(position);
+            if (ticks.ticked(bwid)) {
+                if (row.read_only)
+                    ticks.set(bwid, false);
+                else
+                    row.tick = Qt::Checked;
+            }
+        }
         row.bold = grouped && record.c_type == ck::course;
         if (grouped)
             found_bwids << content_list.bwid(position);
@@ -325,9 +321,9 @@ void bw_page_content::forget_record(int index)
         return;
     const QString bwid = content_list.bwid(index);
     const bool was_filling = filling_widgets;
-    // Its rows go first: they show records by their places. Their ticks
-    // are kept for the rows listed anew.
-    ticked_before = ticked_records();
+    // Its rows go first: they show records by their places. The ticks stay
+    // with the records, its own going with it.
+    ticks.set(bwid, false);
     found_content_model->set_rows({}, {}, 0, {});
     if (index == shown_record) {
         forget_shown();
@@ -407,6 +403,12 @@ void bw_page_content::header_clicked(int index)
     found_content_table->setSortingEnabled(false);
     select_all_state = select_all_state == 2 ? 0 : 2;
     found_content_model->set_ticks(Qt::CheckState(select_all_state));
+    // Ticking all ticks the rows listed; taking the ticks away takes them
+    // from every record, listed or not: none is left ticked out of sight.
+    if (select_all_state == 0)
+        ticks.clear();
+    for (int row = 0; row < found_content_model->rowCount(); ++row)
+        ticks.set(found_content_model->bwid(row), found_content_model->tick(row) == Qt::Checked);
     const bool grouped = find_sort_by_course.check_box && find_sort_by_course.check_box->isChecked();
     if (!grouped) {
         found_content_table->sortByColumn(2, Qt::AscendingOrder);

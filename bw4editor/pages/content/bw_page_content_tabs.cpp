@@ -116,9 +116,10 @@ QWidget *bw_page_content::build_find_tab()
 
     found_content_model = new bw_content_found_model(this);
     found_content_model->set_records(&content_list);
-    found_content_model->set_headers({QStringLiteral("bwid"), QStringLiteral(" "), s("table_header_name"),
-                                      s("table_header_type"), s("table_header_status"), s("table_header_account"),
-                                      s("table_header_details")});
+    found_content_model->set_headers({QStringLiteral("bwid"), spec.get_string(bw_page_rules::tick_heading_label),
+                                      s("table_header_name"), s("table_header_type"), s("table_header_status"),
+                                      s("table_header_account"), s("table_header_details")});
+    found_content_model->set_header_tip(1, spec.get_string(bw_page_rules::tick_heading_tip));
     found_content_table =
         new bw_table_view(found_content_model, this, tt_content_found, s("find_content_table_widths"));
     connect(found_content_table->horizontalHeader(), &QHeaderView::sectionClicked, this,

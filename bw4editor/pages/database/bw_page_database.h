@@ -61,7 +61,8 @@ public:
     // comes, the save button comes back, the changes still unsaved.
     QPointer<QTimer> save_wait_timer;
     // What the save waiting for its answer sent, by setting, as the form
-    // holds it: the station's settings confirm the save once they hold it.
+    // holds it: its answer confirms it, and the form shows it until the
+    // station's settings after the answer have come (settled).
     QHash<QString, QString> sent_values;
     // The save waiting went on a connection that closed before the answer:
     // none will come, and the station may hold it or not.
@@ -70,6 +71,9 @@ public:
     // the kept store's, no answer comes in this one, and it never goes from
     // the form again. By its message, as it went.
     bool save_kept = false;
+    // The save was answered; what it sent shows until the station's
+    // settings after it come.
+    bool save_answered = false;
     QString sent_message;
     // What a save sent whose wait ran out unanswered, by setting: the station
     // may hold it, and only the user's own save sends it again.
@@ -169,7 +173,11 @@ private:
     // What the user changed from what the form showed, by setting.
     QHash<QString, QString> unsaved_edits() const;
     // The save waiting has ended unconfirmed: told, its changes unsaved still.
-    void save_not_confirmed();
+    void save_not_confirmed(const QString &why = QString());
+    // The save's answer came: the station holds it.
+    void save_confirmed();
+    // The station's settings after the answer came: the form shows them.
+    void save_settled();
     QHash<QString, QString> waiting_edits() const;
     // The conflicts' marks at their controls, as the form now stands.
     void draw_conflicts();

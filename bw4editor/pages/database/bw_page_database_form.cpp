@@ -181,19 +181,31 @@ void bw_page_database::show_settings(const QString &settings, bool super, bool k
     unanswered_values.removeIf([this](const QHash<QString, QString>::iterator &sent) {
         return held_as_sent(shown_values.value(sent.key()), sent.value());
     });
-    // A save waiting is confirmed by its own values, held by the station
-    // now, and by no other settings that arrive meanwhile. The style set is
-    // not kept among the settings: it is confirmed by a style set the
-    // station's settings have brought since it went.
+}
+
+// The save is answered: the station holds it. The form shows what was sent
+// until the station's settings after it have come (settled).
+void bw_page_database::save_confirmed()
+{
     if (!save_waiting())
         return;
-    for (auto sent = sent_values.cbegin(); sent != sent_values.cend(); ++sent)
-        if (sent.key() == style_setting ? style_sets_applied <= style_sets_at_save
-                                        : !held_as_sent(shown_values.value(sent.key()), sent.value()))
-            return;
+    save_answered = true;
     if (save_wait_timer)
         save_wait_timer->stop();
-    // What the save sent is saved: the form no longer holds it as an edit.
+    save_unsure = false;
+    save_kept = false;
+    show_save_state();
+    enable_form();
+    emit msg_display(spec.get_string(QStringLiteral("db_settings_saved")));
+}
+
+// The station's settings after the answer are in: what the save sent is no
+// longer an edit of the form, which shows what the station holds.
+void bw_page_database::save_settled()
+{
+    if (sent_values.isEmpty() || !save_answered)
+        return;
+    QHash<QString, QString> edits = unsaved_edits();
     bool sent_edits = false;
     for (auto sent = sent_values.cbegin(); sent != sent_values.cend(); ++sent)
         if (edits.value(sent.key()) == sent.value())
@@ -201,12 +213,10 @@ void bw_page_database::show_settings(const QString &settings, bool super, bool k
     for (const QString &answered : sent_values.keys())
         conflicts.forget(QString(), answered);
     sent_values.clear();
-    save_unsure = false;
-    save_kept = false;
+    save_answered = false;
     if (sent_edits)
         draw_form(edits);
     enable_form();
-    emit msg_display(spec.get_string(QStringLiteral("db_settings_saved")));
 }
 
 // The specification with this station's role titles in place of their

@@ -15,6 +15,7 @@
 
 #include "bw4editor/pages/bw_page_rules.h"
 #include "bw4editor/pages/bw_save_answer.h"
+#include "core/text/bw_request_answer.h"
 #include "bw4editor/pages/bw_save_wait.h"
 #include "bw4editor/pages/database/bw_colour_square.h"
 #include "bw4editor/widgets/bw_question.h"
@@ -114,7 +115,7 @@ bool bw_page_database::has_changes() const
 
 bool bw_page_database::save_waiting() const
 {
-    return !sent_values.isEmpty();
+    return !sent_values.isEmpty() && !save_answered;
 }
 
 bool bw_page_database::check_for_save(bool ask)
@@ -249,6 +250,7 @@ bool bw_page_database::check_for_save(bool ask)
     save_wait_timer->start(bw_save_wait::wait_time(save_time_out));
     save_unsure = false;
     save_kept = false;
+    save_answered = false;
     show_save_state();
     sent_message = QStringLiteral("<cmd>db_settings_change</cmd><change_data>") + change_data.text
                    + QStringLiteral("</change_data><change_list>") + change_list + QStringLiteral("</change_list>");
@@ -315,7 +317,7 @@ void bw_page_database::save_wait_slot()
     save_not_confirmed();
 }
 
-void bw_page_database::save_not_confirmed()
+void bw_page_database::save_not_confirmed(const QString &why)
 {
     if (save_wait_timer)
         save_wait_timer->stop();
@@ -324,19 +326,28 @@ void bw_page_database::save_not_confirmed()
     sent_values.clear();
     save_unsure = false;
     save_kept = false;
+    save_answered = false;
     show_save_state();
     if (read_only)
         return;
     if (save_button)
         save_button->setEnabled(true);
-    emit msg_display(spec.get_string(QStringLiteral("db_settings_not_confirmed")));
+    emit msg_display(why.isEmpty() ? spec.get_string(QStringLiteral("db_settings_not_confirmed"))
+                                   : spec.get_string(QStringLiteral("db_settings_refused")).replace(QStringLiteral("__why__"), why));
 }
 
 // The station names the command it refused in its explanation.
 void bw_page_database::data_available_slot(QString type, QString data)
 {
-    if (save_waiting() && !save_kept && bw_save_wait::refuses(type, data, QStringLiteral("db_settings_change")))
-        save_not_confirmed();
+    // The save is settled by the connection's notices of its own message
+    // only: answered, refused, settled; never by settings that look alike.
+    if (save_waiting() && type == QLatin1String(bw_request_answer::answered) && data == sent_message)
+        save_confirmed();
+    if (type == QLatin1String(bw_request_answer::settled) && data == sent_message)
+        save_settled();
+    if (QString message, why; save_waiting() && type == QLatin1String(bw_request_answer::refused)
+                              && bw_request_answer::read_refused(data, message, why) && message == sent_message)
+        save_not_confirmed(why);
     // The connection went before the station answered: no answer will come.
     // The edits stay, told as ones the station may hold, and go again only
     // when the user saves; settings the station sends that hold them still
@@ -347,8 +358,8 @@ void bw_page_database::data_available_slot(QString type, QString data)
             save_wait_timer->stop();
         enable_form();
     }
-    if (save_waiting() && !save_unsure && !save_kept
-        && bw_save_wait::unsure(type, data, QStringLiteral("db_settings_change")) > 0) {
+    if (save_waiting() && !save_unsure && !save_kept && type == QLatin1String(bw_request_answer::unsure)
+        && bw_request_answer::unsure_messages(data).contains(sent_message)) {
         save_unsure = true;
         if (save_wait_timer)
             save_wait_timer->stop();

@@ -125,8 +125,9 @@ protected:
     // once the notices that made or deleted some are read (a choice of a
     // deleted one being told first, by the name it was offered by).
     void notices_read() override;
-    bool global_edit_takes(int row, const QString &bwid) const override;
-    int queue_global_edit(const QString &change, const QStringList &collected) override;
+    QString global_edit_refusal(const QString &bwid) const override;
+    int queue_global_edit(const QString &change, const QStringList &collected, bw_global_edit_left &left) override;
+    bool name_stored(const QString &name, const QString &except_bwid) override;
     void show_global_edit_value(const QString &change) override;
     void clear_page() override;
     void set_find_levels() override;
@@ -136,8 +137,8 @@ protected:
 private:
     void add_check_box_list(bw_widget &row, QGridLayout *grid, QString spec_text, int row_index,
                             int column, e_slot_ugroup slot);
-    // The group of the record joins the list.
-    void list_group(QStringView record);
+    // The group of the record joins the list given.
+    static void list_group(QStringView record, bw_group_list &list);
     // The id of a check list's row; empty when it names none.
     static QString row_id(const bw_widget &box, int row);
     // The place of the listed group of the id; -1 when the page lists none.

@@ -21,6 +21,7 @@ void bw_page_user_groups::create_user_groups_slot()
     QString body;
     bool failed = false;
     bool duplicate = false;
+    QStringList names;
     for (int row = 0; row < create_table->rowCount(); ++row) {
         QString name = cell_text(create_table, row, 2);
         QString description = cell_text(create_table, row, 3);
@@ -41,17 +42,19 @@ void bw_page_user_groups::create_user_groups_slot()
         description = bw_string::upper_first(description);
         name_cell->setText(name);
         description_cell->setText(description);
-        if (name.length() >= 2) {
-            const QString lower = name.toLower();
-            for (qsizetype group = 0; group < group_list.size(); ++group) {
-                if (group_list.lower(group, bw_group_list::gf_name) == lower) {
-                    if (!bw_page_rules::holds_angle_bracket(name))
-                        mark(name_cell, Qt::yellow, text(QStringLiteral("create_name_not_unique_warning")));
-                    duplicate = true;
-                    break;
-                }
+        // A name a stored group, a rename on its way or a creation on its
+        // way holds is asked about.
+        if (name.length() >= 2 && taken_names.taken(name, QString(), name_sources())) {
+            if (!bw_page_rules::holds_angle_bracket(name)) {
+                QString why = text(QStringLiteral("create_name_not_unique_warning"));
+                if (const QString more = taken_words(name, QString()); !more.isEmpty())
+                    why += QLatin1Char(' ') + more;
+                mark(name_cell, Qt::yellow, why);
             }
+            duplicate = true;
         }
+        if (name.length() >= 2)
+            names << name;
         body += QStringLiteral("<user_group>\n\t<name>") + name + QStringLiteral("</name>\n\t<description>") + description
                 + QStringLiteral("</description>\n\t<account_id><a>") + account
                 + QStringLiteral("</a></account_id>\n\t<status>1</status>\n</user_group>");
@@ -75,10 +78,11 @@ void bw_page_user_groups::create_user_groups_slot()
                                                   owner);
              },
              [this](const QString &words) { emit msg_display(words); },
-             [this, body] {
-                 finish_create(body, false, QStringLiteral("create_no_user_groups_warning"), k::new_groups_command);
+             [this, body, names] {
+                 finish_create(body, false, QStringLiteral("create_no_user_groups_warning"), k::new_groups_command,
+                               names);
              }});
         return;
     }
-    finish_create(body, failed, QStringLiteral("create_no_user_groups_warning"), k::new_groups_command);
+    finish_create(body, failed, QStringLiteral("create_no_user_groups_warning"), k::new_groups_command, names);
 }

@@ -8,7 +8,7 @@ void bw_page_user_groups::record_created(const bw_string &record)
 {
     // Only groups the user may see join the list.
     if (visible_to_user(record.text))
-        list_group(record.text);
+        list_group(record.text, group_list);
 }
 
 void bw_page_user_groups::record_changed(const QString &bwid, const QString &tag, const bw_string &changed, bool)
@@ -19,7 +19,7 @@ void bw_page_user_groups::record_changed(const QString &bwid, const QString &tag
         const bool visible = visible_to_user(bw_string::element(k::account_id, value));
         if (group < 0 && visible) {
             if (const bw_string record = current_record(bwid); !record.is_empty() && visible_to_user(record.text))
-                list_group(record.text);
+                list_group(record.text, group_list);
             return;
         }
         if (group >= 0 && !visible && !leaving.contains(bwid))
@@ -94,6 +94,8 @@ void bw_page_user_groups::other_notice(const QString &type, const QString &bwid,
         create_account_menu.item_name_change(bwid, name);
         account_names.insert(bwid, name);
         draw_account_cells(bwid);
+        // The menus put it where its new name sorts, once the notices are read.
+        account_menus_owed = true;
     }
 }
 
@@ -158,16 +160,26 @@ void bw_page_user_groups::show_global_edit_value(const QString &change)
 
 // A learning manager or below changes only groups of the own account
 // alone, by whole ids.
-bool bw_page_user_groups::global_edit_takes(int, const QString &bwid) const
+QString bw_page_user_groups::global_edit_refusal(const QString &bwid) const
 {
+    if (current_record(bwid).is_empty())
+        return bw_page_rules::no_record;
     if (user_type > ut_learning_manager)
-        return true;
+        return QString();
     const QStringList own = bw_page_rules::account_ids(own_record.get_string(k::account_id));
-    const QStringList theirs = bw_page_rules::account_ids(current_record(bwid).get_string(k::account_id));
-    return theirs.size() == 1 && theirs.first() != k::any_account && own.contains(theirs.first());
+    const QStringList theirs = bw_page_rules::account_ids(shown_value(bwid, k::account_id));
+    return theirs.size() == 1 && theirs.first() != k::any_account && own.contains(theirs.first())
+               ? QString()
+               : QStringLiteral("another_account");
 }
 
-int bw_page_user_groups::queue_global_edit(const QString &change, const QStringList &collected)
+bool bw_page_user_groups::name_stored(const QString &name, const QString &except_bwid)
+{
+    return group_list.another_holds(bw_group_list::gf_name, name, bw_group_list::gf_bwid, except_bwid);
+}
+
+int bw_page_user_groups::queue_global_edit(const QString &change, const QStringList &collected,
+                                           bw_global_edit_left &left)
 {
     QString field, value;
     if (change == QLatin1String("set_status")) {
@@ -198,28 +210,46 @@ int bw_page_user_groups::queue_global_edit(const QString &change, const QStringL
     // Each group as the page shows it, its pending changes laid over the
     // stored group: a list gains or loses the one content, all else kept.
     for (const QString &bwid : collected) {
-        if (current_record(bwid).is_empty())
+        const QString name = record_name(bwid);
+        if (const QString why = global_edit_refusal(bwid); !why.isEmpty()) {
+            left.leave(name, why);
             continue;
+        }
         const QString list = shown_value(bwid, k::linked_content);
-        bool taken = false;
+        QString sent = value;
         if (change == QLatin1String("set_status") || change == QLatin1String("set_account")) {
-            if (same_value(field, shown_value(bwid, field), value))
+            if (same_value(field, shown_value(bwid, field), value)) {
+                left.leave(name, QStringLiteral("same"));
                 continue;
-            taken = queue_change(bwid, field, value);
+            }
         } else if (change == QLatin1String("add_linked_content")) {
-            if ((!content_of_any_group
-                 && !bw_page_rules::belongs_to_account(content_account, shown_value(bwid, k::account_id)))
-                || bw_page_rules::holds_id(list, k::content_element, value))
+            if (bw_page_rules::holds_id(list, k::content_element, value)) {
+                left.leave(name, QStringLiteral("same"));
                 continue;
-            taken = edit_list(bwid, k::linked_content, value, true);
+            }
+            if (!content_of_any_group
+                && !bw_page_rules::belongs_to_account(content_account, shown_value(bwid, k::account_id))) {
+                left.leave(name, QStringLiteral("not_offered"));
+                continue;
+            }
+            sent = list + bw_string::element(k::content_element, value);
         } else if (change == QLatin1String("remove_linked_content")) {
-            if (!bw_page_rules::holds_id(list, k::content_element, value))
+            if (!bw_page_rules::holds_id(list, k::content_element, value)) {
+                left.leave(name, QStringLiteral("same"));
                 continue;
-            taken = edit_list(bwid, k::linked_content, value, false);
+            }
+            sent = bw_page_rules::without_id(list, k::content_element, value);
         } else {
             continue;
         }
         // Counted only when the gate lets it into the queue.
+        if (const QString why = queue_refusal(bwid, field, sent); !why.isEmpty()) {
+            left.leave(name, why);
+            continue;
+        }
+        const bool taken = field == k::linked_content
+                               ? edit_list(bwid, k::linked_content, value, change == QLatin1String("add_linked_content"))
+                               : queue_change(bwid, field, value);
         if (taken) {
             draw_field(bwid, field);
             ++queued;

@@ -4,6 +4,7 @@
 
 #include <QTimer>
 
+#include "bw4editor/pages/bw_shown_rows.h"
 #include "bw4editor/widgets/bw_menu_model.h"
 
 namespace k = bw_user_groups_keys;
@@ -31,24 +32,25 @@ QList<int> bw_page_user_groups::matching_records()
     using g = bw_group_list;
     // The ids asked for compared with the groups' bytes as they are kept.
     const QByteArray account_bytes = account.toUtf8(), content_bytes = content.toUtf8();
-    QList<int> found;
-    found.reserve(group_list.size());
-    for (int i = 0; i < group_list.size(); ++i) {
-        const QUtf8StringView bwid = group_list.field(i, g::gf_bwid);
-        if (bwid.isEmpty() || (status != any_status && group_list.status(i) != status))
-            continue;
+    // A group with a change waiting or sent is found by what its row shows:
+    // those few are read as shown, beside the list.
+    bw_shown_rows<bw_group_list> shown;
+    for (const QString &bwid : pending_ids())
+        if (const qsizetype at = cached_group(bwid); at >= 0)
+            shown.add(int(at), [&](bw_group_list &rows) { list_group(shown_record(bwid).text, rows); });
+    return shown.matching(group_list, [&](bw_group_list &list, qsizetype i) {
+        const QUtf8StringView bwid = list.field(i, g::gf_bwid);
+        if (bwid.isEmpty() || (status != any_status && list.status(i) != status))
+            return false;
         // Accounts and content by whole ids: "ac-1" never finds a group of
         // "ac-10"; a group's account given as a plain id is found too.
-        if ((!name.isEmpty() && !group_list.lower(i, g::gf_name).contains(name))
-            || (!description.isEmpty() && !group_list.lower(i, g::gf_description).contains(description))
-            || (!account.isEmpty() && !bw_page_rules::names_account(group_list.bytes(i, g::gf_account_id), account_bytes))
-            || (!content.isEmpty()
-                && !bw_page_rules::holds_id(group_list.bytes(i, g::gf_linked_content), k::content_element, content_bytes))
-            || (!any_text.isEmpty() && lacks_text(usergroups_table, bwid.toString(), any_text)))
-            continue;
-        found.append(i);
-    }
-    return found;
+        return !((!name.isEmpty() && !list.lower(i, g::gf_name).contains(name))
+                 || (!description.isEmpty() && !list.lower(i, g::gf_description).contains(description))
+                 || (!account.isEmpty() && !bw_page_rules::names_account(list.bytes(i, g::gf_account_id), account_bytes))
+                 || (!content.isEmpty()
+                     && !bw_page_rules::holds_id(list.bytes(i, g::gf_linked_content), k::content_element, content_bytes))
+                 || (!any_text.isEmpty() && lacks_text(usergroups_table, bwid.toString(), any_text)));
+    });
 }
 
 QList<s_found_row> bw_page_user_groups::found_rows(const QList<int> &found, int rows)

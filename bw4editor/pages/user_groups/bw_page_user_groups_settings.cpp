@@ -16,7 +16,7 @@ const char *const access_blocks[] = {"candidate_access", "tutor_access", "learni
 const char linkable[] = "see_usergroup_membership";
 }
 
-void bw_page_user_groups::list_group(QStringView record)
+void bw_page_user_groups::list_group(QStringView record, bw_group_list &list)
 {
     // Every field in one pass over the record, as views, made UTF-8 as the
     // list keeps them; the status last, kept as a number.
@@ -30,7 +30,7 @@ void bw_page_user_groups::list_group(QStringView record)
         made[f] = views[f].toUtf8();
         fields[f] = QUtf8StringView(made[f].constData(), made[f].size());
     }
-    group_list.append(fields, int(bw_string::to_int(views[bw_group_list::gf_count], -2)));
+    list.append(fields, int(bw_string::to_int(views[bw_group_list::gf_count], -2)));
 }
 
 // Database and super users see everything; the others what names their own
@@ -70,18 +70,10 @@ void bw_page_user_groups::fill_account_menus()
     // menus' order, and those who are offered every account are offered
     // them as they stand: no second list of them.
     account_names.clear();
-    // An account's place in the order: the eight characters of the joined
-    // key past the start that every name shares, in two numbers, which
-    // decide most pairs of a class at one look; whether it is special; the
-    // row of the table, or -1 for one only heard of, whose record's text
-    // breaks ties, read again for them alone rather than kept for every
-    // account; and its entry of the names by id, entries being numbered as
-    // they come.
+    // An account's place in the order: whether it is special, and its entry
+    // of the names by id, entries being numbered as they come.
     struct s_key
     {
-        quint64 start;
-        quint64 next;
-        qint32 row;
         quint32 at : 31;
         quint32 special : 1;
     };
@@ -92,12 +84,12 @@ void bw_page_user_groups::fill_account_menus()
     // that at need, and gives back what it did not take.
     account_names.reserve(qsizetype(keys.capacity()), 24 * qsizetype(keys.capacity()));
     // An account's fields: its id, name and whether it is special.
-    const auto take = [&](const QStringView *fields, QStringView known_bwid, qint64 row) {
+    const auto take = [&](const QStringView *fields, QStringView known_bwid) {
         const QStringView bwid = known_bwid.isNull() ? fields[0] : known_bwid;
         if (bwid.isEmpty())
             return;
         const auto [entry, added] = account_names.insert(bwid, fields[1]);
-        const s_key key{0, 0, qint32(row), quint32(entry), bw_string::to_int(fields[2], 0) == 1};
+        const s_key key{quint32(entry), bw_string::to_int(fields[2], 0) == 1};
         if (added)
             keys.push_back(key);
         else
@@ -108,76 +100,25 @@ void bw_page_user_groups::fill_account_menus()
     QByteArrayView bytes[3];
     QStringView fields[3];
     QString widened;
-    qint64 row = 0;
     bw_record_bytes::each(accounts_table, byte_keys, bytes, 3, [&] {
         bw_record_bytes::views_of(bytes, fields, 3, widened);
-        take(fields, QStringView(), row++);
+        take(fields, QStringView());
     });
     static const QString text_keys[] = {k::bwid, k::name, k::special};
     for (auto it = heard_accounts.cbegin(); it != heard_accounts.cend(); ++it) {
         if (account_names.contains(it.key()))
             continue;
         bw_string::get_views(it.value(), text_keys, fields, 3);
-        take(fields, it.key(), -1);
+        take(fields, it.key());
     }
     account_names.squeeze();
-    const auto name_of = [&](const s_key &key) { return account_names.name_at(key.at); };
-    // Sorted as its record would sort with the key "<a_name>" (two spaces
-    // before a special account's name) name "</a_name>" put before it,
-    // compared in pieces instead of joined.
-    const QString special_mark = QStringLiteral("  ");
-    const QString key_end = QStringLiteral("</a_name>");
-    qsizetype shared = keys.empty() ? 0 : name_of(keys.front()).size();
-    for (const s_key &key : keys) {
-        const QStringView name = name_of(key), first = name_of(keys.front());
-        qsizetype same = 0;
-        const qsizetype most = qMin(shared, name.size());
-        while (same < most && name.at(same) == first.at(same))
-            ++same;
-        shared = same;
-    }
-    for (s_key &key : keys) {
-        const QStringView name = name_of(key);
-        for (qsizetype p = shared; p < shared + 8; ++p) {
-            const quint64 unit = (p < name.size() ? name.at(p) : key_end.at(p - name.size())).unicode();
-            quint64 &half = p < shared + 4 ? key.start : key.next;
-            half = half << 16 | unit;
-        }
-    }
-    QHash<int, QString> texts;  // the records read again, each once
-    const auto text_of = [&](const s_key &key) -> const QString & {
-        auto known = texts.constFind(int(key.at));
-        if (known == texts.constEnd())
-            known = texts.insert(int(key.at), key.row >= 0 && accounts_table
-                                                  ? accounts_table->get_record_at(key.row)
-                                                  : heard_accounts.value(account_names.id_at(key.at).toString()));
-        return *known;
-    };
+    // The special accounts first, then by name as the tables order names
+    // (a run of digits as its number), alike names by their ids.
     std::sort(keys.begin(), keys.end(), [&](const s_key &a, const s_key &b) {
-        // Most pairs of a class are decided by their keys alone, without a
-        // look at the accounts; the names decide most of the rest, read as
-        // they are where both or neither are special, the records what is
-        // left.
-        if (a.special == b.special) {
-            if (a.start != b.start)
-                return a.start < b.start;
-            if (a.next != b.next)
-                return a.next < b.next;
-        }
-        const QStringView name_a = name_of(a), name_b = name_of(b);
-        if (a.special == b.special) {
-            const qsizetype common = qMin(name_a.size(), name_b.size());
-            if (const int order = name_a.left(common).compare(name_b.left(common)))
-                return order < 0;
-        }
-        const QStringView mark_a = a.special ? special_mark : QStringView(), mark_b = b.special ? special_mark : QStringView();
-        bool ended = false;
-        const int order = bw_page_rules::compare_joined({mark_a, name_a, key_end}, {mark_b, name_b, key_end}, &ended);
-        if (!ended)
-            return order < 0;
-        return bw_page_rules::compare_joined({mark_a, name_a, key_end, text_of(a)},
-                                             {mark_b, name_b, key_end, text_of(b)})
-               < 0;
+        if (a.special != b.special)
+            return a.special > b.special;
+        return bw_page_rules::name_before(account_names.name_at(a.at), account_names.id_at(a.at),
+                                          account_names.name_at(b.at), account_names.id_at(b.at));
     });
     account_names.put_in_order([&](qsizetype at) { return qsizetype(keys[size_t(at)].at); });
     // A database manager and above are offered every account; the others
@@ -197,17 +138,24 @@ void bw_page_user_groups::fill_account_menus()
     // The menus' entries in the order the list has them, one list for the
     // menus that offer the same.
     if (user_type >= ut_database_manager) {
-        bw_widget::share_items({&find_ug_accounts, &create_account_menu, &global_edit_account}, offered);
+        bw_widget::share_items({&create_account_menu, &global_edit_account}, offered);
     } else {
-        bw_widget::share_items({&find_ug_accounts, &create_account_menu}, offered);
+        bw_widget::share_items({&create_account_menu}, offered);
         bw_widget::share_items({&global_edit_account}, {});
     }
+    // The find opens on every account the user sees: a find row not yet
+    // shown finds the groups of all of them, not of the first.
+    bw_widget::share_items({&find_ug_accounts},
+                           bw_page_rules::find_account_choices(offered, user_type,
+                                                               text(QStringLiteral("find_accounts_all_label"))));
     if (create_account_menu.combo_box)
         create_account_menu.combo_box->setCurrentIndex(
             user_type < ut_database_manager && create_account_menu.combo_box->count() > 0 ? 0 : -1);
     for (bw_widget *row : {&find_ug_accounts, &global_edit_account})
         if (row->combo_box && row->combo_box->count() > 0)
             row->combo_box->setCurrentIndex(0);
+    if (find_ug_accounts.combo_box && bw_page_rules::spans_accounts(user_type))
+        find_ug_accounts.combo_box->setCurrentIndex(find_ug_accounts.combo_box->findData(k::any_account));
     offered_accounts = std::move(offered);
     accounts_box_filled = false;
     individual_accounts_box.populate_pairs({}, filling);
@@ -250,7 +198,9 @@ void bw_page_user_groups::update_settings(QString settings, e_user_type type, QS
     read_levels();
     show_rights(find_ug_status);
 
-    fill_account_menus();
+    // A station's settings changed under the user keep the accounts chosen.
+    bw_widget::keeping_choices({&find_ug_accounts, &global_edit_account, &create_account_menu},
+                               [this] { fill_account_menus(); });
 
     // The groups the user may see, in table order, each read from its bytes
     // and copied into the list as they hold its fields: no field is made a
@@ -347,11 +297,8 @@ void bw_page_user_groups::fill_content_menus()
         if (lender != first_of.cend() ? content[size_t(*lender)].offered : item.offered)
             linkable_content.append({item.bwid, item.name});
     }
-    // In the order the station's entries of name, then id, would sort in.
-    static const QString middle = QStringLiteral("</name><bwid>"), end = QStringLiteral("</bwid>");
-    std::stable_sort(linkable_content.begin(), linkable_content.end(), [](const auto &a, const auto &b) {
-        return bw_page_rules::compare_joined({a.second, middle, a.first, end}, {b.second, middle, b.first, end}) < 0;
-    });
+    // By name as the tables order names, alike names by their ids.
+    bw_page_rules::sort_by_name(linkable_content);
     if (find_ug_linked_content.combo_box) {
         find_ug_linked_content.combo_box->clear();
         find_ug_linked_content.combo_box->addItem(text(QStringLiteral("find_linked_content_dnm")));

@@ -21,6 +21,17 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     connect(own_rights, &bw_own_rights::changed_signal, this, &bw_page_users::own_rights_changed);
     save_answer = new bw_save_answer(this, QStringLiteral("editor_users_change"), create_time_out);
     connect(save_answer, &bw_save_answer::answered_signal, this, &bw_page_users::save_answered);
+    // Answered fields whose station data has come show the stored record.
+    connect(save_answer, &bw_save_answer::settled_signal, this, [this](const QList<s_change> &fields) {
+        QStringList users;
+        for (const s_change &change : fields)
+            if (!users.contains(change.bwid))
+                users << change.bwid;
+        for (const QString &bwid : std::as_const(users))
+            show_user(bwid);
+        // What waited for a user's save runs once the station's data holds it.
+        settle_after_save(true);
+    });
     connect(save_answer, &bw_save_answer::overtaken_signal, this, [this](const QList<bw_save_answer::s_overtaken> &fields) {
         QStringList lines;
         for (const bw_save_answer::s_overtaken &field : fields)
@@ -94,7 +105,7 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     find_panel->setLayout(grid);
 
     const QStringList headers = {QStringLiteral("bwid"),
-                                 QStringLiteral(" "),
+                                 spec.get_string(bw_page_rules::tick_heading_label),
                                  text("table_header_first_name"),
                                  text("table_header_last_name"),
                                  text("table_header_username"),
@@ -105,6 +116,7 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     users_model = new bw_users_found_model(this);
     users_model->set_list(&user_list, &user_type_titles);
     users_model->set_headers(headers);
+    users_model->set_header_tip(bw_users_found_model::tick_column, spec.get_string(bw_page_rules::tick_heading_tip));
     users_table = new bw_table_view(users_model, this, tt_users_found, text("user_table_widths"));
     users_table->setItemDelegateForColumn(bw_users_found_model::password_column, new bw_password_delegate(users_table));
     connect(users_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &bw_page_users::header_clicked);

@@ -20,12 +20,16 @@
 #include <functional>
 
 #include "bw4editor/pages/bw_found_order.h"
+#include "bw4editor/pages/bw_global_edit_left.h"
 #include "bw4editor/pages/bw_own_rights.h"
 #include "bw4editor/pages/bw_page_conflicts.h"
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/pages/bw_record_ticks.h"
 #include "bw4editor/pages/bw_create_wait.h"
 #include "bw4editor/pages/bw_save_answer.h"
 #include "bw4editor/pages/bw_save_wait.h"
+#include "bw4editor/pages/bw_shown_rows.h"
+#include "bw4editor/pages/bw_taken_names.h"
 #include "bw4editor/pages/bw_shared_texts.h"
 #include "bw4editor/pages/users/bw_user_list.h"
 #include "bw4editor/pages/users/bw_page_users_results.h"
@@ -142,6 +146,12 @@ public:
     // the first found_at_most of them are listed.
     QList<int> found_users;
     bw_found_order found_order;
+    // The users ticked, by id, listed or not.
+    bw_record_ticks ticks;
+    // The users with a change waiting or sent, each as their row shows them
+    // (user_in_view), beside the list: what the finds and sorts read of them.
+    bw_shown_rows<bw_user_list> shown_users;
+    void list_shown_users();
     // The find in the table's order as far as it is listed.
     void order_found_users(int column, Qt::SortOrder order);
     QAnyStringView found_sort_key(int user, int column, QString &made) const;
@@ -427,7 +437,10 @@ public:
                            void (bw_page_users::*act)(const QString &bwid));
     void email_details_of(const QString &bwid);
     // The global edit's action applied to the users found, once asked about.
-    void global_edit_apply(const QString &action, const QStringList &targets);
+    void global_edit_apply(const QString &action, const QStringList &targets, bw_global_edit_left left);
+    // A user as the page names one to the user reading: first and last
+    // name as the row shows them, or the username.
+    QString shown_user_words(const QString &bwid) const;
     void save_template_of(const QString &bwid);
     bw_string user_base(const QString &bwid) const;
     // The marks of the user's fields the station changed under pending
@@ -443,6 +456,18 @@ public:
     void follow_gone_accounts(const QStringList &deleted);
     // A user as the page names one: first and last name, and the username.
     QString user_words(const QString &bwid) const;
+    // Usernames, which the station keeps unique: checked against every
+    // username taken (bw_taken_names), stored or on its way.
+    bw_taken_names taken_usernames{Qt::CaseSensitive};
+    bw_taken_names::s_sources username_sources() const;
+    // Why the username is taken for the user of the id; empty when it is free.
+    QString username_taken(const QString &username, const QString &bwid) const;
+    // The station renamed a role title: every menu, cell and text that names
+    // a type follows it.
+    void follow_role_titles();
+    // The user's type titles and the page's texts made from this station's
+    // settings.
+    void take_role_titles();
     void show_user(const QString &bwid);
     void draw_row(const QString &bwid, const bw_string &view);
     void draw_panel(const bw_string &view);

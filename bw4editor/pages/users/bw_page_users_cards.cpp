@@ -499,10 +499,6 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
             }
 
             // Amendment: built always, so a later amendment fills it in place.
-            const auto pass_name = [&stored](int n) {
-                return stored.get_string(QStringLiteral("pass_category.level_") + QString::number(n)
-                                         + QStringLiteral(".result_description"));
-            };
             QList<QPointer<QWidget>> &pending = record.pending_amendment_rows;
             record.amended_title = rows.heading(text("amended_title"), &pending);
             rows.pair(record.amender_title, QLatin1Char(' ') + text("amender_title"), record.amender, QString(),
@@ -536,15 +532,18 @@ void bw_page_users::list_course_results(QList<int> contents, QString heading, QS
                 record.amend_title = new bw_label(text("amend_title"), card, index);
                 connect(record.amend_title, &bw_label::clicked, this, &bw_page_users::individual_result_amend_expand);
                 grid->addWidget(record.amend_title, ++rows.row, 0);
-                details << record.amend_title.data();
+                // A cancelled result is not amended: the offer comes back
+                // with its resurrection.
+                if (result.cancelled)
+                    record.amend_title->hide();
+                else
+                    details << record.amend_title.data();
                 record.amend_pass_level_title = rows.label(QLatin1Char(' ') + text("amend_pass_level_title"));
                 record.amend_pass_level = new QComboBox(card);
-                for (int n = 1; n <= 5; ++n) {
-                    const QString name = pass_name(n);
-                    if (name.isEmpty())
-                        break;
-                    record.amend_pass_level->addItem(name);
-                }
+                // Every pass level a content has, named as its categories
+                // name it, or by its number where they do not.
+                for (int n = 1; n <= 5; ++n)
+                    record.amend_pass_level->addItem(pass_level_name(stored, n));
                 record.amend_pass_level->setCurrentIndex(level - 1 < record.amend_pass_level->count() ? level - 1 : -1);
                 grid->addWidget(record.amend_pass_level_title, ++rows.row, 0);
                 grid->addWidget(record.amend_pass_level, rows.row, 1);

@@ -254,12 +254,9 @@ void bw_page_users::create_users_slot()
             continue;
 
         QTableWidgetItem *name_item = item_at(row, 4);
-        const qsizetype taken = user_list.find(bw_user_list::uf_username, username);
-        if (taken >= 0) {
-            mark(name_item, taken_colour,
-                 text("username_not_unique_warning") + QLatin1Char(' ')
-                     + user_list.text(taken, bw_user_list::uf_first_name) + QLatin1Char(' ')
-                     + user_list.text(taken, bw_user_list::uf_last_name));
+        // Another user's, a rename's on its way, or one being created.
+        if (const QString taken = username_taken(username, QString()); !taken.isEmpty()) {
+            mark(name_item, taken_colour, taken);
             all_good = false;
             continue;
         }
@@ -304,6 +301,8 @@ void bw_page_users::create_users_slot()
         return;
     }
     create_wait.start(QStringLiteral("editor_new_users"));
+    // Taken from now on, until the station refuses them or they come.
+    taken_usernames.creating(accepted);
     enable_create();
     if (create_email_users.check_box && create_email_users.check_box->isChecked())
         body.prepend(QStringLiteral("<email_users>1</email_users>"));
@@ -451,13 +450,18 @@ void bw_page_users::create_users_feedback(QString data)
             // Every user listed was refused: one whose name is taken is told so,
             // any other with the station's own reason, as it sent it.
             const QString warning = user.get_string(QStringLiteral("warning"));
-            if (warning == QLatin1String("username_not_unique"))
+            // Not made: its username is on its way no more; one the station
+            // says is taken is held by a user this page may not see.
+            taken_usernames.arrived(user.get_string(QStringLiteral("username")));
+            if (warning == QLatin1String("username_not_unique")) {
+                taken_usernames.refused(user.get_string(QStringLiteral("username")));
                 mark(item, taken_colour, text("username_not_unique_warning_server"));
-            else
+            } else {
                 mark(item, bad_colour,
                      bw_plain_tip::of(warning.isEmpty() ? text("create_refused_warning_server")
                                                         : text("create_refused_warning_server") + QStringLiteral(" (")
                                                               + warning + QLatin1Char(')')));
+            }
             create_table->setItem(row, 6, item);
         }
         emit msg_display(text("create_some_not_created_message"));

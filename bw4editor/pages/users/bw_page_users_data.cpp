@@ -34,6 +34,7 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
     const qsizetype count = qMin(type_list.size(), data_list.size());
     QStringList changed_users;  // in the order heard
     QStringList deleted;        // users the station no longer holds
+    QStringList marked_deleted; // users another editor marked deleted
     // The station's warning about users comes as the table's name alone, and
     // a table sent whole as its name with an empty entry: the users are read
     // again as the station now holds them, and what was sent is answered.
@@ -42,7 +43,9 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
     bool lists_changed = false;    // the groups and content the panel's lists offer
     bool content_changed = false;
     bool group_menus_owed = false;
+    bool titles_changed = false;  // a role title the station renamed
     QStringList accounts_deleted;
+    QList<s_set_aside> gone_on_its_way;
     const QString shown = shown_user.get_string(QStringLiteral("bwid"));
     for (qsizetype i = 0; i < count; ++i) {
         const QString &table = type_list.at(i);
@@ -61,9 +64,18 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             // The station's notice answers what was sent of these fields
             // when it carries the values sent (in its own form too): another
             // editor's value of a field the user is editing is a conflict.
-            for (const QString &tag : tags)
-                if (!save_answer->held(bwid, changed, tag))
+            QStringList own;  // the fields the notice answers of the user's save
+            // The user's own save marking them deleted, on its way: its notice
+            // is no other editor's.
+            if (QString sent; save_answer->sent_value(bwid, QStringLiteral("status"), sent)
+                              && bw_string::to_int(sent, -2) == -1)
+                own << QStringLiteral("status");
+            for (const QString &tag : tags) {
+                if (save_answer->held(bwid, changed, tag))
+                    own << tag;
+                else
                     follow_pending(bwid, tag, changed.get_string(tag));
+            }
             // The cached list follows the stored record, so that finds find it.
             bw_string record = user_record(bwid);
             if (record.is_empty() && tags.first() == QLatin1String("create"))
@@ -72,6 +84,10 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             if (record.is_empty()) {
                 if (!deleted.contains(bwid))
                     deleted << bwid;
+                // A save on its way to it is told now, and nothing of it
+                // waits for an answer any longer.
+                for (const bw_page_rules::s_refused &field : bw_page_rules::gone_on_its_way(save_answer->record_deleted(bwid)))
+                    gone_on_its_way << s_set_aside{field.bwid, field.tag, QString(), field.why};
                 continue;
             }
             deleted.removeAll(bwid);
@@ -80,6 +96,11 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             const s_user_details user = user_details(record);
             const qsizetype at = user_list.find(bw_user_list::uf_bwid, bwid);
             const bool replaced = at >= 0;
+            // Another editor marked the user deleted under the user's edit:
+            // the edit is not sent to a deleted user, and the user is told.
+            if (replaced && tags.contains(QStringLiteral("status")) && !own.contains(QStringLiteral("status"))
+                && bw_page_rules::marks_deleted(user_list.status(at), user.status))
+                marked_deleted << bwid;
             if (replaced) {
                 users_model->hold_texts(int(at));
                 user_list.set(at, user);
@@ -87,6 +108,8 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             // A create heard twice keeps one entry.
             if (!replaced && tags.first() == QLatin1String("create"))
                 user_list.append(user);
+            if (tags.first() == QLatin1String("create"))
+                taken_usernames.arrived(user.username);
         } else if (table == QLatin1String("usergroups")) {
             lists_changed = true;
             // The menus offer the groups the table holds now.
@@ -126,8 +149,11 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
             if (tags.contains(QStringLiteral("name")))
                 individual_linked_content_box.item_name_change(bwid, changed.get_string(QStringLiteral("name")));
         } else if (table == QLatin1String("settings")) {
-            for (const QString &tag : tags)
+            for (const QString &tag : tags) {
                 db_settings.set(tag, changed.get_string(tag));
+                for (const char *key : bw_page_rules::role_title_keys)
+                    titles_changed = titles_changed || tag == QLatin1String(key);
+            }
         }
     }
     // A pending choice of an account deleted meanwhile is told by the name
@@ -140,6 +166,8 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
     }
     if (group_menus_owed)
         bw_widget::keeping_choices({&find_user_group, &global_edit_user_groups}, [this] { fill_group_menus(); });
+    if (titles_changed)
+        follow_role_titles();
     // The cache is drawn from the stored content, lenders and all: a record
     // created, deleted or moved, a lender's setting changed or a borrow
     // released reach it alike.
@@ -168,7 +196,15 @@ void bw_page_users::update_data(QStringList type_list, QStringList data_list)
         changed_users << shown;
     // Each changed user drawn once, the lists of their pending ticks following
     // the stored ones; what they may no longer take is set aside and told.
-    QList<s_set_aside> gone;
+    QList<s_set_aside> gone = gone_on_its_way;
+    for (const bw_page_rules::s_refused &field :
+         bw_page_rules::drop_refused(change_queue, [&marked_deleted](const QString &id, const QString &tag, const QString &) {
+             return marked_deleted.contains(id) && tag != QLatin1String("status") ? bw_page_rules::marked_deleted
+                                                                                  : QString();
+         })) {
+        list_edits.remove(list_key(field.bwid, field.tag));
+        gone << s_set_aside{field.bwid, field.tag, QString(), field.why};
+    }
     for (const QString &bwid : std::as_const(changed_users))
         gone << settle_pending(bwid);
     for (const QString &bwid : std::as_const(changed_users))
@@ -194,6 +230,7 @@ void bw_page_users::take_out_deleted(const QStringList &deleted)
             continue;
         if (bwid == shown_user.get_string(QStringLiteral("bwid")))
             close_individual_view();
+        ticks.set(bwid, false);
         // The rows and the find show the users by their places: they follow the list.
         for (qsizetype at = user_list.find(bw_user_list::uf_bwid, bwid); at >= 0;
              at = user_list.find(bw_user_list::uf_bwid, bwid)) {
@@ -217,11 +254,16 @@ void bw_page_users::follow_pending(const QString &bwid, const QString &tag, cons
         return;
     QString mine;
     if (!bw_change_queue::queued_value(change_queue, bwid, tag, mine)) {
-        // A name still being typed into its cell is an edit under way.
+        // A name still being typed into its cell is an edit under way, as is
+        // a type being chosen in the menu open in its cell: the menu shows
+        // the type it was opened on, the user's until another is chosen.
         const std::pair<const char *, int> typed_cells[] = {{"first_name", 2}, {"last_name", 3}, {"username", 4}};
         for (const auto &[cell_tag, column] : typed_cells)
             if (tag == QLatin1String(cell_tag))
                 mine = bw_page_conflicts::typing(users_table, users_model->row_of_id(bwid), column);
+        if (tag == QLatin1String("user_type") && cell_editor.combo && cell_editor.id == bwid
+            && cell_editor.column == bw_users_found_model::type_column && cell_editor.combo->currentIndex() >= 0)
+            mine = cell_editor.combo->currentData().toString();
         if (mine.isNull())
             return;
         mine = panel_value(tag, mine);

@@ -77,23 +77,23 @@ void bw_page_users::global_edit_button_slot(bool)
     }
 
     const bool selected = range == QLatin1String("selected");
-    QStringList targets;
-    for (int row = 0; row < users_table->rowCount(); ++row) {
-        if (selected && users_model->tick(row) != Qt::Checked)
-            continue;
-        if (const QString id = users_model->bwid(row); !id.isEmpty())
-            targets << id;
-    }
+    // What the rows show: the listed users over the found, the ticked users
+    // of the whole find over the selected.
+    bw_global_edit_left left;
+    const QStringList targets = left.take_rows(
+        selected, *users_model, found_users, [this](int at) { return user_list.text(at, bw_user_list::uf_bwid); },
+        ticks, [this](const QString &bwid) { return shown_user_words(bwid); });
     if (targets.isEmpty()) {
-        emit msg_display(text(selected && users_table->rowCount() > 0
-                                  ? "global_edit_number_of_selected_users_affected_warning"
-                                  : "global_edit_number_of_found_users_affected_warning"));
+        const QString none = text(selected && (users_table->rowCount() > 0 || !ticks.isEmpty())
+                                      ? "global_edit_number_of_selected_users_affected_warning"
+                                      : "global_edit_number_of_found_users_affected_warning");
+        emit msg_display(left.isEmpty() ? none : none + QLatin1Char('\n') + left.words(spec));
         return;
     }
     emit msg_display(QString());
 
     if (action == QLatin1String("send_details_by_email")) {
-        global_edit_apply(action, targets);
+        global_edit_apply(action, targets, left);
         return;
     }
     if (!ask(spec.get_count_string(QStringLiteral("global_edit_number_of_users_affected_warning"), targets.size())))
@@ -113,10 +113,22 @@ void bw_page_users::global_edit_button_slot(bool)
              return QString();
          },
          [this](const QString &words) { emit msg_display(words); },
-         [this, action, targets] { global_edit_apply(action, targets); }});
+         [this, action, targets, left] { global_edit_apply(action, targets, left); }});
 }
 
-void bw_page_users::global_edit_apply(const QString &action, const QStringList &targets)
+QString bw_page_users::shown_user_words(const QString &bwid) const
+{
+    const bw_string view = user_in_view(bwid);
+    const QString name = (view.get_string(QStringLiteral("first_name")) + QLatin1Char(' ')
+                          + view.get_string(QStringLiteral("last_name")))
+                             .trimmed();
+    if (!name.isEmpty())
+        return name;
+    const QString username = view.get_string(QStringLiteral("username"));
+    return username.isEmpty() ? bwid : username;
+}
+
+void bw_page_users::global_edit_apply(const QString &action, const QStringList &targets, bw_global_edit_left left)
 {
     if (!users_db)
         return;
@@ -192,24 +204,54 @@ void bw_page_users::global_edit_apply(const QString &action, const QStringList &
     QString mail;
     const bool staff_boundary_checked = action == QLatin1String("set_user_type");
     bool boundary_crossed = false;
+    static const char *const mailed[] = {"user_email_address", "username", "password",
+                                         "last_name",          "first_name", "user_type"};
     if (!tag.isEmpty() || email) {
         for (const QString &bwid : std::as_const(targets)) {
             const bw_string record(users_db->get_record(bwid));
-            if (record.is_empty())
+            const QString name = shown_user_words(bwid);
+            if (record.is_empty()) {
+                left.leave(name, bw_page_rules::no_record);
                 continue;
+            }
             // Nobody changes their own record here, nor a user of their own
             // rank or above, whatever rows the table holds: the gate's rule.
             const int user_type = int(record.get_int(QStringLiteral("user_type"), 0));
-            if (!field_open(record, QString()))
+            if (const QString why = bw_page_rules::refusal(asker(), bw_page_rules::ga_field, bw_page_rules::gd_user,
+                                                           record, QString());
+                !why.isEmpty()) {
+                left.leave(name, why);
                 continue;
+            }
             if (email) {
-                if (!bw_page_rules::gate(asker(), bw_page_rules::ga_send_details, bw_page_rules::gd_user, record))
+                if (const QString why = bw_page_rules::gate_refusal(asker(), bw_page_rules::ga_send_details,
+                                                                    bw_page_rules::gd_user, record);
+                    !why.isEmpty()) {
+                    left.leave(name, why);
                     continue;
+                }
+                // The mail tells what the station holds: details that wait
+                // to be saved, or whose save waits for its answer, would be
+                // mailed as they were, and the mail would soon be wrong.
+                const bw_string view = user_in_view(bwid);
+                bool waiting = false;
+                for (const char *mailed_tag : mailed) {
+                    const QString field = QLatin1String(mailed_tag);
+                    QString sent;
+                    waiting = waiting || view.get_string(field) != record.get_string(field)
+                              || save_answer->sent_value(bwid, field, sent);
+                }
+                if (waiting) {
+                    left.leave(name, QStringLiteral("not_saved"));
+                    continue;
+                }
                 QString address = record.get_string(QStringLiteral("user_email_address"));
                 if (!looks_like_address(address))
                     address = record.get_string(QStringLiteral("username"));
-                if (!looks_like_address(address))
+                if (!looks_like_address(address)) {
+                    left.leave(name, QStringLiteral("no_address"));
                     continue;
+                }
                 const QString values[] = {address,
                                           record.get_string(QStringLiteral("username")),
                                           record.get_string(QStringLiteral("password")),
@@ -225,50 +267,73 @@ void bw_page_users::global_edit_apply(const QString &action, const QStringList &
                     sound = !bw_page_rules::holds_angle_bracket(values[i]);
                     block += run(QLatin1String(tags[i]), values[i]);
                 }
-                if (!sound)
+                if (!sound) {
+                    left.leave(name, QStringLiteral("unsafe_text"));
                     continue;
+                }
                 mail += QStringLiteral("<user>") + block + QStringLiteral("</user>");
                 ++affected;
                 continue;
             }
             // Against what the page shows of the user: their pending changes count.
-            const QString old = user_in_view(bwid).get_string(tag);
+            const bw_string view = user_in_view(bwid);
+            const QString old = view.get_string(tag);
+            const int shown_type = int(view.get_int(QStringLiteral("user_type"), user_type));
             QString changed = value;
             const QString run_tag = tag == QLatin1String("user_groups") ? QStringLiteral("g") : QStringLiteral("c");
+            const auto same = [&] { left.leave(name, QStringLiteral("same")); };
+            const auto not_offered = [&] { left.leave(name, QStringLiteral("not_offered")); };
             if (action == QLatin1String("add_to_usergroup") || action == QLatin1String("add_linked_content")) {
-                const QString account = record.get_string(QStringLiteral("account_id"));
-                if (bw_page_rules::holds_id(old, run_tag, value)
-                    || !bw_page_rules::belongs_to_account(group_or_content.get_string(QStringLiteral("account_id")), account))
+                const QString account = view.get_string(QStringLiteral("account_id"));
+                if (bw_page_rules::holds_id(old, run_tag, value)) {
+                    same();
                     continue;
+                }
+                if (!bw_page_rules::belongs_to_account(group_or_content.get_string(QStringLiteral("account_id")), account)) {
+                    not_offered();
+                    continue;
+                }
                 if (action == QLatin1String("add_linked_content")) {
                     static const char *const access[] = {nullptr, "candidate_access.available",
                                                          "tutor_access.available",
                                                          "learning_manager_access.available"};
-                    if (user_type < ut_candidate || user_type > ut_learning_manager
-                        || group_or_content.get_string(QLatin1String(access[user_type]))
-                               != QLatin1String("see_individual_membership"))
+                    if (shown_type < ut_candidate || shown_type > ut_learning_manager
+                        || group_or_content.get_string(QLatin1String(access[shown_type]))
+                               != QLatin1String("see_individual_membership")) {
+                        not_offered();
                         continue;
+                    }
                 }
                 changed = old + entry;
             } else if (action == QLatin1String("remove_from_usergroup")
                        || action == QLatin1String("remove_linked_content")) {
-                if (!bw_page_rules::holds_id(old, run_tag, value))
+                if (!bw_page_rules::holds_id(old, run_tag, value)) {
+                    same();
                     continue;
+                }
                 changed = bw_page_rules::without_id(old, run_tag, value);
             } else {
-                if (old == value)
+                if (old == value) {
+                    same();
                     continue;
-                if (staff_boundary_checked && (user_type >= ut_database_manager) != (value.toInt() >= ut_database_manager)) {
+                }
+                if (staff_boundary_checked
+                    && (shown_type >= ut_database_manager) != (value.toInt() >= ut_database_manager)) {
                     boundary_crossed = true;
                     continue;
                 }
-                if (yes_no && !privilege_offered(user_type, QLatin1String(yes_no->privilege)))
+                if (yes_no && !privilege_offered(shown_type, QLatin1String(yes_no->privilege))) {
+                    left.leave(name, QStringLiteral("not_given"));
                     continue;
+                }
             }
             // Counted only when the gate lets it into the queue.
-            if (!bw_page_rules::refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_user, record, tag, changed)
-                     .isEmpty())
+            if (const QString why = bw_page_rules::refusal(asker(), bw_page_rules::ga_change, bw_page_rules::gd_user,
+                                                           record, tag, changed);
+                !why.isEmpty()) {
+                left.leave(name, why);
                 continue;
+            }
             // A list gains or loses the one id, whatever else it holds.
             if (tag == QLatin1String("user_groups") || tag == QLatin1String("linked_content"))
                 list_edit(bwid, tag, value, action.startsWith(QLatin1String("add_")));
@@ -283,17 +348,24 @@ void bw_page_users::global_edit_apply(const QString &action, const QStringList &
         notice = affected > 0 ? spec.get_count_string(QStringLiteral("emails_sent_warning"), affected)
                               : text("no_emails_sent_warning");
 
+    // What was left, and why, after what was done.
+    const QString left_words = left.words(spec);
+    const auto with_left = [&left_words](const QString &words) {
+        return left_words.isEmpty() ? words
+               : words.isEmpty() || words.endsWith(QLatin1Char('\n')) ? words + left_words
+                                                                      : words + QLatin1Char('\n') + left_words;
+    };
     if (affected == 0) {
-        emit msg_display(notice + text("global_edit_none_affected_warning"));
+        emit msg_display(with_left(notice + text("global_edit_none_affected_warning")));
         return;
     }
     if (email) {
-        emit msg_display(notice);
+        emit msg_display(with_left(notice));
         emit call_to_connection_signal(QStringLiteral("<cmd>email_user_details</cmd>") + mail, create_time_out);
         return;
     }
     emit msg_display(QString());
     if (ask(spec.get_count_string(QStringLiteral("global_edit_save_warning"), affected)))
         check_for_save(false);
-    emit msg_display(notice);
+    emit msg_display(with_left(notice));
 }

@@ -303,9 +303,11 @@ void bw_page_users::draw_conflicts(const QString &bwid, bool panel)
     const std::pair<int, const char *> cells[] = {
         {2, "first_name"}, {3, "last_name"}, {4, "username"}, {5, "password"}, {6, "user_type"}};
     // A cell being typed in is left alone: a change of its item would put
-    // the stored text back into its editor.
+    // the stored text back into its editor. One whose text is being handed
+    // over is marked now, before its editor closes: nothing draws it after.
+    const QModelIndex typing = users_table->editing() && !committing_cell ? users_table->currentIndex() : QModelIndex();
     for (const auto &[column, tag] : cells)
-        if (bw_page_conflicts::typing(users_table, row, column).isNull())
+        if (!typing.isValid() || typing.row() != row || typing.column() != column)
             users_model->mark(row, column, note(QLatin1String(tag)));
 }
 

@@ -23,10 +23,11 @@ void bw_page_users::data_available_slot(QString type, QString data)
         results_reply(data);
     else if (QString words; create_wait.ended_unanswered(type, data, spec, words)) {
         // Refused, or lost on its way: the rows are the user's again, as typed.
+        taken_usernames.creation_ended();
         enable_create();
         emit msg_display(words);
-    } else if (!save_answer->refused(type, data)) {
-        save_answer->kept_for_later(type, data);
+    } else {
+        save_answer->take_notice(type, data);
     }
 }
 

@@ -28,6 +28,11 @@ void bw_page_users::amend_from_card(const QString &link, QList<R> &records, QLis
     const R &result = records.at(card.result_position);
     if (bw_page_rules::holds_angle_bracket(result.bwid) || bw_page_rules::holds_angle_bracket(result.ruid))
         return;
+    // A cancelled result is resurrected before it is amended.
+    if (result.cancelled) {
+        emit msg_display(text("amend_cancelled_warning"));
+        return;
+    }
     if (const QString words = bw_page_rules::gate_words(asker(), spec, bw_page_rules::ga_amend_result,
                                                         bw_page_rules::gd_user, user_record(result.bwid));
         !words.isEmpty()) {
@@ -239,6 +244,23 @@ void bw_page_users::apply_cancel_resurrect_reply(const bw_string &reply, QList<R
         add(coming);
         if (coming && expanded)
             coming->show();
+        // A cancelled result is not amended: its offer and open form go,
+        // to come back with its resurrection.
+        if (card.amend_title) {
+            if (cancelled) {
+                remove(card.amend_title);
+                card.amend_title->hide();
+                for (const QPointer<QWidget> &widget : std::as_const(card.amend_panel)) {
+                    remove(widget);
+                    if (widget)
+                        widget->hide();
+                }
+            } else {
+                add(card.amend_title);
+                if (expanded)
+                    card.amend_title->show();
+            }
+        }
         plain(card.cancelled_title, cancelled ? text("cancelled_title") : text("resurrected_title"));
         add(card.cancelled_title);
         plain(card.cancelled_by_title,

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSet>
 
 #include <algorithm>
@@ -278,16 +279,7 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
         if (row->combo_box && row->combo_box->count() > 0)
             row->combo_box->setCurrentIndex(0);
 
-    // Role titles, fresh from this station's settings at every log-on: the
-    // page's texts are made again from their source with this station's titles.
-    user_type_titles = {QLatin1String("")};
-    const bw_string source(spec_source);
-    QStringList by_type{bw_page_rules::role_title(db_settings, source, ut_guest)};
-    for (int type = ut_candidate; type < bw_page_rules::role_count; ++type) {
-        user_type_titles << bw_page_rules::role_title(db_settings, source, type);
-        by_type << user_type_titles.last();
-    }
-    spec = bw_string(bw_page_rules::with_role_titles(spec_source, by_type));
+    take_role_titles();
     save_as_template_button->setVisible(type > ut_learning_manager);
     email_details_button->setVisible(type > ut_candidate && individual_display_level > 0);
     if (find_status.combo_box && find_status.combo_box->count() > 0)
@@ -323,6 +315,49 @@ void bw_page_users::update_settings(QString settings, e_user_type type, QString 
         clear_results_display();
         result_records.clear();
     }
+}
+
+// Role titles, fresh from this station's settings at every log-on and
+// every change of them: the page's texts are made again from their source
+// with this station's titles.
+void bw_page_users::take_role_titles()
+{
+    user_type_titles = {QLatin1String("")};
+    const bw_string source(spec_source);
+    QStringList by_type{bw_page_rules::role_title(db_settings, source, ut_guest)};
+    for (int type = ut_candidate; type < bw_page_rules::role_count; ++type) {
+        user_type_titles << bw_page_rules::role_title(db_settings, source, type);
+        by_type << user_type_titles.last();
+    }
+    spec = bw_string(bw_page_rules::with_role_titles(spec_source, by_type));
+}
+
+void bw_page_users::follow_role_titles()
+{
+    const QList<QString> before = user_type_titles;
+    take_role_titles();
+    if (user_type_titles == before)
+        return;
+    // A type named by its title in the create tab's cells, or in the menu
+    // open in one, takes its new title.
+    const auto renamed = [&](const QString &title) {
+        const qsizetype type = before.indexOf(title);
+        return type > 0 && type < user_type_titles.size() ? user_type_titles.at(type) : title;
+    };
+    for (int row = 0; row < create_table->rowCount(); ++row)
+        if (QTableWidgetItem *cell = create_table->item(row, 6))
+            cell->setText(renamed(cell->text()));
+    if (cell_editor.combo && cell_editor.column == 6) {
+        const QSignalBlocker quiet(cell_editor.combo);
+        for (int index = 0; index < cell_editor.combo->count(); ++index)
+            cell_editor.combo->setItemText(index, renamed(cell_editor.combo->itemText(index)));
+    }
+    // The menus that offer types, each keeping its choice; the found rows'
+    // type cells and the panel read the titles anew.
+    fill_type_menus();
+    users_model->titles_changed();
+    if (const QString shown = shown_user.get_string(QStringLiteral("bwid")); !shown.isEmpty())
+        show_user(shown);
 }
 
 void bw_page_users::take_own_rights()
@@ -407,15 +442,16 @@ void bw_page_users::fill_type_menus()
 
 void bw_page_users::fill_group_menus()
 {
-    // (name, bwid): sorted by name, the id never read back out of a text.
+    // (bwid, name): by name as the tables order names, the id never read
+    // back out of a text.
     QList<std::pair<QString, QString>> entries;
     each_record(usergroups_db, [&](const bw_string &record) {
         const QString bwid = record.get_string(QStringLiteral("bwid"));
         if (bwid.isEmpty() || !in_own_accounts(record, true))
             return;
-        entries.append({record.get_string(QStringLiteral("name")), bwid});
+        entries.append({bwid, record.get_string(QStringLiteral("name"))});
     });
-    std::sort(entries.begin(), entries.end());
+    bw_page_rules::sort_by_name(entries);
     if (find_user_group.combo_box) {
         find_user_group.combo_box->clear();
         find_user_group.combo_box->addItem(text("find_user_groups_dnm"));
@@ -423,7 +459,7 @@ void bw_page_users::fill_group_menus()
     }
     if (global_edit_user_groups.combo_box)
         global_edit_user_groups.combo_box->clear();
-    for (const auto &[name, bwid] : std::as_const(entries))
+    for (const auto &[bwid, name] : std::as_const(entries))
         for (bw_widget *row : {&find_user_group, &global_edit_user_groups})
             if (row->combo_box)
                 row->combo_box->addItem(name, bwid);
@@ -432,7 +468,9 @@ void bw_page_users::fill_group_menus()
 void bw_page_users::fill_account_menus()
 {
     account_names.clear();
-    QList<std::pair<QString, QString>> entries;  // (shown name, bwid), sorted
+    // (bwid, name): the special accounts first, then by name as the tables
+    // order names.
+    QList<std::pair<QString, QString>> special, entries;
     const QStringList own = bw_page_rules::account_ids(own_record.get_string(QStringLiteral("account_id")));
     each_record(accounts_db, [&](const bw_string &record) {
         const QString bwid = record.get_string(QStringLiteral("bwid"));
@@ -443,17 +481,15 @@ void bw_page_users::fill_account_menus()
             return;
         const QString name = record.get_string(QStringLiteral("name"));
         account_names.insert(bwid, name);
-        const QString shown = record.get_int(QStringLiteral("special"), 0) == 1 ? QStringLiteral(" ") + name : name;
-        entries.append({shown, bwid});
+        (record.get_int(QStringLiteral("special"), 0) == 1 ? special : entries).append({bwid, name});
     });
-    std::sort(entries.begin(), entries.end());
+    bw_page_rules::sort_by_name(special);
+    bw_page_rules::sort_by_name(entries);
+    entries = special + entries;
     for (bw_widget *row : {&find_accounts, &global_edit_account, &individual_accounts, &create_account_menu})
         if (row->combo_box)
             row->combo_box->clear();
-    for (const auto &[shown, bwid] : std::as_const(entries)) {
-        const QString name = account_names.value(bwid);
-        if (find_accounts.combo_box)
-            find_accounts.combo_box->addItem(name, bwid);
+    for (const auto &[bwid, name] : std::as_const(entries)) {
         if (bwid == any_account)
             continue;
         for (bw_widget *row : {&global_edit_account, &individual_accounts, &create_account_menu})
@@ -462,9 +498,10 @@ void bw_page_users::fill_account_menus()
     }
     // The find must be able to look across accounts: a station without an
     // "any_account" record still gets that choice, first.
-    if (find_accounts.combo_box && find_accounts.combo_box->findData(any_account) < 0
-        && own_user.user_type >= ut_database_manager)
-        find_accounts.combo_box->insertItem(0, text("find_accounts_all_label"), any_account);
+    find_accounts.append_items(bw_page_rules::find_account_choices(bw_name_list::from_pairs(entries),
+                                                                   own_user.user_type,
+                                                                   text("find_accounts_all_label"))
+                                   .pairs());
     for (bw_widget *row : {&find_accounts, &global_edit_account, &individual_accounts, &create_account_menu}) {
         if (!row->combo_box)
             continue;
@@ -507,7 +544,7 @@ void bw_page_users::fill_content()
     }
     std::sort(sorted.begin(), sorted.end());
     content_list.clear();
-    QList<std::pair<QString, QString>> linked;  // (name, bwid)
+    QList<std::pair<QString, QString>> linked;  // (bwid, name)
     for (const auto &[key, index] : std::as_const(sorted)) {
         s_users_content content = all.at(index);
         content.status = int(content.record.get_int(QStringLiteral("status"), -2));
@@ -515,9 +552,9 @@ void bw_page_users::fill_content()
         content.account_id = content.record.get_string(QStringLiteral("account_id"));
         content_list.append(content);
         if (content.record.text.contains(QStringLiteral("<available>see_individual_membership</available>")))
-            linked.append({content.name, content.bwid});
+            linked.append({content.bwid, content.name});
     }
-    std::sort(linked.begin(), linked.end());
+    bw_page_rules::sort_by_name(linked);
     // Filled again after a notice, the menus keep what the user chose in them.
     const QVariant chosen_find = find_linked_content.combo_box ? find_linked_content.combo_box->currentData() : QVariant();
     const QVariant chosen_global =
@@ -528,7 +565,7 @@ void bw_page_users::fill_content()
     }
     if (global_edit_linked_content.combo_box)
         global_edit_linked_content.combo_box->clear();
-    for (const auto &[name, bwid] : std::as_const(linked))
+    for (const auto &[bwid, name] : std::as_const(linked))
         for (bw_widget *row : {&find_linked_content, &global_edit_linked_content})
             if (row->combo_box)
                 row->combo_box->addItem(name, bwid);
@@ -610,6 +647,8 @@ void bw_page_users::clear()
     result_records.clear();
 
     users_model->set_rows({});
+    ticks.clear();
+    taken_usernames.clear();
     create_table->clearContents();
     create_table->setRowCount(1);
     create_wait.end();

@@ -104,46 +104,43 @@ void bw_page_users::find_users_slot()
         bw_record_bytes::append_utf8(list, runs);
         return bw_page_rules::holds_id(list, tag, id);
     };
-    // Room for all at once: a list grown by doubling copies itself and
-    // touches twice the memory it ends in.
-    QList<int> found;
-    found.reserve(user_list.size());
-    for (int i = 0; i < user_list.size(); ++i) {
-        const QUtf8StringView bwid = user_list.field(i, u::uf_bwid);
+    // A user with a change waiting or sent is found by what their row
+    // shows, read from the users listed as shown.
+    list_shown_users();
+    const auto matches = [&](bw_user_list &users, qsizetype i) {
+        const QUtf8StringView bwid = users.field(i, u::uf_bwid);
         if (bwid.isEmpty())
-            continue;
-        const int user_type = user_list.user_type(i);
+            return false;
+        const int user_type = users.user_type(i);
         if (own_type <= ut_tutor ? user_type >= own_type : user_type > own_type)
-            continue;
+            return false;
         if (type > 0 && user_type != type)
-            continue;
-        if (status >= -1 && user_list.status(i) != status)
-            continue;
-        if (!first.isEmpty() && !user_list.lower(i, u::uf_first_name).contains(first))
-            continue;
-        if (!last.isEmpty() && !user_list.lower(i, u::uf_last_name).contains(last))
-            continue;
-        if (!username.isEmpty() && !user_list.bytes(i, u::uf_username).contains(username_bytes))
-            continue;
+            return false;
+        if (status >= -1 && users.status(i) != status)
+            return false;
+        if (!first.isEmpty() && !users.lower(i, u::uf_first_name).contains(first))
+            return false;
+        if (!last.isEmpty() && !users.lower(i, u::uf_last_name).contains(last))
+            return false;
+        if (!username.isEmpty() && !users.bytes(i, u::uf_username).contains(username_bytes))
+            return false;
         if (!group.isEmpty()) {
-            const QByteArrayView groups = user_list.bytes(i, u::uf_user_groups);
+            const QByteArrayView groups = users.bytes(i, u::uf_user_groups);
             if (group == QLatin1String("bw_no_user_group") ? !groups.isEmpty()
                                                             : !holds(groups, QStringLiteral("g"), group))
-                continue;
+                return false;
         }
-        if (!account.isEmpty() && user_list.bytes(i, u::uf_account_id) != QByteArrayView(account_bytes))
-            continue;
-        if (!student.isEmpty() && !user_list.lower(i, u::uf_studentno).contains(student))
-            continue;
-        if (!content.isEmpty() && !holds(user_list.bytes(i, u::uf_linked_content), QStringLiteral("c"), content))
-            continue;
+        if (!account.isEmpty() && users.bytes(i, u::uf_account_id) != QByteArrayView(account_bytes))
+            return false;
+        if (!student.isEmpty() && !users.lower(i, u::uf_studentno).contains(student))
+            return false;
+        if (!content.isEmpty() && !holds(users.bytes(i, u::uf_linked_content), QStringLiteral("c"), content))
+            return false;
         // By id: users created since log-on are appended to the list, while
         // the table may have put them in any free row.
-        if (!any_text.isEmpty() && (!users_db || !users_db->get_record(bwid.toString()).contains(any_text)))
-            continue;
-        found.append(i);
-    }
-    found_users = found;
+        return any_text.isEmpty() || (users_db && users_db->get_record(bwid.toString()).contains(any_text));
+    };
+    found_users = shown_users.matching(user_list, matches);
     found_order.found(found_users);
     // In the order the table shows, from the log-on's own find on (the table
     // sorts once it is filled): the listed rows are the first of the whole find.
@@ -158,23 +155,40 @@ void bw_page_users::find_users_slot()
 // whole find's, so the listed rows are the first of all that were found.
 void bw_page_users::order_found_users(int column, Qt::SortOrder order)
 {
-    if (column == 6 || (column >= 0 && column <= 4 && column != 1))
+    if (column == 6 || (column >= 0 && column <= 4 && column != 1)) {
+        list_shown_users();
         found_order.sort(found_users, column, order, bw_page_rules::found_at_most(db_settings),
                          [this](int user, int by, QString &made) { return found_sort_key(user, by, made); });
+    }
+}
+
+void bw_page_users::list_shown_users()
+{
+    shown_users.clear();
+    for (const QList<s_change> *queue : {&save_answer->sent, &change_queue})
+        for (const s_change &change : *queue) {
+            const qsizetype at = user_list.find(bw_user_list::uf_bwid, change.bwid);
+            if (at < 0 || shown_users.contains(int(at)))
+                continue;
+            if (const bw_string view = user_in_view(change.bwid); !view.is_empty())
+                shown_users.add(int(at), [&](bw_user_list &rows) { rows.append(user_details(view)); });
+        }
 }
 
 // What a found user's cell shows: a field of plain ASCII read where the list
-// keeps it, any other made UTF-16, a type's title where the page keeps it.
+// keeps it, any other made UTF-16, a type's title where the page keeps it;
+// a user with a change waiting or sent as their row shows them.
 QAnyStringView bw_page_users::found_sort_key(int user, int column, QString &made) const
 {
     using u = bw_user_list;
+    const auto [list, at] = shown_users.at(user_list, user);
     if (column == 6) {
-        const int type = user_list.user_type(user);
+        const int type = list->user_type(at);
         return type >= 0 && type < user_type_titles.size() ? QAnyStringView(user_type_titles.at(type))
                                                              : QAnyStringView();
     }
     const u::e_field fields[] = {u::uf_bwid, u::uf_count, u::uf_first_name, u::uf_last_name, u::uf_username};
-    return bw_record_bytes::sort_view(user_list.bytes(user, fields[column]), made);
+    return bw_record_bytes::sort_view(list->bytes(at, fields[column]), made);
 }
 
 void bw_page_users::found_order_changed(int column, Qt::SortOrder order)
@@ -192,12 +206,6 @@ void bw_page_users::list_found_users()
     const int limit = bw_page_rules::found_at_most(db_settings);
     const int listed = int(qMin<qsizetype>(found_users.size(), limit));
     found_number_label->setText(bw_page_rules::found_words(spec, found_users.size(), listed));
-
-    // Ticks stay with their users when the list is drawn anew.
-    QStringList ticked;
-    for (int row = 0; row < users_model->rowCount(); ++row)
-        if (users_model->tick(row) == Qt::Checked)
-            ticked << users_model->bwid(row);
 
     remove_all_cell_widgets();
     // The users found anew hold no refused text.
@@ -231,8 +239,17 @@ void bw_page_users::list_found_users()
         entry.tick_flags = open.tick;
         std::copy(std::begin(open.fields), std::end(open.fields), std::begin(entry.field_flags));
         const auto shows = [&](const QString &bwid) { return user_list.is(at, bw_user_list::uf_bwid, bwid); };
-        if (std::any_of(ticked.cbegin(), ticked.cend(), shows))
-            entry.tick = Qt::Checked;
+        // Each row shows its user's tick, kept by id whatever was listed; a
+        // tick the user may no longer change is not kept.
+        if (!ticks.isEmpty()) {
+            const QString bwid = user_list.text(at, bw_user_list::uf_bwid);
+            if (ticks.ticked(bwid)) {
+                if (open.tick & Qt::ItemIsUserCheckable)
+                    entry.tick = Qt::Checked;
+                else
+                    ticks.set(bwid, false);
+            }
+        }
         for (const QString &bwid : std::as_const(waiting))
             if (shows(bwid) && !changed.contains(bwid))
                 changed << bwid;
@@ -388,6 +405,12 @@ void bw_page_users::header_clicked(int index)
     users_table->setSortingEnabled(false);
     select_all_state = select_all_state == Qt::Unchecked ? Qt::Checked : Qt::Unchecked;
     users_model->set_ticks(Qt::CheckState(select_all_state));
+    // Ticking all ticks the rows listed; taking the ticks away takes them
+    // from every user, listed or not: none is left ticked out of sight.
+    if (select_all_state == Qt::Unchecked)
+        ticks.clear();
+    for (int row = 0; row < users_model->rowCount(); ++row)
+        ticks.set(users_model->bwid(row), users_model->tick(row) == Qt::Checked);
     users_model->sort(3, Qt::AscendingOrder);
     users_table->setSortingEnabled(true);
 }
@@ -483,6 +506,12 @@ void bw_page_users::user_type_edit(int selection)
     if (type >= 1 && type <= 5 && !bwid.isEmpty() && cell && users_model->text(row, cell_editor.column) != title)
         users_model->without_moving_rows(
             [&] { add_change_to_queue(bwid, QStringLiteral("user_type"), QString::number(type)); });
+    // Chosen as the station now holds it: no conflict stands between them.
+    if (conflicts.holds(bwid, QStringLiteral("user_type"))
+        && user.get_string(QStringLiteral("user_type")) == QString::number(type)) {
+        conflicts.forget(bwid, QStringLiteral("user_type"));
+        show_user(bwid);
+    }
     close_later();
 }
 
@@ -550,6 +579,10 @@ void bw_page_users::user_cell_changed(int row, int column)
     const QString bwid = users_model->bwid(row);
     if (bwid.isEmpty())
         return;
+    if (column == bw_users_found_model::tick_column) {
+        ticks.set(bwid, users_model->tick(row) == Qt::Checked);
+        return;
+    }
     const QString typed = users_model->text(row, column).simplified();
     // Whatever becomes of the text, the row then shows what a save would send.
     const QScopedValueRollback<bool> committing(committing_cell, true);
@@ -598,16 +631,10 @@ void bw_page_users::user_cell_changed(int row, int column)
             emit msg_display(text("username_length_warning") + QLatin1Char(' ') + squeezed);
             break;
         }
-        bool taken = false;
-        for (qsizetype at = user_list.find(bw_user_list::uf_username, squeezed); at >= 0 && !taken;
-             at = user_list.find(bw_user_list::uf_username, squeezed, at + 1))
-            if (!user_list.is(at, bw_user_list::uf_bwid, bwid)) {
-                emit msg_display(text("username_not_unique_warning") + QLatin1Char(' ')
-                                 + user_list.text(at, bw_user_list::uf_first_name) + QLatin1Char(' ')
-                                 + user_list.text(at, bw_user_list::uf_last_name));
-                taken = true;
-            }
-        if (!taken)
+        // Another user's, stored, renamed to on its way, or being created.
+        if (const QString taken = username_taken(squeezed, bwid); !taken.isEmpty())
+            emit msg_display(taken);
+        else
             add_change_to_queue(bwid, QStringLiteral("username"), squeezed);
         break;
     }
@@ -640,15 +667,11 @@ bool bw_page_users::check_for_save(bool ask_first)
             if (username.size() <= 3) {
                 bw_change_queue::drop(change, QStringLiteral("username"));
                 emit msg_display(text("username_length_warning") + QLatin1Char(' ') + username);
-            } else {
-                for (qsizetype at = user_list.find(bw_user_list::uf_username, username); at >= 0;
-                     at = user_list.find(bw_user_list::uf_username, username, at + 1))
-                    if (!user_list.is(at, bw_user_list::uf_bwid, change.bwid)) {
-                        bw_change_queue::drop(change, QStringLiteral("username"));
-                        emit msg_display(text("username_not_unique_warning") + QLatin1Char(' ')
-                                         + user_list.text(at, bw_user_list::uf_first_name) + QLatin1Char(' ')
-                                         + user_list.text(at, bw_user_list::uf_last_name));
-                    }
+            } else if (const QString taken = username_taken(username, change.bwid); !taken.isEmpty()) {
+                // Checked as things stand now: a notice may have given it
+                // to another user since, or another of the queue takes it.
+                bw_change_queue::drop(change, QStringLiteral("username"));
+                emit msg_display(taken);
             }
         }
         if (change.change_list.contains(QStringLiteral("<tag>password</tag>"))
@@ -769,7 +792,10 @@ void bw_page_users::save_answered(bool confirmed, const QList<s_change> &unanswe
                 if (bw_change_queue::queued_value(change_queue, change.bwid, tag, queued))
                     continue;
                 const QString value = change.change_data.get_string(tag);
-                if (bw_save_wait::holds_sent(user_record(change.bwid).get_string(tag), value))
+                // Refused or unanswered, only the very value stored needs no
+                // change again: one the station holds in another form is
+                // not the user's edit.
+                if (user_record(change.bwid).get_string(tag) == value)
                     continue;
                 QString base;
                 const bool based = bw_change_queue::queued_value(bases, change.bwid, tag, base);

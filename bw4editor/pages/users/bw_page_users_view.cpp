@@ -209,20 +209,17 @@ QList<std::pair<QString, QString>> bw_page_users::group_rows(const QString &acco
     const QString key = QStringLiteral("g\n") + account_id;
     if (const auto cached = list_rows_cache.constFind(key); cached != list_rows_cache.cend())
         return cached.value();
-    QList<std::pair<QString, QString>> entries;  // (name, id), sorted by name
+    QList<std::pair<QString, QString>> rows;  // (id, name), by name as the tables order names
     if (usergroups_db) {
         for (qint64 row = 0; row < usergroups_db->max_records; ++row) {
             const bw_string record(usergroups_db->get_record_at(row));
             const QString bwid = record.get_string(QStringLiteral("bwid"));
             if (!bwid.isEmpty()
                 && bw_page_rules::belongs_to_account(record.get_string(QStringLiteral("account_id")), account_id))
-                entries.append({record.get_string(QStringLiteral("name")), bwid});
+                rows.append({bwid, record.get_string(QStringLiteral("name"))});
         }
     }
-    std::sort(entries.begin(), entries.end());
-    QList<std::pair<QString, QString>> rows;
-    for (const auto &[name, id] : std::as_const(entries))
-        rows.append({id, name});
+    bw_page_rules::sort_by_name(rows);
     list_rows_cache.insert(key, rows);
     return rows;
 }
@@ -234,7 +231,7 @@ QList<std::pair<QString, QString>> bw_page_users::content_rows(const QString &ac
     const QString key = QStringLiteral("c\n%1\n").arg(type) + account_id;
     if (const auto cached = list_rows_cache.constFind(key); cached != list_rows_cache.cend())
         return cached.value();
-    QList<std::pair<QString, QString>> entries;  // (name, id), sorted by name
+    QList<std::pair<QString, QString>> rows;  // (id, name), by name as the tables order names
     if (content_db && type >= ut_candidate && type <= ut_learning_manager) {
         for (qint64 row = 0; row < content_db->max_records; ++row) {
             const bw_string record(content_db->get_record_at(row));
@@ -243,13 +240,10 @@ QList<std::pair<QString, QString>> bw_page_users::content_rows(const QString &ac
                 || !bw_page_rules::belongs_to_account(record.get_string(QStringLiteral("account_id")), account_id)
                 || record.get_string(QLatin1String(access[type])) != QLatin1String("see_individual_membership"))
                 continue;
-            entries.append({record.get_string(QStringLiteral("name")), bwid});
+            rows.append({bwid, record.get_string(QStringLiteral("name"))});
         }
     }
-    std::sort(entries.begin(), entries.end());
-    QList<std::pair<QString, QString>> rows;
-    for (const auto &[name, id] : std::as_const(entries))
-        rows.append({id, name});
+    bw_page_rules::sort_by_name(rows);
     list_rows_cache.insert(key, rows);
     return rows;
 }
@@ -366,6 +360,37 @@ QString bw_page_users::field_caption(const QString &tag, const QString &id, cons
         return (caption.isEmpty() ? tag : caption) + QStringLiteral(": ") + name;
     }
     return caption.isEmpty() ? tag : caption;
+}
+
+bw_taken_names::s_sources bw_page_users::username_sources() const
+{
+    return {QStringLiteral("username"),
+            {&change_queue, &save_answer->sent},
+            [this](const QString &name, const QString &except) {
+                for (qsizetype at = user_list.find(bw_user_list::uf_username, name); at >= 0;
+                     at = user_list.find(bw_user_list::uf_username, name, at + 1))
+                    if (!user_list.is(at, bw_user_list::uf_bwid, except))
+                        return true;
+                return false;
+            }};
+}
+
+QString bw_page_users::username_taken(const QString &username, const QString &bwid) const
+{
+    QString renamed;
+    const bw_taken_names::e_holder holder = taken_usernames.holder(username, bwid, username_sources(), &renamed);
+    if (holder == bw_taken_names::th_free)
+        return QString();
+    if (holder == bw_taken_names::th_stored) {
+        for (qsizetype at = user_list.find(bw_user_list::uf_username, username); at >= 0;
+             at = user_list.find(bw_user_list::uf_username, username, at + 1))
+            if (!user_list.is(at, bw_user_list::uf_bwid, bwid))
+                return text("username_not_unique_warning") + QLatin1Char(' ')
+                       + user_list.text(at, bw_user_list::uf_first_name) + QLatin1Char(' ')
+                       + user_list.text(at, bw_user_list::uf_last_name);
+    }
+    return text("username_taken_warning") + QLatin1Char(' ')
+           + bw_taken_names::words(spec, holder, renamed.isEmpty() ? QString() : shown_user_words(renamed));
 }
 
 QString bw_page_users::user_words(const QString &bwid) const

@@ -21,6 +21,12 @@ bool centred(int column)
 
 bw_users_found_model::bw_users_found_model(QObject *parent) : QAbstractTableModel(parent) {}
 
+void bw_users_found_model::titles_changed()
+{
+    if (!found.isEmpty())
+        emit dataChanged(index(0, type_column), index(int(found.size()) - 1, type_column), {Qt::DisplayRole});
+}
+
 void bw_users_found_model::set_list(const bw_user_list *list, const QList<QString> *type_titles)
 {
     beginResetModel();
@@ -267,6 +273,8 @@ QVariant bw_users_found_model::data(const QModelIndex &index, int role) const
 QVariant bw_users_found_model::headerData(int section, Qt::Orientation orientation, int role) const
 {
     // The headings across; the rows have none of their own.
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && header_tips.contains(section))
+        return header_tips.value(section);
     if (orientation == Qt::Vertical || role != Qt::DisplayRole || section < 0 || section >= header_texts.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     return header_texts.value(section);

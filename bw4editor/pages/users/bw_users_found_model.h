@@ -2,6 +2,7 @@
 #define BW_USERS_FOUND_MODEL_H
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,8 +48,12 @@ public:
     // The users the rows are places in, and the types' titles by number:
     // the page's own, set to none before they go.
     void set_list(const bw_user_list *users, const QList<QString> *type_titles);
+    // The types' titles changed: the type cells are drawn anew.
+    void titles_changed();
     void set_rows(QList<s_found_user_row> rows);
     void set_headers(const QStringList &headers);
+    // The tip a column's heading shows.
+    void set_header_tip(int section, const QString &tip) { header_tips.insert(section, tip); }
 
     const s_found_user_row &row(int row) const { return found.at(row); }
     QString bwid(int row) const;
@@ -124,6 +129,7 @@ private:
     QList<s_found_user_row> found;
     QStringList shared_texts;
     QStringList header_texts;
+    QHash<int, QString> header_tips;
     int held = 0;
 };
 

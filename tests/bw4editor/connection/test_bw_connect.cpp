@@ -243,7 +243,9 @@ void test_bw_connect::new_content_and_screens()
     connection->send(QStringLiteral("<cmd>editor_new_content</cmd><new_content><name>Quiz</name>"
                                     "<first_bw_screen><title>One</title></first_bw_screen></new_content>"),
                      20000);
-    QCOMPARE(order, QStringList({"change:content_records", "change:content_edit", "available:new_content_feedback"}));
+    // Answered once the tables hold it, and settled at once: nothing more comes.
+    QCOMPARE(order, QStringList({"change:content_records", "change:content_edit", "available:new_content_feedback",
+                                 "available:request_answered", "available:request_settled"}));
     const bw_string content_notice(notices[0].first());
     const QString content_id = content_notice.get_string(QStringLiteral("bwid"));
     QCOMPARE(content_notice.get_string(QStringLiteral("tags_changed.tag")), QStringLiteral("create"));
@@ -258,14 +260,15 @@ void test_bw_connect::new_content_and_screens()
     // Without a first screen: one notice and the feedback.
     order.clear();
     connection->send(QStringLiteral("<cmd>editor_new_content</cmd><new_content><name>Empty</name></new_content>"), 20000);
-    QCOMPARE(order, QStringList({"change:content_records", "available:new_content_feedback"}));
+    QCOMPARE(order, QStringList({"change:content_records", "available:new_content_feedback",
+                                 "available:request_answered", "available:request_settled"}));
 
     order.clear();
     notices.clear();
     connection->send(QStringLiteral("<cmd>editor_c_edit_create_screen</cmd><new_screen_data><title>Two</title>"
                                     "</new_screen_data>"),
                      20000);
-    QCOMPARE(order, QStringList{"change:content_edit"});
+    QCOMPARE(order, QStringList({"change:content_edit", "available:request_answered", "available:request_settled"}));
     const bw_string screen_notice(notices[0].first());
     QVERIFY(!connection->content_edit->get_record(screen_notice.get_string(QStringLiteral("bwid"))).isEmpty());
     QCOMPARE(screen_notice.get_string(QStringLiteral("data_changed.title")), QStringLiteral("Two"));

@@ -8,6 +8,7 @@
 #include "bw_test_main.h"
 
 #include "bw4editor/connection/bw_connect.h"
+#include "core/text/bw_request_answer.h"
 #include "bw_test.h"
 
 namespace {
@@ -122,6 +123,8 @@ private slots:
     void text_that_is_no_reply_is_not_kept();
     void reply_kinds_data();
     void reply_kinds();
+    void a_reply_answers_its_own_request_data();
+    void a_reply_answers_its_own_request();
     void session_ended_by_the_station_data();
     void session_ended_by_the_station();
     void station_error_fails_a_running_download();
@@ -553,6 +556,86 @@ void test_bw_connect_protocol::reply_kinds()
     QCOMPARE(connection->contact_deadline > deadline.addSecs(100), renewed);
     QCOMPARE(connection->activity_timer->isActive(), restarted);
     QCOMPARE(connection->state, cs_connected);
+}
+
+void test_bw_connect_protocol::a_reply_answers_its_own_request_data()
+{
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<QStringList>("ended");
+    QTest::addColumn<QStringList>("waiting");
+    const QString change = QStringLiteral("<cmd>editor_users_change</cmd><user0>a</user0>");
+    const QString create = QStringLiteral("<cmd>editor_new_users</cmd><user>b</user>");
+    const QString groups = QStringLiteral("<cmd>editor_user_groups_change</cmd><group0>c</group0>");
+    const QString stay = QStringLiteral("<cmd>stay_alive</cmd><editor_sync_data><asked>1</asked></editor_sync_data>");
+    const QString update = QStringLiteral("<cmd>sync_update</cmd><bw_data></bw_data>");
+    // The station answers the first change, then notifies its data before
+    // it answers the second: the notice answers nothing.
+    QTest::newRow("a notice between two answers")
+        << QStringList{change, create}
+        << QStringList{QStringLiteral("<cmd>command_received</cmd>"), update, QStringLiteral("<cmd>db_users_created</cmd>")}
+        << QStringList{QStringLiteral("answered editor_users_change"), QStringLiteral("answered editor_new_users")}
+        << QStringList();
+    QTest::newRow("a notice only") << QStringList{change, create}
+                                   << QStringList{QStringLiteral("<cmd>command_received</cmd>"), update,
+                                                  QStringLiteral("<cmd>db_user_log_on</cmd>")}
+                                   << QStringList{QStringLiteral("answered editor_users_change")}
+                                   << QStringList{QStringLiteral("editor_new_users")};
+    // Within a kind, in the order the station answers.
+    QTest::newRow("two of one kind")
+        << QStringList{change, groups} << QStringList{QStringLiteral("<cmd>command_received</cmd>")}
+        << QStringList{QStringLiteral("answered editor_users_change")} << QStringList{QStringLiteral("editor_user_groups_change")};
+    // A refusal answers the request it names.
+    QTest::newRow("the second refused")
+        << QStringList{change, groups}
+        << QStringList{QStringLiteral("<cmd>error</cmd><explanation>editor_user_groups_change: the name is taken</explanation>")}
+        << QStringList{QStringLiteral("refused editor_user_groups_change")} << QStringList{QStringLiteral("editor_users_change")};
+    // A read's answer is no change's.
+    QTest::newRow("a sync behind a change")
+        << QStringList{change, stay} << QStringList{update, QStringLiteral("<cmd>command_received</cmd>")}
+        << QStringList{QStringLiteral("answered editor_users_change")} << QStringList();
+    QTest::newRow("a sync's answer only")
+        << QStringList{change, stay} << QStringList{QStringLiteral("<cmd>stay_alive_acknowleged</cmd>")}
+        << QStringList() << QStringList{QStringLiteral("editor_users_change")};
+}
+
+void test_bw_connect_protocol::a_reply_answers_its_own_request()
+{
+    QFETCH(QStringList, requests);
+    QFETCH(QStringList, replies);
+    QFETCH(QStringList, ended);
+    QFETCH(QStringList, waiting);
+    connected_in_plain();
+    QSignalSpy available(connection, &bw_connect::data_available_signal);
+    for (const QString &request : std::as_const(requests)) {
+        connection->send(request, 20000);
+        QCOMPARE(station->command(), request);
+    }
+    // Each reply on its own write, read before the next comes.
+    for (const QString &each : std::as_const(replies)) {
+        QSignalSpy read(connection->socket, &QIODevice::readyRead);
+        station->write(reply(each));
+        QTRY_VERIFY(!read.isEmpty() && connection->receive_buffer.isEmpty());
+    }
+    QStringList told;
+    for (const QList<QVariant> &signal : std::as_const(available)) {
+        const QString kind = signal.at(0).toString();
+        QString message = signal.at(1).toString();
+        if (QString why; kind == QLatin1String(bw_request_answer::refused))
+            QVERIFY(bw_request_answer::read_refused(signal.at(1).toString(), message, why));
+        else if (kind != QLatin1String(bw_request_answer::answered))
+            continue;
+        QVERIFY2(requests.contains(message), qPrintable(message));
+        told << kind.section(QLatin1Char('_'), 1) + QLatin1Char(' ') + bw_string(message).get_string(QStringLiteral("cmd"));
+    }
+    QCOMPARE(told, ended);
+    QStringList still;
+    for (const s_sent_request &request : std::as_const(connection->unanswered))
+        if (requests.contains(request.message))
+            still << bw_string(request.message).get_string(QStringLiteral("cmd"));
+    QCOMPARE(still, waiting);
+    // The station's silence is awaited for what it has yet to answer.
+    QCOMPARE(connection->reply_timer->isActive(), !connection->unanswered.isEmpty());
 }
 
 void test_bw_connect_protocol::session_ended_by_the_station_data()

@@ -97,6 +97,13 @@ QStringList kept_files(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("kept_changes_*")}, QDir::Files);
 }
 
+// The first kept file of the folder, deciphered.
+QString kept_text_of(const QString &folder)
+{
+    QFile file(folder + kept_files(folder).value(0));
+    return file.open(QIODevice::ReadOnly) ? bw_test::decipher(file.readAll()) : QString();
+}
+
 quint16 closed_port()
 {
     QTcpServer probe;
@@ -143,6 +150,7 @@ private slots:
     void a_new_record_unanswered_when_the_connection_goes_is_made_once();
     void kept_changes_belong_to_their_station_and_user();
     void two_editors_on_one_store_send_a_kept_change_once();
+    void every_change_on_its_way_is_held_until_its_own_answer();
     void station_closing_after_a_reply_data();
     void station_closing_after_a_reply();
     void content_download_stays_in_own_folder();
@@ -1005,7 +1013,7 @@ void test_bw_connect_station::a_change_unanswered_when_the_connection_goes()
     }
     const QString told = name + QStringLiteral(" - ") + label(QStringLiteral("unsure_change_warning"))
                          + QStringLiteral("\n- ") + label(QStringLiteral("sent_editor_users_change"))
-                         + QStringLiteral(": manager Fixture");
+                         + QStringLiteral(": manager Fixture (last name \"Unsure\")");
     QTRY_VERIFY(!warnings.isEmpty());
     QStringList texts;
     for (const QList<QVariant> &warning : std::as_const(warnings))
@@ -1191,11 +1199,7 @@ void test_bw_connect_station::two_editors_on_one_store_send_a_kept_change_once()
     for (int tick = 0; tick < bw_connect::visible_ticks_limit && holding->state != cs_disconnected; ++tick)
         QMetaObject::invokeMethod(holding.get(), "visible_timer_slot");
     QVERIFY2(bw_test::wait_until([&] { return holding->state == cs_disconnected; }), qPrintable(QString::number(holding->state)));
-    QVERIFY2(bw_test::decipher([&] {
-                 QFile file(folder + kept_files(folder).value(0));
-                 return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-             }()).contains(QStringLiteral("<left>1</left>")),
-             "the mark of the change sent is taken back");
+    QVERIFY2(kept_text_of(folder).contains(QStringLiteral("<left>1</left>")), "the mark of the change sent is taken back");
 
     // The next start, while the sender's answer never came: a change marked
     // as gone is told at the log-on, and waits for nothing before it.
@@ -1205,9 +1209,73 @@ void test_bw_connect_station::two_editors_on_one_store_send_a_kept_change_once()
     QVERIFY(log_on_and_download(next.get()));
     QVERIFY(answered_after_all(station, next.get()));
     QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
-    QVERIFY(std::any_of(told.cbegin(), told.cend(), [&](const QList<QVariant> &words) {
-        return words.at(0).toString().contains(label(QStringLiteral("kept_unsure_warning")));
-    }));
+    // Still on its way through the connection that sent it, which lives:
+    // it is that one's to hear answered or to tell, and it stays in the store.
+    const auto told_unsure = [&](const QSignalSpy &spy) {
+        return std::count_if(spy.cbegin(), spy.cend(), [&](const QList<QVariant> &words) {
+            return words.at(0).toString().contains(label(QStringLiteral("kept_unsure_warning")))
+                   || words.at(0).toString().contains(label(QStringLiteral("unsure_change_warning")));
+        });
+    };
+    QCOMPARE(told_unsure(told), 0);
+    QVERIFY(kept_text_of(folder).contains(QStringLiteral("<left>1</left>")));
+    // Its session ends without the answer: it tells it, once, and it leaves the store.
+    QSignalSpy sender_told(connection, &bw_connect::warning_message);
+    QVERIFY(bw_test::give_up_on_station(connection));
+    QTRY_COMPARE(told_unsure(sender_told), 1);
+    QTRY_VERIFY(kept_files(folder).isEmpty());
+    QCOMPARE(told_unsure(told), 0);
+}
+
+// Two saves on their way to a station that froze at the first: each is
+// marked in the store before its bytes go, whatever else is on its way, and
+// leaves it on its own answer only. The editor gone with both unanswered, the
+// next log-on tells each by its record, field and value, and sends neither.
+void test_bw_connect_station::every_change_on_its_way_is_held_until_its_own_answer()
+{
+    start();
+    connection = make(record(station->port()));
+    QVERIFY(log_on_and_download(connection));
+    const QString folder = connection->database_cache.database_folder;
+    QVERIFY(station->misbehave(QStringLiteral("silent"), QStringLiteral("editor_users_change"), 2));
+    const QString first = QStringLiteral("<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid><change_list><tag>"
+                                         "last_name</tag></change_list><change_data><last_name>First</last_name>"
+                                         "</change_data></user0>");
+    const QString second = QStringLiteral("<cmd>editor_users_change</cmd><user0><bwid>u-manager</bwid><change_list><tag>"
+                                          "first_name</tag></change_list><change_data><first_name>Second</first_name>"
+                                          "</change_data></user0>");
+    connection->send(first, 20000);
+    QTRY_COMPARE(station->received().count(QStringLiteral("editor_users_change")), 1);
+    connection->send(second, 20000);
+    QTRY_COMPARE(station->received().count(QStringLiteral("editor_users_change")), 2);
+    // Both held, each marked as gone, with what telling it needs.
+    const QString kept = kept_text_of(folder);
+    QCOMPARE(kept.count(QStringLiteral("<left>1</left>")), 2);
+    // A notice answers neither.
+    QVERIFY(station->push(QStringLiteral("<cmd>sync_update</cmd><bw_data></bw_data>")));
+    QVERIFY(station->push(QStringLiteral("<cmd>db_user_log_on</cmd><bwid>u-000001</bwid>")));
+    QVERIFY(bw_test::wait_until([&] { return connection->server_status.live_notices.size() >= 1; }));
+    QCOMPARE(connection->unanswered.size(), 2);
+    QCOMPARE(kept_text_of(folder).count(QStringLiteral("<left>1</left>")), 2);
+    // The editor ends as a kill leaves it: nothing more is written.
+    bw_connect *gone = std::exchange(connection, nullptr);
+    gone->socket->disconnect();
+    gone->state = cs_deleted;
+    delete gone;
+    QCOMPARE(kept_text_of(folder).count(QStringLiteral("<left>1</left>")), 2);
+
+    connection = make(record(station->port()));
+    QSignalSpy told(connection, &bw_connect::warning_message);
+    QVERIFY(log_on_and_download(connection));
+    QVERIFY(answered_after_all(station, connection));
+    QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), 2);
+    QString words;
+    for (const QList<QVariant> &warning : std::as_const(told))
+        if (warning.at(0).toString().contains(label(QStringLiteral("kept_unsure_warning"))))
+            words += warning.at(0).toString();
+    QVERIFY2(words.contains(QStringLiteral("(last name \"First\")")), qPrintable(words));
+    QVERIFY2(words.contains(QStringLiteral("(first name \"Second\")")), qPrintable(words));
+    QTRY_VERIFY(kept_files(folder).isEmpty());
 }
 
 void test_bw_connect_station::station_closing_after_a_reply_data()

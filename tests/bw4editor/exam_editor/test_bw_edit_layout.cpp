@@ -25,6 +25,7 @@
 #include "bw_test_pictures.h"
 #include "bw_test_questions.h"
 #include "edit_fixture.h"
+#include "core/text/bw_request_answer.h"
 
 using edit_fixture::content;
 using edit_fixture::screen;
@@ -213,6 +214,7 @@ void test_bw_edit_layout::save_answered(QSignalSpy &sent)
     editor->update_data(QStringLiteral("<bwid>s1</bwid><tags_changed>%1</tags_changed><data_changed>%2</data_changed>")
                             .arg(block.get_string(QStringLiteral("change_list")),
                                  block.get_string(QStringLiteral("change_data"))));
+    QVERIFY(editor->request_answer(QLatin1String(bw_request_answer::answered), sent.last().at(0).toString()));
     QVERIFY(editor->awaiting_answer.isEmpty());
 }
 
@@ -991,6 +993,9 @@ void test_bw_edit_layout::a_notice_under_a_sent_list_keeps_the_objects()
         notice(newer_list);
         QCOMPARE(made(), before);
     }
+    // The station answers each save, in order.
+    for (const QList<QVariant> &message : std::as_const(sent))
+        QVERIFY(editor->request_answer(QLatin1String(bw_request_answer::answered), message.at(0).toString()));
     QVERIFY(editor->awaiting_answer.isEmpty());
     QVERIFY(editor->change_queue.isEmpty());
     QCOMPARE(listed_ids(screen->saved_record.get_string(QStringLiteral("object_list"))), shown_ids());

@@ -18,6 +18,7 @@
 #include "bw_test_questions.h"
 #include "edit_fixture.h"
 #include "core/text/bw_answer_array.h"
+#include "core/text/bw_request_answer.h"
 
 // What the editor shows of a screen is its stored record with the author's
 // pending edits laid over it, whatever comes between the edit and the save:
@@ -547,26 +548,30 @@ void test_bw_edit_pending::the_station_answers_a_save_by_its_notice_or_a_refusal
     QTest::newRow("a refusal") << true;
 }
 
-// A save is answered by the station's notice of what it sent: heard under
-// a newer edit of the same field, it is no conflict. A refused save puts
-// what it sent back in the queue, where a newer edit of a field stays the
-// one to send, and the author is told.
+// The station's notice of what a save sent, heard under a newer edit of the
+// same field, is no conflict. A refused save puts what it sent back in the
+// queue, where a newer edit of a field stays the one to send, and the author
+// is told.
 void test_bw_edit_pending::the_station_answers_a_save_by_its_notice_or_a_refusal()
 {
     QFETCH(bool, refused);
     editor->min_score_spin->setValue(4);
     editor->max_selections_spin->setValue(3);
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
     QVERIFY(editor->check_for_save(false));
+    QCOMPARE(sent.size(), 1);
     QVERIFY(editor->change_queue.isEmpty());
     editor->min_score_spin->setValue(5);
     QSignalSpy told(editor, &bw_edit::msg_display);
     if (refused) {
-        editor->save_refused(QStringLiteral("The station refused editor_c_edit_change"));
+        const QString refusal = bw_request_answer::refused_data(sent.first().first().toString(),
+                                                                QStringLiteral("The station refused editor_c_edit_change"));
+        QVERIFY(editor->request_answer(QLatin1String(bw_request_answer::refused), refusal));
         QCOMPARE(queued(*editor, QStringLiteral("s1"), QStringLiteral("min_score_limit")), QStringLiteral("5.00"));
         QCOMPARE(queued(*editor, QStringLiteral("s1"), QStringLiteral("max_selections")), QStringLiteral("3"));
         QCOMPARE(told.size(), 1);
         // Told once: the same refusal again puts back nothing more.
-        editor->save_refused(QStringLiteral("The station refused editor_c_edit_change"));
+        QVERIFY(!editor->request_answer(QLatin1String(bw_request_answer::refused), refusal));
         QCOMPARE(told.size(), 1);
         return;
     }

@@ -151,6 +151,27 @@ inline void scope_rows(const QString &record)
     }
 }
 
+// What a global edit says it left, from a page's texts: each line
+// "names|key", the key one of the edit's own reasons or of the gate's.
+inline QString left_words(const bw_string &texts, const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return QString();
+    const bw_string left(texts.get_string(QStringLiteral("global_edit_left")));
+    QString words = left.get_string(QStringLiteral("lead"));
+    for (const QString &line : lines) {
+        const QString key = line.section(QLatin1Char('|'), 1);
+        QString why = left.get_string(key);
+        if (why.isEmpty())
+            why = texts.get_string(QStringLiteral("rights_refusals.") + key);
+        words += QLatin1Char('\n')
+                 + bw_string::filled(left.get_string(QStringLiteral("line")),
+                                     {{QStringLiteral("__names__"), line.section(QLatin1Char('|'), 0, 0)},
+                                      {QStringLiteral("__why__"), why}});
+    }
+    return words;
+}
+
 }  // namespace pages_fixture
 
 #endif

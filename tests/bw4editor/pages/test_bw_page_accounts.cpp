@@ -1008,10 +1008,16 @@ void test_bw_page_accounts::global_edit()
     page.global_edit_range.set(QString(), QStringLiteral("selected"));
     bw_test::question_answerer answers({QMessageBox::Yes, QMessageBox::Yes});
     page.global_edit_change_button.push_button->click();
-    // Alpha and Beta are ticked; both hold 50 already.
+    // Alpha and Beta are ticked; both hold 50 already, and the user reads so.
     QCOMPARE(answers.asked.size(), 1);
     QCOMPARE(answers.asked.first().text, QStringLiteral("2 accounts may be changed. Go on?"));
-    QCOMPARE(fixture.said.messages.last(), page.text(QStringLiteral("global_edit_accounts_none_affected_warning")));
+    const bw_string left(page.spec.get_string(QStringLiteral("global_edit_left")));
+    QCOMPARE(fixture.said.messages.last(),
+             page.text(QStringLiteral("global_edit_accounts_none_affected_warning")) + QLatin1Char('\n')
+                 + left.get_string(QStringLiteral("lead")) + QLatin1Char('\n')
+                 + bw_string::filled(left.get_string(QStringLiteral("line")),
+                                     {{QStringLiteral("__names__"), QStringLiteral("Alpha, Beta")},
+                                      {QStringLiteral("__why__"), left.get_string(QStringLiteral("same"))}}));
     page.global_edit_numbers.spin_box->setValue(75);
     page.global_edit_change_button.push_button->click();
     QCOMPARE(answers.asked.size(), 3);

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include "bw_test_main.h"
 
+#include "core/text/bw_request_answer.h"
+
 #include "bw4editor/pages/user_groups/bw_page_user_groups.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -139,6 +141,9 @@ private slots:
     void rights_data();
     void rights();
     void account_menus();
+    void account_menus_put_numbers_as_the_tables_do();
+    void a_find_opens_on_every_account_the_user_sees_data();
+    void a_find_opens_on_every_account_the_user_sees();
     void search_criteria_data();
     void search_criteria();
     void search_limit();
@@ -330,7 +335,8 @@ void test_bw_page_user_groups::account_menus()
     fixture.accounts.store->amend_record(account(QStringLiteral("ac-t2"), QStringLiteral("Twin")));
     fixture.accounts.store->amend_record(account(QStringLiteral("ac-t1"), QStringLiteral("Twin")));
     fixture.log_on(ut_super_user);
-    const QStringList order = {QStringLiteral("Any account"), QStringLiteral("Ab1"),  QStringLiteral("Ab"),
+    // Names as the tables order them, a name before the same with a number.
+    const QStringList order = {QStringLiteral("Any account"), QStringLiteral("Ab"),   QStringLiteral("Ab1"),
                                QStringLiteral("Alpha"),       QStringLiteral("Twin"), QStringLiteral("Twin"),
                                QStringLiteral("beta")};
     QCOMPARE(fixture.combo_texts(page.find_ug_accounts), order);
@@ -340,12 +346,17 @@ void test_bw_page_user_groups::account_menus()
     QCOMPARE(page.create_account_menu.combo_box->currentIndex(), -1);
     // The view's list of accounts, filled when a group is first shown, has
     // the names of then.
-    page.update_data({QStringLiteral("accounts")}, {notice(QStringLiteral("ac-ab"), QStringLiteral("<tag>name</tag>"),
-                                                           QStringLiteral("<name>Ab renamed</name>"))});
+    // Stored first, as the connection stores a notice before it tells the pages.
+    const QString renamed =
+        notice(QStringLiteral("ac-ab"), QStringLiteral("<tag>name</tag>"), QStringLiteral("<name>Ab renamed</name>"));
+    pages_fixture::store_notice(fixture.accounts.get(), renamed);
+    page.update_data({QStringLiteral("accounts")}, {renamed});
     fixture.view(QStringLiteral("g1"));
     QCOMPARE(page.individual_accounts_box.check_list->rowCount(), 7);
     QCOMPARE(page.individual_accounts_box.check_list->item(0, 0)->text(), QStringLiteral("any_account"));
-    QCOMPARE(page.individual_accounts_box.check_list->item(2, 1)->text(), QStringLiteral("Ab renamed"));
+    // Where its new name sorts, before "Ab1".
+    QCOMPARE(page.individual_accounts_box.check_list->item(1, 0)->text(), QStringLiteral("ac-ab"));
+    QCOMPARE(page.individual_accounts_box.check_list->item(1, 1)->text(), QStringLiteral("Ab renamed"));
     QCOMPARE(page.group_list.size(), 4);
     QCOMPARE(fixture.combo_texts(page.find_ug_linked_content),
              QStringList({page.text(QStringLiteral("find_linked_content_dnm")), QStringLiteral("Borrowing survey"),
@@ -369,6 +380,77 @@ void test_bw_page_user_groups::account_menus()
         seen << g.bwid;
     QCOMPARE(seen, QStringList{QStringLiteral("g3")});
     QCOMPARE(page.individual_linked_content_box.check_list->rowCount(), 0);
+}
+
+// "Acct 9" before "Acct 10", as the tables sort them: a key that carried
+// the closing tag put "Acct 109" before "Acct 10".
+void test_bw_page_user_groups::account_menus_put_numbers_as_the_tables_do()
+{
+    groups_page fixture;
+    for (const char *number : {"10", "109", "9", "110"})
+        fixture.accounts.store->amend_record(
+            account(QStringLiteral("ac-%1").arg(QLatin1String(number)), QStringLiteral("Acct %1").arg(QLatin1String(number))));
+    fixture.log_on(ut_super_user);
+    const QStringList numbered = {QStringLiteral("Acct 9"), QStringLiteral("Acct 10"), QStringLiteral("Acct 109"),
+                                  QStringLiteral("Acct 110")};
+    for (const bw_widget *menu : {&fixture.page.find_ug_accounts, &fixture.page.create_account_menu,
+                                  &fixture.page.global_edit_account})
+        QCOMPARE(fixture.combo_texts(*menu).filter(QStringLiteral("Acct ")), numbered);
+    // A rename puts the account where its new name sorts.
+    const QString renamed =
+        notice(QStringLiteral("ac-9"), QStringLiteral("<tag>name</tag>"), QStringLiteral("<name>Acct 111</name>"));
+    pages_fixture::store_notice(fixture.accounts.get(), renamed);
+    fixture.page.update_data({QStringLiteral("accounts")}, {renamed});
+    QCOMPARE(fixture.combo_texts(fixture.page.create_account_menu).filter(QStringLiteral("Acct ")),
+             QStringList({QStringLiteral("Acct 10"), QStringLiteral("Acct 109"), QStringLiteral("Acct 110"),
+                          QStringLiteral("Acct 111")}));
+}
+
+void test_bw_page_user_groups::a_find_opens_on_every_account_the_user_sees_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("accounts");  // beside those of the fixture
+    QTest::addColumn<bool>("any_record");  // the station holds an "any_account" record
+    QTest::addColumn<int>("found");
+    QTest::newRow("super user, a few accounts") << int(ut_super_user) << 0 << false << 4;
+    QTest::newRow("super user, 400 accounts") << int(ut_super_user) << 400 << false << 404;
+    QTest::newRow("super user, the station's own any-account record") << int(ut_super_user) << 0 << true << 4;
+    QTest::newRow("database manager, 400 accounts") << int(ut_database_manager) << 400 << false << 404;
+    // One account, the own: its groups and the shared one.
+    QTest::newRow("learning manager") << int(ut_learning_manager) << 400 << false << 2;
+}
+
+// The page's first find, its account row not yet shown, finds the groups of
+// every account the user sees: a super user of a station of many accounts
+// sees groups, where the find row opened on the first account.
+void test_bw_page_user_groups::a_find_opens_on_every_account_the_user_sees()
+{
+    QFETCH(int, type);
+    QFETCH(int, accounts);
+    QFETCH(bool, any_record);
+    QFETCH(int, found);
+    groups_page fixture;
+    // "Acct 000" sorts before every account of the fixture.
+    for (int n = 0; n < accounts; ++n) {
+        const QString bwid = QStringLiteral("ac-%1").arg(n, 3, 10, QLatin1Char('0'));
+        fixture.accounts.store->amend_record(account(bwid, QStringLiteral("Acct %1").arg(n, 3, 10, QLatin1Char('0'))));
+        fixture.groups.store->amend_record(group(QStringLiteral("g-") + bwid, QStringLiteral("Group of ") + bwid,
+                                                 QStringLiteral("<a>") + bwid + QStringLiteral("</a>")));
+    }
+    if (!any_record)
+        fixture.accounts.store->delete_record(QStringLiteral("any_account"));
+    fixture.log_on(type, QString(), QStringLiteral("ac-alpha"),
+                   QStringLiteral("<number_of_users_to_return_in_a_search>5000</number_of_users_to_return_in_a_search>"));
+    bw_page_user_groups &page = fixture.page;
+    QCOMPARE(page.found_records.size(), found);
+    QCOMPARE(page.found_table->rowCount(), found);
+    const QString chosen = page.find_ug_accounts.combo_box->currentData().toString();
+    if (type >= ut_database_manager) {
+        QCOMPARE(chosen, bw_page_rules::any_account);
+        QCOMPARE(page.find_ug_accounts.combo_box->findData(bw_page_rules::any_account), 0);
+    } else {
+        QCOMPARE(page.find_ug_accounts.combo_box->findData(bw_page_rules::any_account), -1);
+    }
 }
 
 void test_bw_page_user_groups::search_criteria_data()
@@ -613,8 +695,9 @@ void test_bw_page_user_groups::a_save_unanswered_is_pending_over_the_station_s_c
     pages_fixture::store_notice(fixture.groups.get(), theirs);
     page.update_data({QStringLiteral("usergroups")}, {theirs});
     if (refused)
-        page.data_available_slot(QStringLiteral("station_error"),
-                                 QStringLiteral("<explanation>The station refused editor_user_groups_change</explanation>"));
+        page.data_available_slot(QLatin1String(bw_request_answer::refused),
+                                 bw_request_answer::refused_data(fixture.said.sent.last(),
+                                                                 QStringLiteral("The station refused editor_user_groups_change")));
     else
         page.save_answer->time_out();
 
@@ -909,8 +992,10 @@ void test_bw_page_user_groups::notices()
     QCOMPARE(page.found_model->flags(page.found_model->index(shared, 4)), Qt::NoItemFlags);
 
     // An account renamed is renamed in the menus and in its groups.
-    page.update_data({QStringLiteral("accounts")}, {notice(QStringLiteral("ac-alpha"), QStringLiteral("<tag>name</tag>"),
-                                                           QStringLiteral("<name>Alpha school</name>"))});
+    const QString renamed = notice(QStringLiteral("ac-alpha"), QStringLiteral("<tag>name</tag>"),
+                                   QStringLiteral("<name>Alpha school</name>"));
+    pages_fixture::store_notice(fixture.accounts.get(), renamed);
+    page.update_data({QStringLiteral("accounts")}, {renamed});
     QCOMPARE(page.find_ug_accounts.combo_box->itemText(0), QStringLiteral("Alpha school"));
     QCOMPARE(page.found_model->text(fixture.found_row(QStringLiteral("g1")), 4), QStringLiteral("Alpha school"));
     QCOMPARE(page.account_names.value(QStringLiteral("ac-alpha")), QStringLiteral("Alpha school"));

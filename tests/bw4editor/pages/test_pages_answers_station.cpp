@@ -181,6 +181,8 @@ private slots:
     void another_editors_save_under_an_edit_is_asked_about();
     void a_deletion_under_an_edit_is_told_data();
     void a_deletion_under_an_edit_is_told();
+    void a_deletion_under_a_save_on_its_way_is_told_data();
+    void a_deletion_under_a_save_on_its_way_is_told();
     void a_deletion_takes_the_record_off_the_page_data();
     void a_deletion_takes_the_record_off_the_page();
     void a_refused_save_is_a_pending_change_again_data();
@@ -781,6 +783,52 @@ void test_pages_answers_station::a_deletion_under_an_edit_is_told()
     QVERIFY(station->record(table_of(w), bwid).isEmpty());
 }
 
+void test_pages_answers_station::a_deletion_under_a_save_on_its_way_is_told_data()
+{
+    QTest::addColumn<int>("where");
+    for (int where : {w_groups_view, w_users_panel, w_content_view})
+        QTest::newRow(where_names[where]) << where;
+}
+
+// The station deletes a record whose save is on its way, unanswered: the
+// user reads at once that the save's change went with the record, and
+// nothing waits for its answer any longer.
+void test_pages_answers_station::a_deletion_under_a_save_on_its_way_is_told()
+{
+    QFETCH(int, where);
+    const e_where w = e_where(where);
+    const int n = ++made;
+    const QString bwid = make_and_open(w, n);
+    QVERIFY(!bwid.isEmpty());
+    if (QTest::currentTestFailed())
+        return;
+    const QString mine = value_of(w, QStringLiteral("Mine"), n);
+    type(w, bwid, mine);
+    // Its answer is held until the deletion has been heard.
+    QVERIFY(station->misbehave(QStringLiteral("held"), command_of(w)));
+    save_button(w)->click();
+    bw_save_answer *wait = w == w_content_view ? editor->content_page()->save_answer
+                           : w == w_groups_view ? dock->user_groups_page->save_answer
+                                                : dock->users_page->save_answer;
+    QTRY_VERIFY(station->received().count(command_of(w)) > 0);
+    QVERIFY(wait->waiting());
+    told.clear();
+    QVERIFY(station->remove(table_of(w), bwid));
+    const QString lead = bw_string(dock->users_page->spec.get_string(bw_page_rules::refusals_element))
+                             .get_string(QStringLiteral("deleted_on_its_way"));
+    QVERIFY(!lead.isEmpty());
+    QVERIFY2(synced_until([&] { return told.join(QLatin1Char('\n')).contains(lead); }),
+             qPrintable(told.join(QLatin1Char('\n'))));
+    QVERIFY(!wait->waiting());
+    QVERIFY(wait->sent.isEmpty());
+    QVERIFY(!pending(w, bwid, mine));
+    // The answer that comes late settles nothing more.
+    QVERIFY(station->command(QStringLiteral("<cmd>release</cmd>")));
+    QVERIFY(synced_until([&] { return editor->connection->unanswered.isEmpty(); }));
+    QVERIFY(!wait->waiting());
+    QVERIFY(!pending(w, bwid, mine));
+}
+
 void test_pages_answers_station::a_deletion_takes_the_record_off_the_page_data()
 {
     QTest::addColumn<int>("where");
@@ -822,30 +870,39 @@ void test_pages_answers_station::a_refused_save_is_a_pending_change_again_data()
 {
     QTest::addColumn<int>("where");
     QTest::addColumn<QString>("answer");  // "refused" or "none": never answered
+    QTest::addColumn<bool>("case_only");  // the edit changes the letters' case only
     for (int where : {w_groups_view, w_groups_cell, w_accounts_view, w_accounts_cell, w_users_panel, w_content_view})
         QTest::newRow(qPrintable(QStringLiteral("%1, refused").arg(QLatin1String(where_names[where]))))
-            << where << "refused";
+            << where << "refused" << false;
     for (int where : {w_groups_view, w_accounts_cell, w_content_view})
         QTest::newRow(qPrintable(QStringLiteral("%1, never answered").arg(QLatin1String(where_names[where]))))
-            << where << "none";
+            << where << "none" << false;
+    // A value that only looks like the stored one confirms nothing.
+    for (int where : {w_groups_view, w_users_panel, w_content_view, w_settings})
+        QTest::newRow(qPrintable(QStringLiteral("%1, case only, refused").arg(QLatin1String(where_names[where]))))
+            << where << "refused" << true;
 }
 
 void test_pages_answers_station::a_refused_save_is_a_pending_change_again()
 {
     QFETCH(int, where);
     QFETCH(QString, answer);
+    QFETCH(bool, case_only);
     const e_where w = e_where(where);
     const int n = ++made;
     const QString bwid = make_and_open(w, n);
     QVERIFY(!bwid.isEmpty());
     if (QTest::currentTestFailed())
         return;
-    const QString typed = value_of(w, QStringLiteral("Typed"), n);
-    const QString start = value_of(w, QStringLiteral("Station"), n);
+    const QString start = w == w_settings ? held(w, bwid) : value_of(w, QStringLiteral("Station"), n);
+    const QString typed = case_only ? start.toUpper() : value_of(w, QStringLiteral("Typed"), n);
+    QVERIFY(typed != start);
     type(w, bwid, typed);
     told.clear();
     const bool refused = answer == QLatin1String("refused");
-    QVERIFY(station->misbehave(refused ? QStringLiteral("refuse") : QStringLiteral("silent"), command_of(w)));
+    // Never answered in time: the answer is held past the page's wait, and
+    // comes late (a station answers every request, in order).
+    QVERIFY(station->misbehave(refused ? QStringLiteral("refuse") : QStringLiteral("held"), command_of(w)));
     save_button(w)->click();
     QVERIFY(!pending(w, bwid, typed));
     if (refused) {
@@ -858,6 +915,7 @@ void test_pages_answers_station::a_refused_save_is_a_pending_change_again()
                                                     : dock->accounts_page->save_answer;
         QVERIFY(wait->waiting());
         wait->time_out();
+        QVERIFY(station->release());
     }
     // The user's value stands in the field and waits to be saved; Save is
     // offered, and the user reads why.
@@ -868,14 +926,24 @@ void test_pages_answers_station::a_refused_save_is_a_pending_change_again()
         QCOMPARE(held(w, bwid), start);
     QVERIFY(save_button(w)->isEnabled());
     const bw_string conflict_texts(bw_string(dock->users_page->spec.get_string(QStringLiteral("page_conflicts"))));
-    const QString said = refused ? conflict_texts.get_string(QStringLiteral("save_refused")).section(QStringLiteral("__why__"), 0, 0)
-                                 : conflict_texts.get_string(QStringLiteral("save_not_confirmed"));
+    const QString said = w == w_settings ? dock->database_page->spec.get_string(QStringLiteral("db_settings_refused"))
+                                               .section(QStringLiteral("__why__"), 0, 0)
+                         : refused ? conflict_texts.get_string(QStringLiteral("save_refused")).section(QStringLiteral("__why__"), 0, 0)
+                                   : conflict_texts.get_string(QStringLiteral("save_not_confirmed"));
     QVERIFY(!said.isEmpty());
     const QString words = told.join(QLatin1Char('\n'));
     QVERIFY2(words.contains(said), qPrintable(words));
     if (refused)
         QVERIFY2(words.contains(QStringLiteral("The station refused ") + command_of(w)), qPrintable(words));
 
+    if (w == w_settings) {
+        // Saved again, the station holds it.
+        save_button(w)->click();
+        QVERIFY(synced_until([&] {
+            return held(w, bwid) == typed && !dock->database_page->has_changes() && dock->database_page->sent_values.isEmpty();
+        }));
+        return;
+    }
     // Leaving the record asks; Yes saves it, and the station holds it.
     bw_test::question_answerer yes(QMessageBox::Yes);
     switch (w) {

@@ -751,9 +751,9 @@ void test_saves_send_what_pages_show::a_settings_save_is_told_by_its_own_answer_
     QTest::newRow("refused") << QStringLiteral("refuse");
 }
 
-// A save of the settings is told once its own values come back, and not by
-// another setting the station announces meanwhile; a save refused or never
-// answered is told so, and the edit still waits to be saved.
+// A save of the settings is told once its own answer comes, and not by
+// another setting the station announces meanwhile; a save refused is told
+// so, and the edit still waits to be saved.
 void test_saves_send_what_pages_show::a_settings_save_is_told_by_its_own_answer()
 {
     QFETCH(QString, answer);
@@ -773,7 +773,9 @@ void test_saves_send_what_pages_show::a_settings_save_is_told_by_its_own_answer(
                            QStringLiteral("dd MMMM ") + n));
     const qsizetype told_before = session->told.size();
     const QString saved = page->spec.get_string(QStringLiteral("db_settings_saved"));
-    const QString not_confirmed = page->spec.get_string(QStringLiteral("db_settings_not_confirmed"));
+    // Refused, the user reads the station's refusal.
+    const QString not_confirmed = page->spec.get_string(QStringLiteral("db_settings_refused")).section(QStringLiteral("__why__"), 0, 0);
+    QVERIFY(!not_confirmed.isEmpty());
     QVERIFY(page->check_for_save(false));
     if (answer.isEmpty()) {
         QVERIFY2(synced_until([&] { return page->db_settings.get_string(QStringLiteral("organisation")) == typed; }),
@@ -790,7 +792,9 @@ void test_saves_send_what_pages_show::a_settings_save_is_told_by_its_own_answer(
         }));
         // The other setting's arrival confirms nothing.
         QVERIFY2(!session->told.mid(told_before).contains(saved), qPrintable(session->told.join(QLatin1Char('|'))));
-        QVERIFY(bw_test::wait_until([&] { return session->told.mid(told_before).contains(not_confirmed); }));
+        QVERIFY(bw_test::wait_until([&] {
+            return session->told.mid(told_before).join(QLatin1Char('\n')).contains(not_confirmed);
+        }));
         QVERIFY(!session->told.mid(told_before).contains(saved));
         QCOMPARE(line->text(), typed);
         QVERIFY(page->has_changes());

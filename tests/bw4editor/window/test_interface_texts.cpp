@@ -699,9 +699,10 @@ void test_interface_texts::the_users_page_finds_every_text()
         QVERIFY(!page.users_tabs->tabText(tab).isEmpty());
         blank << empty_captions(page.users_tabs->widget(tab));
     }
-    // The tick-all column's heading is a blank by design: its boxes say what it is.
-    blank.removeIf([](const QString &fault) { return fault.endsWith(QStringLiteral("/bw_table_view column 1")); });
-    QCOMPARE(page.users_table->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral(" "));
+    // The tick column is headed, and its heading's tip says what the ticks do.
+    QCOMPARE(page.users_table->model()->headerData(1, Qt::Horizontal).toString(),
+             shipped.get_string(QStringLiteral("found_tick_column.label")));
+    QVERIFY(!page.users_table->model()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
     const QStringList unanswered = bw_string::unanswered_lookups();
     QVERIFY2(unanswered.isEmpty(), qPrintable(listed(unanswered)));
     QVERIFY2(blank.isEmpty(), qPrintable(listed(blank)));

@@ -1843,6 +1843,7 @@ void test_bw_page_content::global_edit_asks_and_queues_data()
     QTest::addColumn<QList<int>>("counts");   // the numbers the questions name
     QTest::addColumn<QStringList>("queue");
     QTest::addColumn<QString>("message");     // the last spec key shown, or none
+    QTest::addColumn<QStringList>("left");    // what it left and why: "names|key of the reason"
     const auto rec = [](int n, int kind, int status, const QString &more) {
         return content(QStringLiteral("c-%1").arg(n), QStringLiteral("N%1").arg(n), kind, status, acc1 + more);
     };
@@ -1857,48 +1858,52 @@ void test_bw_page_content::global_edit_asks_and_queues_data()
     const int no = QMessageBox::No;
     const QStringList none;
     QTest::newRow("ten taken, four have it") << int(ut_super_user) << QString() << ten << "set_status" << "1" << none
-                                             << yes << QList<int>{10, 6} << six << QString();
+                                             << yes << QList<int>{10, 6} << six << QString()
+                                             << QStringList{"N0, N1, N2, N3|same"};
     QTest::newRow("no at the first question") << int(ut_super_user) << QString() << ten << "set_status" << "1"
-                                              << none << no << QList<int>{10} << none << QString();
+                                              << none << no << QList<int>{10} << none << QString() << none;
     const QStringList unpublished{rec(1, 1, 0, QString()), rec(2, 2, 0, QString()), rec(3, 0, 0, QString()),
                                   rec(4, 4, 0, QString())};
     QTest::newRow("active needs publishing") << int(ut_super_user) << QString() << unpublished << "set_status" << "1"
                                              << none << yes << QList<int>{4, 2}
-                                             << QStringList{"c-3 status=1", "c-4 status=1"} << QString();
+                                             << QStringList{"c-3 status=1", "c-4 status=1"} << QString()
+                                             << QStringList{"N1, N2|not_published"};
     QTest::newRow("so does active but closed")
         << int(ut_super_user) << QString() << unpublished << "set_status" << "2" << none << yes << QList<int>{4, 2}
-        << QStringList{"c-3 status=2", "c-4 status=2"} << QString();
+        << QStringList{"c-3 status=2", "c-4 status=2"} << QString() << QStringList{"N1, N2|not_published"};
     QTest::newRow("inactive is always allowed")
         << int(ut_super_user) << QString() << unpublished << "set_status" << "-1" << none << yes << QList<int>{4, 4}
-        << QStringList{"c-1 status=-1", "c-2 status=-1", "c-3 status=-1", "c-4 status=-1"} << QString();
+        << QStringList{"c-1 status=-1", "c-2 status=-1", "c-3 status=-1", "c-4 status=-1"} << QString() << none;
     QTest::newRow("a manager keeps courses and messages")
         << int(ut_database_manager) << "<global_edit>1</global_edit>" << unpublished << "set_type" << "3" << none
-        << yes << QList<int>{4, 2} << QStringList{"c-1 c_type=3", "c-2 c_type=3"} << QString();
+        << yes << QList<int>{4, 2} << QStringList{"c-1 c_type=3", "c-2 c_type=3"} << QString()
+        << QStringList{"N3, N4|super_user_kind"};
     QTest::newRow("a manager cannot make a message")
         << int(ut_database_manager) << "<global_edit>1</global_edit>" << unpublished << "set_type" << "4" << none
-        << yes << QList<int>{4} << none << "global_edit_content_none_affected_warning";
+        << yes << QList<int>{4} << none << "global_edit_content_none_affected_warning"
+        << QStringList{"N1, N2, N3|super_user_kind", "N4|same"};
     QTest::newRow("a super user changes any kind")
         << int(ut_super_user) << QString() << unpublished << "set_type" << "4" << none << yes << QList<int>{4, 3}
-        << QStringList{"c-1 c_type=4", "c-2 c_type=4", "c-3 c_type=4"} << QString();
+        << QStringList{"c-1 c_type=4", "c-2 c_type=4", "c-3 c_type=4"} << QString() << QStringList{"N4|same"};
     QTest::newRow("one account replaces several")
         << int(ut_super_user) << QString()
         << QStringList{content("c-1", "N1", 1, 0, "<account_id><a>ac-1</a><a>ac-12</a></account_id>"),
                        content("c-2", "N2", 1, 0, "<account_id><a>ac-12</a></account_id>")}
         << "set_account" << "ac-12" << none << yes << QList<int>{2, 1}
-        << QStringList{"c-1 account_id=<a>ac-12</a>"} << QString();
+        << QStringList{"c-1 account_id=<a>ac-12</a>"} << QString() << QStringList{"N2|same"};
     QTest::newRow("ticked rows only") << int(ut_super_user) << QString() << ten << "set_status" << "-1"
                                       << QStringList{"N2", "N7"} << yes << QList<int>{2, 2}
-                                      << QStringList{"c-2 status=-1", "c-7 status=-1"} << QString();
+                                      << QStringList{"c-2 status=-1", "c-7 status=-1"} << QString() << none;
     QTest::newRow("nothing ticked") << int(ut_super_user) << QString() << ten << "set_status" << "-1"
                                     << QStringList{""} << yes << QList<int>{} << none
-                                    << "global_edit_number_of_selected_content_affected_warning";
+                                    << "global_edit_number_of_selected_content_affected_warning" << none;
     QTest::newRow("an empty table") << int(ut_super_user) << QString() << QStringList{} << "set_status" << "-1"
                                     << QStringList{""} << yes << QList<int>{} << none
-                                    << "global_edit_number_of_found_content_affected_warning";
+                                    << "global_edit_number_of_found_content_affected_warning" << none;
     // Told why, in the words of the rights' refusals.
     QTest::newRow("a manager without the right") << int(ut_database_manager) << QString() << ten << "set_status"
                                                  << "-1" << none << yes << QList<int>{} << none
-                                                 << "rights_refusals.edit_rs.global_edit";
+                                                 << "rights_refusals.edit_rs.global_edit" << none;
 }
 
 void test_bw_page_content::global_edit_asks_and_queues()
@@ -1913,6 +1918,7 @@ void test_bw_page_content::global_edit_asks_and_queues()
     QFETCH(QList<int>, counts);
     QFETCH(QStringList, queue);
     QFETCH(QString, message);
+    QFETCH(QStringList, left);
     page_fixture fixture(records);
     fixture.page->show();
     fixture.log_on(e_user_type(type), user(QStringLiteral("ac-1"), rights));
@@ -1968,11 +1974,15 @@ void test_bw_page_content::global_edit_asks_and_queues()
             said << shown;
     QVERIFY(message.isEmpty() || !page.spec.get_string(message).isEmpty());
     const QString refusal = QStringLiteral("rights_refusals.");
-    const QString expected = message.startsWith(refusal)
-                                 ? page.spec.get_string(refusal + QStringLiteral("lead")) + QLatin1Char(' ')
-                                       + page.spec.get_string(message)
-                                 : page.spec.get_string(message);
-    QCOMPARE(said, message.isEmpty() ? QStringList() : QStringList{expected});
+    QString expected = message.startsWith(refusal)
+                           ? page.spec.get_string(refusal + QStringLiteral("lead")) + QLatin1Char(' ')
+                                 + page.spec.get_string(message)
+                           : page.spec.get_string(message);
+    // What it left, and why, after what it says, or alone.
+    const QString left_words = pages_fixture::left_words(page.spec, left);
+    if (!left_words.isEmpty())
+        expected += (expected.isEmpty() ? QString() : QStringLiteral("\n")) + left_words;
+    QCOMPARE(said, expected.isEmpty() ? QStringList() : QStringList{expected});
 }
 
 void test_bw_page_content::found_rows_sort_stably_with_their_ticks()

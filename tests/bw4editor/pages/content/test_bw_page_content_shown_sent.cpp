@@ -2,6 +2,8 @@
 #include <QListWidget>
 #include "bw_test_main.h"
 
+#include "core/text/bw_request_answer.h"
+
 #include <functional>
 
 #include "bw4editor/pages/content/bw_page_content.h"
@@ -655,8 +657,9 @@ void test_bw_page_content_shown_sent::a_save_unanswered_is_pending_over_the_stat
 
     station.notice(fixture, edited.bwid, edited.tag, elsewhere(edited.tag));
     if (refused)
-        page.data_available_slot(QStringLiteral("station_error"),
-                                 QStringLiteral("<explanation>The station refused editor_content_change</explanation>"));
+        page.data_available_slot(QLatin1String(bw_request_answer::refused),
+                                 bw_request_answer::refused_data(fixture.sent.last(),
+                                                                 QStringLiteral("The station refused editor_content_change")));
     else
         page.save_answer->time_out();
 
@@ -687,9 +690,11 @@ void test_bw_page_content_shown_sent::the_first_create_takes_a_free_name()
     page.data_available_slot(bw_content_page_keys::station_error,
                              QStringLiteral("<explanation>editor_new_content: the name is not unique</explanation>"));
     QVERIFY(page.create_button->isEnabled());
+    // The name the station refused is held by content the user may not see:
+    // the next is named past it, not refused for good.
     page.create_content(QStringLiteral("exam"), 0);
     QCOMPARE(fixture.sent.size(), 2);
-    QCOMPARE(sent_name(), name + QStringLiteral(" 2"));
+    QCOMPARE(sent_name(), name + QStringLiteral(" 3"));
 }
 
 BW_TEST_MAIN(test_bw_page_content_shown_sent)

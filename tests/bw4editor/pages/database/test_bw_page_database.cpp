@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include "bw_test_main.h"
 
+#include "core/text/bw_request_answer.h"
+
 #include "bw4editor/pages/bw_page_conflicts.h"
 #include "bw4editor/pages/bw_page_rules.h"
 
@@ -41,8 +43,8 @@ private slots:
     void save_sends_the_differences();
     void defaults_of_missing_settings_are_not_sent();
     void an_unconfirmed_save_can_be_made_again();
-    void a_save_is_confirmed_by_its_own_values_data();
-    void a_save_is_confirmed_by_its_own_values();
+    void a_save_is_confirmed_by_its_own_answer_data();
+    void a_save_is_confirmed_by_its_own_answer();
     void the_colour_picker_waits_for_an_open_question();
     void a_station_without_a_setting_is_shown_holding_none();
     void role_titles_follow_the_station();
@@ -67,6 +69,7 @@ const QString small_spec = QStringLiteral(
     "<application_title>App</application_title><db_settings_change_question>Send?</db_settings_change_question>"
     "<db_settings_angle_bracket_note>No brackets.</db_settings_angle_bracket_note>"
     "<db_settings_not_confirmed>Not confirmed</db_settings_not_confirmed>"
+    "<db_settings_refused>The station refused the changed settings (__why__)</db_settings_refused>"
     "<control><type>title</type><display_name>Head __tutor_title__</display_name></control>"
     "<control><type>line</type><name>organisation</name><display_name>Organisation</display_name>"
     "<description>Who runs it</description></control>"
@@ -273,11 +276,15 @@ void test_bw_page_database::save_sends_the_differences()
                             "<colour_2><label>Teal</label>\n</colour_2>\n"
                             "</change_data><change_list><tag>organisation</tag><tag>footer_data</tag>"
                             "<tag>pages.tutor</tag><tag>colour_1</tag><tag>colour_2</tag></change_list>"));
-    // The page's copy stays the station's until the station's settings come back.
+    // The page's copy stays the station's until the station answers.
     QVERIFY(!page.save_button->isEnabled());
     QCOMPARE(page.db_settings.get_string(QStringLiteral("organisation")), QStringLiteral("School"));
 
-    // They come back with the changes: nothing differs, and the form may be saved.
+    // Answered, then its settings come back with the changes: nothing
+    // differs, and the form may be saved.
+    const QString message = sent.at(0).at(0).toString();
+    page.data_available_slot(QLatin1String(bw_request_answer::answered), message);
+    QVERIFY(page.save_button->isEnabled());
     bw_string changed(plain_settings);
     changed.set(QStringLiteral("organisation"), QStringLiteral("Academy"));
     changed.set(QStringLiteral("footer_data"), QStringLiteral("xbw44return67y"));
@@ -285,6 +292,7 @@ void test_bw_page_database::save_sends_the_differences()
     changed.set(QStringLiteral("colour_1"), QStringLiteral("<value>123456</value><label>Orange</label>"));
     changed.set(QStringLiteral("colour_2"), QStringLiteral("<label>Teal</label>"));
     page.display_settings(changed.text, true, user);
+    page.data_available_slot(QLatin1String(bw_request_answer::settled), message);
     QVERIFY(page.save_button->isEnabled());
     QVERIFY(!page.check_for_save(false));
     QCOMPARE(sent.count(), 1);
@@ -331,76 +339,96 @@ void test_bw_page_database::an_unconfirmed_save_can_be_made_again()
     QCOMPARE(sent.count(), 2);
     QCOMPARE(sent.at(1).at(0).toString(), sent.at(0).at(0).toString());
 
-    // The station's settings arriving end the wait.
+    // The station's settings arriving end no wait; its answer does.
     page.display_settings(QString(plain_settings).replace(QStringLiteral("School"), QStringLiteral("Academy")), true, user);
+    QVERIFY(page.save_wait_timer->isActive());
+    page.data_available_slot(QLatin1String(bw_request_answer::answered), sent.at(1).at(0).toString());
     QVERIFY(!page.save_wait_timer->isActive());
     QVERIFY(page.save_button->isEnabled());
 }
 
-void test_bw_page_database::a_save_is_confirmed_by_its_own_values_data()
+void test_bw_page_database::a_save_is_confirmed_by_its_own_answer_data()
 {
     QTest::addColumn<QString>("meanwhile");
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QString>("unsaved");  // the organisation still to be saved; empty when none
-    QTest::newRow("another setting arrives") << "other" << false << "";
-    QTest::newRow("the values sent arrive") << "sent" << true << "";
-    QTest::newRow("edited again, then the values sent arrive") << "edited, sent" << true << "Institute";
-    QTest::newRow("refused") << "refused" << false << "Academy";
-    QTest::newRow("another command refused") << "other refused" << false << "";
-    QTest::newRow("no answer in time") << "time-out" << false << "Academy";
+    QTest::addColumn<QString>("failed");   // what the user reads of a save that failed; empty when none
+    QTest::newRow("another setting arrives") << "other" << false << "" << "";
+    // Settings that look like the ones sent are a notice, no answer.
+    QTest::newRow("the values sent arrive") << "sent" << false << "" << "";
+    QTest::newRow("answered") << "answered" << true << "" << "";
+    QTest::newRow("edited again, then answered") << "edited, answered" << true << "Institute" << "";
+    QTest::newRow("another save answered") << "other answered" << false << "" << "";
+    QTest::newRow("refused") << "refused" << false << "Academy" << "The station refused the changed settings (no)";
+    QTest::newRow("another save refused") << "other refused" << false << "" << "";
+    QTest::newRow("unsure") << "unsure" << false << "" << "";
+    QTest::newRow("no answer in time") << "time-out" << false << "Academy" << "Not confirmed";
 }
 
-// A save waits for its own values to come back from the station; another
-// setting arriving meanwhile confirms nothing. Refused or not answered, the
-// user is told, and the edit counts as unsaved again.
-void test_bw_page_database::a_save_is_confirmed_by_its_own_values()
+// A save waits for its own answer; settings arriving meanwhile, its own
+// values among them, confirm nothing. Refused or not answered, the user is
+// told, and the edit counts as unsaved again.
+void test_bw_page_database::a_save_is_confirmed_by_its_own_answer()
 {
     QFETCH(QString, meanwhile);
     QFETCH(bool, saved);
     QFETCH(QString, unsaved);
+    QFETCH(QString, failed);
     bw_page_database page(nullptr, small_spec);
     QSignalSpy said(&page, &bw_page_database::msg_display);
+    QSignalSpy message(&page, &bw_page_database::call_to_connection_signal);
     page.display_settings(plain_settings, true, user);
     QLineEdit *organisation = input<QLineEdit>(page, QStringLiteral("organisation"));
+    // A case-only edit: a station storing it in its own case holds nothing of it.
     organisation->setText(QStringLiteral("Academy"));
     QVERIFY(page.check_for_save(false));
+    const QString sent_message = message.at(0).at(0).toString();
+    const QString other_message = QStringLiteral("<cmd>db_settings_change</cmd><change_data><x>1</x></change_data>");
     QVERIFY(!page.has_changes());
     QVERIFY(!page.save_button->isEnabled());
     const QString other = QString(plain_settings).replace(QStringLiteral("<level>1</level>"), QStringLiteral("<level>2</level>"));
-    const QString sent = QString(other).replace(QStringLiteral("School"), QStringLiteral("Academy"));
+    const QString sent = QString(other).replace(QStringLiteral("School"), QStringLiteral("ACADEMY"));
     if (meanwhile == QLatin1String("other")) {
         page.display_settings(other, true, user);
     } else if (meanwhile == QLatin1String("sent")) {
         page.display_settings(other, true, user);
         page.display_settings(sent, true, user);
-    } else if (meanwhile == QLatin1String("edited, sent")) {
+    } else if (meanwhile == QLatin1String("answered")) {
+        page.data_available_slot(QLatin1String(bw_request_answer::answered), sent_message);
+    } else if (meanwhile == QLatin1String("edited, answered")) {
         input<QLineEdit>(page, QStringLiteral("organisation"))->setText(QStringLiteral("Institute"));
-        page.display_settings(sent, true, user);
+        page.data_available_slot(QLatin1String(bw_request_answer::answered), sent_message);
+    } else if (meanwhile == QLatin1String("other answered")) {
+        page.data_available_slot(QLatin1String(bw_request_answer::answered), other_message);
     } else if (meanwhile == QLatin1String("refused")) {
-        page.data_available_slot(QStringLiteral("station_error"),
-                                 QStringLiteral("<cmd>error</cmd><explanation>Not allowed for this user: "
-                                                "db_settings_change</explanation>"));
+        page.data_available_slot(QLatin1String(bw_request_answer::refused),
+                                 bw_request_answer::refused_data(sent_message, QStringLiteral("no")));
     } else if (meanwhile == QLatin1String("other refused")) {
-        page.data_available_slot(QStringLiteral("station_error"),
-                                 QStringLiteral("<cmd>error</cmd><explanation>The station refused "
-                                                "editor_users_change</explanation>"));
+        page.data_available_slot(QLatin1String(bw_request_answer::refused),
+                                 bw_request_answer::refused_data(other_message, QStringLiteral("no")));
+    } else if (meanwhile == QLatin1String("unsure")) {
+        page.data_available_slot(QLatin1String(bw_request_answer::unsure), bw_request_answer::unsure_data({sent_message}));
     } else {
         page.save_wait_slot();
     }
     QStringList told;
-    for (const QList<QVariant> &message : std::as_const(said))
-        told << message.first().toString();
+    for (const QList<QVariant> &words : std::as_const(said))
+        told << words.first().toString();
     const bool confirmed = told.contains(page.spec.get_string(QStringLiteral("db_settings_saved")));
     QCOMPARE(confirmed, saved);
-    const bool failed = meanwhile == QLatin1String("refused") || meanwhile == QLatin1String("time-out");
-    QCOMPARE(told.contains(QStringLiteral("Not confirmed")), failed);
-    QCOMPARE(page.save_waiting(), !saved && !failed);
+    QCOMPARE(told.filter(QStringLiteral("The station refused")).size() + told.filter(QStringLiteral("Not confirmed")).size(),
+             failed.isEmpty() ? 0 : 1);
+    if (!failed.isEmpty())
+        QVERIFY2(told.join(QLatin1Char('\n')).contains(failed), qPrintable(told.join(QLatin1Char('\n'))));
+    const bool ended = saved || !failed.isEmpty();
+    // Told unsure, it is no longer awaited, but its values wait for the user's own save.
+    QCOMPARE(page.save_waiting(), !ended);
     QCOMPARE(page.has_changes(), !unsaved.isEmpty());
-    QCOMPARE(page.save_button->isEnabled(), !page.save_waiting());
     if (!unsaved.isEmpty())
         QCOMPARE(input<QLineEdit>(page, QStringLiteral("organisation"))->text(), unsaved);
     // Once it is no longer waiting, what is still unsaved goes again, alone.
-    if (!page.save_waiting()) {
+    if (ended) {
+        QVERIFY(page.save_button->isEnabled());
         QSignalSpy sent_again(&page, &bw_page_database::call_to_connection_signal);
         QCOMPARE(page.check_for_save(false), !unsaved.isEmpty());
         if (!unsaved.isEmpty())
@@ -444,10 +472,10 @@ void test_bw_page_database::a_station_without_a_setting_is_shown_holding_none()
 
     page.display_settings(QStringLiteral("<organisation>School</organisation>"), true, user);
     QSpinBox *spin = input<QSpinBox>(page, search);
-    // Not held, the number the users page lists at most is the one shown as applying.
+    // Not held, the number the records pages list at most is the one shown as applying.
     QCOMPARE(spin->text(), page.spec.get_string(QStringLiteral("setting_default_applies"))
                                .replace(QStringLiteral("__default__"),
-                                        QString::number(bw_page_rules::default_found_at_most) + QStringLiteral(" users")));
+                                        QString::number(bw_page_rules::default_found_at_most) + QStringLiteral(" records")));
     QVERIFY(help(search).endsWith(not_held));
     QVERIFY(!help(QStringLiteral("organisation")).contains(not_held));
     QComboBox *menu = input<QComboBox>(page, QStringLiteral("reports.show_question_analysis"));
@@ -472,19 +500,22 @@ void test_bw_page_database::a_station_without_a_setting_is_shown_holding_none()
     page.display_settings(held, true, user);
     QCOMPARE(input<QDateEdit>(page, until)->text(), page.spec.get_string(QStringLiteral("setting_not_held_short")));
     spin = input<QSpinBox>(page, search);
-    QCOMPARE(spin->text(), QStringLiteral("500 users"));
+    QCOMPARE(spin->text(), QStringLiteral("500 records"));
     QVERIFY(!help(search).contains(not_held));
     menu = input<QComboBox>(page, QStringLiteral("reports.show_question_analysis"));
     QVERIFY(menu->itemText(1).startsWith(QStringLiteral("Student")));
     QCOMPARE(menu->currentIndex(), 1);
     QVERIFY(menu->placeholderText().isEmpty());
 
-    // A save: nothing is said until the station's settings come back with it.
+    // A save: nothing is said until the station answers it.
     input<QLineEdit>(page, QStringLiteral("organisation"))->setText(QStringLiteral("Academy"));
     said.clear();
+    QSignalSpy sent(&page, &bw_page_database::call_to_connection_signal);
     QVERIFY(page.check_for_save(false));
     QVERIFY(said.isEmpty());
     page.display_settings(QString(held).replace(QStringLiteral("School"), QStringLiteral("Academy")), true, user);
+    QVERIFY(said.isEmpty());
+    page.data_available_slot(QLatin1String(bw_request_answer::answered), sent.at(0).at(0).toString());
     QCOMPARE(said.count(), 1);
     QCOMPARE(said.first().first().toString(), page.spec.get_string(QStringLiteral("db_settings_saved")));
     QVERIFY(!said.first().first().toString().isEmpty());
@@ -861,17 +892,15 @@ void test_bw_page_database::style_upload()
                  + QStringLiteral("</bw_update_style>\n</change_data><change_list><tag>bw_update_style</tag></change_list>"));
     QCOMPARE(page.db_settings.get_string(QStringLiteral("bw_update_style")), QString());
 
-    // The station's settings confirm the style set only when they bring a
-    // style set, which the connection applies and counts; any other
-    // settings arriving meanwhile confirm nothing.
+    // Settings arriving meanwhile confirm nothing; the save's answer does.
     QSignalSpy said(&page, &bw_page_database::msg_display);
     const QString saved = page.spec.get_string(QStringLiteral("db_settings_saved"));
     page.display_settings(plain_settings, true, user);
     QVERIFY(page.save_waiting());
     QVERIFY(!page.save_button->isEnabled());
     QVERIFY(said.isEmpty());
-    page.style_sets_applied = 1;
-    page.display_settings(plain_settings, true, user);
+    page.data_available_slot(QLatin1String(bw_request_answer::answered), sent.at(0).at(0).toString());
+    page.data_available_slot(QLatin1String(bw_request_answer::settled), sent.at(0).at(0).toString());
     QVERIFY(!page.save_waiting());
     QCOMPARE(said.size(), 1);
     QCOMPARE(said.first().first().toString(), saved);

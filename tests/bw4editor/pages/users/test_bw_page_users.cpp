@@ -1191,44 +1191,57 @@ void test_bw_page_users::global_edit_actions_data()
     QTest::addColumn<QStringList>("ticked");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("message");  // keys of the last message's texts, "\n\n" as it stands
+    QTest::addColumn<QStringList>("left");     // what it left and why: "names|key of the reason"
 
     const QStringList none_affected{QStringLiteral("global_edit_none_affected_warning")};
     QTest::newRow("tutor and learning manager to super user: nobody")
         << "set_user_type" << "5" << "selected" << QStringList{"u-tutor", "u-lm"} << QStringList{}
-        << QStringList{"incompatible_user_type_warning", "\n\n", "global_edit_none_affected_warning"};
+        << QStringList{"incompatible_user_type_warning", "\n\n", "global_edit_none_affected_warning"} << QStringList{};
     QTest::newRow("database manager to super user, tutor refused")
         << "set_user_type" << "5" << "selected" << QStringList{"u-dm", "u-tutor"} << QStringList{"u-dm user_type 5"}
-        << QStringList{"incompatible_user_type_warning", "\n\n"};
+        << QStringList{"incompatible_user_type_warning", "\n\n"} << QStringList{};
     QTest::newRow("status by item data, every found user but oneself")
         << "set_status" << "-1" << "found" << QStringList{}
         << QStringList{"u-dm status -1", "u-dm2 status -1", "u-lm status -1", "u-lm2 status -1",
                        "u-tutor status -1", "u-kim status -1", "u-other status -1"}
-        << QStringList{};
+        << QStringList{} << QStringList{"Fsuper Lsuper|own_record"};
     QTest::newRow("status already held") << "set_status" << "1" << "selected" << QStringList{"u-kim"}
-                                         << QStringList{} << none_affected;
+                                         << QStringList{} << none_affected << QStringList{"Fkim Lkim|same"};
     QTest::newRow("group added at the end, by account, not twice")
         << "add_to_usergroup" << "g-1" << "selected" << QStringList{"u-kim", "u-other", "u-tutor"}
-        << QStringList{"u-kim user_groups <g>g-any</g><g>g-10</g><g>g-10</g><g>g-1</g>"} << QStringList{};
+        << QStringList{"u-kim user_groups <g>g-any</g><g>g-10</g><g>g-10</g><g>g-1</g>"} << QStringList{}
+        << QStringList{"Fotto Lotto|not_offered", "Ftutor Ltutor|same"};
     QTest::newRow("group open to any account") << "add_to_usergroup" << "g-any" << "selected"
                                                << QStringList{"u-other"}
-                                               << QStringList{"u-other user_groups <g>g-any</g>"} << QStringList{};
+                                               << QStringList{"u-other user_groups <g>g-any</g>"} << QStringList{}
+                                               << QStringList{};
     QTest::newRow("group removed wherever it stands")
         << "remove_from_usergroup" << "g-10" << "selected" << QStringList{"u-kim", "u-tutor"}
-        << QStringList{"u-kim user_groups <g>g-any</g>"} << QStringList{};
+        << QStringList{"u-kim user_groups <g>g-any</g>"} << QStringList{} << QStringList{"Ftutor Ltutor|same"};
     QTest::newRow("content linked only where the role sees membership")
         << "add_linked_content" << "c-1" << "selected" << QStringList{"u-kim", "u-tutor", "u-dm", "u-other"}
-        << QStringList{"u-kim linked_content <c>c-1</c>"} << QStringList{};
+        << QStringList{"u-kim linked_content <c>c-1</c>"} << QStringList{}
+        << QStringList{"Fdman Ldman, Fotto Lotto, Ftutor Ltutor|not_offered"};
     QTest::newRow("account") << "set_account" << "ac-10" << "selected" << QStringList{"u-kim", "u-other"}
-                             << QStringList{"u-kim account_id ac-10"} << QStringList{};
+                             << QStringList{"u-kim account_id ac-10"} << QStringList{}
+                             << QStringList{"Fotto Lotto|same"};
     QTest::newRow("extra time") << "set_extra_time" << "25" << "selected" << QStringList{"u-kim"}
-                                << QStringList{"u-kim extra_time 25"} << QStringList{};
+                                << QStringList{"u-kim extra_time 25"} << QStringList{} << QStringList{};
     QTest::newRow("right only where the panel offers it")
         << "set_read_only" << "1" << "selected" << QStringList{"u-kim", "u-tutor"}
-        << QStringList{"u-tutor edit_rs.read_only 1"} << QStringList{};
+        << QStringList{"u-tutor edit_rs.read_only 1"} << QStringList{} << QStringList{"Fkim Lkim|not_given"};
     QTest::newRow("an action without a branch") << "set_user_groups_edit_er" << "1" << "found" << QStringList{}
-                                                << QStringList{} << none_affected;
+                                                << QStringList{} << none_affected << QStringList{};
     QTest::newRow("nothing ticked") << "set_status" << "0" << "selected" << QStringList{} << QStringList{}
-                                    << QStringList{"global_edit_number_of_selected_users_affected_warning"};
+                                    << QStringList{"global_edit_number_of_selected_users_affected_warning"}
+                                    << QStringList{};
+}
+
+namespace {
+QString left_words(const fixture &f, const QStringList &lines)
+{
+    return pages_fixture::left_words(f.page->spec, lines);
+}
 }
 
 void test_bw_page_users::global_edit_actions()
@@ -1239,6 +1252,7 @@ void test_bw_page_users::global_edit_actions()
     QFETCH(QStringList, ticked);
     QFETCH(QStringList, expected);
     QFETCH(QStringList, message);
+    QFETCH(QStringList, left);
     fixture f;
     add_users_for_global_edit(f);
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
@@ -1252,6 +1266,10 @@ void test_bw_page_users::global_edit_actions()
     QString wanted;
     for (const QString &key : message)
         wanted += key.startsWith(QLatin1Char('\n')) ? key : f.text(key.toLatin1().constData());
+    // What was left, and why, after the rest.
+    if (!left.isEmpty())
+        wanted += (wanted.isEmpty() || wanted.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\n"))
+                  + left_words(f, left);
     QVERIFY(!shown.isEmpty());
     QCOMPARE(shown.last().first().toString(), wanted);
     QVERIFY(f.sent.isEmpty());
@@ -1338,14 +1356,17 @@ void test_bw_page_users::global_edit_email_is_byte_exact()
                                        "<first_name>Ftutor</first_name><user_type>2</user_type></user>");
     }
     QCOMPARE(f.sent.first(), expected);
-    QCOMPARE(shown.last().first().toString(), QStringLiteral("2 users' log-on details were asked to be e-mailed."));
+    QCOMPARE(shown.last().first().toString(),
+             QStringLiteral("2 users' log-on details were asked to be e-mailed.\n")
+                 + left_words(f, {QStringLiteral("A<b>c|unsafe_text"), QStringLiteral("Fotto Lotto|no_address")}));
     QVERIFY(p.change_queue.isEmpty());
 
     press_global_edit(f, QStringLiteral("send_details_by_email"), QString(), QStringLiteral("selected"),
                       {QStringLiteral("u-other")});
     QCOMPARE(f.sent.size(), 1);
-    QCOMPARE(shown.last().first().toString(),
-             f.text("no_emails_sent_warning") + f.text("global_edit_none_affected_warning"));
+    QCOMPARE(shown.last().first().toString(), f.text("no_emails_sent_warning")
+                                                  + f.text("global_edit_none_affected_warning") + QLatin1Char('\n')
+                                                  + left_words(f, {QStringLiteral("Fotto Lotto|no_address")}));
 }
 
 // Yes to both questions saves the whole queue, table edits made before the

@@ -165,7 +165,7 @@ struct t_card
     QPointer<QWidget> card;
     QPointer<QLabel> marks_title, amender, amended_changed, amended_date, amended_explanation, percent_label,
         pass_level_label;
-    QPointer<bw_label> cancel_title, resurrect_title;
+    QPointer<bw_label> cancel_title, resurrect_title, amend_title;
     QPointer<QLabel> cancelled_title, cancelled_by_title, cancelled_by, cancelled_date_title, cancelled_date,
         cancelled_explanation_title, cancelled_explanation;
     QPointer<QComboBox> amend_pass_level;

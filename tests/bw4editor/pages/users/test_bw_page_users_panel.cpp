@@ -1,6 +1,8 @@
 #include <QSignalSpy>
 #include "bw_test_main.h"
 
+#include "core/text/bw_request_answer.h"
+
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw_test_questions.h"
@@ -596,9 +598,13 @@ void test_bw_page_users_panel::save_buttons_come_back()
     QCOMPARE(f.messages.last(), f.text("users_save_not_confirmed"));
     QCOMPARE(f.queued(), QStringList{"u-ann address Mill Lane"});
     QVERIFY(p.check_for_save(false));
+    // Its notice answers nothing; the save's own answer does.
     p.update_data({QStringLiteral("users")}, {notice(QStringLiteral("u-ann"), {"address"}, "<address>Mill Lane</address>")});
+    QVERIFY(p.save_answer->timer->isActive());
+    p.data_available_slot(QLatin1String(bw_request_answer::answered), f.sent.last());
     QVERIFY(buttons_enabled(p));
     QVERIFY(!p.save_answer->timer->isActive());
+    p.data_available_slot(QLatin1String(bw_request_answer::settled), f.sent.last());
 
     save_one();
     p.clear();

@@ -1,5 +1,7 @@
 #include "bw_test_main.h"
 
+#include "core/text/bw_request_answer.h"
+
 #include <QBrush>
 #include <QLineEdit>
 #include <QTableWidgetItem>
@@ -113,7 +115,8 @@ public:
         return ids;
     }
 
-    // The station's notices of every field the saves sent, as it applies them.
+    // The station's notices of every field the saves sent, as it applies
+    // them, and the answers of the saves not yet answered, in order.
     void saves_applied()
     {
         const QStringList saves = sent.filter(QStringLiteral("editor_users_change"));
@@ -129,7 +132,12 @@ public:
                     station(block.get_string(QStringLiteral("bwid")), tag, one.text);
                 }
             }
+        for (; saves_answered < saves.size(); ++saves_answered) {
+            page->data_available_slot(QLatin1String(bw_request_answer::answered), saves.at(saves_answered));
+            page->data_available_slot(QLatin1String(bw_request_answer::settled), saves.at(saves_answered));
+        }
     }
+    qsizetype saves_answered = 0;
 
     // The user's record as the station holds it once the save is applied,
     // block by block and tag by tag, as the stand-in station applies it.
@@ -413,6 +421,11 @@ void test_bw_page_users_pending::a_name_typed_in_a_cell_outlives_another_editors
     QCOMPARE(typing->text(), QStringLiteral("Typed"));
     const bool same_field = tag == QLatin1String("last_name");
     QCOMPARE(w.messages.filter(QStringLiteral("\"Bname\"")).size(), same_field ? 1 : 0);
+    // The text handed over, the cell keeps the conflict's note once its
+    // editor has closed.
+    table->commit_editor();
+    QVERIFY(!table->editing());
+    QCOMPARE(!p.users_model->mark_of(w.row_of(target), 3).isEmpty(), same_field);
     // Ctrl+S, as the window's save reaches the page.
     bw_test::question_answerer yes(QMessageBox::Yes);
     QVERIFY(p.check_for_save(false));
@@ -554,8 +567,9 @@ void test_bw_page_users_pending::e_mailed_details_are_those_the_station_holds()
         if (station == QLatin1String("holds"))
             w.saves_applied();
         else if (station == QLatin1String("refuses"))
-            p.data_available_slot(QStringLiteral("station_error"),
-                                  QStringLiteral("<explanation>editor_users_change: not allowed</explanation>"));
+            p.data_available_slot(QLatin1String(bw_request_answer::refused),
+                                  bw_request_answer::refused_data(w.sent.filter(QStringLiteral("editor_users_change")).last(),
+                                                                  QStringLiteral("editor_users_change: not allowed")));
         else
             p.save_answer->time_out();
     }
@@ -611,19 +625,23 @@ void test_bw_page_users_pending::a_save_not_confirmed_is_told_data()
     QTest::addColumn<bool>("told");
     QTest::addColumn<QString>("pending");  // the last name still to be saved; empty when none
     QTest::addColumn<bool>("waiting");
-    QTest::newRow("the station's notice of it") << "notice" << false << "" << false;
+    // A notice of the value sent answers nothing; the save's own answer does.
+    QTest::newRow("the station's notice of it") << "notice" << false << "" << true;
+    QTest::newRow("its answer") << "answered" << false << "" << false;
+    QTest::newRow("its notice, then its answer") << "notice, answered" << false << "" << false;
+    QTest::newRow("another save's answer") << "other answered" << false << "" << true;
     QTest::newRow("another editor's value of it") << "other value" << false << "" << true;
-    QTest::newRow("another editor's value, then its own") << "other value, notice" << false << "" << false;
+    QTest::newRow("another editor's value, then its own") << "other value, notice" << false << "" << true;
     QTest::newRow("a notice of another field") << "other field" << false << "" << true;
     QTest::newRow("refused") << "refused" << true << "Typed" << false;
-    QTest::newRow("another command refused") << "other refused" << false << "" << true;
+    QTest::newRow("another save refused") << "other refused" << false << "" << true;
     QTest::newRow("no answer by the next sync") << "no answer" << true << "Typed" << false;
     QTest::newRow("edited again, then no answer") << "edited, no answer" << true << "Again" << false;
 }
 
-// A save is confirmed by the station's notice of what it sent, carrying the
-// values sent, which may come only with the next sync; refused, or unanswered by then, the user is told,
-// and what it sent shows and waits as a change still to be saved.
+// A save is confirmed by its own answer, never by a notice carrying the
+// values sent; refused, or unanswered in time, the user is told, and what it
+// sent shows and waits as a change still to be saved.
 void test_bw_page_users_pending::a_save_not_confirmed_is_told()
 {
     QFETCH(QString, answer);
@@ -645,16 +663,20 @@ void test_bw_page_users_pending::a_save_not_confirmed_is_told()
     w.messages.clear();
     if (answer.startsWith(QLatin1String("other value")))
         w.station(target, QStringLiteral("last_name"), QStringLiteral("<last_name>Other</last_name>"));
-    if (answer.endsWith(QLatin1String("notice"))) {
+    const QString other_save = QStringLiteral("<cmd>editor_users_change</cmd><user0><bwid>u-x</bwid></user0>");
+    if (answer.contains(QLatin1String("notice")))
         w.station(target, QStringLiteral("last_name"), QStringLiteral("<last_name>Typed</last_name>"));
+    if (answer.endsWith(QLatin1String("notice"))) {
+    } else if (answer.endsWith(QLatin1String("answered"))) {
+        p.data_available_slot(QLatin1String(bw_request_answer::answered),
+                              answer.startsWith(QLatin1String("other")) ? other_save : w.sent.last());
     } else if (answer == QLatin1String("other field")) {
         w.station(target, QStringLiteral("first_name"), QStringLiteral("<first_name>Else</first_name>"));
     } else if (answer == QLatin1String("other value")) {
     } else if (answer.endsWith(QLatin1String("refused"))) {
-        p.data_available_slot(QStringLiteral("station_error"),
-                              QStringLiteral("<cmd>error</cmd><explanation>Not allowed for this user: %1</explanation>")
-                                  .arg(answer == QLatin1String("refused") ? QStringLiteral("editor_users_change")
-                                                                          : QStringLiteral("editor_users_changes")));
+        p.data_available_slot(QLatin1String(bw_request_answer::refused),
+                              bw_request_answer::refused_data(answer == QLatin1String("refused") ? w.sent.last() : other_save,
+                                                              QStringLiteral("Not allowed for this user: editor_users_change")));
     } else {
         if (answer.startsWith(QLatin1String("edited"))) {
             p.individual_last_name.line_edit->setText(QStringLiteral("Again"));
@@ -680,7 +702,7 @@ void test_bw_page_users_pending::a_save_not_confirmed_is_told()
     QCOMPARE(p.individual_last_name.line_edit->text(), pending.isEmpty() ? QStringLiteral("Typed") : pending);
     QCOMPARE(p.save_answer->waiting(), waiting);
     QCOMPARE(p.save_answer->timer->isActive(), waiting);
-    QCOMPARE(p.save_button->isEnabled(), answer != QLatin1String("other refused"));
+    QCOMPARE(p.save_button->isEnabled(), answer != QLatin1String("other refused") && answer != QLatin1String("other answered"));
     if (!pending.isEmpty()) {
         w.sent.clear();
         QVERIFY(p.check_for_save(false));
@@ -717,8 +739,9 @@ void test_bw_page_users_pending::a_save_unanswered_is_pending_over_the_station_s
     w.station(target, QStringLiteral("user_groups"), QStringLiteral("<user_groups><g>g-2</g><g>g-1b</g></user_groups>"));
     w.station(target, QStringLiteral("last_name"), QStringLiteral("<last_name>Theirs</last_name>"));
     if (refused)
-        p.data_available_slot(QStringLiteral("station_error"),
-                              QStringLiteral("<explanation>editor_users_change: not allowed</explanation>"));
+        p.data_available_slot(QLatin1String(bw_request_answer::refused),
+                              bw_request_answer::refused_data(w.sent.filter(QStringLiteral("editor_users_change")).last(),
+                                                              QStringLiteral("editor_users_change: not allowed")));
     else
         p.save_answer->time_out();
 

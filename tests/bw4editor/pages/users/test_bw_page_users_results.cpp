@@ -668,6 +668,9 @@ void test_bw_page_users_results::cancelled_and_resurrected_rows()
     QVERIFY(in_details(resurrected, resurrected->cancelled_date));
     QVERIFY(!in_details(resurrected, resurrected->cancelled_explanation));
     QVERIFY(in_details(resurrected, resurrected->cancel_title) && !in_details(resurrected, resurrected->resurrect_title));
+    // A cancelled result is not offered for amending; one brought back is.
+    QVERIFY(cancelled->amend_title && !in_details(cancelled, cancelled->amend_title));
+    QVERIFY(resurrected->amend_title && in_details(resurrected, resurrected->amend_title));
     // Marked cancelled but with no canceller: no cancellation rows.
     QVERIFY(!in_details(bare, bare->cancelled_title));
     // Opening shows the rows in the list, and only those.
@@ -719,8 +722,9 @@ void test_bw_page_users_results::amendment_text_escapes_station_values()
     QCOMPARE(f.card(QStringLiteral("r"))->amended_changed->text(), QString());
 }
 
-// A content without pass levels: its amend menu is empty, so an amendment
-// of the percent leaves the level alone, and the card names levels by number.
+// A content without named pass levels: its amend menu offers the levels by
+// number, the result's own chosen, so an amendment of the percent leaves the
+// level alone, and the card names levels by number.
 void test_bw_page_users_results::an_amendment_without_pass_levels_changes_only_the_percent()
 {
     fixture f;
@@ -731,7 +735,8 @@ void test_bw_page_users_results::an_amendment_without_pass_levels_changes_only_t
                                                                            "<percent_str>75.00</percent_str>"))});
     const s_result_display *card = f.card(QStringLiteral("r-b"));
     QVERIFY(card && card->amend_pass_level && card->amend_percent && card->amend_explanation);
-    QCOMPARE(card->amend_pass_level->count(), 0);
+    QCOMPARE(card->amend_pass_level->count(), 5);
+    QCOMPARE(card->amend_pass_level->currentText(), QStringLiteral("level 1"));
     QCOMPARE(card->pass_level_label->text(), QStringLiteral("level 1"));
     card->amend_percent->setValue(80);
     card->amend_explanation->setText(QStringLiteral("Marked again by hand"));

@@ -1,0 +1,453 @@
+#include <QSpinBox>
+#include <QSignalSpy>
+#include "bw_test_main.h"
+
+#include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/pages/content/bw_page_content.h"
+#include "bw4editor/scene/bw_graphics_shape_item.h"
+#include "bw4editor/scene/bw_graphics_text_item.h"
+#include "bw4editor/widgets/bw_text_edit.h"
+#include "bw4editor/widgets/bw_line_edit.h"
+#include "bw4editor/widgets/bw_refusal.h"
+#include "bw4editor/widgets/bw_conflict_note.h"
+#include "bw_test.h"
+#include "bw_test_questions.h"
+#include "content_page_fixture.h"
+#include "core/text/bw_request_answer.h"
+
+using namespace content_page;
+
+// The exam editor's saves of its screens through the content page, as the
+// connection tells of them: each save is settled by its own answer, named
+// by its message, whatever comes between the edit and that answer.
+class test_bw_page_content_screen_saves : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void a_screen_edit_meets_the_station_data();
+    void a_screen_edit_meets_the_station();
+    void a_deleted_object_takes_its_edits_with_it_data();
+    void a_deleted_object_takes_its_edits_with_it();
+    void an_edit_still_being_made_is_an_edit_data();
+    void an_edit_still_being_made_is_an_edit();
+};
+
+namespace {
+
+const QString field = QStringLiteral("max_selections");
+
+enum e_stage { st_waiting, st_sent, st_two_saves, st_back_to_stored };
+enum e_event { ev_notice_same, ev_notice_other, ev_screen_deleted, ev_refused, ev_notice_then_refused, ev_answers_late };
+
+QString notice_of(const QString &tag, const QString &value)
+{
+    bw_string data;
+    data.set(tag, value);
+    return QStringLiteral("<bwid>s-1</bwid><tags_changed><tag>%1</tag></tags_changed><data_changed>%2</data_changed>")
+        .arg(tag, data.text);
+}
+
+// The exam "c-1" of one screen "s-1", "One", with the screen's fields
+// given, its exam editor open on that screen through the content page.
+class screen_fixture
+{
+public:
+    page_fixture fixture;
+    bw_edit *editor = nullptr;
+    QTreeWidgetItem *top = nullptr;
+
+    explicit screen_fixture(const QString &screen_fields, const QString &exam_fields = QString())
+        : fixture({content(QStringLiteral("c-1"), QStringLiteral("Exam"), 1, 1,
+                           QStringLiteral("<account_id><a>ac-1</a></account_id><screen_list>s-1</screen_list>")
+                               + exam_fields)})
+    {
+        fixture.edits->amend_record(
+            QStringLiteral("<bwid>s-1</bwid><content_id>c-1</content_id><screen_id>One</screen_id>") + screen_fields);
+        fixture.log_on(ut_tutor);
+        editor = fixture.open_editor(QStringLiteral("c-1"));
+        top = editor ? editor->tree->topLevelItem(0) : nullptr;
+        if (top && top->childCount() == 1)
+            editor->tree->setCurrentItem(top->child(0));
+    }
+
+    bool open() const { return top && top->childCount() == 1 && editor->shown_screen(); }
+
+    bw_object *object(const QString &id) const
+    {
+        bw_screen *screen = editor->shown_screen();
+        for (const QPointer<bw_object> &ob : screen ? screen->objects : QList<QPointer<bw_object>>())
+            if (ob && ob->object_id == id)
+                return ob;
+        return nullptr;
+    }
+
+    // Another author's change of a field of the screen, as the station tells it.
+    void notice(const QString &tag, const QString &value)
+    {
+        fixture.station_change({QStringLiteral("content_edit")}, {notice_of(tag, value)});
+    }
+};
+
+}  // namespace
+
+void test_bw_page_content_screen_saves::a_screen_edit_meets_the_station_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<int>("event");
+    QTest::addColumn<int>("asked");  // how often the author is asked which value to keep
+    const char *const stages[] = {"waiting edit", "sent edit", "two saves in flight",
+                                  "a save, then the field set back and saved"};
+    const char *const events[] = {"another author's notice of the field", "another author's notice of another field",
+                                  "the screen deleted", "a refusal", "another author's notice, then a refusal",
+                                  "the notices after the answers"};
+    for (int stage = st_waiting; stage <= st_back_to_stored; ++stage)
+        for (int event = ev_notice_same; event <= ev_answers_late; ++event) {
+            // Another author's value is a question only where the author's
+            // own waits to be saved again: a waiting edit, or the one save
+            // refused once their value came under it.
+            const bool asked = (stage == st_waiting && (event == ev_notice_same || event == ev_notice_then_refused))
+                               || (stage == st_sent && event == ev_notice_then_refused);
+            QTest::addRow("%s, %s", stages[stage], events[event]) << stage << event << int(asked);
+        }
+}
+
+// Whatever comes between an edit of a screen's field and the station's
+// answer to its save, the station ends up holding what the editor shows, or
+// the author was asked; an answer is never told as another author's change,
+// and a refusal puts back its own save's value only.
+void test_bw_page_content_screen_saves::a_screen_edit_meets_the_station()
+{
+    QFETCH(int, stage);
+    QFETCH(int, event);
+    QFETCH(int, asked);
+    const bw_test::fresh_home home;
+    screen_fixture exam(QStringLiteral("<object_list></object_list><max_selections>1</max_selections>"));
+    QVERIFY(exam.open());
+    page_fixture &fixture = exam.fixture;
+    bw_page_content &page = *fixture.page;
+    bw_edit *editor = exam.editor;
+    QTreeWidgetItem *top = exam.top;
+    QSpinBox *spin = editor->max_selections_spin;
+    QVERIFY(spin && spin->isEnabled());
+    QCOMPARE(spin->value(), 1);
+
+    // The station: the field's value it holds, and the saves on their way.
+    QString held = QStringLiteral("1");
+    QStringList on_their_way;
+    bw_test::question_answerer answers(QMessageBox::Yes);
+    const auto station_notice = [&](const QString &tag, const QString &value) { exam.notice(tag, value); };
+    const auto save = [&] {
+        const qsizetype before = fixture.sent.size();
+        editor->check_for_save(false);
+        for (qsizetype i = before; i < fixture.sent.size(); ++i)
+            on_their_way << fixture.sent.at(i);
+    };
+    const auto value_sent = [](const QString &message) {
+        return bw_string(bw_string(message).get_string(QStringLiteral("c_edit0")))
+            .get_string(QStringLiteral("change_data.") + field);
+    };
+    // The station takes the first save on its way: it holds its value, its
+    // notice comes before the answer or after it, then the data after it.
+    const auto take_first = [&](bool notice_late) {
+        const QString message = on_their_way.takeFirst();
+        const QString value = value_sent(message);
+        if (!value.isEmpty())
+            held = value;
+        if (!notice_late && !value.isEmpty())
+            station_notice(field, value);
+        page.data_available_slot(QLatin1String(bw_request_answer::answered), message);
+        if (notice_late && !value.isEmpty())
+            station_notice(field, value);
+        page.data_available_slot(QLatin1String(bw_request_answer::settled), message);
+    };
+    const auto refuse_first = [&] {
+        page.data_available_slot(QLatin1String(bw_request_answer::refused),
+                                 bw_request_answer::refused_data(on_their_way.takeFirst(),
+                                                                 QStringLiteral("editor_c_edit_change refused")));
+    };
+
+    spin->setValue(4);
+    QString shown = QStringLiteral("4");
+    if (stage != st_waiting)
+        save();
+    if (stage == st_two_saves || stage == st_back_to_stored) {
+        const int second = stage == st_two_saves ? 5 : 1;
+        spin->setValue(second);
+        shown = QString::number(second);
+        save();
+        // A second save is a save of its own, sent whole.
+        QCOMPARE(on_their_way.size(), 2);
+        QCOMPARE(value_sent(on_their_way.last()), shown);
+    }
+    fixture.shown.clear();
+
+    switch (event) {
+    case ev_notice_same:
+        held = QStringLiteral("6");
+        station_notice(field, held);
+        break;
+    case ev_notice_other:
+        station_notice(QStringLiteral("screen_id"), QStringLiteral("Renamed"));
+        QCOMPARE(top->child(0)->text(0), QStringLiteral("Renamed"));
+        QVERIFY(editor->conflicts.isEmpty());
+        break;
+    case ev_screen_deleted:
+        fixture.station_change({QStringLiteral("content_edit")},
+                               {QStringLiteral("<bwid>s-1</bwid><tags_changed><tag>delete_record</tag></tags_changed>"
+                                               "<data_changed></data_changed>")});
+        QCOMPARE(top->childCount(), 0);
+        // The answers of its saves still come, and settle nothing of it.
+        while (!on_their_way.isEmpty())
+            take_first(false);
+        QVERIFY(editor->change_queue.isEmpty());
+        QVERIFY(!editor->awaiting_answer.holds_any());
+        QCOMPARE(answers.asked.size(), 0);
+        return;
+    case ev_notice_then_refused:
+    case ev_refused:
+        if (event == ev_notice_then_refused) {
+            held = QStringLiteral("6");
+            station_notice(field, held);
+        }
+        if (stage == st_waiting)
+            save();
+        refuse_first();
+        // The author reads that the save was refused, and the field still
+        // shows their value.
+        QVERIFY2(!fixture.shown.filter(editor->settings.get_string(QStringLiteral("screen_conflicts.save_refused")))
+                      .isEmpty(),
+                 qPrintable(fixture.shown.join(QLatin1Char('\n'))));
+        QCOMPARE(QString::number(spin->value()), shown);
+        {
+            // Its own value waits again, unless a later save carries the field.
+            QString queued;
+            const bool waits = bw_change_queue::queued_value(editor->change_queue, QStringLiteral("s-1"), field, queued);
+            QCOMPARE(waits, stage == st_waiting || stage == st_sent);
+            if (waits)
+                QCOMPARE(queued, shown);
+        }
+        // Refused under another author's value, the author's is in conflict with it.
+        QCOMPARE(bw_conflict_note::note(spin) != nullptr,
+                 event == ev_notice_then_refused && stage == st_sent);
+        break;
+    case ev_answers_late:
+        break;
+    }
+
+    // The station takes every save on its way, in order; then the author
+    // saves what still waits, keeping their own value where asked.
+    while (!on_their_way.isEmpty()) {
+        take_first(event == ev_answers_late);
+        // Until the last save is answered and read, the field shows it.
+        QCOMPARE(QString::number(spin->value()), shown);
+    }
+    save();
+    QVERIFY(on_their_way.size() <= 1);
+    while (!on_their_way.isEmpty())
+        take_first(event == ev_answers_late);
+    QCOMPARE(answers.asked.size(), asked);
+    QCOMPARE(held, shown);
+    QCOMPARE(QString::number(spin->value()), held);
+    QVERIFY(editor->change_queue.isEmpty());
+    QVERIFY(!editor->awaiting_answer.holds_any());
+    QVERIFY(editor->conflicts.isEmpty());
+    // An answer of the author's own save is never told as another author's.
+    if (event != ev_notice_same && event != ev_notice_then_refused)
+        QVERIFY2(fixture.shown.filter(QStringLiteral("another author")).isEmpty(),
+                 qPrintable(fixture.shown.join(QLatin1Char('\n'))));
+}
+
+namespace {
+
+const QString shape = QStringLiteral("bw_object-shape");
+const QString kept = QStringLiteral("bw_object-kept");
+
+QString shape_element(const QString &id, int left, const QString &name)
+{
+    return QStringLiteral("<%1><otype>%2</otype><position><left>%3</left><top>40</top><width>160</width>"
+                          "<height>30</height></position><name>%4</name></%1>")
+        .arg(id)
+        .arg(int(bwob_shape))
+        .arg(left)
+        .arg(name);
+}
+
+}  // namespace
+
+void test_bw_page_content_screen_saves::a_deleted_object_takes_its_edits_with_it_data()
+{
+    QTest::addColumn<QString>("typed");  // into the shape's name box; refused where it holds "<"
+    QTest::addColumn<QString>("deleted_by");
+    QTest::newRow("a refused name, another author deletes the object") << "Crate<" << "notice";
+    QTest::newRow("a waiting name, another author deletes the object") << "Crater" << "notice";
+    QTest::newRow("a refused name, the author deletes the object") << "Crate<" << "author";
+    QTest::newRow("a refused name, the author deletes the object and undoes it") << "Crate<" << "undo";
+}
+
+// An object deleted takes the author's waiting edits of it and the texts it
+// held refused with it, and the author reads which object and fields: no
+// field that is gone ever holds a save of the page, and nothing of the
+// object is sent. An undo of the author's own deletion brings the object
+// back with the text it held.
+void test_bw_page_content_screen_saves::a_deleted_object_takes_its_edits_with_it()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, deleted_by);
+    const bw_test::fresh_home home;
+    // Nothing here is a question.
+    const bw_test::question_answerer unasked(QMessageBox::Cancel);
+    screen_fixture exam(QStringLiteral("<object_list>%1%2</object_list>")
+                            .arg(shape_element(shape, 400, QStringLiteral("Box")),
+                                 shape_element(kept, 20, QStringLiteral("Kept"))),
+                        QStringLiteral("<cuid>OLD1</cuid>"));
+    QVERIFY(exam.open());
+    page_fixture &fixture = exam.fixture;
+    bw_page_content &page = *fixture.page;
+    bw_edit *editor = exam.editor;
+    QTreeWidgetItem *top = exam.top;
+    bw_screen *screen = editor->shown_screen();
+    const auto object = [&](const QString &id) { return exam.object(id); };
+    QVERIFY(object(shape) && object(shape)->edit_shape_item && object(shape)->edit_shape_item->name_box);
+    QLineEdit *box = object(shape)->edit_shape_item->name_box;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    const bool refused = typed.contains(QLatin1Char('<'));
+    QCOMPARE(bw_refusal::note(box) != nullptr, refused);
+    fixture.shown.clear();
+
+    if (deleted_by == QLatin1String("notice")) {
+            exam.notice(QStringLiteral("object_list"), shape_element(kept, 20, QStringLiteral("Kept")));
+    } else {
+        screen->select_items({shape});
+        QVERIFY(QMetaObject::invokeMethod(editor, "delete_object"));
+    }
+    QTRY_VERIFY(!object(shape));
+    QVERIFY(object(kept));
+    // The author reads which object went with which field.
+    const QString told = fixture.shown.join(QLatin1Char('\n'));
+    // The object by the name the author last gave it.
+    const QString named = QLatin1Char('"') + QString(typed).remove(QLatin1Char('<')) + QLatin1Char('"');
+    QVERIFY2(told.contains(named) && told.contains(QStringLiteral("shape name")), qPrintable(told));
+    QVERIFY(!told.contains(shape));
+
+    if (deleted_by == QLatin1String("undo")) {
+        QVERIFY(QMetaObject::invokeMethod(editor, "undo"));
+        QTRY_VERIFY(object(shape));
+        screen->select_items({shape});
+        QTRY_VERIFY(object(shape)->edit_shape_item && object(shape)->edit_shape_item->name_box);
+        QLineEdit *back = object(shape)->edit_shape_item->name_box;
+        QTRY_COMPARE(back->text(), typed);
+        QVERIFY(bw_refusal::note(back));
+        // Brought back, the text holds every save until corrected.
+        fixture.sent.clear();
+        page.check_for_save(false);
+        QVERIFY(fixture.sent.isEmpty());
+        QCOMPARE(unasked.asked.size(), 0);
+        return;
+    }
+    // Nothing gone holds a save: the author goes to the exam's own settings,
+    // and their edit there goes, with nothing of the object the editor held.
+    QVERIFY(!bw_refusal::refused_field(&page));
+    editor->tree->setCurrentItem(top);
+    QCOMPARE(editor->tree->currentItem(), top);
+    QLineEdit *cuid = editor->cuid_row.line_edit;
+    QVERIFY(cuid);
+    cuid->selectAll();
+    QTest::keyClicks(cuid, QStringLiteral("NEW1"));
+    fixture.sent.clear();
+    page.check_for_save(false);
+    const QString sent = fixture.sent.join(QLatin1Char('\n'));
+    QVERIFY2(sent.contains(QStringLiteral("<cuid>new1</cuid>"), Qt::CaseInsensitive), qPrintable(sent));
+    QVERIFY2(!sent.contains(shape + QStringLiteral(".name")) && !sent.contains(QStringLiteral("Crate")), qPrintable(sent));
+}
+
+void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit_data()
+{
+    QTest::addColumn<QString>("edit");  // a text typed in its open editor, or a key move before its pause
+    QTest::addColumn<QString>("meets");
+    for (const char *edit : {"text editor open", "key move"})
+        for (const char *meets : {"another author's notice of the field", "another author's notice of another field",
+                                  "a save"})
+            QTest::addRow("%s, %s", edit, meets) << QString::fromLatin1(edit) << QString::fromLatin1(meets);
+}
+
+// An edit still being made is the author's edit as it is shown: another
+// author's notice of its field is a conflict the author is asked about in
+// words (never their value put under the author's hand), and a save sends
+// it as shown.
+void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, meets);
+    const bw_test::fresh_home home;
+    const bw_test::question_answerer unasked(QMessageBox::Cancel);
+    const QString text = QStringLiteral("bw_object-text");
+    screen_fixture exam(QStringLiteral("<object_list>%1<%2><otype>%3</otype><position><left>20</left><top>200</top>"
+                                       "<width>300</width><height>60</height></position><bwml>0<bws>0<bws>Hello</bwml>"
+                                       "</%2></object_list>")
+                            .arg(shape_element(shape, 400, QStringLiteral("Box")), text)
+                            .arg(int(bwob_text)));
+    QVERIFY(exam.open());
+    page_fixture &fixture = exam.fixture;
+    bw_edit *editor = exam.editor;
+    editor->tab_widget->setCurrentWidget(editor->layout_tab);
+    bw_screen *screen = editor->shown_screen();
+    const auto object = [&](const QString &id) { return exam.object(id); };
+    const bool typing = edit == QLatin1String("text editor open");
+    QString tag;
+    QString theirs;        // another author's value
+    QStringList in_words;  // how the author reads the field and both values
+    QString yours;         // what the save sends of the author's
+    if (typing) {
+        bw_graphics_text_item *item = object(text) ? object(text)->layout_text() : nullptr;
+        QVERIFY(item);
+        screen->select_items({text});
+        item->start_editing();
+        QVERIFY(item->editor);
+        item->editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(item->editor, QStringLiteral(" world"));
+        tag = text + QStringLiteral(".bwml");
+        theirs = QStringLiteral("0<bws>0<bws>Howdy");
+        in_words = {QStringLiteral("text"), QStringLiteral("\"Howdy\""), QStringLiteral("\"Hello world\"")};
+        yours = QStringLiteral("Hello world");
+    } else {
+        bw_object *moved = object(shape);
+        QVERIFY(moved && moved->layout_item());
+        screen->select_items({shape});
+        editor->layout_view->setFocus();
+        editor->layout_scene->setFocusItem(moved->layout_item()->graphics_item());
+        QTest::keyClick(editor->layout_view->viewport(), Qt::Key_Right);
+        // Its pause has not come.
+        QVERIFY(moved->key_timer && moved->key_timer->isActive());
+        tag = shape + QStringLiteral(".position");
+        theirs = QStringLiteral("<left>300</left><top>40</top><width>160</width><height>30</height>");
+        in_words = {QStringLiteral("place"), QStringLiteral("left 300, top 40"), QStringLiteral("left 401, top 40")};
+        yours = QStringLiteral("<left>401</left>");
+    }
+    // Still being made, the edit waits nowhere yet.
+    QVERIFY(editor->change_queue.isEmpty());
+
+    const bool same = meets == QLatin1String("another author's notice of the field");
+    if (same)
+        exam.notice(tag, theirs);
+    else if (meets != QLatin1String("a save"))
+        exam.notice(QStringLiteral("screen_id"), QStringLiteral("Renamed"));
+    QCOMPARE(editor->conflicts.size(), same ? 1 : 0);
+    fixture.sent.clear();
+    const bw_test::question_answerer answers(QMessageBox::Yes);
+    QVERIFY(editor->check_for_save(false));
+    QCOMPARE(answers.asked.size(), same ? 1 : 0);
+    if (same) {
+        const QString question = answers.asked.first().text;
+        for (const QString &words : std::as_const(in_words))
+            QVERIFY2(question.contains(words), qPrintable(question));
+        QVERIFY2(!question.contains(QStringLiteral("<b")) && !question.contains(text), qPrintable(question));
+    }
+    const QString sent = fixture.sent.join(QLatin1Char('\n'));
+    QVERIFY2(sent.contains(yours), qPrintable(sent));
+}
+
+BW_TEST_MAIN(test_bw_page_content_screen_saves)
+#include "test_bw_page_content_screen_saves.moc"
