@@ -66,14 +66,16 @@ QString folder;
 // quiet machine. The guard's limit leaves a busy machine its margin; the
 // counts of bytes kept and pages touched, which no load moves, hold the aim.
 const double guard_limit = 3;
+// A limit set apart for 100,000 records, the larger size.
+double by_size(long long size, double at_100000, double fewer)
+{
+    return size >= 100000 ? at_100000 : fewer;
+}
 // The first log-on in a fresh process, which also pays for the process's
 // own first steps (code and data of the window system met the first time):
 // three times the reading at 100,000 records; at 10,000, where those steps
 // weigh more beside the reading, three and a half.
-double first_limit(long long size)
-{
-    return size >= 100000 ? 3 : 3.5;
-}
+const double first_limit = 3, first_limit_below_100000 = 3.5;
 // Reading 100,000 records takes about 200 ms, and a find at most 100 ms.
 const double find_limit = 0.5;
 const double rename_limit = 1;
@@ -94,10 +96,7 @@ const double touched_pages_limit = 0.1;
 // seventh of the reading (a sort of names in order by their ranks, the
 // others by a few shared texts). The limits leave a loaded machine its
 // margin, and no more: a step three times slower fails.
-double scroll_limit(long long size)
-{
-    return size >= 100000 ? 130 : 110;
-}
+const double scroll_limit = 130, scroll_limit_below_100000 = 110;
 // The sorts' limit: at 10,000 records a sort takes a few milliseconds, and
 // its ratio moves between 0.13 and 0.22 from run to run.
 const double sort_limit = 0.4;
@@ -478,7 +477,8 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("last_page_steps", last_page_steps)->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("sort", sort)->Arg(size)->Unit(benchmark::kMillisecond);
         ratios.push_back({"log-on and find over reading at " + n + " records (aim: at most 2)",
-                          "log_on_and_find/" + n, "read_records/" + n, guard_limit, false, first_limit(size)});
+                          "log_on_and_find/" + n, "read_records/" + n, guard_limit, false,
+                          by_size(size, first_limit, first_limit_below_100000)});
         ratios.push_back({"find again over reading at " + n + " records (aim: at most 100 ms at 100,000)",
                           "find/" + n, "read_records/" + n, find_limit});
         ratios.push_back({"log-on and find over reading and keeping the records at " + n + " records (for comparison)",
@@ -494,7 +494,8 @@ int main(int argc, char **argv)
         counts.push_back({"pages of memory reading touches first per record at " + n + " records (for comparison)",
                           "read_records/" + n, bw_touched_pages_per_record});
         ratios.push_back({"a scroll through every row over reading at " + n + " records (aim: 100,000 rows in 20 s)",
-                          "scroll/" + n, "read_records/" + n, scroll_limit(size)});
+                          "scroll/" + n, "read_records/" + n,
+                          by_size(size, scroll_limit, scroll_limit_below_100000)});
         ratios.push_back({"the last hundred page steps over the first hundred at " + n + " records (aim: at most 1.5)",
                           "last_page_steps/" + n, "first_page_steps/" + n, steps_limit});
         ratios.push_back({"a sort by every column each way over reading at " + n + " records (aim: a seventh)",
