@@ -190,11 +190,14 @@ bool write_older(const QString &home)
         bw_table::append_index_entry(entries, bw_string(records.at(row)).get_string(QStringLiteral("bwid")), row);
     }
     records.clear();
-    if (!bw_table::mark_blocks_replaced(folder) || !bw_table::replace_file(folder + QStringLiteral("/content_edit0.bwdb"), block))
+    bw_private_folder table_folder;
+    if (!bw_table::mark_blocks_replaced(folder) || !table_folder.open(folder)
+        || !bw_table::replace_file(table_folder, QStringLiteral("content_edit0.bwdb"), block))
         return false;
-    for (const QString &picture : QDir(folder).entryList({QStringLiteral("*") + QLatin1String(bw_table::picture_extension)}))
-        QFile::remove(folder + QLatin1Char('/') + picture);
-    QFile::remove(folder + QLatin1Char('/') + QLatin1String("content_edit") + QLatin1String(bw_table::pictures_check_file));
+    for (const QString &file : table_folder.names(QString(), false))
+        if (file.endsWith(QLatin1String(bw_table::picture_extension)))
+            table_folder.remove(file);
+    table_folder.remove(QStringLiteral("content_edit") + QLatin1String(bw_table::pictures_check_file));
     return bw_table::save_index(folder, quint32(screen_count), {entries}, {});
 }
 

@@ -36,6 +36,24 @@ std::map<std::string, std::vector<s_times>> times_of(const std::vector<benchmark
     return times;
 }
 
+// The most of each counter of each benchmark over the runs of this process,
+// for the counts read warm.
+std::map<std::string, std::map<std::string, double>> warm_counters;
+
+void note_counters(const std::vector<benchmark::BenchmarkReporter::Run> &runs)
+{
+    for (const benchmark::BenchmarkReporter::Run &run : runs) {
+        if (run.error_occurred || run.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration)
+            continue;
+        std::map<std::string, double> &known = warm_counters[run.benchmark_name()];
+        for (const auto &[name, counter] : run.counters) {
+            const auto most = known.find(name);
+            if (most == known.end() || counter.value > most->second)
+                known[name] = counter.value;
+        }
+    }
+}
+
 // The fastest of each benchmark's runs, CPU and wall time apart.
 class ratio_reporter : public benchmark::ConsoleReporter
 {
@@ -44,6 +62,7 @@ public:
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
+        note_counters(runs);
         for (const auto &[name, each] : times_of(runs))
             for (const s_times &t : each) {
                 const auto known = fastest.find(name);
@@ -67,6 +86,7 @@ public:
     bool ReportContext(const Context &) override { return true; }
     void ReportRuns(const std::vector<Run> &runs) override
     {
+        note_counters(runs);
         for (const Run &run : runs) {
             if (run.error_occurred)
                 error = run.error_message;
@@ -224,52 +244,68 @@ std::string milliseconds(const std::vector<double> &seconds)
     return text + " ms";
 }
 
-// The fastest CPU times of the ratios' sides, which share their second side:
-// each round runs the second once, then every first, so that a burst of load
-// falls on both sides of each ratio and the second is not run again for
-// each. Each side runs warm in this process, or, for the first rounds, once
-// in a fresh process of its own. Gives each ratio, negative where a side did
-// not run, and prints what it measured.
+// The side every round of a ratio's group runs first: the second side the
+// group's ratios share, or the one a ratio runs with.
+const std::string &anchor_of(const bw_ratio &ratio)
+{
+    return ratio.runs_with.empty() ? ratio.second : ratio.runs_with;
+}
+
+// The fastest CPU times of the ratios' sides, which share their second side
+// (or run with one): each round runs that side once, then every other side
+// of the ratios once, so that a burst of load falls on both sides of each
+// ratio and no side is run again for each ratio it is in. Each side runs
+// warm in this process, or, for the first rounds, once in a fresh process of
+// its own. Gives each ratio, negative where a side did not run, and prints
+// what it measured.
 std::vector<double> measure_rounds(const std::vector<const bw_ratio *> &ratios, bool first_rounds_only)
 {
-    const std::string &second = ratios.front()->second;
+    const std::string &anchor = anchor_of(*ratios.front());
     int processor = -1;
     const auto run = [&](const std::string &name, std::string &error) {
         return first_rounds_only ? run_fresh(name, processor, error) : run_alone(name, error);
     };
     const char *which = first_rounds_only ? ", first round" : "";
-    std::vector<double> second_times;
-    std::vector<std::vector<double>> first_times(ratios.size());
-    std::vector<std::string> errors(ratios.size());
-    std::string second_error;
-    for (int round = 0; round < (first_rounds_only ? first_rounds : guard_rounds); ++round) {
+    // The sides after the anchor, each once, in the order the ratios name them.
+    std::vector<std::string> others;
+    for (const bw_ratio *ratio : ratios)
+        for (const std::string *side : {&ratio->first, &ratio->second})
+            if (*side != anchor && std::find(others.begin(), others.end(), *side) == others.end())
+                others.push_back(*side);
+    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, std::string> errors;
+    int rounds = guard_rounds;
+    for (const bw_ratio *ratio : ratios)
+        if (ratio->rounds > 0)
+            rounds = ratio->rounds;
+    for (int round = 0; round < (first_rounds_only ? first_rounds : rounds); ++round) {
         processor = sched_getcpu();
         // A fresh process's round takes a while, and another program's load
         // comes and goes meanwhile: every other round runs the firsts
         // before the second, so that a load that grows or wanes through a
         // round weighs on both sides alike over the rounds.
         const bool second_last = first_rounds_only && round % 2 == 1;
-        const auto run_firsts = [&] {
-            for (size_t i = 0; i < ratios.size(); ++i)
-                if (errors[i].empty()) {
-                    const double a = run(ratios[i]->first, errors[i]);
+        const auto run_others = [&] {
+            for (const std::string &side : others)
+                if (errors[side].empty()) {
+                    const double a = run(side, errors[side]);
                     if (a >= 0)
-                        first_times[i].push_back(a);
+                        times[side].push_back(a);
                 }
         };
         if (second_last)
-            run_firsts();
-        const double b = run(second, second_error);
+            run_others();
+        const double b = run(anchor, errors[anchor]);
         if (b <= 0) {
             for (const bw_ratio *ratio : ratios)
-                std::printf("ratio %s%s: not measured: %s: %s\n", ratio->label.c_str(), which, second.c_str(),
-                            second_error.empty() ? "no time" : second_error.c_str());
+                std::printf("ratio %s%s: not measured: %s: %s\n", ratio->label.c_str(), which, anchor.c_str(),
+                            errors[anchor].empty() ? "no time" : errors[anchor].c_str());
             std::fflush(stdout);
             return std::vector<double>(ratios.size(), -1);
         }
-        second_times.push_back(b);
+        times[anchor].push_back(b);
         if (!second_last)
-            run_firsts();
+            run_others();
     }
     std::vector<double> result;
     // Warm rounds are judged by the fastest of each side. First rounds by the
@@ -278,29 +314,33 @@ std::vector<double> measure_rounds(const std::vector<const bw_ratio *> &ratios, 
     const auto fastest = [](const std::vector<double> &times) {
         return *std::min_element(times.begin(), times.end());
     };
-    const auto middle_ratio = [&second_times](const std::vector<double> &times) {
+    const auto middle_ratio = [](const std::vector<double> &firsts, const std::vector<double> &seconds) {
         std::vector<double> ratios;
-        for (size_t k = 0; k < times.size() && k < second_times.size(); ++k)
-            ratios.push_back(times[k] / second_times[k]);
+        for (size_t k = 0; k < firsts.size() && k < seconds.size(); ++k)
+            ratios.push_back(firsts[k] / seconds[k]);
         std::nth_element(ratios.begin(), ratios.begin() + std::ptrdiff_t(ratios.size() / 2), ratios.end());
         return ratios[ratios.size() / 2];
     };
-    for (size_t i = 0; i < ratios.size(); ++i) {
-        const bw_ratio &ratio = *ratios[i];
-        if (!errors[i].empty()) {
-            std::printf("ratio %s%s: not measured: %s: %s\n", ratio.label.c_str(), which, ratio.first.c_str(),
-                        errors[i].c_str());
+    for (const bw_ratio *each : ratios) {
+        const bw_ratio &ratio = *each;
+        const std::string &second = ratio.second;
+        const std::string &failed = !errors[ratio.first].empty() ? ratio.first : second;
+        if (!errors[failed].empty() || times[ratio.first].empty() || times[second].empty()) {
+            std::printf("ratio %s%s: not measured: %s: %s\n", ratio.label.c_str(), which, failed.c_str(),
+                        errors[failed].empty() ? "no time" : errors[failed].c_str());
             result.push_back(-1);
             continue;
         }
-        const double fastest_first = fastest(first_times[i]);
+        const std::vector<double> &first_times = times[ratio.first];
+        const std::vector<double> &second_times = times[second];
+        const double fastest_first = fastest(first_times);
         const double r =
-            first_rounds_only ? middle_ratio(first_times[i]) : fastest(first_times[i]) / fastest(second_times);
+            first_rounds_only ? middle_ratio(first_times, second_times) : fastest_first / fastest(second_times);
         std::printf("ratio %s%s: %s / %s = %.2f of CPU time (limit %.2f)%s\n  %s: %s\n  %s: %s\n",
                     ratio.label.c_str(), first_rounds_only ? ", first round in a fresh process" : "",
                     ratio.first.c_str(), second.c_str(), r, first_rounds_only ? ratio.first_limit : ratio.limit,
                     first_rounds_only ? ", the middle of the rounds, each on one processor" : "", ratio.first.c_str(),
-                    milliseconds(first_times[i]).c_str(), second.c_str(), milliseconds(second_times).c_str());
+                    milliseconds(first_times).c_str(), second.c_str(), milliseconds(second_times).c_str());
         if (first_rounds_only) {
             const auto warm = fastest_in_process.find(second);
             if (warm != fastest_in_process.end() && warm->second > 0)
@@ -318,8 +358,8 @@ std::vector<double> measure_first_rounds(const std::vector<const bw_ratio *> &ra
     return measure_rounds(ratios, true);
 }
 
-// The ratios with a limit (of the first round, or of the fastest) by their
-// second side, in the order given.
+// The ratios with a limit (of the first round, or of the fastest) by the
+// side their rounds run first, in the order given.
 std::vector<std::vector<const bw_ratio *>> limited_groups(const std::vector<bw_ratio> &ratios, bool first_rounds_only)
 {
     std::vector<std::vector<const bw_ratio *>> groups;
@@ -327,7 +367,7 @@ std::vector<std::vector<const bw_ratio *>> limited_groups(const std::vector<bw_r
         if ((first_rounds_only ? ratio.first_limit : ratio.limit) <= 0 || (first_rounds_only && ratio.waits))
             continue;
         const auto same = std::find_if(groups.begin(), groups.end(), [&](const std::vector<const bw_ratio *> &group) {
-            return group.front()->second == ratio.second;
+            return anchor_of(*group.front()) == anchor_of(ratio);
         });
         if (same == groups.end())
             groups.push_back({&ratio});
@@ -380,9 +420,10 @@ int guard_limits(const std::vector<bw_ratio> &ratios, bool first_rounds_only)
 // `again` or when none has measured it; negative where it was not measured.
 double fresh_count(const bw_count &count, bool again, bool measure = true)
 {
-    const auto known = [&count]() -> double {
-        const auto counters = fresh_counters.find(count.benchmark);
-        if (counters == fresh_counters.end())
+    std::map<std::string, std::map<std::string, double>> &measured = count.warm ? warm_counters : fresh_counters;
+    const auto known = [&count, &measured]() -> double {
+        const auto counters = measured.find(count.benchmark);
+        if (counters == measured.end())
             return -1;
         const auto value = counters->second.find(count.counter);
         return value == counters->second.end() ? -1 : value->second;
@@ -391,8 +432,8 @@ double fresh_count(const bw_count &count, bool again, bool measure = true)
         return known();
     std::string error;
     // A value measured once more stands alone.
-    fresh_counters[count.benchmark].erase(count.counter);
-    if (run_fresh(count.benchmark, -1, error) < 0) {
+    measured[count.benchmark].erase(count.counter);
+    if (count.warm ? run_alone(count.benchmark, error) < 0 : run_fresh(count.benchmark, -1, error) < 0) {
         std::printf("count %s: not measured: %s: %s\n", count.label.c_str(), count.benchmark.c_str(), error.c_str());
         return -1;
     }
@@ -407,18 +448,19 @@ double print_count(const bw_count &count, bool again)
     double value = fresh_count(count, again);
     std::string what = count.benchmark + " " + count.counter;
     if (value >= 0 && !count.beyond.empty()) {
-        const bw_count base{count.label, count.beyond, count.counter};
+        const bw_count base{count.label, count.beyond, count.counter, 0, {}, count.warm};
         const double beyond = fresh_count(base, again);
         char figures[96];
         std::snprintf(figures, sizeof figures, " %.3f - %s %.3f", value, count.beyond.c_str(), beyond);
         what += figures;
         value = beyond < 0 ? -1 : value - beyond;
     }
+    const char *where = count.warm ? "the most of this process's runs" : "first round in a fresh process";
     if (value >= 0 && count.limit > 0)
-        std::printf("count %s, first round in a fresh process: %s = %.3f (limit %.2f)\n", count.label.c_str(),
-                    what.c_str(), value, count.limit);
+        std::printf("count %s, %s: %s = %.3f (limit %.2f)\n", count.label.c_str(), where, what.c_str(), value,
+                    count.limit);
     else if (value >= 0)
-        std::printf("count %s, first round in a fresh process: %s = %.3f\n", count.label.c_str(), what.c_str(), value);
+        std::printf("count %s, %s: %s = %.3f\n", count.label.c_str(), where, what.c_str(), value);
     std::fflush(stdout);
     return value;
 }
@@ -491,7 +533,8 @@ int figures(const std::vector<bw_ratio> &ratios, const std::vector<bw_count> &co
     for (const std::vector<const bw_ratio *> &group : first_round_groups(ratios))
         measure_first_rounds(group);
     for (const bw_count &count : counts)
-        print_count(count, false);
+        if (!count.warm || fresh_count(count, false, false) >= 0)
+            print_count(count, false);
     return 0;
 }
 }  // namespace

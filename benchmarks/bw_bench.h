@@ -47,6 +47,14 @@ struct bw_ratio
     // compares wall times, and it cannot be guarded.
     bool waits = false;
     double first_limit = 0;  // none: the first round in a fresh process is not measured
+    // Runs of each side in turn: for sides of seconds each, fewer are enough
+    // to find the fastest, and more would cost minutes. 0: the guard's own number.
+    int rounds = 0;
+    // The second side of other ratios, whose rounds this one's sides run in
+    // as well: a side that is the first of one ratio and the second of
+    // another (a step over its baseline, and twice the step over it) runs
+    // once a round for both. Empty: its own second side.
+    std::string runs_with = {};
 };
 
 // A count of a benchmark's own, one of its counters, that does not depend on
@@ -58,9 +66,10 @@ struct bw_ratio
 // fails; without, the counts are printed with the figures.
 struct bw_count
 {
-    bw_count(std::string label, std::string benchmark, std::string counter, double limit = 0, std::string beyond = {})
+    bw_count(std::string label, std::string benchmark, std::string counter, double limit = 0, std::string beyond = {},
+             bool warm = false)
         : label(std::move(label)), benchmark(std::move(benchmark)), counter(std::move(counter)), limit(limit),
-          beyond(std::move(beyond))
+          beyond(std::move(beyond)), warm(warm)
     {
     }
     std::string label;
@@ -70,6 +79,12 @@ struct bw_count
     // A benchmark whose count of the same counter is what this one's passes:
     // the bytes a page keeps beyond those the table keeps of plain reading.
     std::string beyond;
+    // Read in this process, not in a fresh one: the most of the runs of its
+    // benchmark that the ratios made (one more run where none did). For a
+    // count that its benchmark measures from a start of its own each run,
+    // such as a peak above what the run starts from, which a process of its
+    // own would only make cost more.
+    bool warm;
 };
 int bw_run_benchmarks(int argc, char **argv, const std::vector<bw_ratio> &ratios,
                       const std::vector<bw_count> &counts = {});

@@ -19,6 +19,7 @@
 #include "core/crypto/bw_encrypt.h"
 #include "core/link/bw_link.h"
 #include "core/text/bw_bwml.h"
+#include "core/text/bw_html_context.h"
 #include "core/text/bw_string.h"
 
 class bw_build_client;
@@ -234,6 +235,15 @@ public:
     bool load_template_store();
     static QString make_results_template(const bw_string &content, const bw_string &database,
                                          const bw_string &specification);
+    // A piece of the results template whose placeholders are filled after
+    // the build (by the preview, the calculator or the exported exam's
+    // script), as those stages take it: each placeholder of theirs that
+    // stands where a text may not (an attribute, an address, a style) is
+    // taken out, a figure's only where nothing may stand (a script); a
+    // choice list outside element content moves to the piece's end, where
+    // it shows as text. The placeholders named in `own` are the build's,
+    // filled after this by their places, and stay.
+    static QString later_fills_in_place(const QString &piece, const QStringList &own = {});
     static QHash<QString, QString> read_named_templates(const bw_string &store);
     static void read_screen_size(const bw_string &content, const bw_string &database,
                                  const bw_string &specification, int &width, int &height);
@@ -344,6 +354,11 @@ public:
     // Answer objects
     static QString element_position(const s_build_screen &screen);
     static QString linked_text(const s_build_screen &screen, const bw_string &record);
+    // A results line of the template: numbered for the element at the
+    // position (none when empty), the later stages' placeholders in place,
+    // then the build's own values put in, each as its place takes it.
+    static QString results_line(QString line, const QString &position,
+                                const QList<std::pair<QString, bw_html_context::s_value>> &values);
     static void add_elements(s_build_screen &screen, const QStringList &items);
     void place_results_line(s_build_screen &screen, const QString &id, const QString &line,
                             const QString &warning);
@@ -389,6 +404,11 @@ public:
     QString calculate_score_offset_position() const;
     QStringList script_options(const s_control_pages &pages, bool exam) const;
     void fill_script_globals(s_control_pages &pages) const;
+    // The results page an export shows in its screen's frame once finished:
+    // the exam's own results template as the preview's server fills it, with
+    // what only the attempt knows left for the exam's script to put in, and
+    // what an export does not know (a user, categories, a second try) out.
+    QString export_results_page() const;
     void fill_page_texts(s_control_pages &pages) const;
     void compact_control_pages(s_control_pages &pages);
     void fill_export_rules(QString &page) const;

@@ -97,10 +97,21 @@ QString bw_main_app::element_position(const s_build_screen &screen)
 QString bw_main_app::linked_text(const s_build_screen &screen, const bw_string &record)
 {
     const QString link = record.get_string(QStringLiteral("text_link"));
-    // The results line is a page the calculator reads again: the words stay
-    // text there, apart from what follows them.
-    return link.isEmpty() ? QString()
-                          : bw_bwml::isolated(bw_bwml::published_text(screen.text_hash.value(published_form(link))));
+    return link.isEmpty() ? QString() : screen.text_hash.value(published_form(link));
+}
+
+QString bw_main_app::results_line(QString line, const QString &position,
+                                  const QList<std::pair<QString, bw_html_context::s_value>> &values)
+{
+    if (!position.isEmpty())
+        line = numbered_line(line, position);
+    // The screen's name goes in once the lines are gathered (results_text).
+    QStringList own{QStringLiteral("__screen_id__")};
+    for (const auto &value : values)
+        own << value.first;
+    // The results line is a page the calculator reads again: what is put in
+    // stays text there, apart from what follows it.
+    return bw_html_context::filled(later_fills_in_place(line, own), values);
 }
 
 void bw_main_app::add_elements(s_build_screen &screen, const QStringList &items)
@@ -161,9 +172,8 @@ void bw_main_app::button_images(QString &html, s_build_object &object, const QSt
 void bw_main_app::selection_line(s_build_screen &screen, const s_build_object &object, const QString &entry,
                                  const QString &kind)
 {
-    QString line = results_template.get_string(entry);
-    line = numbered_line(line, element_position(screen));
-    line.replace(QStringLiteral("__text__"), linked_text(screen, object.record));
+    const QString line = results_line(results_template.get_string(entry), element_position(screen),
+                                      {{QStringLiteral("__text__"), {linked_text(screen, object.record), bw_html_context::hv_words}}});
     place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for ") + kind + QStringLiteral(": "));
 }
 
@@ -314,10 +324,10 @@ void bw_main_app::menu_object(s_build_screen &screen, const s_build_object &obje
                                                     + QStringLiteral("</option>"));
     screen.inner_html += html;
 
-    QString line = results_template.get_string(screen.preparation ? QStringLiteral("prep_menu") : QStringLiteral("menu"));
-    line.replace(QStringLiteral("__options__"), options.join(QLatin1String(choice_separator)));
-    line = numbered_line(line, position);
-    line.replace(QStringLiteral("__text__"), linked_text(screen, object.record));
+    const QString line = results_line(
+        results_template.get_string(screen.preparation ? QStringLiteral("prep_menu") : QStringLiteral("menu")), position,
+        {{QStringLiteral("__options__"), {options.join(QLatin1String(choice_separator)), bw_html_context::hv_markup}},
+         {QStringLiteral("__text__"), {linked_text(screen, object.record), bw_html_context::hv_words}}});
     place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for menu: "));
     if (!screen.preparation)
         add_answer_marks(screen, object.id, object.left, object.top, object.width, object.height);
@@ -365,10 +375,10 @@ void bw_main_app::field_object(s_build_screen &screen, const s_build_object &obj
                           quoted(object.id), script_strings(choices), bracketed(marks)});
 
     // The calculator reads them back to mark the typed answer.
-    QString line = results_template.get_string(screen.preparation ? QStringLiteral("prep_field") : QStringLiteral("field"));
-    line.replace(QStringLiteral("__options__"), html_texts(choices).join(QLatin1String(choice_separator)));
-    line = numbered_line(line, position);
-    line.replace(QStringLiteral("__text__"), linked_text(screen, object.record));
+    const QString line = results_line(
+        results_template.get_string(screen.preparation ? QStringLiteral("prep_field") : QStringLiteral("field")), position,
+        {{QStringLiteral("__options__"), {html_texts(choices).join(QLatin1String(choice_separator)), bw_html_context::hv_markup}},
+         {QStringLiteral("__text__"), {linked_text(screen, object.record), bw_html_context::hv_words}}});
     place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for field: "));
     if (!screen.preparation)
         add_answer_marks(screen, object.id, object.left, object.top, object.width, object.height);
@@ -437,10 +447,10 @@ void bw_main_app::drag_object(s_build_screen &screen, s_build_object object)
     add_elements(screen, {object.id, QStringLiteral("g_element_type.drag"), QStringLiteral("-1"), QStringLiteral("-1"),
                           quoted(object.id), correct, bracketed(marks)});
 
-    QString line = results_template.get_string(QStringLiteral("drag"));
-    line.replace(QStringLiteral("__options__"), html_texts(targets).join(QLatin1String(choice_separator)));
-    line = numbered_line(line, position);
-    line.replace(QStringLiteral("__text__"), bw_bwml::isolated(bw_bwml::published_text(words)));
+    const QString line = results_line(
+        results_template.get_string(QStringLiteral("drag")), position,
+        {{QStringLiteral("__options__"), {html_texts(targets).join(QLatin1String(choice_separator)), bw_html_context::hv_markup}},
+         {QStringLiteral("__text__"), {words, bw_html_context::hv_words}}});
     place_results_line(screen, object.id, line, QStringLiteral("results_text_shell too small for drag: "));
     add_answer_marks(screen, object.id, object.left, object.top, object.width, object.height);
 }

@@ -122,8 +122,15 @@ void bw_main_app::add_frame_pages()
 
     add_file(QStringLiteral("style.css"), style_sheet(style_settings.get_string(QStringLiteral("css"))).toUtf8());
 
-    QString end_page = results_template.text;
-    end_page.replace(QStringLiteral("__created__"), bw_bwml::published_text(formatted_now()));
+    // The page the preview fills: its placeholders stand only where their values may.
+    bw_string end_template(results_template.text);
+    const QStringList own{QStringLiteral("__created__")};
+    if (end_template.get_string(QStringLiteral("bw_main_page")).isEmpty())
+        end_template.text = later_fills_in_place(end_template.text, own);
+    for (const char *piece : {"bw_main_page", "bw_category_template"})
+        if (!end_template.get_string(QLatin1String(piece)).isEmpty())
+            end_template.set(QLatin1String(piece), later_fills_in_place(end_template.get_string(QLatin1String(piece)), own));
+    QString end_page = bw_html_context::filled(end_template.text, {{QStringLiteral("__created__"), {formatted_now(), bw_html_context::hv_figure}}});
     // An export shows its results in the exam itself and nothing ever fills
     // this page: opened on its own it says so, as the preview does.
     if (publish_type == ep_export)

@@ -39,21 +39,22 @@ QString bw_main_app::feedback_rule(const s_feedback &feedback, const QString &pl
 
 QString bw_main_app::results_text(const s_build_screen &screen, bool question) const
 {
-    const QString screen_id = bw_bwml::isolated(bw_bwml::published_text(screen.record.get_string(QStringLiteral("screen_id"))));
+    const bw_html_context::s_value screen_id{screen.record.get_string(QStringLiteral("screen_id")), bw_html_context::hv_words};
     QStringList lines;
     for (const QString &slot : screen.results_slots)
         if (!slot.isEmpty())
             lines << slot;
-    lines << results_template.get_string(question ? QStringLiteral("screen_footer")
-                                                  : QStringLiteral("prep_screen_footer"));
-    if (!screen.header_filled) {
-        QString header = results_template.get_string(question ? QStringLiteral("screen_header")
-                                                              : QStringLiteral("prep_screen_header"));
-        lines.prepend(header.replace(QStringLiteral("__text__"), screen_id));
-    }
+    lines << results_line(results_template.get_string(question ? QStringLiteral("screen_footer")
+                                                               : QStringLiteral("prep_screen_footer")),
+                          QString(), {});
+    if (!screen.header_filled)
+        lines.prepend(results_line(results_template.get_string(question ? QStringLiteral("screen_header")
+                                                                         : QStringLiteral("prep_screen_header")),
+                                   QString(), {{QStringLiteral("__text__"), screen_id}}));
+    // The screen's name goes in as its place takes it, in every line.
     if (question)
         for (QString &line : lines)
-            line.replace(QStringLiteral("__screen_id__"), screen_id);
+            line = bw_html_context::filled(line, {{QStringLiteral("__screen_id__"), screen_id}});
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -323,8 +323,8 @@ void bw_main_app::text_object(s_build_screen &screen, const s_build_object &obje
         }
         // A results text is a page the calculator reads again: the words stay
         // text there, apart from what follows them.
-        screen.results_slots[k] = slot.replace(
-            QStringLiteral("__text__"), bw_bwml::isolated(bw_bwml::published_text(screen.text_hash.value(object.id))));
+        screen.results_slots[k] = results_line(
+            slot, QString(), {{QStringLiteral("__text__"), {screen.text_hash.value(object.id), bw_html_context::hv_words}}});
     }
     if (object.record.get_int(QStringLiteral("hidden"), 0) == 2)
         return;

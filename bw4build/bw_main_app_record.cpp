@@ -103,16 +103,17 @@ QString bw_main_app::published_record()
     record.set(QStringLiteral("ob_results_text"), specification.get_string(QStringLiteral("ob_results_text")));
     record.set(QStringLiteral("results_pre_test_text"), lists.pre_results_screens.join(QStringLiteral("bw812screen")));
     record.set(QStringLiteral("results_text"), lists.results_screens.join(QStringLiteral("bw812screen")));
-    record.set(QStringLiteral("feedback_template"), results_template.get_string(QStringLiteral("feedback_template")));
-    record.set(QStringLiteral("confidence_template"),
-               results_template.get_string(QStringLiteral("confidence_template")));
-    QString try_again = results_template.get_string(QStringLiteral("try_again_button"));
-    try_again.replace(QStringLiteral("__kr_option__"),
-                      content_record.get_int(QStringLiteral("options_and_buttons.try_again_keep_result"), 0) == 1
-                          ? results_template.get_string(QStringLiteral("keep_result_button"))
-                          : QString());
-    record.set(QStringLiteral("try_again_button_template"), try_again);
+    // Pieces the later stages fill: their placeholders stand only where their values may.
+    const auto piece = [this](const char *name) { return later_fills_in_place(results_template.get_string(QLatin1String(name))); };
+    record.set(QStringLiteral("feedback_template"), piece("feedback_template"));
+    record.set(QStringLiteral("confidence_template"), piece("confidence_template"));
+    const bool keeps_result = content_record.get_int(QStringLiteral("options_and_buttons.try_again_keep_result"), 0) == 1;
+    record.set(QStringLiteral("try_again_button_template"),
+               bw_html_context::filled(later_fills_in_place(results_template.get_string(QStringLiteral("try_again_button")),
+                                                            {QStringLiteral("__kr_option__")}),
+                                       {{QStringLiteral("__kr_option__"),
+                                         {keeps_result ? piece("keep_result_button") : QString(), bw_html_context::hv_markup}}}));
     if (publish_type == ep_publish_preview || publish_type == ep_publish_version)
-        record.set(QStringLiteral("home_button_template"), results_template.get_string(QStringLiteral("home_button")));
+        record.set(QStringLiteral("home_button_template"), piece("home_button"));
     return record.text;
 }

@@ -1,6 +1,7 @@
 // The control pages' script: its globals and options, the interface texts,
 // the compaction that writes the pages, and an export's pass rules.
 #include "bw4build/bw_main_app.h"
+#include "core/text/bw_page_template.h"
 
 #include "core/calc/bw_result_words.h"
 
@@ -202,8 +203,39 @@ void bw_main_app::fill_script_globals(s_control_pages &pages) const
         words << QLatin1Char('\'') + script_string(QLatin1String(bw_result_words::words[i][0])) + QStringLiteral("': '")
                      + script_string(bw_result_words::shown(specification, i)) + QLatin1Char('\'');
     replace_both(pages, QStringLiteral("__g_results_texts__"), exported ? bracketed(texts) : QStringLiteral("[]"));
+    replace_both(pages, QStringLiteral("__g_results_page__"),
+                 QLatin1Char('\'') + (exported ? script_string(export_results_page()) : QString()) + QLatin1Char('\''));
     replace_both(pages, QStringLiteral("__g_result_words__"),
                  exported ? QLatin1Char('{') + words.join(QStringLiteral(", ")) + QLatin1Char('}') : QStringLiteral("{}"));
+}
+
+QString bw_main_app::export_results_page() const
+{
+    using hc = bw_html_context;
+    QString page = results_template.get_string(QStringLiteral("bw_main_page"));
+    if (page.isEmpty())
+        page = results_template.text;
+    // It stands in the screen's own page, in an element that is its body, as
+    // the preview's stands in a window; the screen's page has no margin of
+    // its own, and the template's rules may give it one.
+    const QString scope = QStringLiteral("#bw_results");
+    page = QStringLiteral("<style>#bw_results { margin: 1.5em 2em; }</style>") + bw_page_template::body_part(page, scope);
+    bw_page_template::drop_lone_paragraph(page, QStringLiteral("__user_display_name__"));
+    bw_page_template::drop_lone_paragraph(page, QStringLiteral("__custom_result_note__"));
+    bw_page_template::drop_enclosing(page, QStringLiteral("__category_scores__"), QStringLiteral("<table"), QStringLiteral("</table>"));
+    const QList<std::pair<QString, hc::s_value>> known{
+        {QStringLiteral("__title__"), {content_record.get_string(QStringLiteral("name")), hc::hv_words}},
+        {QStringLiteral("__created__"), {formatted_now(), hc::hv_figure}},
+        {QStringLiteral("__version_number__"), {QString(), hc::hv_figure}},
+        {QStringLiteral("__user_display_name__"), {QString(), hc::hv_figure}},
+        {QStringLiteral("__custom_result_note__"), {QString(), hc::hv_markup}},
+        {QStringLiteral("__category_scores__"), {QString(), hc::hv_markup}},
+        {QStringLiteral("__warning__"), {QString(), hc::hv_markup}},
+        {QStringLiteral("__try_again__"), {QString(), hc::hv_markup}}};
+    QStringList own;
+    for (const auto &value : known)
+        own << value.first;
+    return QStringLiteral("<div id=\"bw_results\">") + hc::filled(later_fills_in_place(page, own), known) + QStringLiteral("</div>");
 }
 
 void bw_main_app::fill_page_texts(s_control_pages &pages) const

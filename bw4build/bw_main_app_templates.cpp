@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 const char *const line_break_marker = "bw44return67";
 
@@ -59,11 +61,57 @@ QString bw_main_app::make_results_template(const bw_string &content, const bw_st
     } else {
         text = content.get_string(QStringLiteral("options_and_buttons.custom_results_template"));
     }
-    // The interface's words are text in the page, in element content or a
-    // quoted attribute alike; a placeholder they bring in is still filled.
-    for (const auto &entry : results_texts)
-        text.replace(QLatin1String(entry.placeholder), bw_bwml::html_text(specification.get_string(QLatin1String(entry.key))));
-    return text;
+    // The interface's words are text in the page, each as the place the
+    // template gives it takes it (bw_html_context); a placeholder a word
+    // brings in is filled with the words of the entries after its own, as
+    // when they were put in one after the other.
+    QList<std::pair<QString, bw_html_context::s_value>> words;
+    const int entries = int(std::size(results_texts));
+    for (int i = 0; i < entries; ++i) {
+        const QString placeholder = QLatin1String(results_texts[i].placeholder);
+        if (std::any_of(words.cbegin(), words.cend(), [&placeholder](const auto &w) { return w.first == placeholder; }))
+            continue;
+        QString word = specification.get_string(QLatin1String(results_texts[i].key));
+        for (int j = i + 1; j < entries; ++j)
+            word.replace(QLatin1String(results_texts[j].placeholder), specification.get_string(QLatin1String(results_texts[j].key)));
+        words.append({placeholder, {word, bw_html_context::hv_figure}});
+    }
+    return bw_html_context::filled(text, words);
+}
+
+QString bw_main_app::later_fills_in_place(const QString &piece, const QStringList &own)
+{
+    using hc = bw_html_context;
+    static const QRegularExpression later(QStringLiteral("__([a-z][a-z0-9_]*?)__|<(bwmu7ops[0-9]+)>"));
+    static const QRegularExpression figure(QStringLiteral(
+        "^((score|max)_[0-9]+|screen_(score|max|min)|(score|max|min)_key_figure|overall_(score|max|min)|percent_str"
+        "|version_number|cat_(score|max|min|percent))$"));
+    hc::s_reader reader(piece);
+    QString kept;
+    QString moved;
+    qsizetype copied = 0;
+    for (auto m = later.globalMatch(piece); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        if (found.capturedStart() < copied)
+            continue;
+        const hc::e_kind kind = reader.kind_at(found.capturedStart());
+        const bool text_place = kind == hc::hc_text || kind == hc::hc_rcdata;
+        if (!found.captured(2).isEmpty()) {
+            const QString closing = QStringLiteral("</") + found.captured(2) + QLatin1Char('>');
+            const qsizetype close = piece.indexOf(closing, found.capturedEnd());
+            if (close < 0 || text_place)
+                continue;
+            kept += QStringView(piece).mid(copied, found.capturedStart() - copied);
+            moved += QStringView(piece).mid(found.capturedStart(), close + closing.size() - found.capturedStart());
+            copied = close + closing.size();
+            continue;
+        }
+        if (text_place || own.contains(found.captured()) || (kind != hc::hc_none && figure.match(found.captured(1)).hasMatch()))
+            continue;
+        kept += QStringView(piece).mid(copied, found.capturedStart() - copied);
+        copied = found.capturedEnd();
+    }
+    return kept + piece.mid(copied) + moved;
 }
 
 QHash<QString, QString> bw_main_app::read_named_templates(const bw_string &store)

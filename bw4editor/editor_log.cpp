@@ -15,7 +15,7 @@ void set_up_editor_log(const QString &databases_root)
     const QString folder = databases_root + QStringLiteral("logs/");
     bw_string::make_folder(folder);
     g_log_path = folder + QStringLiteral("editor.log");
-    g_block_log_events = !QFile::exists(g_log_path);
+    g_block_log_events = !bw_private_folder::exists_path(g_log_path);
 }
 
 void log_output(QtMsgType type, const QMessageLogContext &, const QString &message)

@@ -1,6 +1,8 @@
 #include "bw4editor/calc/bw_results_page.h"
 #include "bw4editor/calc/bw_exam_calc_tags.h"
 #include "core/text/bw_bwml.h"
+#include "core/text/bw_html_context.h"
+#include "core/text/bw_page_template.h"
 
 namespace {
 const QString end_exam_path = QStringLiteral("/end_exam.html");
@@ -13,24 +15,6 @@ QString display_name(const bw_string &user_record)
     return (user_record.get_string(QStringLiteral("first_name")).trimmed() + QLatin1Char(' ')
             + user_record.get_string(QStringLiteral("last_name")).trimmed())
         .trimmed();
-}
-
-// A paragraph of the template holding nothing but the marker goes when
-// there is nothing to put in it: left, it is an empty line on the page. A
-// paragraph with anything else in it stays.
-void drop_lone_paragraph(QString &page, const QString &marker)
-{
-    const qsizetype at = page.indexOf(marker);
-    const qsizetype from = at < 0 ? -1 : page.lastIndexOf(QStringLiteral("<p"), at);
-    const qsizetype to = at < 0 ? -1 : page.indexOf(QStringLiteral("</p>"), at);
-    if (from < 0 || to < 0)
-        return;
-    const QString opening = page.mid(from, at - from);
-    const bool lone = opening.count(QLatin1Char('<')) == 1 && opening.endsWith(QLatin1Char('>'))
-                      && (opening.size() == 3 || opening.at(2).isSpace())
-                      && page.mid(at + marker.size(), to - at - marker.size()).trimmed().isEmpty();
-    if (lone)
-        page.remove(from, to + 4 - from);
 }
 
 // A percentage reads as the exam's own results page writes it: "18.75%".
@@ -57,32 +41,20 @@ QString category_rows(const QString &row_template, const bw_string &final_result
         const bw_string category(categories.get_from_list(position, QStringLiteral("category")));
         if (category.is_empty())
             break;
-        QString row = row_template;
-        // What the author typed is text in the page, as the figures are.
+        // What the author typed is text in the page, as the figures are,
+        // each as the place the row's template gives it takes it.
+        QList<std::pair<QString, bw_html_context::s_value>> values;
         for (const char *key : {"cat_name", "cat_text"})
-            row.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
-                        shown_text(category.get_string(QLatin1String(key))));
+            values.append({QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
+                           {category.get_string(QLatin1String(key)), bw_html_context::hv_words}});
         for (const char *key : {"cat_score", "cat_max", "cat_min", "cat_percent"})
-            row.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
-                        bw_bwml::published_text(QLatin1String(key) == QLatin1String("cat_percent")
-                                               ? percentage(category.get_string(QLatin1String(key)))
-                                               : category.get_string(QLatin1String(key))));
-        rows += row;
+            values.append({QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
+                           {QLatin1String(key) == QLatin1String("cat_percent") ? percentage(category.get_string(QLatin1String(key)))
+                                                                               : category.get_string(QLatin1String(key)),
+                            bw_html_context::hv_figure}});
+        rows += bw_html_context::filled(row_template, values);
     }
     return rows;
-}
-
-// Takes out the element of the page that holds the marker, from the last
-// opening before it to the first closing after it.
-void drop_enclosing(QString &page, const QString &marker, const QString &opening, const QString &closing)
-{
-    const qsizetype at = page.indexOf(marker);
-    if (at < 0)
-        return;
-    const qsizetype from = page.lastIndexOf(opening, at);
-    const qsizetype to = page.indexOf(closing, at);
-    if (from >= 0 && to >= 0)
-        page.remove(from, to + closing.size() - from);
 }
 
 // The warning is run data's text, escaped or not: read back and written as
@@ -143,6 +115,7 @@ void bw_results_page::end_attempt(s_individual_result &attempt, const s_results_
 
 QString bw_results_page::fill(const s_individual_result &attempt, const s_results_page_context &context)
 {
+    using hc = bw_html_context;
     const bw_string file(context.end_exam_file);
     QString page = file.get_string(QStringLiteral("bw_main_page"));
     if (page.isEmpty())
@@ -153,7 +126,8 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
     const QString date_format = context.database_settings.get_string(QStringLiteral("date_format_long_no_day"));
 
     // What a person or the station wrote is text in the page, the author's
-    // descriptions and notes and the interface's words too, and no
+    // descriptions and notes and the interface's words too, each as the
+    // place the template gives it takes it (bw_html_context), and no
     // placeholder filled after it can be found in it; the results texts come
     // escaped from the build, and the page's own blocks are markup.
     const auto text = [](const QString &value) { return bw_bwml::published_text(value); };
@@ -170,61 +144,71 @@ QString bw_results_page::fill(const s_individual_result &attempt, const s_result
         results_text += QStringLiteral("<h2>") + text(wording.get_string(QStringLiteral("ob_results_text.failed_screens")))
                         + QStringLiteral("</h2>\n") + attempt.results_text_failed;
     }
+    QString warning = warning_block(result.get_string(bw_calc_tags::warning));
+    // The marking words of the calculator's markup go in as its text.
+    bw_calc_tags::put_result_words(results_text, wording, bw_calc_tags::page_result_word_count);
+    bw_calc_tags::put_result_words(warning, wording, bw_calc_tags::page_result_word_count);
 
     QStringList notes = result.get_string(bw_calc_tags::custom_result_note).split(bw_calc_tags::note_marker);
     const bool no_note = try_again || notes.join(QString()).trimmed().isEmpty();
     for (QString &note : notes)
         note = shown_text(note);
     if (display_name(context.user_record).isEmpty())
-        drop_lone_paragraph(page, QStringLiteral("__user_display_name__"));
+        bw_page_template::drop_lone_paragraph(page, QStringLiteral("__user_display_name__"));
     if (no_note)
-        drop_lone_paragraph(page, QStringLiteral("__custom_result_note__"));
-    const QString replacements[][2] = {
-        {QStringLiteral("__title__"), shown_text(context.content_record.get_string(QStringLiteral("name")))},
-        {QStringLiteral("__result_description__"), shown_text(result.get_string(bw_calc_tags::result_description))},
-        {QStringLiteral("__custom_result_note__"), try_again ? QString() : notes.join(QStringLiteral("<br/>"))},
-        {QStringLiteral("__overall_score__"), text(result.get_string(QStringLiteral("total")))},
-        {QStringLiteral("__overall_max__"), text(result.get_string(QStringLiteral("max")))},
-        {QStringLiteral("__overall_min__"), text(result.get_string(QStringLiteral("min")))},
-        {QStringLiteral("__percent_str__"), text(percentage(result.get_string(QStringLiteral("percent_str"))))},
-        {QStringLiteral("__user_display_name__"), shown_text(display_name(context.user_record))},
-        {QStringLiteral("__version_number__"), text(result.get_string(QStringLiteral("content_version")))},
-        {QStringLiteral("__started__"), text(bw_exam_calc::number_as_date(attempt.start_time, date_format))},
-        {QStringLiteral("__ended__"), text(bw_exam_calc::number_as_date(attempt.end_time, date_format))},
-        {QStringLiteral("__category_scores__"), QString()},
-        {QStringLiteral("__warning__"), warning_block(result.get_string(bw_calc_tags::warning))},
-        {QStringLiteral("__results_text__"), results_text},
-        {QStringLiteral("__try_again__"),
-         try_again ? attempt.screens_info.get_string(QStringLiteral("try_again_button_template")) : QString()},
-    };
+        bw_page_template::drop_lone_paragraph(page, QStringLiteral("__custom_result_note__"));
     // Without a category there is no table of them: not even its head.
     const QString categories = category_rows(file.get_string(QStringLiteral("bw_category_template")), result);
     if (categories.isEmpty())
-        drop_enclosing(page, QStringLiteral("__category_scores__"), QStringLiteral("<table"), QStringLiteral("</table>"));
-    for (const auto &pair : replacements)
-        page.replace(pair[0], pair[0] == QLatin1String("__category_scores__") ? categories : pair[1]);
+        bw_page_template::drop_enclosing(page, QStringLiteral("__category_scores__"), QStringLiteral("<table"), QStringLiteral("</table>"));
+    for (const char *marker : {"bw_all_scores", "bw_results_detail", "bw_confidence_data",
+                               "bw_feedback_data", "bw_max_min_data"}) {
+        page.remove(QLatin1Char('<') + QLatin1String(marker) + QLatin1Char('>'));
+        page.remove(QStringLiteral("</") + QLatin1String(marker) + QLatin1Char('>'));
+    }
 
+    QList<std::pair<QString, hc::s_value>> values = {
+        {QStringLiteral("__title__"), {context.content_record.get_string(QStringLiteral("name")), hc::hv_words}},
+        {QStringLiteral("__result_description__"), {result.get_string(bw_calc_tags::result_description), hc::hv_words}},
+        {QStringLiteral("__custom_result_note__"), {try_again ? QString() : notes.join(QStringLiteral("<br/>")), hc::hv_markup}},
+        {QStringLiteral("__overall_score__"), {result.get_string(QStringLiteral("total")), hc::hv_figure}},
+        {QStringLiteral("__overall_max__"), {result.get_string(QStringLiteral("max")), hc::hv_figure}},
+        {QStringLiteral("__overall_min__"), {result.get_string(QStringLiteral("min")), hc::hv_figure}},
+        {QStringLiteral("__percent_str__"), {percentage(result.get_string(QStringLiteral("percent_str"))), hc::hv_figure}},
+        {QStringLiteral("__user_display_name__"), {display_name(context.user_record), hc::hv_words}},
+        {QStringLiteral("__version_number__"), {result.get_string(QStringLiteral("content_version")), hc::hv_figure}},
+        {QStringLiteral("__started__"), {bw_exam_calc::number_as_date(attempt.start_time, date_format), hc::hv_figure}},
+        {QStringLiteral("__ended__"), {bw_exam_calc::number_as_date(attempt.end_time, date_format), hc::hv_figure}},
+        {QStringLiteral("__category_scores__"), {categories, hc::hv_markup}},
+        {QStringLiteral("__warning__"), {warning, hc::hv_markup}},
+        {QStringLiteral("__results_text__"), {results_text, hc::hv_markup}},
+    };
     if (try_again) {
         // The screens to try again as the candidate met them: their places in the attempt.
         const QStringList order = attempt.screen_number_list.split(QLatin1Char(','), Qt::SkipEmptyParts);
         QStringList places;
         for (const QString &failed : attempt.failed_screen_list.split(QLatin1Char(','), Qt::SkipEmptyParts))
             if (order.contains(failed))
-                places << text(wording.get_string(QStringLiteral("publish.screen_label"))) + QLatin1Char(' ')
+                places << wording.get_string(QStringLiteral("publish.screen_label")) + QLatin1Char(' ')
                               + QString::number(order.indexOf(failed) + 1);
-        page.replace(QStringLiteral("__try_again_list__"), places.join(QStringLiteral(", ")));
+        QList<std::pair<QString, hc::s_value>> again{
+            {QStringLiteral("__try_again_list__"), {places.join(QStringLiteral(", ")), hc::hv_figure}}};
         for (const char *key : {"try_again_title", "try_again_text", "try_again_button_text",
                                 "keep_result_button_text", "keep_result_confirmation"})
-            page.replace(QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
-                         text(wording.get_string(bw_calc_tags::words_group + QLatin1String(key))));
+            again.append({QStringLiteral("__") + QLatin1String(key) + QStringLiteral("__"),
+                          {wording.get_string(bw_calc_tags::words_group + QLatin1String(key)), hc::hv_figure}});
+        // The button's own template is filled as the page is, then stands in it as markup.
+        values.append({QStringLiteral("__try_again__"),
+                       {hc::filled(attempt.screens_info.get_string(QStringLiteral("try_again_button_template")), again),
+                        hc::hv_markup}});
+        values.append(again);
+    } else {
+        values.append({QStringLiteral("__try_again__"), {QString(), hc::hv_markup}});
     }
-    for (const char *marker : {"bw_all_scores", "bw_results_detail", "bw_confidence_data",
-                               "bw_feedback_data", "bw_max_min_data"}) {
-        page.remove(QLatin1Char('<') + QLatin1String(marker) + QLatin1Char('>'));
-        page.remove(QStringLiteral("</") + QLatin1String(marker) + QLatin1Char('>'));
-    }
-    bw_calc_tags::put_result_words(page, wording, bw_calc_tags::page_result_word_count);
-    return page;
+    for (int i = 0; i < bw_calc_tags::page_result_word_count; ++i)
+        values.append({QLatin1String(bw_result_words::words[i][0]),
+                       {wording.get_string(bw_result_words::group + QLatin1String(bw_result_words::words[i][1])), hc::hv_figure}});
+    return hc::filled(page, values);
 }
 
 QString bw_results_page::show(const s_individual_result &attempt, const s_results_page_context &context)

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "core/log/bw_private_folder.h"
+
 const char *const bw_connect::personal_database_id = "local_id";
 const char *const bw_connect::editor_version = "4.0.700";
 
@@ -58,12 +60,26 @@ const struct
 
 const char *const template_subfolders[] = {"styles", "content_records", "content_edit"};
 
+// One file copied into the folder held open, through no link, unless one
+// stands at its name there already.
+void copy_file(const QString &from, bw_private_folder &target, const QString &name)
+{
+    QFile file(from);
+    if (target.exists(name) || !file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    target.write_file(name, [&bytes](QIODevice &out) { return out.write(bytes) == bytes.size(); }, true);
+}
+
 // Copies the files of one folder into another, never replacing a file.
 void copy_files(const QString &from, const QString &to)
 {
     const QDir source(from);
+    bw_private_folder target;
+    if (!target.open(to, true))
+        return;
     for (const QString &name : source.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted))
-        QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+        copy_file(from + QLatin1Char('/') + name, target, name);
 }
 }
 
@@ -107,16 +123,14 @@ bw_connect::bw_connect(QObject *parent, QString record, unsigned short number,
         database_cache.database_folder =
             connection_record.find_folder(ft_home_hidden) + QStringLiteral("Brenwick/personal_db/");
         bw_string::make_folder(database_cache.database_folder);
-        if (!QFile::exists(database_cache.database_folder + QStringLiteral("db.bweset")))
+        if (!bw_private_folder::exists_path(database_cache.database_folder + QStringLiteral("db.bweset")))
             copy_personal_template();
         // It holds this user's contents and results: also what an older
         // version made open to others is closed.
         bw_string::make_private_tree(database_cache.database_folder);
     } else {
         database_cache.databases_folder = databases_folder;
-        bw_string list_file;
-        list_file.load_file(databases_folder + QStringLiteral("db_list.bwc"));
-        database_list.text = cipher.decrypt_to_string(list_file.text.toUtf8());
+        read_database_list();
         get_database_path();
         adopt_connection_kept_files();
     }
@@ -164,7 +178,7 @@ bw_connect::bw_connect(QObject *parent, QString record, unsigned short number,
 bw_connect::~bw_connect()
 {
     live_connections().removeAll(this);
-    if (!database_cache.personal_database && state != cs_deleted && state != cs_deleting)
+    if (!database_cache.personal_database && state != cs_deleted)
         keep_unsent_changes();
 }
 
@@ -190,7 +204,6 @@ void bw_connect::copy_personal_template()
 {
     const QString folder = database_cache.database_folder;
     const QString source = bw_string::program_folder() + QStringLiteral("/resources/pdb/");
-    QFile::copy(source + QStringLiteral("db.bweset"), folder + QStringLiteral("db.bweset"));
     for (const char *name : template_subfolders)
         bw_string::make_folder(folder + QLatin1String(name));
     for (const char *name : template_subfolders) {
@@ -202,6 +215,10 @@ void bw_connect::copy_personal_template()
             copy_files(from + QLatin1Char('/') + sub, to + QLatin1Char('/') + sub);
         }
     }
+    // Last: the settings there say the template is in place.
+    bw_private_folder personal;
+    if (personal.open(folder))
+        copy_file(source + QStringLiteral("db.bweset"), personal, QStringLiteral("db.bweset"));
 }
 
 void bw_connect::open_personal_database()

@@ -221,11 +221,14 @@ public:
     QPointer<bw_table> usergroups;
     QPointer<bw_table> content_records;
     QPointer<bw_table> content_edit;
-    QString live_addresses;           // live addresses of this editor, joined by " "
-    QString held_live_address;        // the address this connection put in the live list; empty when none
+    QString live_addresses;           // live stations of this editor (address and port), joined by " "
+    QString held_live_address;        // the station this connection put in the live list; empty when none
     bw_encrypt cipher;
     s_server_status server_status;
     bw_string database_list;          // "db_list.bwc" deciphered
+    // Why the list of the stations' folders could not be read or written, so
+    // that no folder is chosen for this station; empty when it could.
+    QString database_list_refusal;
     quint16 connection_number;
     QPointer<QTimer> activity_timer;
     QPointer<QTimer> visible_timer;
@@ -249,6 +252,9 @@ public:
     // Deleted, the connection leaves its kept changes on disk for the
     // station and user they were made for; unset, they go with it.
     bool delete_keeps_changes = false;
+    // The kept changes the delete question named, by their keys: the ones
+    // its "Drop them" drops, and no other.
+    QStringList kept_keys_named;
     // The user names whose changes an earlier run kept on this computer for
     // this connection's station, by any connection to it, waiting for their
     // next log-on there (read from the disk, never written).
@@ -297,9 +303,14 @@ public:
     // The user logged off after contact was lost: the tables kept open for
     // the pages close; the kept changes wait on disk for the next log-on.
     void end_lost_session();
+    // A log-on at start found no password kept for it: it stays logged off,
+    // and its status line says why and that Connect asks for it.
+    void tell_password_wanted();
     // The changes kept for this connection's user, in the user's words,
     // one a line; empty when none waits.
     QStringList kept_changes_in_words();
+    // The names of the kept changes' files in the station's folder.
+    QStringList kept_file_names() const;
 
     // Transport
     void create_new_socket();
@@ -315,6 +326,7 @@ public:
     void receive(const QByteArray &bytes);
 
     // Database folders and sync state
+    bool read_database_list();
     void get_database_path();
     // The key of the station's folder in the list of folders: its address
     // and its port. Empty without an address.
@@ -380,7 +392,9 @@ private:
     void restart_activity_timer();
     void stop_activity_timer();
     void pulse(int value);
-    bool is_live(const QString &address) const;
+    static constexpr int default_port = 80;
+    QString station_key() const;
+    bool is_live(const QString &key) const;
     QString random_prefix() const;
     void append_request_body(QByteArray &request, const QString &msg, int timeout, qsizetype tail);
     void write_request(const s_sent_request &request);

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/log/bw_private_folder.h"
+
 namespace {
 const struct
 {
@@ -20,7 +22,6 @@ const struct
 };
 
 const int max_sync_logs = 500;
-const int default_port = 80;
 const int max_style_files = 20000;
 
 // A path from the station, relative to "styles/": it may not leave it.
@@ -61,6 +62,28 @@ QString bw_connect::database_tag() const
            + QString::number(connection_record.get_int(QStringLiteral("port"), default_port));
 }
 
+// The list of the stations' folders as the disk holds it, into
+// database_list; false when a file stands there that may not be read (not
+// the user's own, a link): it is then neither taken as empty nor written
+// over, and the reason is kept to be told.
+bool bw_connect::read_database_list()
+{
+    QByteArray bytes;
+    QString why;
+    const bw_private_folder::e_read read =
+        bw_private_folder::read_path(database_cache.databases_folder + QStringLiteral("db_list.bwc"), bytes, &why);
+    if (read == bw_private_folder::rd_refused) {
+        database_list_refusal = why;
+        connection_record.log_event(ls_warning, QStringLiteral("The list of the stations' folders was not read: ") + why,
+                                    le_editor);
+        return false;
+    }
+    database_list_refusal.clear();
+    if (read == bw_private_folder::rd_read)
+        database_list.text = cipher.decrypt_to_string(bytes);
+    return true;
+}
+
 void bw_connect::get_database_path()
 {
     if (!database_cache.database_folder.isEmpty())
@@ -71,11 +94,10 @@ void bw_connect::get_database_path()
     QString folder = database_list.get_string(tag);
     if (folder.isEmpty()) {
         // Another connection may have added addresses since this one read the
-        // list: read it again, so that its entries are kept.
-        const QString list_path = database_cache.databases_folder + QStringLiteral("db_list.bwc");
-        bw_string on_disk;
-        if (on_disk.load_file(list_path))
-            database_list.text = cipher.decrypt_to_string(on_disk.text.toUtf8());
+        // list: read it again, so that its entries are kept. A list that may
+        // not be read gets no folder made over it.
+        if (!read_database_list())
+            return;
         folder = database_list.get_string(tag);
         if (folder.isEmpty()) {
             // A list written before folders were kept by port names the
@@ -84,15 +106,33 @@ void bw_connect::get_database_path()
             const QString address_alone = connection_record.get_string(QStringLiteral("address"))
                                               .trimmed()
                                               .replace(QLatin1Char('.'), QLatin1Char('_'));
-            folder = database_list.get_string(address_alone);
+            bw_string list = database_list;
+            folder = list.get_string(address_alone);
             if (!folder.isEmpty())
-                database_list.remove(address_alone);
+                list.remove(address_alone);
             if (folder.isEmpty())
-                folder = database_list.generate_unique_id(QStringLiteral("db"));
-            database_list.set(tag, folder);
-            bw_string enciphered(QString::fromLatin1(cipher.encrypt_string(database_list.text)));
+                folder = list.generate_unique_id(QStringLiteral("db"));
+            list.set(tag, folder);
             bw_string::make_folder(database_cache.databases_folder);
-            enciphered.save_file(list_path);
+            // A folder the list does not hold would be lost at the next start,
+            // with what is kept in it: none is taken unless the list is written.
+            const bw_string::s_written written = bw_private_folder::write_path(
+                database_cache.databases_folder + QStringLiteral("db_list.bwc"),
+                [this, &list](QIODevice &file) {
+                    const QByteArray bytes = cipher.encrypt_string(list.text);
+                    return file.write(bytes) == bytes.size();
+                },
+                true);
+            if (!written.ok()) {
+                database_list_refusal = database_cache.databases_folder + QStringLiteral("db_list.bwc: ")
+                                        + (written.words.isEmpty() ? QStringLiteral("a link stands in its way") : written.words);
+                connection_record.log_event(ls_warning,
+                                            QStringLiteral("The list of the stations' folders could not be written: ")
+                                                + database_list_refusal,
+                                            le_editor);
+                return;
+            }
+            database_list = list;
         }
     }
     database_cache.database_folder = database_cache.databases_folder + folder + QLatin1Char('/');
@@ -107,9 +147,7 @@ void bw_connect::address_changed()
     // Only a list entry made already is taken now: the address is still
     // being typed, and the log-on makes the entry of the one it ends with.
     const QString tag = database_tag();
-    bw_string on_disk;
-    if (on_disk.load_file(database_cache.databases_folder + QStringLiteral("db_list.bwc")))
-        database_list.text = cipher.decrypt_to_string(on_disk.text.toUtf8());
+    read_database_list();
     const QString folder = tag.isEmpty() ? QString() : database_list.get_string(tag);
     if (!folder.isEmpty())
         database_cache.database_folder = database_cache.databases_folder + folder + QLatin1Char('/');
@@ -216,25 +254,24 @@ QString bw_connect::write_sync_state(QList<s_sync_state> list)
     return text;
 }
 
+// Through no link: a folder the user linked in is removed as a link, and
+// what it leads to stays.
 void bw_connect::remove_files_in(const QString &folder)
 {
-    if (QFileInfo(QDir::cleanPath(folder)).isSymLink())
+    bw_private_folder inner;
+    if (!inner.open(folder))
         return;
-    QDir inner(folder);
-    for (const QString &file : inner.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
+    for (const QString &file : inner.names(QString(), false))
         inner.remove(file);
 }
 
 void bw_connect::remove_subfolders(const QString &folder)
 {
-    if (QFileInfo(QDir::cleanPath(folder)).isSymLink())
+    bw_private_folder top;
+    if (!top.open(folder))
         return;
-    const QDir top(folder);
-    for (const QString &name :
-         top.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted)) {
-        remove_files_in(top.filePath(name));
-        top.rmdir(name);
-    }
+    for (const QString &name : top.names(QString(), true))
+        top.remove_tree(name);
 }
 
 void bw_connect::check_for_style_update()

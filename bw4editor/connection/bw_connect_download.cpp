@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include "core/log/bw_private_folder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -132,10 +135,14 @@ QString text_of(QByteArrayView bytes)
 }
 
 // The bytes as the whole of the file, made or emptied first; owner only, as
-// every file of the table store.
+// every file of the table store, and through no link.
 bool write_owner_only(const QString &path, const QByteArray &bytes)
 {
-    const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const QFileInfo target(path);
+    bw_private_folder folder;
+    if (!folder.open(target.path()))
+        return false;
+    const int file = folder.open_descriptor(target.fileName(), O_WRONLY | O_CREAT | O_TRUNC);
     if (file < 0)
         return false;
     bool written = ::fchmod(file, S_IRUSR | S_IWUSR) == 0;
@@ -702,18 +709,20 @@ void bw_connect::remove_blocks_beyond_download()
     for (auto it = downloaded_blocks.cbegin(); it != downloaded_blocks.cend(); ++it) {
         // A sync chunk may have opened it again: it must not outlive its files.
         remove_table(it.key());
-        const QString stem = database_cache.database_folder + it.key() + QLatin1Char('/') + it.key();
-        if (!QFile::exists(stem + QString::number(it.value() + 1) + QStringLiteral(".bwdb")))
+        bw_private_folder table;
+        const QString stem = it.key();
+        if (!table.open(database_cache.database_folder + it.key())
+            || !table.exists(stem + QString::number(it.value() + 1) + QStringLiteral(".bwdb")))
             continue;
         // The index goes first: a stop half-way leaves a table that rebuilds it.
-        QFile::remove(stem + QLatin1String(bw_table::hash_file));
+        table.remove(stem + QLatin1String(bw_table::hash_file));
         // From the last down, so that a stop half-way leaves no gap that a
         // later block could close again.
         qint64 last = it.value() + 1;
-        while (QFile::exists(stem + QString::number(last + 1) + QStringLiteral(".bwdb")))
+        while (table.exists(stem + QString::number(last + 1) + QStringLiteral(".bwdb")))
             ++last;
         for (qint64 block = last; block > it.value(); --block)
-            QFile::remove(stem + QString::number(block) + QStringLiteral(".bwdb"));
+            table.remove(stem + QString::number(block) + QStringLiteral(".bwdb"));
     }
 }
 

@@ -23,9 +23,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <QSet>
 #include <QUuid>
+
+#include "core/log/bw_private_folder.h"
 
 #include <algorithm>
 #include <memory>
@@ -64,10 +65,16 @@ const QString kept_lock_start = QStringLiteral("kept_lock_");
 // Two editors on one station and user share its store: each reading of the
 // file that ends in a writing of it is made under this lock, so that
 // neither writes over what the other changed meanwhile, and a change is
-// marked as gone by one of them only. The lock of an editor that was
-// killed holding it is taken over (its process is gone). Taken again
-// within a change already holding it (a reading that writes back), it is
-// the same lock: a second lock file of this process would wait on itself.
+// marked as gone by one of them only. The lock is the system's lock of the
+// open lock file, which goes with its holder however it ends: a file left
+// by an editor killed holding it, empty or not, holds nothing. It is waited
+// for no longer than a moment: an editor that holds it longer is stuck, and
+// the store is written all the same (each writing is whole), as the log
+// says. Taken again within a change already holding it (a reading that
+// writes back), it is the same lock: a second lock of this process would
+// wait on itself.
+const int kept_lock_limit_ms = 2000;
+
 class kept_store_lock
 {
 public:
@@ -78,8 +85,14 @@ public:
     {
         if (path.isEmpty() || held()[path]++ > 0)
             return;
-        file = std::make_unique<QLockFile>(path);
-        file->lock();
+        QString why;
+        bw_private_folder folder;
+        if (!folder.open(QFileInfo(path).path(), true)
+            || !lock.take(folder, QFileInfo(path).fileName(), kept_lock_limit_ms, &why))
+            bw_string().log_event(ls_warning,
+                                  QStringLiteral("The kept changes were read and written without their lock: ")
+                                      + (why.isEmpty() ? folder.why() : why),
+                                  le_editor);
     }
     ~kept_store_lock()
     {
@@ -91,7 +104,7 @@ public:
 
 private:
     QString path;
-    std::unique_ptr<QLockFile> file;
+    bw_file_lock lock;
     static QHash<QString, int> &held()
     {
         static QHash<QString, int> paths;
@@ -206,10 +219,10 @@ QString bw_connect::connection_kept_file_prefix() const
 bw_connect::s_kept_file bw_connect::read_kept_file(const QString &path)
 {
     s_kept_file kept;
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (path.isEmpty() || bw_private_folder::read_path(path, bytes) != bw_private_folder::rd_read)
         return kept;
-    const bw_string text(cipher.decrypt_to_string(file.readAll()));
+    const bw_string text(cipher.decrypt_to_string(bytes));
     kept.username = text.get_string(kept_user_tag);
     kept.kept_by = text.get_string(kept_connection_tag);
     kept.upload_cut = text.get_int(cut_upload_tag, 0) == 1;
@@ -237,7 +250,7 @@ bool bw_connect::write_kept_file(const QString &path, const s_kept_file &kept)
     if (path.isEmpty())
         return false;
     if (kept.changes.isEmpty() && !kept.upload_cut)
-        return !QFile::exists(path) || QFile::remove(path);
+        return bw_private_folder::remove_path(path);
     QString text = bw_string::element(kept_user_tag, kept.username) + bw_string::element(kept_connection_tag, kept.kept_by);
     if (kept.upload_cut)
         text += bw_string::element(cut_upload_tag, QStringLiteral("1"));
@@ -255,12 +268,25 @@ bool bw_connect::write_kept_file(const QString &path, const s_kept_file &kept)
         return true;
     connection_record.log_event(ls_warning, QStringLiteral("The changes kept for the next log-on could not be written."),
                                 le_editor);
+    emit warning_message(warning_prefix() + label(QStringLiteral("kept_store_not_written_warning")));
     return false;
 }
 
+// "Drop them": only the changes the question named go, from the store as it
+// stands now; what another connection to the same station and user keeps
+// there stays, and so does a change kept since the question, or one another
+// live connection or editor has on its way (that one's to hear answered).
 void bw_connect::forget_kept_changes()
 {
-    QFile::remove(kept_file_path(connection_record.get_string(QStringLiteral("username"))));
+    const QString path = kept_file_path(connection_record.get_string(QStringLiteral("username")));
+    const kept_store_lock lock(path);
+    s_kept_file kept = read_kept_file(path);
+    const auto named = [this](const s_sent_request &change) {
+        return kept_keys_named.contains(change.kept_key) && !sent_by_another_alive(change);
+    };
+    if (kept.changes.removeIf(named) > 0)
+        write_kept_file(path, kept);
+    kept_keys_named.clear();
     kept_changes.clear();
     upload_cut = false;
     upload_parts_held = false;
@@ -322,11 +348,15 @@ void bw_connect::adopt_connection_kept_files()
     const QString prefix = connection_kept_file_prefix();
     if (prefix.isEmpty())
         return;
-    QDir folder(database_cache.database_folder);
-    const QString start = prefix.mid(database_cache.database_folder.size());
-    for (const QString &name : folder.entryList({start + QLatin1Char('*') + kept_file_end}, QDir::Files)) {
-        const s_kept_file old = read_kept_file(folder.filePath(name));
+    const QString folder = database_cache.database_folder;
+    const QString start = prefix.mid(folder.size());
+    for (const QString &name : bw_private_folder::names_in(folder, false)) {
+        if (!name.startsWith(start) || !name.endsWith(kept_file_end))
+            continue;
+        const s_kept_file old = read_kept_file(folder + name);
         if (!old.username.isEmpty()) {
+            // Read and written whole under the store's lock, as every change of it.
+            const kept_store_lock lock(kept_file_path(old.username));
             s_kept_file joined = read_kept_file(kept_file_path(old.username));
             if (joined.username != old.username)
                 joined = s_kept_file();
@@ -341,7 +371,7 @@ void bw_connect::adopt_connection_kept_files()
             if (!write_kept_file(kept_file_path(old.username), joined))
                 continue;
         }
-        folder.remove(name);
+        bw_private_folder::remove_path(folder + name);
     }
 }
 
@@ -365,9 +395,9 @@ QStringList bw_connect::usernames_with_kept_changes()
     QStringList usernames;
     if (database_cache.personal_database || database_cache.database_folder.isEmpty())
         return usernames;
-    const QDir folder(database_cache.database_folder);
-    for (const QString &name : folder.entryList({kept_file_start + QLatin1Char('*') + kept_file_end}, QDir::Files)) {
-        const s_kept_file kept = read_kept_file(folder.filePath(name));
+    const QString folder = database_cache.database_folder;
+    for (const QString &name : kept_file_names()) {
+        const s_kept_file kept = read_kept_file(folder + name);
         if (kept.username.isEmpty() || QFileInfo(kept_file_path(kept.username)).fileName() != name)
             continue;
         const bool waiting = kept.upload_cut
@@ -382,9 +412,9 @@ QStringList bw_connect::usernames_with_kept_changes()
 
 void bw_connect::keep_change(const s_sent_request &request)
 {
-    // A connection deleted keeps nothing.
-    if (!keeps_when_unsent(request.message) || empty_change(request.message) || state == cs_deleting
-        || state == cs_deleted)
+    // A connection deleted keeps nothing; one logging off to be deleted
+    // keeps what its session had on the way, as every end of a session does.
+    if (!keeps_when_unsent(request.message) || empty_change(request.message) || state == cs_deleted)
         return;
     const kept_store_lock lock(kept_file_path(session_username.isEmpty() ? kept_for_username : session_username));
     if (kept_for_username != session_username && !session_username.isEmpty()) {
@@ -857,9 +887,8 @@ void bw_connect::check_kept_changes_user()
     if (own.isEmpty())
         return;
     const QString id = connection_record.get_string(QStringLiteral("connection_id"));
-    const QDir folder(database_cache.database_folder);
-    for (const QString &name : folder.entryList({kept_file_start + QLatin1Char('*') + kept_file_end}, QDir::Files)) {
-        const QString path = folder.filePath(name);
+    for (const QString &name : kept_file_names()) {
+        const QString path = database_cache.database_folder + name;
         if (path == own || read_kept_file(path).kept_by != id)
             continue;
         connection_record.log_event(ls_warning,
@@ -887,12 +916,33 @@ void bw_connect::open_kept_store()
 QStringList bw_connect::kept_changes_in_words()
 {
     QStringList words;
+    kept_keys_named.clear();
     const QString username = connection_record.get_string(QStringLiteral("username"));
     const s_kept_file kept = read_kept_file(kept_file_path(username));
-    if (kept.username == username)
-        for (const s_sent_request &change : kept.changes)
-            words << QStringLiteral("- ") + change_in_words(change.message);
+    if (kept.username != username || kept.changes.isEmpty())
+        return words;
+    // Named by the records they change as the station's tables here hold
+    // them, also when nobody has logged on in this run.
+    const bool opened_here = !users && state == cs_disconnected && !contact_lost;
+    if (opened_here)
+        create_table(QStringLiteral("all"));
+    for (const s_sent_request &change : kept.changes) {
+        words << QStringLiteral("- ") + change_in_words(change.message);
+        kept_keys_named << change.kept_key;
+    }
+    if (opened_here)
+        remove_table(QStringLiteral("all"));
     return words;
+}
+
+// The store's files in the station's folder, by name, read through no link.
+QStringList bw_connect::kept_file_names() const
+{
+    QStringList names;
+    for (const QString &name : bw_private_folder::names_in(database_cache.database_folder, false))
+        if (name.startsWith(kept_file_start) && name.endsWith(kept_file_end))
+            names << name;
+    return names;
 }
 
 // Each kept change goes as any change does, and stays in the store until the

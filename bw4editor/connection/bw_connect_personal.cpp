@@ -2,8 +2,6 @@
 // local tables, answered with the signals a station's data would raise.
 #include "bw4editor/connection/bw_connect.h"
 
-#include <QFile>
-
 #include "core/text/bw_request_answer.h"
 
 namespace {
@@ -177,8 +175,16 @@ void bw_connect::delete_withdrawn_records()
 {
     withdrawn.clear();
     const QString path = database_cache.database_folder + QLatin1String(withdrawn_file);
-    QFile file(path);
-    if (!file.exists()) {
+    QByteArray bytes;
+    QString why;
+    const bw_private_folder::e_read read = bw_private_folder::read_path(path, bytes, &why);
+    if (read == bw_private_folder::rd_refused) {
+        // Neither taken as empty nor written over: its records wait.
+        connection_record.log_event(ls_warning, QStringLiteral("The list of withdrawn records was not read: ") + why,
+                                    le_editor);
+        return;
+    }
+    if (read == bw_private_folder::rd_missing) {
         // Made by an older editor: every record is looked at, this once.
         for (const auto &[name, table] : {std::pair{QStringLiteral("content_records"), content_records.data()},
                                           std::pair{QStringLiteral("content_edit"), content_edit.data()}}) {
@@ -188,8 +194,8 @@ void bw_connect::delete_withdrawn_records()
                     withdrawn.insert(name + QLatin1Char('\t') + record.get_string(QStringLiteral("bwid")));
             }
         }
-    } else if (file.open(QIODevice::ReadOnly)) {
-        const QString text = cipher.decrypt_to_string(file.readAll());
+    } else {
+        const QString text = cipher.decrypt_to_string(bytes);
         for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             withdrawn.insert(line);
     }

@@ -491,8 +491,19 @@ bool bw_connect::log_on_accepted(const bw_string &record)
     user_type = int(record.get_int(QStringLiteral("user_type"), 0));
     user_details.text = record.get_string(QStringLiteral("user_details"));
     session_id = offered_session.toUtf8();
-    // The folder first: the kept changes of this user lie in it.
+    // The folder first: the kept changes of this user lie in it. Without one
+    // (the list of folders may not be read or written), nothing of the
+    // station is kept: the session ends, and the user reads why.
     get_database_path();
+    if (database_cache.database_folder.isEmpty()) {
+        connection_record.log_event(ls_warning, QStringLiteral("No folder for the station's data: ") + database_list_refusal,
+                                    le_editor);
+        change_state(cs_disconnected);
+        emit warning_message(warning_prefix()
+                             + bw_string::filled(label(QStringLiteral("database_folder_refused_warning")),
+                                                 {{QStringLiteral("__why__"), database_list_refusal}}));
+        return false;
+    }
     check_kept_changes_user();
     // What was said of the lost contact and of changes kept for this log-on
     // is no longer so.

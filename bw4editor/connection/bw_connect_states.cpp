@@ -8,11 +8,23 @@ const QString log_off_message = QStringLiteral("<cmd>log_off</cmd>");
 const QString station_log_on_mark = QStringLiteral("(s)");
 }
 
-// The live list holds whole addresses joined by blanks: an address that is
-// only part of a longer live one is not live.
-bool bw_connect::is_live(const QString &address) const
+// A station is its address and its port: two stations on one host are two,
+// and may be open at once. An address holding colons is bracketed, so that
+// its port reads apart from it.
+QString bw_connect::station_key() const
 {
-    return live_addresses.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(address);
+    const QString address = connection_record.get_string(QStringLiteral("address"));
+    const QString port = QString::number(connection_record.get_int(QStringLiteral("port"), default_port));
+    if (address.contains(QLatin1Char(':')))
+        return QLatin1Char('[') + address + QStringLiteral("]:") + port;
+    return address + QLatin1Char(':') + port;
+}
+
+// The live list holds whole station keys joined by blanks: a key that is
+// only part of a longer live one is not live.
+bool bw_connect::is_live(const QString &key) const
+{
+    return live_addresses.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(key);
 }
 
 void bw_connect::change_state(e_cs__status requested)
@@ -38,8 +50,9 @@ void bw_connect::change_state(e_cs__status requested)
             emit warning_message(warning_prefix() + label(QStringLiteral("log_on_angle_brackets_warning")));
             return;
         }
-        if (is_live(address)) {
-            emit warning_message(label(QStringLiteral("single_connection_only_warning")) + address);
+        const QString key = station_key();
+        if (is_live(key)) {
+            emit warning_message(label(QStringLiteral("single_connection_only_warning")) + key);
             return;
         }
         if (state == cs_deleted || state == cs_disconnected_for_quit)
@@ -62,8 +75,8 @@ void bw_connect::change_state(e_cs__status requested)
         keys_received = false;
         // An upload cut off by a lost connection must not block the next one.
         upload_part_counter = -1;
-        held_live_address = address;
-        emit update_live_connections(true, address);
+        held_live_address = key;
+        emit update_live_connections(true, key);
         renew_contact_deadline();
         send(QStringLiteral("<cmd>") + command + QStringLiteral("</cmd><username>") + username
                  + QStringLiteral("</username><password>") + password
@@ -129,19 +142,23 @@ void bw_connect::change_state(e_cs__status requested)
         }
         break;
     case cs_deleted:
-        pending_requests.clear();
-        // What it kept goes with it, on disk too, unless the user chose to
-        // keep it for the station and user it was made for.
+        // What it kept and the question named goes with it, on disk too,
+        // unless the user chose to keep it for the station and user it was
+        // made for.
         if (!delete_keeps_changes)
             forget_kept_changes();
         receive_buffer.clear();
         button_enabled = false;
         if (user_type < 1) {
+            pending_requests.clear();
             state = cs_deleted;
             end_connection();
             display.status_text = label(QStringLiteral("deleted_label"));
         } else {
-            send(log_off_message, log_off_time_out);
+            // Saves on their way go before the log-off, answered as any
+            // save; one contact lost under leaves for the same user's next
+            // log-on to the station, as at every end of a session.
+            log_off_behind_the_changes(log_off_message);
             state = cs_deleting;
             start_visible_timer();
             display.status_text = label(QStringLiteral("deleting_label"));
@@ -163,6 +180,14 @@ void bw_connect::log_off_behind_the_changes(const QString &log_off)
 {
     pending_requests.removeIf([](const s_sent_request &request) { return !keeps_when_unsent(request.message); });
     send(log_off, log_off_time_out);
+}
+
+void bw_connect::tell_password_wanted()
+{
+    if (database_cache.personal_database || state != cs_disconnected)
+        return;
+    display.status_text = label(QStringLiteral("password_wanted_label"));
+    emit connection_update();
 }
 
 void bw_connect::end_lost_session()

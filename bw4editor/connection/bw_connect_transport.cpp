@@ -9,7 +9,6 @@
 #include <sys/socket.h>
 
 namespace {
-const int default_port = 80;
 const int default_proxy_port = 8080;
 const int stay_alive_time_out = 20000;
 const int max_sends = 2;  // a request whose connection closes unanswered goes once more

@@ -248,18 +248,11 @@ QWidget *bw_connections::build_connection_page()
     for (QLineEdit *edit : {name, address, username, password})
         connect(edit, &QLineEdit::returnPressed, this, &bw_connections::move_focus);
 
-    password_note = new QLabel(text(QStringLiteral("dialog_password_not_kept_note")));
-    password_note->setObjectName(QStringLiteral("password_note"));
-    password_note->setTextFormat(Qt::PlainText);
-    password_note->setWordWrap(true);
-    password_note->hide();
-    grid->addWidget(password_note, 4, 1);
-
     auto *connect_button = new QPushButton(text(QStringLiteral("dialog_connect_button_label")));
     connect_button->setObjectName(QStringLiteral("connect_button"));
     connect_button->setFocusPolicy(Qt::NoFocus);
     connect(connect_button, &QPushButton::clicked, this, &bw_connections::connect_clicked);
-    grid->addWidget(connect_button, 5, 1);
+    grid->addWidget(connect_button, 4, 1);
     // How long a log-on has waited for the station; its room is kept while
     // hidden, so that nothing moves when it shows.
     connect_progress = new QProgressBar;
@@ -270,7 +263,15 @@ QWidget *bw_connections::build_connection_page()
     kept_room.setRetainSizeWhenHidden(true);
     connect_progress->setSizePolicy(kept_room);
     connect_progress->hide();
-    grid->addWidget(connect_progress, 6, 1);
+    grid->addWidget(connect_progress, 5, 1);
+    // The password's note comes and goes below the button, so that the
+    // button does not move under the pointer as the password is typed.
+    password_note = new QLabel(text(QStringLiteral("dialog_password_not_kept_note")));
+    password_note->setObjectName(QStringLiteral("password_note"));
+    password_note->setTextFormat(Qt::PlainText);
+    password_note->setWordWrap(true);
+    password_note->hide();
+    grid->addWidget(password_note, 6, 1);
     grid->setRowStretch(7, 1);
     return page;
 }
@@ -830,11 +831,11 @@ void bw_connections::delete_clicked(bool)
         return;
     switch (answer) {
     case QMessageBox::Discard:
-        delete_connection(connection);
+        end_and_delete(connection);
         break;
     case QMessageBox::Save:
         connection->delete_keeps_changes = true;
-        delete_connection(connection);
+        end_and_delete(connection);
         break;
     case QMessageBox::Yes:
         deleting_after_send = connection;
@@ -871,7 +872,17 @@ void bw_connections::delete_when_sent()
     if (connection->state != cs_connected || connection->sync_running || !connection->kept_changes_in_words().isEmpty())
         return;
     deleting_after_send = nullptr;
-    delete_connection(connection);
+    end_and_delete(connection);
+}
+
+// A session ends by the road every end of one passes: the views showing it
+// ask about their edits, and its saves on their way are kept.
+void bw_connections::end_and_delete(bw_connect *connection)
+{
+    if (connection->state == cs_connected || connection->state == cs_checking)
+        emit delete_from_dialog(connection->connection_record.get_string(tag(bw_record_tag::connection_id)));
+    else
+        delete_connection(connection);
 }
 
 void bw_connections::delete_connection(bw_connect *connection)

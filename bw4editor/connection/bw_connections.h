@@ -66,6 +66,8 @@ public:
     // keyring's words); empty when one can. The note under the password
     // says so as soon as one is typed.
     void set_keyring_problem(const QString &why);
+    // The connection deleted, once its session, if any, has ended.
+    void delete_connection(bw_connect *connection);
 
 signals:
     void new_connection_object(bw_connect *connection);
@@ -76,6 +78,9 @@ signals:
     // Disconnect: the connection of the id ends its session by the road every
     // end passes, which asks about the edits of the views that show it.
     void log_off_from_dialog(QString connection_id);
+    // Delete of a connection logged on: it ends its session by the same
+    // road, and is deleted (delete_connection) once that road is passed.
+    void delete_from_dialog(QString connection_id);
     void edit_update_check(int state);
     // A connection was made, edited or deleted: the stored connections are
     // written as they now stand.
@@ -146,7 +151,7 @@ private:
 
     // Deleting: with kept changes, the user chooses whether they are sent
     // first, kept for the station and user, or dropped.
-    void delete_connection(bw_connect *connection);
+    void end_and_delete(bw_connect *connection);
     QPointer<bw_connect> deleting_after_send;
 
     // Cache clearing

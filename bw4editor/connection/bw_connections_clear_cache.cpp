@@ -1,6 +1,7 @@
 // Clearing part or all of the local copy that a station connection keeps of
 // the station's tables.
 #include "bw4editor/connection/bw_connections.h"
+#include "core/log/bw_private_folder.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -153,8 +154,7 @@ void bw_connections::clear_cache_clicked(bool)
     for (const QString &table : tables)
         bw_connect::remove_files_in(folder + table);
     for (const QString &path : doomed)
-        if (QFile::exists(path))
-            QFile::remove(path);
+        bw_private_folder::remove_path(path);
 
     emit warning_message(text(QStringLiteral("clear_cache.completed_message")));
 }

@@ -6,6 +6,8 @@
 
 #include "core/text/bw_bwml.h"
 
+#include <QGraphicsProxyWidget>
+#include <QKeyEvent>
 #include <QTabBar>
 
 #include <algorithm>
@@ -76,6 +78,9 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     screen_copy.step.setSingleShot(true);
     screen_copy.step.setInterval(0);
     connect(&screen_copy.step, &QTimer::timeout, this, &bw_edit::copy_next_screen);
+    screen_write.step.setSingleShot(true);
+    screen_write.step.setInterval(0);
+    connect(&screen_write.step, &QTimer::timeout, this, &bw_edit::write_next_screen);
     build_state.prepare_step.setSingleShot(true);
     build_state.prepare_step.setInterval(0);
     connect(&build_state.prepare_step, &QTimer::timeout, this, &bw_edit::prepare_next_build_screen);
@@ -83,7 +88,6 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     build_state.save_asked = false;
     build_state.publish_pending = false;
     build_state.end_matcher.setPattern(QByteArrayLiteral("<bwend>"));
-    build_state.end_word_matcher.setPattern(QByteArrayLiteral("bwend"));
     build_state.get_matcher.setPattern(QByteArrayLiteral("GET "));
     build_state.post_matcher.setPattern(QByteArrayLiteral("POST "));
     build_state.command_table.insert(QStringLiteral("build_ready"), ec_build_ready);
@@ -246,6 +250,7 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
     layout_scene = new QGraphicsScene(layout_view);
     layout_scene->setSceneRect(0, 0, scene_side, scene_side);
     layout_view->setScene(layout_scene);
+    layout_view->installEventFilter(this);
     // Once the selected object has shown its panel.
     connect(layout_scene.data(), &QGraphicsScene::selectionChanged, this, &bw_edit::keep_selection_in_view,
             Qt::QueuedConnection);
@@ -265,6 +270,27 @@ bw_edit::bw_edit(QWidget *parent, QString specification, QString preferences)
 
     auto *editor_layout = new QVBoxLayout(this);
     editor_layout->addWidget(main_splitter);
+}
+
+bool bw_edit::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == layout_view && layout_scene && (type == QEvent::ShortcutOverride || type == QEvent::KeyPress)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination());
+        const bool undo = key->matches(QKeySequence::Undo) || (undo_button && pressed == undo_button->shortcut());
+        const bool redo = key->matches(QKeySequence::Redo) || (redo_button && pressed == redo_button->shortcut());
+        auto *holder = qgraphicsitem_cast<QGraphicsProxyWidget *>(layout_scene->focusItem());
+        QWidget *field = holder && holder->widget() ? holder->widget()->focusWidget() : nullptr;
+        if ((undo || redo) && field && !qobject_cast<QTextEdit *>(field)) {
+            // Taken here, never by the field: the editor's own undo answers.
+            event->accept();
+            if (type == QEvent::KeyPress)
+                undo ? this->undo() : this->redo();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString bw_edit::question_title() const
@@ -380,7 +406,8 @@ void bw_edit::drop_unnamed_pictures()
                         named(object->saved_record.text);
                     }
             }
-        for (const QString &record : std::as_const(screen_copy.screens))
-            named(record);
+        for (const QStringList *records : {&screen_copy.screens, &screen_write.records})
+            for (const QString &record : *records)
+                named(record);
     });
 }

@@ -45,6 +45,8 @@
 #include "bw4editor/calc/bw_exam_calc.h"
 #include "bw4editor/exam_editor/bw_paste_box.h"
 #include "bw4editor/exam_editor/bw_saves_sent.h"
+#include "bw4editor/exam_editor/bw_screen_file_reader.h"
+#include "bw4editor/exam_editor/bw_screen_file_writer.h"
 #include "bw4editor/exam_editor/bw_shaded_rect.h"
 #include "bw4editor/scene/bw_button_holder.h"
 #include "bw4editor/scene/bw_scene_types.h"
@@ -96,7 +98,6 @@ struct s_build
     QPointer<bw_server> build_server;
     QByteArray receive_buffer;
     QByteArrayMatcher end_matcher;
-    QByteArrayMatcher end_word_matcher;
     QByteArrayMatcher get_matcher;
     QByteArrayMatcher post_matcher;
     QHash<QString, e_editor_comms> command_table;
@@ -163,10 +164,16 @@ struct s_build
 // own, so that the window stays drawn and the author can stop the copy.
 // Every id of the copied screens and of their objects has its fresh id from
 // the start, so a screen that names another of the copy names its copy.
+// A paste or an import reads its file first, a screen on each turn, each
+// screen's pictures taken into the editor's store as it is read: what the
+// copy holds of the file is the screens' records, their pictures by key.
 struct s_screen_copy
 {
     bool running = false;
     QString content_id;             // the exam the copies go into
+    std::unique_ptr<bw_screen_file_reader> reader;  // the file being read; null once read
+    QString progress_key;           // the progress shown while it is read and copied; none when empty
+    bool dropped_some = false;      // a screen of the file was not taken
     QStringList screens;            // the records as they came, in order
     qsizetype next = 0;             // the first not yet sent
     QHash<QString, QString> fresh;  // every old id of the copy and its fresh one
@@ -175,6 +182,23 @@ struct s_screen_copy
     QStringList names;              // the screen names in use
     bool older_format = false;
     QList<QPair<QString, QStringList> > categories;  // an older file's, with the copies' ids
+    QTimer step;
+};
+
+// Screens written to a file (an export, a copy to the paste file): one on
+// each turn of the event loop, its pictures put back and enciphered as it
+// goes, so that the window stays drawn, the author can stop it, and no more
+// than a screen is held beyond what the exam holds. The screens are those
+// shown when it began, their pictures by key; nothing is at the file's name
+// until the last is written.
+struct s_screen_write
+{
+    std::unique_ptr<bw_screen_file_writer> writer;  // null when none is under way
+    QStringList records;            // each let go once written
+    qsizetype next = 0;
+    QHash<QString, QString> fresh;  // a copy's fresh object ids; none for an export
+    bool progress_shown = false;
+    QString failure_key;            // what the author reads when the file is not written
     QTimer step;
 };
 
@@ -356,6 +380,7 @@ public:
     int import_progress_count;
     bool import_progress_active;
     s_screen_copy screen_copy;
+    s_screen_write screen_write;
     // The pictures of the screens the editor holds, each once; the records
     // name them by key, and whatever leaves the editor carries them whole.
     bw_picture_store pictures;
@@ -594,6 +619,10 @@ public:
     // field shows them.
     QString conflict_value(bw_screen *screen, const s_screen_conflict &conflict, bool authors);
     bool conflict_stands(const s_screen_conflict &conflict);
+    // The author's value of a field: the one waiting to be saved (an edit
+    // the record shown may not hold yet, a size typed into its dialog),
+    // else the record shown.
+    QString authors_value(bw_screen *screen, const QString &tag);
     // Every standing conflict told under its field where the editor shows
     // one: a screen's name in the tree, the shown screen's panel and fields.
     void draw_conflicts();
@@ -729,8 +758,31 @@ public:
     void settle_awaited_screens();
 
     // ---- Screen copy, paste, import and export (bw_edit_copy.cpp) ----
+    // The listed screens (all when none is listed) written to the paste file.
     void copy_screens(QStringList ids);
     void paste_screens(bool show_progress);
+    // True, with the author told, while screens are copied, read or written:
+    // one such work at a time.
+    bool screens_busy();
+    // Starts writing the listed screens (all when none is listed), as they
+    // are shown, to the file, each on a turn of the event loop; a copy
+    // (fresh_ids) with fresh object ids, owner-only. More than one shows
+    // progress under the key; the failure key's words tell a file not written.
+    void write_screens_file(const QString &path, const QStringList &ids, bool fresh_ids, const QString &progress_key,
+                            const QString &failure_key);
+    // The next screen goes into the file; after the last, the file is put at its name.
+    void write_next_screen();
+    // The file under way is let go, nothing put at its name; told, with
+    // why, when it failed rather than the author stopping it.
+    void drop_screen_write(bool failed = false, const QString &why = QString());
+    // Starts reading a file of screens for a copy into the exam shown (a
+    // paste, an import), a screen on each turn; the copy starts once it is read.
+    void read_screens_file(const QString &path, bool older_format, const QString &progress_key);
+    // The next screen of the file is read; after the last, the copy starts.
+    void read_next_screen();
+    // The copy into the exam under way (its file being read, or its screens
+    // being sent) stops: nothing more is read or sent.
+    void stop_copy_into_exam();
     // The tree's context menu: its entries for the item at pos, then what the
     // chosen entry's data asks for.
     void build_tree_menu(QMenu *menu, const QPoint &pos);
@@ -764,6 +816,12 @@ public:
     // Queues the field of the edited screen as a step of its own to undo,
     // back to the value it showed, and sets the text in the live record.
     void queue_screen_setting(const QString &field, const QString &text, const QVariant &value);
+    // The one road of an author's edit of a screen's own field (a setting of
+    // its panel, its name in the tree): the step open before it ends, the
+    // edit is queued as one undo step of its own that puts back the value
+    // the field had, and the live record takes it. Nothing when the value is
+    // the one the field has.
+    void queue_screen_edit(bw_screen *screen, const QString &field, const QString &value);
     // The menu entry's value as a small integer; false when it has none.
     static bool menu_choice(QComboBox *menu, int index, int &value);
 
@@ -869,6 +927,13 @@ public:
     // ---- Style graphic sizes (bw_edit_style_sizes.cpp) ----
     void get_style_graphic_sizes();
 
+protected:
+    // The undo and redo keys are the editor's in every field of the layout's
+    // panels: a box's own undo of its text would be an edit of its own, which
+    // the editor's next undo would take back in its stead, and the step the
+    // author meant would stay. A text being written in place keeps them.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void call_to_connection_signal(QString, int);
     void add_change_to_content_record_queue(QString, QString, QString);
@@ -880,7 +945,8 @@ signals:
     void move_progress(int);
 
 public slots:
-    // The author stops the copy under way: the screens not yet sent are not made.
+    // The author stops the copy under way: the screens not yet sent are not
+    // made, and a file being written is not written.
     void stop_screen_copy();
     void remove_all_cell_widgets();
     void add_change_to_queue(QString bwid, QString tag, QString data, QString undo_tag,

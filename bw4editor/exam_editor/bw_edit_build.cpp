@@ -390,18 +390,25 @@ void write_export(bw_edit &editor)
             first = failure;
         }
     };
-    const bool made = QDir().mkpath(folder);
+    // The folder is made as the user named it, then held open: every file
+    // goes below the folder held, through no link, whatever is renamed or
+    // swapped meanwhile, and nothing is looked up by its path twice.
+    bw_private_folder exported;
+    const bool made = exported.open(root, true);
     if (!made)
         note(QString(), folder_not_made);
+    bw_private_folder work;
+    const bool built_there = made && work.open(b.work_folder + output_folder);
     for (int i = 0; made && i < b.arriving_names.size(); ++i) {
         const QString &name = b.arriving_names.at(i);
         QFile built;
-        QString why;
-        if (!bw_private_folder::open_path(built, b.work_folder + output_folder + name, QIODevice::ReadOnly, &why)) {
-            note(name, {why, QString()});
+        if (!built_there || !work.open_file(built, name.mid(1), QIODevice::ReadOnly)) {
+            note(name, {work.why(), QString()});
             continue;
         }
-        const s_write_failure failure = failure_of(bw_string::write_file_below(root, name.mid(1), built.readAll()));
+        const QByteArray bytes = built.readAll();
+        const s_write_failure failure = failure_of(
+            exported.write_file(name.mid(1), [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); }, false));
         if (failure.failed())
             note(name, failure);
     }
@@ -464,9 +471,9 @@ void build_finished(bw_edit &editor, const bw_string &message)
         } else {
             // The pages of the last preview give way to these, which the
             // preview serves from the build's folder from now on.
-            QDir(b.work_folder + input_folder).removeRecursively();
+            bw_private_folder::remove_tree_path(b.work_folder + input_folder);
             if (!b.pages_folder.isEmpty())
-                QDir(b.pages_folder).removeRecursively();
+                bw_private_folder::remove_tree_path(b.pages_folder);
             b.pages_folder = std::exchange(b.work_folder, QString());
             b.pages_held = std::exchange(b.work_held, nullptr);
             b.file_names = std::exchange(b.arriving_names, {});
@@ -635,7 +642,7 @@ void bw_edit::drop_build_folder(bool pages_too)
 {
     s_build &b = build_state;
     if (!b.work_folder.isEmpty())
-        QDir(b.work_folder).removeRecursively();
+        bw_private_folder::remove_tree_path(b.work_folder);
     b.work_folder.clear();
     b.work_held.reset();
     b.arriving_names.clear();
@@ -645,7 +652,7 @@ void bw_edit::drop_build_folder(bool pages_too)
     if (!pages_too)
         return;
     if (!b.pages_folder.isEmpty())
-        QDir(b.pages_folder).removeRecursively();
+        bw_private_folder::remove_tree_path(b.pages_folder);
     b.pages_folder.clear();
     b.pages_held.reset();
     b.file_names.clear();

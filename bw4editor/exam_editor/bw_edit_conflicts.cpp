@@ -121,6 +121,12 @@ QString field_words(const bw_string &settings, const s_screen_conflict &conflict
     const QString field = object_field(conflict.tag);
     if (conflict.tag == screen_name_tag || field == name_field || field == place_field)
         return settings.get_string(QStringLiteral("screen_conflicts.") + (field.isEmpty() ? conflict.tag : field));
+    // One side of a place (a size typed into its dialog) by its own word.
+    if (field.startsWith(place_field + QLatin1Char('.'))) {
+        const QString side = settings.get_string(QStringLiteral("screen_conflicts.place_parts.") + field.section(QLatin1Char('.'), 1));
+        if (!side.isEmpty())
+            return side;
+    }
     if (field == answers_field)
         return settings.get_string(QStringLiteral("screen_conflicts.marks_array"))
             .replace(QStringLiteral("__row__"), QString::number(conflict.row + 1));
@@ -189,11 +195,10 @@ QString bw_edit::conflict_value(bw_screen *screen, const s_screen_conflict &conf
 {
     if (!screen)
         return QString();
-    const bw_string &record = authors ? screen->live_record : screen->saved_record;
     const QMap<int, QString> refused = authors ? refused_texts_of(screen, conflict.tag) : QMap<int, QString>();
     if (refused.contains(conflict.row))
         return refused.value(conflict.row);
-    const QString value = record.get_string(conflict.tag);
+    const QString value = authors ? authors_value(screen, conflict.tag) : screen->saved_record.get_string(conflict.tag);
     const QString words = value_words(conflict.tag, value, conflict.row);
     if (!words.isEmpty() || is_answers(conflict.tag))
         return words;
@@ -231,6 +236,14 @@ QString bw_edit::value_words(const QString &tag, const QString &value, int row)
     return quoted_words(value);
 }
 
+QString bw_edit::authors_value(bw_screen *screen, const QString &tag)
+{
+    QString queued;
+    if (bw_change_queue::queued_value(change_queue, screen->screen_bwid, tag, queued))
+        return queued;
+    return screen->live_record.get_string(tag);
+}
+
 bool bw_edit::conflict_stands(const s_screen_conflict &conflict)
 {
     bw_screen *screen = next_screen(conflict.bwid);
@@ -238,7 +251,7 @@ bool bw_edit::conflict_stands(const s_screen_conflict &conflict)
         return false;
     if (refused_texts_of(screen, conflict.tag).contains(conflict.row))
         return true;
-    const QString mine = screen->live_record.get_string(conflict.tag);
+    const QString mine = authors_value(screen, conflict.tag);
     const QString theirs = screen->saved_record.get_string(conflict.tag);
     if (is_answers(conflict.tag))
         return !same_row(row_of(mine, conflict.row), row_of(theirs, conflict.row));

@@ -12,15 +12,12 @@
 
 namespace {
 
-const QString bundle_separator = QStringLiteral("bwscreen75687jj");
 const QString object_prefix = QStringLiteral("bw_object");
 constexpr int create_timeout_ms = 80000;
 constexpr int most_copied_objects = 20000;
 constexpr int most_pasted_objects = 500;
 constexpr int most_older_categories = 30;
 constexpr int most_category_screens = 1000;
-// The older format shifted every character down by this much.
-constexpr int older_format_offset = 7;
 
 // A record id is spliced into tagged text and into the screen list.
 bool well_formed_id(const QString &id)
@@ -109,13 +106,29 @@ QStringList live_records(const s_screen_list *next, const QStringList &order, co
     return records;
 }
 
-QByteArray read_whole(const QString &path, QIODevice::OpenMode mode)
+// A record without a usable id would put empty or stray ids into the
+// screen list and, as an empty old id, into every text.
+bool usable_screen(const QString &record)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | mode))
-        return QByteArray();
-    return file.readAll();
+    return !record.contains(QStringLiteral("new_screen_data>"))
+           && well_formed_id(bw_string(record).get_string(QStringLiteral("bwid")));
 }
+
+// Why a file of screens was not written, in the author's words.
+QString written_words(const bw_string &settings, const bw_string::s_written &written)
+{
+    switch (written.refusal) {
+    case bw_string::wr_link_in_way:
+        return settings.get_string(QStringLiteral("publish.export_link_in_way"));
+    case bw_string::wr_folder_not_made:
+        return settings.get_string(QStringLiteral("publish.export_folder_not_made"));
+    default:
+        return written.words;
+    }
+}
+
+// The range of the progress a file's reading shows, in hundredths of the file.
+constexpr int progress_percent = 100;
 
 }  // namespace
 
@@ -171,19 +184,10 @@ QString bw_edit::paste_file_path()
 
 void bw_edit::copy_screens(QStringList ids)
 {
-    const QStringList records = live_records(next_version(), screen_order, ids, awaiting_answer, change_queue);
-    if (records.isEmpty())
-        return;
-    // The copy carries fresh object ids of its own.
-    const bw_string maker;
-    QHash<QString, QString> fresh;
-    for (const QString &record : records)
-        for (const QString &id : object_ids(record, int(most_copied_objects - fresh.size())))
-            fresh.insert(id, maker.generate_unique_id(object_prefix));
     const QString path = paste_file_path();
     if (!path.isEmpty())
-        bw_string::write_private_file(
-            path, cipher.encrypt_array(pictures.put_back_utf8(renewed_ids(records.join(bundle_separator), fresh))));
+        write_screens_file(path, ids, true, QStringLiteral("copy_screens.progress_title"),
+                           QStringLiteral("copy_screens.not_written"));
 }
 
 void bw_edit::paste_screens(bool show)
@@ -193,26 +197,160 @@ void bw_edit::paste_screens(bool show)
     const QString path = paste_file_path();
     if (path.isEmpty() || !QFile::exists(path))
         return;
-    const QStringList screens =
-        cipher.decrypt_to_string(read_whole(path, QIODevice::NotOpen)).split(bundle_separator);
-    attach_screens(screens, false,
-                   show ? QStringLiteral("import_screens.progress_title") : QString());
+    read_screens_file(path, false, show ? QStringLiteral("import_screens.progress_title") : QString());
+}
+
+bool bw_edit::screens_busy()
+{
+    if (!screen_copy.running && !screen_write.writer)
+        return false;
+    settings.log_event(ls_warning, QStringLiteral("Screens were not copied: another copy is under way"), le_editor);
+    emit msg_display(settings.get_string(QStringLiteral("screens_busy_warning")));
+    return true;
+}
+
+void bw_edit::write_screens_file(const QString &path, const QStringList &ids, bool fresh_ids, const QString &progress_key,
+                                 const QString &failure_key)
+{
+    if (screens_busy())
+        return;
+    QStringList records = live_records(next_version(), screen_order, ids, awaiting_answer, change_queue);
+    if (records.isEmpty())
+        return;
+    s_screen_write &w = screen_write;
+    w.fresh.clear();
+    if (fresh_ids) {
+        // The copy carries fresh object ids of its own.
+        const bw_string maker;
+        for (const QString &record : std::as_const(records))
+            for (const QString &id : object_ids(record, int(most_copied_objects - w.fresh.size())))
+                w.fresh.insert(id, maker.generate_unique_id(object_prefix));
+    }
+    w.failure_key = failure_key;
+    auto writer = std::make_unique<bw_screen_file_writer>(cipher);
+    if (!writer->open(path, fresh_ids)) {
+        w.writer = std::move(writer);
+        drop_screen_write(true, written_words(settings, w.writer->result()));
+        return;
+    }
+    w.writer = std::move(writer);
+    w.records = std::move(records);
+    w.next = 0;
+    w.progress_shown = w.records.size() > 1;
+    if (w.progress_shown)
+        emit show_progress(int(w.records.size()), settings.get_string(progress_key));
+    w.step.start();
+}
+
+void bw_edit::write_next_screen()
+{
+    s_screen_write &w = screen_write;
+    if (!w.writer)
+        return;
+    const QString record = std::exchange(w.records[w.next++], QString());
+    if (!w.writer->add(pictures.put_back_utf8(renewed_ids(record, w.fresh)))) {
+        drop_screen_write(true, written_words(settings, w.writer->result()));
+        return;
+    }
+    if (w.next < w.records.size()) {
+        if (w.progress_shown)
+            emit move_progress(int(w.next));
+        w.step.start();
+        return;
+    }
+    if (!w.writer->commit()) {
+        drop_screen_write(true, written_words(settings, w.writer->result()));
+        return;
+    }
+    w.writer.reset();
+    w.records.clear();
+    w.fresh.clear();
+    if (std::exchange(w.progress_shown, false))
+        emit move_progress(-1);
+}
+
+void bw_edit::drop_screen_write(bool failed, const QString &why)
+{
+    s_screen_write &w = screen_write;
+    if (!w.writer)
+        return;
+    w.step.stop();
+    w.writer->drop();
+    w.writer.reset();
+    w.records.clear();
+    w.fresh.clear();
+    if (std::exchange(w.progress_shown, false))
+        emit move_progress(-1);
+    if (!failed)
+        return;
+    const QString words = bw_string::filled(settings.get_string(w.failure_key), {{QStringLiteral("__reason__"), why}});
+    settings.log_event(ls_warning, words, le_editor);
+    emit msg_display(words);
+}
+
+void bw_edit::read_screens_file(const QString &path, bool older_format, const QString &progress_key)
+{
+    if (screens_busy())
+        return;
+    auto *top = tree ? dynamic_cast<bw_tree_item *>(tree->topLevelItem(0)) : nullptr;
+    if (!top || top->kind != ti_current_version)
+        return;
+    auto reader = std::make_unique<bw_screen_file_reader>(cipher);
+    if (!reader->open(path, older_format)) {
+        settings.log_event(ls_warning, QStringLiteral("A file of screens could not be read: ") + path, le_editor);
+        if (!progress_key.isEmpty())
+            emit msg_display(bw_string::filled(settings.get_string(QStringLiteral("import_screens.not_read")),
+                                               {{QStringLiteral("__reason__"), path}}));
+        return;
+    }
+    s_screen_copy &copy = screen_copy;
+    copy.running = true;
+    copy.reader = std::move(reader);
+    copy.content_id = content_id;
+    copy.screens.clear();
+    copy.older_format = older_format;
+    copy.progress_key = progress_key;
+    copy.dropped_some = false;
+    // Read, the file is the first half of the work the progress shows.
+    if (!progress_key.isEmpty())
+        emit show_progress(progress_percent, settings.get_string(progress_key));
+    copy.step.start();
+}
+
+void bw_edit::read_next_screen()
+{
+    s_screen_copy &copy = screen_copy;
+    QByteArray text;
+    if (copy.reader->next(text)) {
+        // The screen's pictures go into the store as it is read: the copy
+        // holds its record with their keys.
+        const QString record = text.isEmpty() ? QString() : pictures.take_in_utf8(text);
+        text = QByteArray();
+        if (usable_screen(record))
+            copy.screens << record;
+        else
+            copy.dropped_some = copy.dropped_some || !record.isEmpty();
+        if (!copy.progress_key.isEmpty() && copy.reader->size() > 0)
+            emit move_progress(int(copy.reader->read() * progress_percent / copy.reader->size()));
+        copy.step.start();
+        return;
+    }
+    copy.reader.reset();
+    copy.running = false;
+    QStringList screens = std::exchange(copy.screens, QStringList());
+    if (std::exchange(copy.dropped_some, false))
+        drop_unnamed_pictures();
+    if (!copy.progress_key.isEmpty() && screens.isEmpty())
+        emit move_progress(-1);
+    attach_screens(screens, copy.older_format, copy.progress_key);
 }
 
 void bw_edit::attach_screens(QStringList screens, bool older_format, const QString &progress_key)
 {
     s_screen_copy &copy = screen_copy;
-    if (copy.running) {
-        settings.log_event(ls_warning, QStringLiteral("Screens were not copied: another copy is under way"), le_editor);
+    if (screens_busy())
         return;
-    }
-    // Records without a usable id would put empty or stray ids into the
-    // screen list and, as an empty old id, into every text.
-    for (int i = int(screens.size()) - 1; i >= 0; --i) {
-        if (screens.at(i).contains(QStringLiteral("new_screen_data>"))
-            || !well_formed_id(bw_string(screens.at(i)).get_string(QStringLiteral("bwid"))))
-            screens.removeAt(i);
-    }
+    screens.removeIf([](const QString &screen) { return !usable_screen(screen); });
     auto *top = tree ? dynamic_cast<bw_tree_item *>(tree->topLevelItem(0)) : nullptr;
     if (screens.isEmpty() || !top || top->kind != ti_current_version)
         return;
@@ -251,7 +389,11 @@ void bw_edit::copy_next_screen()
         return;
     // The exam the copy goes into is no longer the one shown.
     if (copy.content_id != content_id || !next_version()) {
-        stop_screen_copy();
+        stop_copy_into_exam();
+        return;
+    }
+    if (copy.reader) {
+        read_next_screen();
         return;
     }
     const qsizetype i = copy.next++;
@@ -267,7 +409,9 @@ void bw_edit::copy_next_screen()
         if (name.isEmpty())
             name = (copy.older_format ? QStringLiteral("Import ") : QStringLiteral("import "))
                    + QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
-        name = unique_screen_name(name, copy.names);
+        // Against every name known as it is made: a screen renamed while
+        // the copy runs may have taken the name since it started.
+        name = unique_screen_name(name, copy.names + known_screen_names(QString()));
         copy.names << name;
         record.set(QStringLiteral("screen_id"), name);
         if (copy.older_format) {
@@ -299,8 +443,22 @@ void bw_edit::copy_next_screen()
 
 void bw_edit::stop_screen_copy()
 {
-    if (screen_copy.running)
+    stop_copy_into_exam();
+    drop_screen_write();
+}
+
+void bw_edit::stop_copy_into_exam()
+{
+    s_screen_copy &copy = screen_copy;
+    // A file stopped while read makes no screen, and its pictures go.
+    const bool reading = copy.reader != nullptr;
+    if (copy.running)
         end_screen_copy();
+    if (reading) {
+        drop_unnamed_pictures();
+        if (!copy.progress_key.isEmpty())
+            emit move_progress(-1);
+    }
     // What was not sent is never made: the window waits for nothing more.
     if (import_progress_active) {
         import_progress_active = false;
@@ -313,6 +471,7 @@ void bw_edit::end_screen_copy()
     s_screen_copy &copy = screen_copy;
     copy.running = false;
     copy.step.stop();
+    copy.reader.reset();
     copy.screens.clear();
     copy.fresh.clear();
     const QStringList sent = std::exchange(copy.sent, QStringList());
@@ -412,12 +571,9 @@ void bw_edit::export_screens()
     const QString path = bw_dialog_hooks::save_file(
         this, settings.get_string(QStringLiteral("export_screens.save_as_title")),
         bw_dialog_hooks::start_folder(), settings.get_string(QStringLiteral("export_screens.filter")));
-    if (path.isEmpty())
-        return;
-    const QStringList records = live_records(next_version(), screen_order, QStringList(), awaiting_answer, change_queue);
-    if (!records.isEmpty())
-        bw_string::write_file_atomically(
-            path, cipher.encrypt_array(pictures.put_back_utf8(records.join(bundle_separator))));
+    if (!path.isEmpty())
+        write_screens_file(path, QStringList(), false, QStringLiteral("export_screens.progress_title"),
+                           QStringLiteral("export_screens.not_written"));
 }
 
 void bw_edit::import_screens()
@@ -433,10 +589,7 @@ void bw_edit::import_screens()
     const QString exam = content_id;
     once_answered(
         bw_asked_act::ar_kept, [this, exam] { return exam_refusal(exam, true); },
-        [this, path = chosen.first()] {
-            attach_screens(cipher.decrypt_to_string(read_whole(path, QIODevice::Text)).split(bundle_separator),
-                           false, QStringLiteral("import_screens.progress_title"));
-        });
+        [this, path = chosen.first()] { read_screens_file(path, false, QStringLiteral("import_screens.progress_title")); });
 }
 
 void bw_edit::import_v3_screens()
@@ -453,12 +606,7 @@ void bw_edit::import_v3_screens()
     once_answered(
         bw_asked_act::ar_kept, [this, exam] { return exam_refusal(exam, true); },
         [this, path = chosen.first()] {
-            const QString scrambled = QString::fromUtf8(QByteArray::fromBase64(read_whole(path, QIODevice::Text)));
-            QString bundle;
-            for (int i = 0; i + 1 < scrambled.size(); ++i)
-                bundle += QChar((scrambled.at(i).unicode() + older_format_offset) % 256);
-            attach_screens(bundle.split(bundle_separator, Qt::SkipEmptyParts), true,
-                           QStringLiteral("import_v3_screens.progress_title"));
+            read_screens_file(path, true, QStringLiteral("import_v3_screens.progress_title"));
         });
 }
 

@@ -17,7 +17,8 @@ const int build_end_wait_ms = 3000;
 
 void bw_edit::clear(bool full)
 {
-    stop_screen_copy();
+    // A file of screens being written holds what it writes, and goes on.
+    stop_copy_into_exam();
     screen_tab = 0;
     unsure_put_back.clear();
     if (full) {
@@ -177,12 +178,11 @@ void bw_edit::update_settings_by(e_user_type type, QString user, QString databas
         data_path = db_settings.get_string(QStringLiteral("db_path"));
     if (styles) {
         const QString folder = data_path + bw_edit_keys::styles_folder;
-        const QStringList names =
-            QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+        const QStringList names = bw_private_folder::names_in(folder, true);
         for (const QString &name : names) {
             const QString base = folder + name;
-            if (QFile::exists(base + QStringLiteral("/style.bw"))
-                || QFile::exists(base + QStringLiteral("/style.txt")))
+            if (bw_private_folder::exists_path(base + QStringLiteral("/style.bw"))
+                || bw_private_folder::exists_path(base + QStringLiteral("/style.txt")))
                 styles->addItem(name, name);
         }
     }

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "core/log/bw_private_folder.h"
+
 namespace {
 
 const QString style_names[] = {QStringLiteral("style.txt"), QStringLiteral("style.bw")};
@@ -13,7 +15,7 @@ constexpr int most_style_files = 20000;
 QString style_file_in(const QString &folder)
 {
     for (const QString &name : style_names) {
-        if (QFile::exists(folder + name))
+        if (bw_private_folder::exists_path(folder + name))
             return name;
     }
     return QString();
@@ -50,9 +52,8 @@ QString bw_edit::display_in_tree(int version_number, bw_tree_item *item)
     QString folder;
     if (plain_name(file, QStringLiteral("version file name"))) {
         const QString base = data_path + bw_edit_keys::content_folder + file;
-        QFile stored(base + bw_edit_keys::version_file_extension);
-        if (stored.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = stored.readAll();
+        QByteArray bytes;
+        if (bw_private_folder::read_path(base + bw_edit_keys::version_file_extension, bytes) == bw_private_folder::rd_read) {
             content.text = QString::fromUtf8(bytes);
             if (!content.text.contains(QStringLiteral("<content_record>")))
                 content.text = cipher.decrypt_to_string(bytes);
@@ -78,16 +79,15 @@ QString bw_edit::display_in_tree(int version_number, bw_tree_item *item)
             const bw_string entry(style_data.get_from_list(position, QStringLiteral("bwf")));
             if (position == before)
                 break;
-            // Only plain names; a fresh file, so a link planted in the folder is not followed.
+            // Only plain names, written through no link: one planted at the
+            // name goes, the file it leads to stays as it is.
             const QString name = entry.get_string(QStringLiteral("bw_nme"));
             if (!plain_name(name, QStringLiteral("style file name")))
                 continue;
-            const QString path = folder + name;
-            QFile::remove(path);
-            QFile out(path);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                continue;
-            out.write(QByteArray::fromBase64(entry.get_string(QStringLiteral("bw_fdata")).toLatin1()));
+            const QByteArray bytes = QByteArray::fromBase64(entry.get_string(QStringLiteral("bw_fdata")).toLatin1());
+            bw_private_folder::remove_path(folder + name);
+            bw_private_folder::write_path(
+                folder + name, [&bytes](QIODevice &out) { return out.write(bytes) == bytes.size(); }, true);
         }
         style_name = style_file_in(folder);
     }

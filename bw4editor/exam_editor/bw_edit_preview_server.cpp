@@ -78,15 +78,70 @@ QByteArray response(const QByteArray &status, const QByteArray &type, const QByt
            + body;
 }
 
-// The values of every header of this name, in the order they stand.
+// The field lines of a head, after its first line: each ends in CR LF.
+QList<QByteArray> field_lines(const QByteArray &head)
+{
+    QList<QByteArray> lines;
+    qsizetype from = head.indexOf("\r\n");
+    while (from >= 0 && from + 2 <= head.size()) {
+        from += 2;
+        qsizetype end = head.indexOf("\r\n", from);
+        if (end < 0)
+            end = head.size();
+        if (end > from)
+            lines << head.mid(from, end - from);
+        from = end < head.size() ? end : -1;
+    }
+    return lines;
+}
+
+bool token_character(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+           || QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+}
+
+// Every field line of the head is one by the grammar: a name of token
+// characters and its colon right after it, then a value of no control
+// character but the tab. A line folded onto the one before (it starts with
+// a space), a space before the colon, or a line feed or carriage return
+// alone is none: each server on the road could read it another way.
+bool fields_well_formed(const QByteArray &head)
+{
+    for (const QByteArray &line : field_lines(head)) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0 || !std::all_of(line.cbegin(), line.cbegin() + colon, token_character))
+            return false;
+        if (std::any_of(line.cbegin() + colon + 1, line.cend(),
+                        [](char c) { return (uchar(c) < 0x20 && c != '\t') || uchar(c) == 0x7f; }))
+            return false;
+    }
+    return true;
+}
+
+// Where a line of the head ends in a line feed with no carriage return
+// before it, or a carriage return with no line feed after it, within its
+// first `size` bytes; -1 when none does (yet). A head of such lines never
+// ends as the preview reads heads: it is refused as it comes.
+qsizetype lone_line_end(const QByteArray &bytes, qsizetype size)
+{
+    for (qsizetype at = bytes.indexOf('\n'); at >= 0 && at < size; at = bytes.indexOf('\n', at + 1))
+        if (at == 0 || bytes.at(at - 1) != '\r')
+            return at;
+    for (qsizetype at = bytes.indexOf('\r'); at >= 0 && at < size; at = bytes.indexOf('\r', at + 1))
+        if (at + 1 < bytes.size() && bytes.at(at + 1) != '\n')
+            return at;
+    return -1;
+}
+
+// The values of every header of this name, in the order they stand; the
+// head is well formed (fields_well_formed).
 QList<QByteArray> headers(const QByteArray &head, const QByteArray &name)
 {
     QList<QByteArray> values;
-    const QList<QByteArray> lines = head.split('\n');
-    for (int i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
+    for (const QByteArray &line : field_lines(head)) {
         const qsizetype colon = line.indexOf(':');
-        if (colon >= 0 && line.left(colon).trimmed().toLower() == name)
+        if (colon > 0 && line.left(colon).toLower() == name)
             values << line.mid(colon + 1).trimmed();
     }
     return values;
@@ -361,6 +416,11 @@ bool bw_edit::answer_request(connection_handler *handler)
     }
     const qsizetype line_end = buffer.indexOf("\r\n");
     const qsizetype head_size = buffer.indexOf(head_end);
+    if (lone_line_end(buffer, head_size < 0 ? buffer.size() : head_size) >= 0) {
+        refuse(QByteArrayLiteral("HTTP/1.1 400 Bad Request"),
+               QStringLiteral("Refused a preview request whose lines do not end in CR LF"), true);
+        return false;
+    }
     if (head_size < 0) {
         // A head that will not end within what a request may be is told so, finally.
         if (buffer.size() > most_http_request_bytes)
@@ -378,6 +438,11 @@ bool bw_edit::answer_request(connection_handler *handler)
     }
     const bool get = line.method == "GET" || line.method == "HEAD";
     const QByteArray head = buffer.left(head_size);
+    if (!fields_well_formed(head)) {
+        refuse(QByteArrayLiteral("HTTP/1.1 400 Bad Request"),
+               QStringLiteral("Refused a preview request with a field line that is none"), true);
+        return false;
+    }
     qsizetype request_size = head_size + head_end.size();
     // One rule finds where a request ends, read the same way by every
     // server on the road: a stated length of digits alone. A transfer coding
@@ -403,7 +468,6 @@ bool bw_edit::answer_request(connection_handler *handler)
     if (!get) {
         // A post is whole once the length it names has come, wherever the end
         // word stands in it: a form of parts names the end word before its value.
-        // A post that names no length ends with the end word.
         // Too large to take, ever: the browser is told so at once, and what
         // it sends of it is let go as it comes.
         if (length > most_http_request_bytes - request_size) {
@@ -415,29 +479,11 @@ bool bw_edit::answer_request(connection_handler *handler)
                                               QByteArray(), true));
             return false;
         }
-        if (lengths.isEmpty()) {
-            const qsizetype end_word = build_state.end_word_matcher.indexIn(buffer, head_size);
-            if (end_word < 0) {
-                if (buffer.size() > most_http_request_bytes)
-                    refuse(QByteArrayLiteral("HTTP/1.1 413 Content Too Large"),
-                           QStringLiteral("Refused a preview post larger than ") + QString::number(most_http_request_bytes)
-                               + QStringLiteral(" bytes"),
-                           true);
-                return false;
-            }
-            request_size = end_word + build_state.end_word_matcher.pattern().size();
-            if (request_size > most_http_request_bytes) {
-                refuse(QByteArrayLiteral("HTTP/1.1 413 Content Too Large"),
-                       QStringLiteral("Refused a preview post larger than ") + QString::number(most_http_request_bytes)
-                           + QStringLiteral(" bytes"),
-                       true);
-                return false;
-            }
-        } else if (buffer.size() < request_size + length) {
+        // A post that names no length has no body by the grammar: it ends
+        // with its head, and what follows is the next request.
+        if (buffer.size() < request_size + length)
             return false;
-        } else {
-            request_size += qsizetype(length);
-        }
+        request_size += qsizetype(length);
     }
     // A request refused is let go whole: the next on the connection is answered in its turn.
     if (!one_host(head)) {
@@ -462,6 +508,13 @@ bool bw_edit::answer_request(connection_handler *handler)
         buffer.remove(0, request_size);
         refuse(QByteArrayLiteral("HTTP/1.1 404 Not Found"),
                line.target == "/favicon.ico" ? QString() : QStringLiteral("Refused a preview request without the preview's key"),
+               false);
+        return true;
+    }
+    // Taken as it is, a post of no length would end an attempt on no answers.
+    if (!get && lengths.isEmpty()) {
+        buffer.remove(0, request_size);
+        refuse(QByteArrayLiteral("HTTP/1.1 411 Length Required"), QStringLiteral("Refused a preview post that names no length"),
                false);
         return true;
     }

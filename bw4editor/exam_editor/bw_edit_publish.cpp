@@ -489,13 +489,14 @@ void bw_edit::start_build(e_pub type)
     }
     if (type < ep_screen || type > ep_publish_version)
         return;
-    // Each screen goes to the build under its id, as tagged text: a screen
-    // whose id cannot go there would be left out without a word. It is
-    // named, by its place in the tree, and nothing is built.
+    // Each screen goes to the build under its id, as tagged text, and the
+    // exam's lists name it by it: a screen whose id cannot go there, or that
+    // no list can name, would be left out without a word. It is named, by
+    // its place in the tree, and nothing is built.
     b.publish_type = type;
     for (bw_screen *screen : screens_to_build()) {
         const QString id = bw_ids::of_record(screen->live_record.text);
-        if (id.isEmpty() || bw_string::holds_angle_bracket(id)) {
+        if (!bw_ids::listable(id)) {
             settings.log_event(ls_warning, QStringLiteral("A build was refused: a screen's id cannot be sent to it"), le_editor);
             emit msg_display(bw_string::filled(settings.get_string(QStringLiteral("publish.build_screen_id_unsafe")),
                                                {{QStringLiteral("__screen__"), screen->screen_label}}));

@@ -180,7 +180,7 @@ bool bw_edit::publish_to_station(const bw_string &message)
         if (upload.isOpen()) {
             why = upload.errorString();
             upload.close();
-            QFile::remove(upload_path);
+            bw_private_folder::remove_path(upload_path);
         }
         return upload_not_kept(why);
     }
@@ -233,7 +233,7 @@ bool bw_edit::publish_to_station(const bw_string &message)
     // The station's name is used as a file name here only when it is one
     // plain name; the copy is enciphered a part at a time from the upload.
     if (new_version && plain_name(name, QStringLiteral("version file"))) {
-        QDir().mkdir(folder);
+        bw_string::make_folder(folder);
         bw_string::write_private_file(folder + name + bw_edit_keys::version_file_extension, [&](QIODevice &out) {
             qsizetype at = 0;
             for (qint64 from = edit_from; from < edit_to;) {

@@ -47,8 +47,9 @@ void bw_edit::add_change_to_queue(QString bwid, QString tag, QString data, QStri
     s_screen_list *next = next_version();
     bw_screen *screen = nullptr;
     if (!undo_tag.isEmpty() && next) {
+        // The step is the undo of the screen whose record it changes.
         for (const QPointer<bw_screen> &s : next->screens) {
-            if (s && s->is_selected) {
+            if (s && s->screen_bwid == bwid) {
                 screen = s;
                 break;
             }

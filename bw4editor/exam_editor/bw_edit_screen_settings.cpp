@@ -8,6 +8,16 @@ namespace {
 // An absent limit shows what the marking will use for it.
 const double default_max_score = bw_marking::default_max_score_limit;
 const double default_min_score = bw_marking::default_min_score_limit;
+
+// The flag's tip: what it does, and who flagged the screen and when.
+QString flag_tip(const bw_string &settings, const bw_string &screen_record)
+{
+    QString tip = settings.get_string(QStringLiteral("ob_flagged.tooltip"));
+    const QString by = screen_record.get_string(QStringLiteral("flagged_by"));
+    if (!by.isEmpty())
+        tip += QStringLiteral("\n\n") + settings.get_string(QStringLiteral("ob_flagged.changed_by")) + QStringLiteral(" ") + by;
+    return bw_plain_tip::of(tip);
+}
 }
 
 void bw_edit::display_screen_settings(bw_string screen_record)
@@ -34,12 +44,7 @@ void bw_edit::display_screen_settings(bw_string screen_record)
     if (flagged_box) {
         flagged_box->setCheckState(
             Qt::CheckState(screen_record.get_int(QStringLiteral("flagged"))));
-        QString tip = settings.get_string(QStringLiteral("ob_flagged.tooltip"));
-        const QString by = screen_record.get_string(QStringLiteral("flagged_by"));
-        if (!by.isEmpty())
-            tip += QStringLiteral("\n\n") + settings.get_string(QStringLiteral("ob_flagged.changed_by"))
-                   + QStringLiteral(" ") + by;
-        flagged_box->setToolTip(bw_plain_tip::of(tip));
+        flagged_box->setToolTip(flag_tip(settings, screen_record));
     }
     if (tab_widget) {
         for (QWidget *page : {layout_tab.data(), preview_tab.data()}) {
@@ -59,22 +64,31 @@ void bw_edit::queue_screen_setting(const QString &field, const QString &text, co
     s_screen_list *shown = find_version(shown_version);
     if (!shown)
         return;
-    for (const QPointer<bw_screen> &s : shown->screens) {
-        if (!s || !s->is_selected || s->is_blocked)
-            continue;
-        QPointer<bw_screen> screen = s;
-        // Undone, the field goes back to what it showed before this edit;
-        // the record keeps the text that is sent, so the panel drawn from it
-        // again shows what the save sends.
-        const QString before = screen->live_record.get_string(field);
-        add_change_to_queue(screen->screen_bwid, field, text, field, before);
-        if (!screen)
+    for (const QPointer<bw_screen> &s : shown->screens)
+        if (s && s->is_selected && !s->is_blocked) {
+            queue_screen_edit(s, field, text);
             return;
-        screen->live_record.set(field, text);
-        // Each edit of the panel is a step of its own to undo.
-        screen->set_edit_point();
+        }
+}
+
+void bw_edit::queue_screen_edit(bw_screen *screen, const QString &field, const QString &value)
+{
+    if (filling || !screen || screen->read_only)
         return;
-    }
+    QPointer<bw_screen> edited = screen;
+    // Keys that moved objects a moment ago are a step of their own, before this one.
+    edited->end_step();
+    // Undone, the field goes back to what it showed before this edit; the
+    // record keeps the text that is sent, so the panel or the tree drawn
+    // from it again shows what the save sends.
+    const QString before = edited->live_record.get_string(field);
+    if (value == before)
+        return;
+    add_change_to_queue(edited->screen_bwid, field, value, field, before);
+    if (!edited)
+        return;
+    edited->update_data(field, value, false);
+    edited->set_edit_point();
 }
 
 bool bw_edit::menu_choice(QComboBox *menu, int index, int &value)
@@ -92,6 +106,9 @@ bool bw_edit::menu_choice(QComboBox *menu, int index, int &value)
 void bw_edit::flagged_changed(int value)
 {
     queue_screen_setting(QStringLiteral("flagged"), QString::number(value), value);
+    // The tip names who flagged it as the record now does.
+    if (bw_screen *screen = shown_screen(); screen && flagged_box)
+        flagged_box->setToolTip(flag_tip(settings, screen->live_record));
 }
 
 void bw_edit::screen_type_change(int index)

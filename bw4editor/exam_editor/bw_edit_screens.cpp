@@ -1,5 +1,7 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include <QRegularExpression>
+
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "core/text/bw_records.h"
@@ -413,8 +415,26 @@ QString bw_edit::get_unique_screen_id(QString wanted, int skip)
 
 QString bw_edit::unique_screen_name(QString wanted, const QStringList &used) const
 {
-    const QString copy = QLatin1Char(' ') + settings.get_string(QStringLiteral("ob_edit.copy"));
-    while (used.contains(wanted))
-        wanted += copy;
-    return wanted;
+    if (!used.contains(wanted))
+        return wanted;
+    // A copy of a copy is numbered, as new exams are: "Intro Copy", then
+    // "Intro Copy 2", "Intro Copy 3", never "Intro Copy Copy".
+    const QString word = settings.get_string(QStringLiteral("ob_edit.copy")).trimmed();
+    const QString copy = word.isEmpty() ? QString() : QLatin1Char(' ') + word;
+    QString base = wanted;
+    static const QRegularExpression numbered(QStringLiteral(" [0-9]+$"));
+    const QRegularExpressionMatch number = numbered.match(base);
+    if (number.hasMatch() && !copy.isEmpty() && base.left(number.capturedStart()).endsWith(copy))
+        base.truncate(number.capturedStart());
+    if (!copy.isEmpty()) {
+        if (!base.endsWith(copy))
+            base += copy;
+        if (!used.contains(base))
+            return base;
+    }
+    for (int n = 2;; ++n) {
+        const QString candidate = base + QLatin1Char(' ') + QString::number(n);
+        if (!used.contains(candidate))
+            return candidate;
+    }
 }

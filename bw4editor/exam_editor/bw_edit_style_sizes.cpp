@@ -30,7 +30,7 @@ void bw_edit::get_style_graphic_sizes()
         if (!plain_name(file_name, QStringLiteral("a style image")))
             return false;
         const QString path = folder + file_name;
-        if (test_existence && !QFile::exists(path))
+        if (test_existence && !bw_private_folder::exists_path(path))
             return false;
         // A style comes from the station: its pictures are decoded as every picture from outside is.
         image = bw_picture_decode::from_file(path, nullptr).image;

@@ -55,9 +55,9 @@ void bw_edit::load_style(QString name)
     }
     const QString folder = data_path + bw_edit_keys::styles_folder + name + QStringLiteral("/");
     QString file = folder + QStringLiteral("style.txt");
-    if (!QFile::exists(file))
+    if (!bw_private_folder::exists_path(file))
         file = folder + QStringLiteral("style.bw");
-    if (!QFile::exists(file)) {
+    if (!bw_private_folder::exists_path(file)) {
         settings.log_event(ls_warning, QStringLiteral("Invalid style load: ") + name, le_editor);
         return;
     }

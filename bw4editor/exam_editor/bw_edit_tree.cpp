@@ -115,7 +115,7 @@ void bw_edit::display_versions_and_questions(QString record_text)
     shown_version = -2;
     current_version = 0;
     // A copy under way goes into the exam that was shown: it ends here.
-    stop_screen_copy();
+    stop_copy_into_exam();
     {
         // The old items are going: choosing one of them now means nothing.
         const QSignalBlocker quiet(tree);
@@ -149,8 +149,12 @@ void bw_edit::display_versions_and_questions(QString record_text)
     s_screen_list next;
     next.number = -1;
     const QStringList ids = content_screens.values(content_id);
+    // Each record is read as its bytes, its pictures taken into the store
+    // from them: only the rest of it is made into text.
+    QByteArray bytes;
     for (const QString &id : ids) {
-        const QString text = content_edit_table->get_record(id);
+        content_edit_table->get_record_bytes(id, bytes);
+        const QString text = pictures.take_in_utf8(bytes);
         // An id the table no longer holds has no screen to show.
         if (text.isEmpty())
             continue;
@@ -226,8 +230,8 @@ void bw_edit::display_versions_and_questions(QString record_text)
         const bw_string v(version_records.at(i));
         const QString file = v.get_string(bw_edit_keys::version_file);
         const bool held = !file.isEmpty() && plain_name(file, QStringLiteral("version file name"))
-                          && QFile::exists(data_path + bw_edit_keys::content_folder + file
-                                           + bw_edit_keys::version_file_extension);
+                          && bw_private_folder::exists_path(data_path + bw_edit_keys::content_folder + file
+                                                            + bw_edit_keys::version_file_extension);
         const QString tooltip = old_tooltip + v.get_string(QStringLiteral("in_first_name"))
                                 + QStringLiteral(" ") + v.get_string(QStringLiteral("in_last_name"))
                                 + QStringLiteral(" - ")
@@ -509,12 +513,10 @@ void bw_edit::tree_item_changed(QTreeWidgetItem *item, int)
             const QString id = get_unique_screen_id(changed->text(0).simplified(), i);
             changed->setText(0, id);
             filling = false;
-            QPointer<bw_screen> renamed = screen;
-            add_change_to_queue(renamed->screen_bwid, QStringLiteral("screen_id"), id, QString(), QString());
-            // The rename lies over the screen's record as every pending change
+            // A step of the screen's undo of its own, as every edit is; the
+            // rename lies over the screen's record as every pending change
             // does: whatever draws the screen again draws the new name.
-            if (renamed)
-                renamed->update_data(QStringLiteral("screen_id"), id, false);
+            queue_screen_edit(screen, QStringLiteral("screen_id"), id);
             return;
         }
     }

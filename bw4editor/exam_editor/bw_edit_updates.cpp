@@ -34,6 +34,31 @@ private:
     bool &flag;
     bool was;
 };
+// Another author's screen now has the name a rename of the author's waits
+// to save: the waiting rename takes a name no screen has, as a rename typed
+// into the tree would, and stands as a conflict the author sees and Save
+// asks about, never sent as a second screen of one name.
+void keep_waiting_names_unique(bw_edit &editor, const QString &renamed_id, const QString &name)
+{
+    const QString tag = QStringLiteral("screen_id");
+    s_screen_list *next = editor.next_version();
+    for (const QPointer<bw_screen> &other : next ? next->screens : QList<QPointer<bw_screen> >()) {
+        QString waiting;
+        if (!other || other->screen_bwid == renamed_id
+            || !bw_change_queue::queued_value(editor.change_queue, other->screen_bwid, tag, waiting) || waiting != name)
+            continue;
+        const QString unique = editor.unique_screen_name(waiting, editor.known_screen_names(other->screen_bwid));
+        other->update_data(tag, unique, false);
+        bw_change_queue::add(editor.change_queue, other->screen_bwid, tag, unique);
+        const s_screen_conflict found{other->screen_bwid, tag, -1};
+        bool known = false;
+        for (const s_screen_conflict &c : std::as_const(editor.conflicts))
+            known = known || (c.bwid == found.bwid && c.tag == tag);
+        if (!known)
+            editor.conflicts.append(found);
+        editor.draw_screen(other);
+    }
+}
 }  // namespace
 
 void bw_edit::update_data(QString record_text)
@@ -171,6 +196,8 @@ void bw_edit::update_data(QString record_text)
                         listed_before.insert(ob->object_id, object_words(ob));
             if (!notice_under_pending(screen, tag, value))
                 screen->update_data(tag, value, true);
+            if (tag == QLatin1String("screen_id"))
+                keep_waiting_names_unique(*this, bwid, screen->live_record.get_string(tag));
             if (!listed_before.isEmpty() && screen)
                 objects_deleted(screen, listed_before);
             refresh_after_update(screen, tag, value);
@@ -221,8 +248,19 @@ bool bw_edit::notice_under_pending(bw_screen *screen, const QString &tag, const 
     if (waiting && !answered)
         awaiting_answer.heard_other(bwid, tag);
     QString pending;
-    const bool queued = bw_change_queue::queued_value(change_queue, bwid, tag, pending);
+    bool queued = bw_change_queue::queued_value(change_queue, bwid, tag, pending);
     const QMap<int, QString> refused = refused_texts_of(screen, tag);
+    // A place in the author's hand (a drag held, a dialog of it open) is
+    // their edit as shown, moved yet or not: never moved under the hand.
+    const QString field = tag.section(QLatin1Char('.'), 1);
+    const bool in_hand = tag.startsWith(QLatin1String(bw_screen::object_prefix))
+                         && (field == QLatin1String("position") || field.startsWith(QLatin1String("position.")))
+                         && screen->place_in_hand(tag.section(QLatin1Char('.'), 0, 0));
+    if (in_hand && !queued) {
+        pending = screen->live_record.get_string(tag);
+        bw_change_queue::add(change_queue, bwid, tag, pending);
+        queued = true;
+    }
     if (!queued && !waiting && refused.isEmpty())
         return false;
     // Only an edit still to be saved can meet a conflict: a value sent is
@@ -293,7 +331,8 @@ void bw_edit::draw_screen(bw_screen *screen)
         const QString name = refused ? screen->refused_name : record.get_string(QStringLiteral("screen_id"));
         if (item->text(0) != name)
             item->setText(0, name);
-        if (refused)
+        // A refused name that an undo took away takes its note with it.
+        if (refused || bw_refusal::note(tree))
             bw_refusal::check(tree, name, settings.get_string(QStringLiteral("screen_name_angle_brackets_warning")));
         get_screen_icon(record, item);
     }

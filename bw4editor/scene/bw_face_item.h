@@ -23,6 +23,7 @@
 
 #include "bw4editor/scene/bw_item_frame.h"
 #include "bw4editor/scene/bw_object.h"
+#include "core/log/bw_private_folder.h"
 #include "bw4editor/scene/bw_picture_store.h"
 #include "bw4editor/scene/bw_placeholder.h"
 #include "bw4editor/scene/bw_scene_item.h"
@@ -182,7 +183,7 @@ template <typename T> void display_images(T *item, const s_face &face)
         const QString path = bw_item_frame::style_file(item->style.folder, name, item->settings);
         // A refused name is logged as such and loads nothing.
         bw_picture_decode::s_picture picture;
-        if (!path.isEmpty() && !QFileInfo::exists(path))
+        if (!path.isEmpty() && !bw_private_folder::exists_path(path))
             item->settings.log_event(ls_warning, face.missing(state, shown), le_editor);
         else if (!path.isEmpty()
                  && (picture = bw_picture_decode::from_file(path, item->picture_budget())).image.isNull())
@@ -326,7 +327,7 @@ template <typename T> void load_custom_images(T *item, const s_face &face)
     for (int k = 1; k <= face.images; ++k)
         paths.append(stem + QString::number(k) + extension);
     for (const QString &path : paths)
-        if (!QFileInfo::exists(path)) {
+        if (!bw_private_folder::exists_path(path)) {
             warn(item, face, "missing_custom_files");
             return;
         }

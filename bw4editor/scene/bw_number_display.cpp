@@ -47,7 +47,16 @@ void bw_number_display::mousePressEvent(QGraphicsSceneMouseEvent *event)
     request.maximum = maximum_value;
     request.step = 1;
     bool ok = false;
+    // Open, the dialog holds the object's place in the author's hand: a
+    // notice of it meanwhile meets the author's edit.
+    // The display may go with its item under the dialog; the object may go.
+    const QPointer<bw_object> held(owner);
+    const e_common_type type = common_type;
+    held->place_dialog_open = true;
     const int entered = bw_dialog_hooks::get_int(request, &ok);
-    if (ok && owner)
-        owner->broadcast_common_value(common_type, entered);
+    if (!held)
+        return;
+    held->place_dialog_open = false;
+    if (ok)
+        held->broadcast_common_value(type, entered);
 }

@@ -182,6 +182,14 @@ public:
     void move_object(int dx, int dy, bool finished);
     void check_position();
     void check_size();
+    // Its place is in the author's hand: a drag held, or a number dialog of
+    // its place or size open.
+    bool place_in_hand() const;
+    // The place and size a held drag shows now become its edit, as a key
+    // move's do at their pause: what meets it then meets the author's edit.
+    void record_place_in_hand();
+    // A number dialog of its place or size is open (the dialog's own loop runs).
+    bool place_dialog_open = false;
     void key_action(e_common_type type, int value);
     void move_to_key(e_common_type type, int value);
     QRect get_rect();
@@ -357,6 +365,8 @@ private:
     void start_timer(QPointer<QTimer> &timer, int interval_ms, void (bw_object::*slot)());
     // A cleaned-up object's key timers are gone and start no more.
     bool key_timers_ended = false;
+    // Records the place given where the record holds another.
+    void record_place(int left, int top);
     // Queues and stores a record field when it differs; true when it did.
     bool queue_field(const QString &key, const QString &value);
     // The record change of a number field whose absence reads as absent;

@@ -447,6 +447,9 @@ namespace {
 constexpr int appear_ms = 800;
 constexpr double turned = 180.0;
 constexpr double enlarged = 5.0;
+// A deleted object fades where it stood, shrinking inside its own box: it
+// never turns nor grows over the objects and panels around it.
+constexpr double shrunk = 0.5;
 constexpr int feedback_selected_z = 50;
 
 // The objects that a feedback object's display links name, in link order.
@@ -477,8 +480,10 @@ void bw_object::animate(e_edit_animation_type type)
         double gone;
     };
     QList<s_property> properties = {{"opacity", 1.0, 0.0}};
-    if (type != ea_fade_in)
+    if (type == ea_appear)
         properties << s_property{"rotation", 0.0, turned} << s_property{"scale", 1.0, enlarged};
+    else if (type == ea_vanish)
+        properties << s_property{"scale", 1.0, shrunk};
     const int duration = type == ea_fade_in ? bw_scene_timing::fade_in_ms : appear_ms;
 
     // The first kind whose items are there takes the animations; a kind

@@ -82,15 +82,36 @@ void bw_object::move_object(int dx, int dy, bool finished)
         item->move_object(dx, dy, finished);
 }
 
+bool bw_object::place_in_hand() const
+{
+    const bw_scene_item *item = layout_item();
+    return place_dialog_open || (item && item->drag_state != 0);
+}
+
+void bw_object::record_place_in_hand()
+{
+    const bw_scene_item *item = layout_item();
+    if (!item)
+        return;
+    // A moved item's place is where it shows; its left and top stay those
+    // of the press until it is let go, the drag's steps counted from them.
+    record_place(bw_item_frame::nearest(item->graphics_item()->pos().x()),
+                 bw_item_frame::nearest(item->graphics_item()->pos().y()));
+    if (item->drag_state >= 2)
+        check_size();
+}
+
 void bw_object::check_position()
+{
+    const bw_scene_item *kept = layout_item();
+    if (kept)
+        record_place(kept->left, kept->top);
+}
+
+void bw_object::record_place(int left, int top)
 {
     if (blocked)
         return;
-    const bw_scene_item *kept = layout_item();
-    if (!kept)
-        return;
-    const int left = kept->left;
-    const int top = kept->top;
     bw_string copy = record;
     bool differs = false;
     if (left != int(record.get_int(QStringLiteral("position.left"), 0))) {

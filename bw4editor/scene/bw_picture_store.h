@@ -2,6 +2,7 @@
 #define BW_PICTURE_STORE_H
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -34,6 +35,10 @@ public:
     // in: the key in its place. Base64 that would not come back the same
     // (broken lines, odd padding) stays as it is.
     QString take_in(const QString &text);
+    // The same for a text as its UTF-8 bytes (a record as a table or a file
+    // holds it): a picture is read from its Base64 bytes, and only the rest
+    // of the text is made into characters.
+    QString take_in_utf8(QByteArrayView text);
     // The value of one "image" element taken in the same way.
     QString take_in_value(QStringView value);
     // The value of the field a record's tag names ("bw_object-1.image",
@@ -63,12 +68,16 @@ private:
     QString prefix;                        // every key: the prefix, then the picture's number
     QList<QByteArray> pictures;            // by number; an empty one let go, its number never used again
     QHash<QByteArray, qsizetype> number_of;
-    // By a hash of the Base64 a picture was taken in as: a picture that comes
-    // back (the record the station holds after a save) is found by its text,
-    // checked character for character, and not decoded again.
-    QMultiHash<size_t, qsizetype> number_of_text;
 
     qsizetype keep_number(const QByteArray &bytes);
+
+    // The keys of this store in a text, each where it stands, and the text's
+    // length with each put back.
+    struct s_key_at
+    {
+        qsizetype at, end, number;
+    };
+    QList<s_key_at> keys_in(QStringView text, qsizetype &size) const;
 
     // The number the key at the position names (the end of the key into
     // end), or -1 where no key of this store stands.

@@ -15,6 +15,7 @@
 #include "bw4editor/scene/bw_placeholder.h"
 #include "bw4editor/widgets/bw_picture_decode.h"
 #include "bw4editor/widgets/bw_question.h"
+#include "core/log/bw_private_folder.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ QString tick_cross_file(const QString &folder, const QString &name, bw_string &l
     for (const char *suffix : {".gif", ".png", ".jpg"}) {
         const QString path =
             bw_item_frame::style_file(folder, name + QLatin1String(suffix), log);
-        if (!path.isEmpty() && QFileInfo::exists(path))
+        if (!path.isEmpty() && bw_private_folder::exists_path(path))
             return path;
     }
     return {};

@@ -176,6 +176,9 @@ public:
     // come), a text editor open gives its text typed so far (staying open).
     // A notice or a save then meets it as any waiting edit.
     void end_edits_in_progress();
+    // Whether the object's place is in the author's hand (a drag held, a
+    // dialog of its place open), alone or with the others selected.
+    bool place_in_hand(const QString &object_id) const;
     void end_key_moves();
     // The ids of the objects an "object_list" text holds, in its order.
     static QStringList listed_object_ids(const QString &list);

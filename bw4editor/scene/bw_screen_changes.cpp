@@ -46,9 +46,26 @@ void bw_screen::end_key_moves()
         }
 }
 
+bool bw_screen::place_in_hand(const QString &object_id) const
+{
+    // What the hand moves or sizes, it moves with every object selected.
+    bool held = false;
+    bool selected = false;
+    for (bw_object *object : live_objects()) {
+        held = held || object->place_in_hand();
+        if (object->object_id == object_id)
+            selected = object->place_in_hand() || object->selected;
+    }
+    return held && selected;
+}
+
 void bw_screen::end_edits_in_progress()
 {
     end_key_moves();
+    // A drag held: the places shown under the hand are the author's edits.
+    for (bw_object *object : live_objects())
+        if (place_in_hand(object->object_id))
+            object->record_place_in_hand();
     for (bw_object *object : live_objects())
         if (bw_scene_item *item = object->layout_item())
             if (bw_graphics_text_item *text = item->as_text())
@@ -267,6 +284,9 @@ void bw_screen::redo()
 
 void bw_screen::forget_refused_text(const QString &tag, const QString &data)
 {
+    // The screen's name undone or redone in the tree: a refused name typed there goes.
+    if (tag == QLatin1String("screen_id") && data != live_record.get_string(tag))
+        refused_name.clear();
     const QString id = tag.section(QLatin1Char('.'), 0, 0);
     const QString field = tag.section(QLatin1Char('.'), 1);
     for (bw_object *object : live_objects()) {

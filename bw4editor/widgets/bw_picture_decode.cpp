@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include "core/log/bw_private_folder.h"
 #include <QSize>
 
 #include <algorithm>
@@ -152,6 +153,14 @@ bw_picture_decode::s_picture bw_picture_decode::measure(const QByteArray &bytes,
 
 bw_picture_decode::s_picture bw_picture_decode::from_file(const QString &path, bw_picture_budget *budget)
 {
-    QImageReader reader(path);
+    if (!bw_private_folder::in_data_folder(path)) {
+        QImageReader reader(path);
+        return read(reader, budget, true);
+    }
+    // A style's picture in the data folder is read through no link, as the
+    // user's own; a refused one reads as no picture.
+    QFile file;
+    bw_private_folder::open_path(file, path, QIODevice::ReadOnly);
+    QImageReader reader(&file);
     return read(reader, budget, true);
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QGridLayout>
 #include <QList>
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <utility>
 
+#include "bw4editor/widgets/bw_title_room.h"
 #include "core/text/bw_string.h"
 
 // Every modal question and message box of the editor goes through put, so
@@ -67,6 +69,12 @@ public:
         for (const auto &[button, words] : question.button_texts)
             if (QAbstractButton *shown = box->button(button))
                 shown->setText(words);
+        // A box sized to a short text would have its title cut: a row of no
+        // height below the rest keeps the title's width.
+        if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+            grid->addItem(new QSpacerItem(bw_title_room::width(question.title), 0, QSizePolicy::Minimum,
+                                          QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
         const int answer = box->exec();
         if (!box)
             return QMessageBox::NoButton;

@@ -261,6 +261,32 @@ bool bw_refusal::withhold(QWidget *area)
     return true;
 }
 
+bw_refusal::s_told bw_refusal::told(const QWidget *field, const QWidget *area)
+{
+    s_told told;
+    const bw_refusal *refusal = field ? of(field) : nullptr;
+    if (!refusal)
+        return told;
+    told.why = refusal->refusal_message;
+    if (auto *view = qobject_cast<const QAbstractItemView *>(field))
+        told.text = refused_cell(view).data(Qt::DisplayRole).toString();
+    else
+        told.text = refusal->field_text();
+    // A field on a scene is reached through the view that shows it.
+    const QWidget *from = field;
+    if (QGraphicsProxyWidget *holder = scene_holder(const_cast<QWidget *>(field));
+        holder && holder->scene() && !holder->scene()->views().isEmpty())
+        from = holder->scene()->views().constFirst();
+    for (const QWidget *child = from; child && child != area; child = child->parentWidget()) {
+        auto *stack = qobject_cast<const QStackedWidget *>(child->parentWidget());
+        auto *tabs = stack ? qobject_cast<const QTabWidget *>(stack->parentWidget()) : nullptr;
+        const int index = tabs ? tabs->indexOf(const_cast<QWidget *>(child)) : -1;
+        if (index >= 0 && !tabs->tabText(index).isEmpty())
+            told.tabs.prepend(tabs->tabText(index).remove(QLatin1Char('&')));
+    }
+    return told;
+}
+
 void bw_refusal::limit(QLineEdit *field, int most)
 {
     if (!field)

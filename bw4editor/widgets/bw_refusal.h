@@ -52,6 +52,17 @@ public:
     // its note and takes the focus back, so nothing of the area is saved and
     // no refused text is dropped or saved empty.
     static bool withhold(QWidget *area);
+    // What the user is told of a field that stands refused, where an act
+    // it stops was asked for far from it (a quit, a log-off): the text it
+    // holds, the tabs that lead to it from the area, outermost first, and
+    // what its note says.
+    struct s_told
+    {
+        QString text;
+        QStringList tabs;
+        QString why;
+    };
+    static s_told told(const QWidget *field, const QWidget *area);
 
     // The field takes at most the given number of characters; a key or a
     // paste past it shows the limit note (the text set by set_limit_message,

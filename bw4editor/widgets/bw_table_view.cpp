@@ -25,6 +25,14 @@ bw_table_view::bw_table_view(QAbstractItemModel *model, QWidget *parent, e_tt ta
     });
 }
 
+// However the editor closes (another cell, Escape, the focus gone), the
+// owner draws what it held back from the cell while it was open.
+void bw_table_view::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    emit editor_closed_signal();
+}
+
 int bw_table_view::rowCount() const
 {
     return model() ? model()->rowCount() : 0;

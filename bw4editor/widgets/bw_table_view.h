@@ -53,6 +53,8 @@ public:
 signals:
     void cell_clicked_signal(int row, int column);
     void row_button_signal(int row);
+    // A cell's editor has closed, its text handed over or taken back.
+    void editor_closed_signal();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -60,6 +62,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+protected slots:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     int button_column = -1;

@@ -2,6 +2,7 @@
 #define BW_TIP_WIDTH_H
 
 #include <QObject>
+#include <QPoint>
 
 // Qt shows a plain tool tip on one line, however long: a tip of a few
 // sentences would stand as wide as the screen. Installed on the application,
@@ -17,6 +18,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Where the pointer asked for the last tip: a tip wrapped narrower stands
+    // beside it again, where Qt had pushed it aside for its unwrapped width.
+    QPoint asked_at;
+    bool asked = false;
 };
 
 #endif

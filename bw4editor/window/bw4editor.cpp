@@ -15,6 +15,7 @@
 #include "bw4editor/widgets/bw_tip_width.h"
 #include "bw4editor/widgets/bw_wheel_rule.h"
 #include "bw4editor/widgets/bw_widget.h"
+#include "core/log/bw_private_folder.h"
 
 
 bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_root_, QRect screen)
@@ -40,13 +41,30 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
     bw_wheel_rule::install();
 
     data_folder = bw_string::user_data_folder();
-    // It holds the station's users and results: also an older, open folder is closed.
-    bw_string::make_private_folder(data_folder);
+    // Taken first and held from now on: a link at its name is followed now
+    // or never. It holds the station's users and results: also an older,
+    // open folder is closed.
+    QString refused;
+    if (!bw_private_folder::take_data_folder(&refused)) {
+        data_folder_refusal = refused;
+        bw_string().log_event(ls_critical, QStringLiteral("The data folder cannot be used: ") + refused, le_editor);
+    }
     setWindowIcon(QIcon(program_folder() + QStringLiteral("/resources/owl_icon.png")));
 
-    bw_string stored;
-    if (stored.load_file(data_folder + QStringLiteral("configuration.bwc")))
-        configuration.text = cipher.decrypt_to_string(stored.text.toUtf8());
+    // A configuration there that cannot be read is left as it is, and told:
+    // never taken as empty, and so never written over with no connections.
+    QByteArray stored;
+    switch (bw_private_folder::read_path(data_folder + QStringLiteral("configuration.bwc"), stored, &refused)) {
+    case bw_private_folder::rd_read:
+        configuration.text = cipher.decrypt_to_string(stored);
+        break;
+    case bw_private_folder::rd_refused:
+        configuration_refusal = refused;
+        bw_string().log_event(ls_critical, QStringLiteral("The configuration was not read: ") + refused, le_editor);
+        break;
+    case bw_private_folder::rd_missing:
+        break;
+    }
 
     const QString id_file = data_folder + QStringLiteral("installation_id.bwc");
     update_state.installation_id.load_file(id_file);
@@ -69,6 +87,7 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
 
     message_window = new bw_message(this, specification.get_string(QStringLiteral("application_title")),
                                     specification.get_string(QStringLiteral("ok_button")));
+    tell_data_folder_refusals();
     new bw_tip_width(this);
     // What a field says as it stops at its limit, on every page.
     bw_refusal::set_limit_message(specification.get_string(QStringLiteral("field_limit_note")));

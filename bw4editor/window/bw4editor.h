@@ -91,7 +91,17 @@ public:
     QString program_folder() const;
     static QString make_installation_id();
     QStringList stored_connection_records();
+    // Writes the configuration whole, and tells the user when it cannot: a
+    // configuration that was there and could not be read is never written
+    // over (configuration_refusal says why); false when nothing was written.
     bool save_configuration();
+    QString configuration_refusal;
+    QString data_folder_refusal;  // why the data folder itself could not be taken at start
+    QString save_failure_told;  // the last reason told, told once
+    // What the data folder refused (a link, another user's file or folder)
+    // is shown in the message window as it is met, from the start on.
+    void tell_data_folder_refusals();
+    QString data_folder_words(const QStringList &refusals) const;
     // The pages' save command goes to the nearest page around the keyboard focus.
     QWidget *page_in_focus() const;
     bw_dock *dock_on_view() const;
@@ -146,6 +156,7 @@ public slots:
     void message_from_local_client(connection_handler *socket);
     void connection_from_dialog_slot(QString connection_id);
     void log_off_from_dialog_slot(QString connection_id);
+    void delete_from_dialog_slot(QString connection_id);
     void update_message(QByteArray msg);
     void edit_update_slot(int state);
 
@@ -192,7 +203,10 @@ private:
     void open_link(const QString &key);
     void open_address(const QUrl &url);
     void create_first_connection();
-    void show_connection_logging_on(bw_connect *connection);
+    // A view left on the personal database or on a logged-off connection is
+    // turned to the connection; one the author works in is left as it is
+    // where the connection only waits for the author's Connect.
+    void show_connection_logging_on(bw_connect *connection, bool waits_for_the_author = false);
     void log_on_at_start(const QList<QPointer<bw_connect>> &stored);
     void wire_connection(bw_connect *connection);
     QString kept_change_refusal(const bw_connect *connection, const QString &message) const;

@@ -18,6 +18,7 @@ void bw4editor::display_connections()
     connect(connections_dialog, &bw_connections::connection_from_dialog, this,
             &bw4editor::connection_from_dialog_slot);
     connect(connections_dialog, &bw_connections::log_off_from_dialog, this, &bw4editor::log_off_from_dialog_slot);
+    connect(connections_dialog, &bw_connections::delete_from_dialog, this, &bw4editor::delete_from_dialog_slot);
     connect(connections_dialog, &bw_connections::connections_edited, this, &bw4editor::store_connections);
     // Closed, the window's secrets are settled: they go to the keyring now.
     connect(connections_dialog, &QDialog::finished, this, [this] {
@@ -63,6 +64,17 @@ void bw4editor::log_off_from_dialog_slot(QString connection_id)
     for (bw_connect *connection : std::as_const(connections))
         if (connection->connection_record.get_string(QStringLiteral("connection_id")) == connection_id) {
             bw_dock::end_sessions(docks, {connection}, bw_dock::se_log_off);
+            return;
+        }
+}
+
+void bw4editor::delete_from_dialog_slot(QString connection_id)
+{
+    for (bw_connect *connection : std::as_const(connections))
+        if (connection->connection_record.get_string(QStringLiteral("connection_id")) == connection_id) {
+            const QPointer<bw_connect> deleting(connection);
+            if (bw_dock::end_sessions(docks, {connection}, bw_dock::se_delete) && deleting && connections_dialog)
+                connections_dialog->delete_connection(deleting);
             return;
         }
 }

@@ -27,9 +27,10 @@ void bw4editor::closeEvent(QCloseEvent *event)
         }
         return;
     }
-    // A refused text stays to be mended: the program does not quit over it.
+    // A refused text stays to be mended: the program does not quit over it,
+    // and says so.
     for (bw_dock *dock : std::as_const(docks))
-        if (dock->withholds_save())
+        if (dock->withholds_save(bw_dock::sp_quit))
             return;
     quitting = true;
     if (message_window)

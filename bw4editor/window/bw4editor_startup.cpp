@@ -124,6 +124,7 @@ void bw4editor::log_on_at_start(const QList<QPointer<bw_connect>> &stored)
         return;
     }
     bw_connect *logging_on = nullptr;
+    bw_connect *wanting = nullptr;
     for (bw_connect *connection : stored) {
         if (!connection || !connections.contains(connection)
             || connection->connection_record.get_int(QStringLiteral("auto_log_on"), 1) != 0)
@@ -133,17 +134,29 @@ void bw4editor::log_on_at_start(const QList<QPointer<bw_connect>> &stored)
         const e_cs_state state = connection->state;
         if (state == cs_logging_on || state == cs_connected || state == cs_checking)
             continue;
+        // No password kept (no keyring, or none that answered): nothing opens
+        // over the author's work to ask for it. Its status line says so, and
+        // Connect asks for it when the author chooses.
+        if (connection->connection_record.get_string(QStringLiteral("password")).isEmpty()) {
+            connection->tell_password_wanted();
+            if (!wanting)
+                wanting = connection;
+            continue;
+        }
         connection->change_state(cs_connected);
         if (!logging_on && connection->state == cs_logging_on)
             logging_on = connection;
     }
-    show_connection_logging_on(logging_on);
+    if (logging_on)
+        show_connection_logging_on(logging_on);
+    else
+        show_connection_logging_on(wanting, true);
 }
 
 // A dock that shows a station being logged on tells its state, and its pages
 // take the station's first notices; the first dock left on the personal
 // database or on a connection that stays logged off shows it instead.
-void bw4editor::show_connection_logging_on(bw_connect *connection)
+void bw4editor::show_connection_logging_on(bw_connect *connection, bool waits_for_the_author)
 {
     if (!connection)
         return;
@@ -153,6 +166,11 @@ void bw4editor::show_connection_logging_on(bw_connect *connection)
         bw_connect *shown = index >= 0 && index < dock->connections.size() ? dock->connections.at(index) : nullptr;
         if (shown && !shown->database_cache.personal_database && shown->state != cs_disconnected)
             return;
+        // The keyring may answer long after the start, when the author is
+        // at work in the view: a connection that only waits for Connect
+        // does not take it from them.
+        if (waits_for_the_author && dock->in_use())
+            continue;
         if (!free_dock)
             free_dock = dock;
     }

@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include "bw4editor/window/bw_password_store.h"
+#include "core/log/bw_private_folder.h"
 
 #include <QCryptographicHash>
 #include <QScopedValueRollback>
@@ -139,9 +140,43 @@ void bw4editor::forget_secret(const QString &key)
 
 bool bw4editor::save_configuration()
 {
-    // Only the owner may read it: it says where the user connects and as whom.
-    return bw_string::write_private_file(data_folder + QStringLiteral("configuration.bwc"),
-                                         cipher.encrypt_string(configuration.text));
+    QString why = configuration_refusal;
+    if (why.isEmpty()) {
+        // Only the owner may read it: it says where the user connects and as whom.
+        const QByteArray bytes = cipher.encrypt_string(configuration.text);
+        const bw_string::s_written written = bw_private_folder::write_path(
+            data_folder + QStringLiteral("configuration.bwc"),
+            [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); }, true);
+        if (written.ok())
+            return true;
+        why = written.refusal == bw_string::wr_link_in_way ? data_folder + QStringLiteral("configuration.bwc: a link stands in its way")
+                                                           : written.words;
+        bw_string().log_event(ls_critical, QStringLiteral("The configuration could not be written: ") + why, le_editor);
+    }
+    // Told once for each reason, not at every change: what was set in this
+    // run is lost at its end unless the user mends the file.
+    if (why != save_failure_told && message_window) {
+        save_failure_told = why;
+        message_window->display(bw_string::filled(specification.get_string(QStringLiteral("configuration_not_saved")),
+                                                  {{QStringLiteral("__why__"), why}}));
+    }
+    return false;
+}
+
+void bw4editor::tell_data_folder_refusals()
+{
+    const QPointer<bw4editor> window(this);
+    bw_private_folder::set_teller([window](const QString &refusal) {
+        if (window && window->message_window)
+            window->message_window->display(window->data_folder_words({refusal}));
+    });
+}
+
+QString bw4editor::data_folder_words(const QStringList &refusals) const
+{
+    return bw_string::filled(specification.get_string(QStringLiteral("data_folder_refused")),
+                             {{QStringLiteral("__folder__"), data_folder},
+                              {QStringLiteral("__refusals__"), refusals.join(QLatin1Char('\n'))}});
 }
 
 // Passwords and the proxy's log-in live in the keyring. A configuration from
@@ -254,6 +289,16 @@ QString bw4editor::keyring_words(const QString &why) const
 void bw4editor::tell_at_start()
 {
     QStringList told;
+    // What the data folder refused so far, and a configuration left unread:
+    // nothing of it was used, nothing of it written over.
+    QStringList refusals = bw_private_folder::told();
+    if (!data_folder_refusal.isEmpty() && !refusals.contains(data_folder_refusal))
+        refusals.prepend(data_folder_refusal);
+    if (!refusals.isEmpty())
+        told << data_folder_words(refusals);
+    if (!configuration_refusal.isEmpty())
+        told << bw_string::filled(specification.get_string(QStringLiteral("configuration_not_read")),
+                                  {{QStringLiteral("__why__"), configuration_refusal}});
     // Kept changes belong to a station and a user: told once, naming the
     // connection of that user to the station if there is one, else the
     // first connection to it.

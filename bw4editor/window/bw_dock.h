@@ -95,7 +95,8 @@ public:
         se_log_off = 0,  // the dock's button, the Connections window's Disconnect: the connections log off
         se_quit,         // the editor ends: the connections log off for it
         se_switch,       // the dock shows another connection; this one stays logged on
-        se_lost          // contact was lost: nothing is asked, the edit goes to be kept
+        se_lost,         // contact was lost: nothing is asked, the edit goes to be kept
+        se_delete        // the Connections window deletes the connection, which then logs off for it
     };
     // The one road every end of a session passes: the edit waiting on each
     // dock that shows one of the connections is asked about (or, contact
@@ -109,8 +110,15 @@ public:
     void make_connection(short index);
     bool check_for_save(bool ask);
     // True while the page in view holds a refused text, which it then shows:
-    // the road that would leave the page, log off or quit stops there.
-    bool withholds_save();
+    // the road that would leave the page, log off or quit stops there. An
+    // act asked for far from the field (a quit, a window's close, a log-off)
+    // is told where it was asked: which text stops it, where it stands, and
+    // how to mend or drop it.
+    enum e_stopped : int { sp_none = 0, sp_quit, sp_close, sp_log_off, sp_switch };
+    bool withholds_save(e_stopped stopped = sp_none);
+    // The author works in this view: an exam stands open in its editor, or
+    // the page in view holds an edit. Nothing unasked takes such a view.
+    bool in_use() const;
     void clear_pages();
     QString get_display_levels();
     void show_help(QString topic);

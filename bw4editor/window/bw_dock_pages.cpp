@@ -300,6 +300,12 @@ QWidget *bw_dock::page_holding_an_edit() const
     return current && holds_an_edit(current) ? current : nullptr;
 }
 
+bool bw_dock::in_use() const
+{
+    return page_holding_an_edit()
+           || (content_page && content_page->editor && !content_page->editor->content_record.text.isEmpty());
+}
+
 bool bw_dock::holds_an_edit(const QWidget *page) const
 {
     if (!page)
@@ -511,15 +517,31 @@ bool bw_dock::save_page(QWidget *page, bool ask)
     return false;
 }
 
-bool bw_dock::withholds_save()
+bool bw_dock::withholds_save(e_stopped stopped)
 {
     QWidget *current = page_stack ? page_stack->currentWidget() : nullptr;
-    return current && bw_refusal::withhold(current);
+    if (!current || !bw_refusal::withhold(current))
+        return false;
+    if (stopped == sp_none)
+        return true;
+    // The field is in view now, its note under it: the words say why the
+    // act did not go, in the user's own terms, beside where it was asked.
+    static const char *const stopped_keys[] = {"", "refused_text_stops_quit", "refused_text_stops_close",
+                                               "refused_text_stops_log_off", "refused_text_stops_switch"};
+    const bw_refusal::s_told told = bw_refusal::told(bw_refusal::refused_field(current), current);
+    const QString page = view_list ? view_list->currentText() : QString();
+    const QString where = (QStringList{page} + told.tabs).join(QStringLiteral(" > "));
+    bw_question::message(this, QMessageBox::Warning, specification.get_string(QStringLiteral("application_title")),
+                         bw_string::filled(specification.get_string(QLatin1String(stopped_keys[stopped])),
+                                           {{QStringLiteral("__text__"), told.text},
+                                            {QStringLiteral("__where__"), where},
+                                            {QStringLiteral("__why__"), told.why}}));
+    return true;
 }
 
 void bw_dock::closeEvent(QCloseEvent *event)
 {
-    if (withholds_save()) {
+    if (withholds_save(sp_close)) {
         event->ignore();
         return;
     }

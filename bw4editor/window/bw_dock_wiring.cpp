@@ -303,7 +303,7 @@ void bw_dock::connection_button_press(bool)
         c->change_state(cs_disconnected);
         break;
     case cs_connected: {
-        if (withholds_save())
+        if (withholds_save(sp_log_off))
             return;
         display_message(QString());
         const QPointer<bw_connect> asked(c);
@@ -349,10 +349,12 @@ bool bw_dock::end_sessions(const QList<bw_dock *> &docks, const QList<bw_connect
         if (dock && ending.contains(dock->shown_connection()))
             showing << dock;
     const bool asks = how != se_lost;
-    // A refused text stays to be mended: the road stops before anything is asked.
+    // A refused text stays to be mended: the road stops before anything is
+    // asked, and says so.
+    const e_stopped stopped = how == se_quit ? sp_quit : how == se_switch ? sp_switch : sp_log_off;
     if (asks)
         for (const QPointer<bw_dock> &dock : std::as_const(showing))
-            if (dock && dock->withholds_save())
+            if (dock && dock->withholds_save(stopped))
                 return false;
     // Each edit is asked about in turn; under a question a dock may go, or
     // show another connection, or the connection itself may go.
@@ -377,8 +379,11 @@ bool bw_dock::end_sessions(const QList<bw_dock *> &docks, const QList<bw_connect
     if (how == se_switch || how == se_lost)
         return true;
     for (const QPointer<bw_dock> &dock : std::as_const(showing))
-        if (how == se_log_off && still_shows(dock))
+        if ((how == se_log_off || how == se_delete) && still_shows(dock))
             dock->clear_pages();
+    // The deleting logs off itself, behind the saves on their way.
+    if (how == se_delete)
+        return true;
     for (const QPointer<bw_connect> &c : std::as_const(guards)) {
         if (!c || c->database_cache.personal_database)
             continue;

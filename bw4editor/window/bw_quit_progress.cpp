@@ -1,11 +1,10 @@
 #include "bw4editor/window/bw_quit_progress.h"
 
 #include <QCoreApplication>
-#include <QFont>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include "bw4editor/widgets/bw_title_room.h"
 
 bw_quit_progress::bw_quit_progress(QWidget *parent, QString title)
     : QDialog(parent), tick_count(0)
@@ -27,14 +26,9 @@ bw_quit_progress::bw_quit_progress(QWidget *parent, QString title)
     timer->start(tick_interval);
 }
 
-// The window manager draws the title, most often bold, beside its buttons
-// and the icon, and cuts what does not fit: the box leaves it the room.
 int bw_quit_progress::title_width(const QString &title)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-    font.setBold(true);
-    const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(title) + title_bar_room * metrics.height();
+    return bw_title_room::width(title);
 }
 
 // Past the limit the end is forced once, and the ticking stops.

@@ -18,8 +18,6 @@ public:
     static const int tick_interval = 100;
     static const int tick_limit = 250;
     static const int least_width = 250;
-    // The title bar's buttons and icon, in lines of the title's font.
-    static const int title_bar_room = 8;
 
     QProgressBar *progress_bar;
     qint16 tick_count;

@@ -1,4 +1,5 @@
 #include "core/crypto/bw_encrypt.h"
+#include "core/crypto/bw_base64.h"
 
 #include <algorithm>
 #include <cstring>
@@ -256,18 +257,8 @@ bool base64_characters(QByteArrayView text)
 
 // Base64 written and read here rather than by Qt's codec, which takes a
 // character at a time: a download codes every record four times.
-constexpr char base64_alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+using bw_base64::alphabet;
 
-constexpr std::array<unsigned char, 256> base64_values_of()
-{
-    std::array<unsigned char, 256> values{};
-    for (unsigned char &value : values)
-        value = 64;
-    for (int i = 0; i < 64; ++i)
-        values[static_cast<unsigned char>(base64_alphabet[i])] = static_cast<unsigned char>(i);
-    return values;
-}
-constexpr std::array<unsigned char, 256> base64_values = base64_values_of();
 
 // Every 12 bits as their two characters, so that three bytes take two looks.
 struct s_base64_pairs
@@ -279,14 +270,14 @@ constexpr s_base64_pairs base64_pairs_of()
 {
     s_base64_pairs pairs{};
     for (int i = 0; i < 4096; ++i) {
-        pairs.pair[i][0] = base64_alphabet[i >> 6];
-        pairs.pair[i][1] = base64_alphabet[i & 63];
+        pairs.pair[i][0] = alphabet[i >> 6];
+        pairs.pair[i][1] = alphabet[i & 63];
     }
     return pairs;
 }
 constexpr s_base64_pairs base64_pairs = base64_pairs_of();
 
-// base64_size(n) characters, padded with '=' as QByteArray::toBase64 pads.
+// bw_base64::size(n) characters, padded with '=' as QByteArray::toBase64 pads.
 void to_base64(const unsigned char *in, qsizetype n, char *out)
 {
     qsizetype i = 0;
@@ -298,25 +289,25 @@ void to_base64(const unsigned char *in, qsizetype n, char *out)
     if (n - i == 0)
         return;
     const quint32 v = quint32(in[i]) << 16 | (n - i == 2 ? quint32(in[i + 1]) << 8 : 0);
-    out[0] = base64_alphabet[v >> 18];
-    out[1] = base64_alphabet[(v >> 12) & 63];
-    out[2] = n - i == 2 ? base64_alphabet[(v >> 6) & 63] : '=';
+    out[0] = alphabet[v >> 18];
+    out[1] = alphabet[(v >> 12) & 63];
+    out[2] = n - i == 2 ? alphabet[(v >> 6) & 63] : '=';
     out[3] = '=';
 }
 
 // As Qt's reader without its abort option: every character outside the
 // alphabet ('=' too) is passed over, and each 8 bits of the rest make a byte.
 // in and out may be the same bytes: none is written before it has been read.
-qsizetype from_base64_into(const char *in, qsizetype n, char *out)
+// The bits a text left short of a byte carried in buffer and bits, into the
+// next text and out of it.
+qsizetype from_base64_into(const char *in, qsizetype n, char *out, quint32 &buffer, int &bits)
 {
     const auto *text = reinterpret_cast<const unsigned char *>(in);
     qsizetype o = 0;
-    quint32 buffer = 0;
-    int bits = 0;
     for (qsizetype i = 0; i < n;) {
         if (bits == 0 && n - i >= 4) {
-            const quint32 a = base64_values[text[i]], b = base64_values[text[i + 1]], c = base64_values[text[i + 2]],
-                          d = base64_values[text[i + 3]];
+            const quint32 a = bw_base64::values[text[i]], b = bw_base64::values[text[i + 1]], c = bw_base64::values[text[i + 2]],
+                          d = bw_base64::values[text[i + 3]];
             if ((a | b | c | d) < 64) {
                 const quint32 v = a << 18 | b << 12 | c << 6 | d;
                 out[o] = char(v >> 16);
@@ -327,7 +318,7 @@ qsizetype from_base64_into(const char *in, qsizetype n, char *out)
                 continue;
             }
         }
-        const quint32 value = base64_values[text[i++]];
+        const quint32 value = bw_base64::values[text[i++]];
         if (value == 64)
             continue;
         buffer = buffer << 6 | value;
@@ -339,6 +330,13 @@ qsizetype from_base64_into(const char *in, qsizetype n, char *out)
         }
     }
     return o;
+}
+
+qsizetype from_base64_into(const char *in, qsizetype n, char *out)
+{
+    quint32 buffer = 0;
+    int bits = 0;
+    return from_base64_into(in, n, out, buffer, bits);
 }
 
 // How much of the enciphered text holds the first bytes of the data asked for.
@@ -393,11 +391,11 @@ QByteArray bw_encrypt::encrypt(const QByteArray &data, QList<unsigned char> key_
     check_key(key_1, default_key_1, false);
     check_key(key_2, default_key_2, false);
     // Shifted in place, and coded into the result without a copy between.
-    QByteArray text(base64_size(data.size()), Qt::Uninitialized);
+    QByteArray text(bw_base64::size(data.size()), Qt::Uninitialized);
     to_base64(reinterpret_cast<const unsigned char *>(data.constData()), data.size(), text.data());
     unsigned char *bytes = reinterpret_cast<unsigned char *>(text.data());
     shift(bytes, text.size(), key_1, key_2, 1);
-    QByteArray out(base64_size(text.size()), Qt::Uninitialized);
+    QByteArray out(bw_base64::size(text.size()), Qt::Uninitialized);
     to_base64(bytes, text.size(), out.data());
     return out;
 }
@@ -408,18 +406,18 @@ void bw_encrypt::append_encrypted(QByteArray &out, QByteArrayView data)
         log.log_event(ls_critical, QStringLiteral("Encrypt called before initialize."), le_shared_classes);
         return;
     }
-    scratch.resize(base64_size(data.size()));
+    scratch.resize(bw_base64::size(data.size()));
     to_base64(reinterpret_cast<const unsigned char *>(data.data()), data.size(), scratch.data());
     unsigned char *bytes = reinterpret_cast<unsigned char *>(scratch.data());
     shift(bytes, scratch.size(), default_key_1, default_key_2, 1);
     const qsizetype at = out.size();
-    out.resize(at + base64_size(scratch.size()));
+    out.resize(at + bw_base64::size(scratch.size()));
     to_base64(bytes, scratch.size(), out.data() + at);
 }
 
 qsizetype bw_encrypt::encrypted_size(qsizetype n)
 {
-    return base64_size(base64_size(n));
+    return bw_base64::size(bw_base64::size(n));
 }
 
 void bw_encrypt::append_encrypted(QByteArray &out, QByteArrayView data, QList<unsigned char> key_1,
@@ -438,15 +436,15 @@ void bw_encrypt::append_encrypted(QByteArray &out, QByteArrayView data, QList<un
     if (out.capacity() < end)
         out.reserve(end);
     out.resize(end);
-    QByteArray text(base64_size(std::min(piece, data.size())), Qt::Uninitialized);
+    QByteArray text(bw_base64::size(std::min(piece, data.size())), Qt::Uninitialized);
     auto *bytes = reinterpret_cast<unsigned char *>(text.data());
     for (qsizetype from = 0; from < data.size(); from += piece) {
         const qsizetype n = std::min(piece, data.size() - from);
-        const qsizetype t = base64_size(n);
+        const qsizetype t = bw_base64::size(n);
         to_base64(reinterpret_cast<const unsigned char *>(data.data()) + from, n, text.data());
         shift_into(bytes, 0, t, table, key_1, key_2, 1, from / 3 * 4);
         to_base64(bytes, t, out.data() + at);
-        at += base64_size(t);
+        at += bw_base64::size(t);
     }
 }
 
@@ -460,13 +458,13 @@ void bw_encrypt::append_enciphered_once(QByteArray &out, QByteArrayView data)
     constexpr qsizetype piece = 3 * 16 * 1024;
     unsigned char bytes[piece];
     qsizetype at = out.size();
-    out.resize(at + base64_size(data.size()));
+    out.resize(at + bw_base64::size(data.size()));
     for (qsizetype from = 0; from < data.size(); from += piece) {
         const qsizetype n = std::min(piece, data.size() - from);
         std::memcpy(bytes, data.data() + from, size_t(n));
         shift_into(bytes, 0, n, table, default_key_1, default_key_2, 1, from);
         to_base64(bytes, n, out.data() + at);
-        at += base64_size(n);
+        at += bw_base64::size(n);
     }
 }
 
@@ -510,7 +508,7 @@ QByteArray bw_encrypt::encrypt_part(QByteArrayView part, qsizetype &at)
     }
     // Whole groups of both codings, so each part's Base64 follows the last's.
     const qsizetype position = at / 3 * 4;
-    scratch.resize(base64_size(part.size()));
+    scratch.resize(bw_base64::size(part.size()));
     to_base64(reinterpret_cast<const unsigned char *>(part.data()), part.size(), scratch.data());
     unsigned char *bytes = reinterpret_cast<unsigned char *>(scratch.data());
     const qsizetype n = scratch.size();
@@ -519,10 +517,63 @@ QByteArray bw_encrypt::encrypt_part(QByteArrayView part, qsizetype &at)
     for (; p < n && position + p < default_stream.size(); ++p)
         bytes[p] = static_cast<unsigned char>(bytes[p] + stream[position + p]);
     shift_into(bytes, p, n, table, default_key_1, default_key_2, 1, position);
-    QByteArray out(base64_size(n), Qt::Uninitialized);
+    QByteArray out(bw_base64::size(n), Qt::Uninitialized);
     to_base64(bytes, n, out.data());
     at += part.size();
     return out;
+}
+
+void bw_encrypt::encrypt_part(QByteArrayView part, s_encrypt_state &state, QByteArray &out, bool last)
+{
+    // Whole units go as they come; what is short of one waits in the state.
+    if (!state.held.isEmpty()) {
+        const qsizetype wanted = std::min(part_unit - state.held.size(), part.size());
+        state.held += part.first(wanted);
+        part = part.sliced(wanted);
+        if (state.held.size() == part_unit || last) {
+            out += encrypt_part(state.held, state.at);
+            state.held.clear();
+        }
+    }
+    const qsizetype whole = last ? part.size() : part.size() / part_unit * part_unit;
+    if (whole > 0)
+        out += encrypt_part(part.first(whole), state.at);
+    if (whole < part.size())
+        state.held = part.sliced(whole).toByteArray();
+}
+
+void bw_encrypt::decrypt_part(QByteArrayView part, s_decrypt_state &state, QByteArray &out)
+{
+    if (not_initialized) {
+        log.log_event(ls_critical, QStringLiteral("Decrypt called before initialize."), le_shared_classes);
+        return;
+    }
+    if (part.isEmpty())
+        return;
+    // The outer coding's bytes, unshifted where they stand in the inner text,
+    // are the inner coding's text.
+    scratch.resize(part.size());
+    const qsizetype n = from_base64_into(part.data(), part.size(), scratch.data(), state.outer_bits, state.outer_count);
+    shift_into(reinterpret_cast<unsigned char *>(scratch.data()), 0, n, table, default_key_1, default_key_2, -1,
+               state.position);
+    state.position += n;
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    out.truncate(at + from_base64_into(scratch.constData(), n, out.data() + at, state.inner_bits, state.inner_count));
+}
+
+void bw_encrypt::append_base64(QByteArray &out, QByteArrayView data)
+{
+    const qsizetype at = out.size();
+    out.resize(at + bw_base64::size(data.size()));
+    to_base64(reinterpret_cast<const unsigned char *>(data.data()), data.size(), out.data() + at);
+}
+
+void bw_encrypt::from_base64_part(QByteArrayView part, quint32 &bits, int &count, QByteArray &out)
+{
+    const qsizetype at = out.size();
+    out.resize(at + part.size());
+    out.truncate(at + from_base64_into(part.data(), part.size(), out.data() + at, bits, count));
 }
 
 QByteArray bw_encrypt::decrypt(const QByteArray &enciphered, QList<unsigned char> key_1,

@@ -60,6 +60,36 @@ public:
     // bytes so far. Every part but the last is a multiple of part_unit bytes.
     static const qsizetype part_unit = 9;
     QByteArray encrypt_part(QByteArrayView part, qsizetype &at);
+    // The same for parts of any length, appended to out: the state holds
+    // back what a part leaves short of a whole unit for the next, and the
+    // last part (last) gives the rest.
+    struct s_encrypt_state
+    {
+        QByteArray held;  // fewer than part_unit bytes
+        qsizetype at = 0;
+    };
+    void encrypt_part(QByteArrayView part, s_encrypt_state &state, QByteArray &out, bool last);
+    // What decrypt_to_array gives for a text too long to hold at once, a
+    // part at a time: each call deciphers the next part of the text, of any
+    // length, and appends what it gives to out; the state carries what a part
+    // leaves unfinished into the next. The parts of a text give what the
+    // whole gives.
+    struct s_decrypt_state
+    {
+        quint32 outer_bits = 0;  // of the outer Base64, not yet a byte
+        int outer_count = 0;
+        quint32 inner_bits = 0;  // of the inner Base64
+        int inner_count = 0;
+        qsizetype position = 0;  // of the next byte of the inner text
+    };
+    void decrypt_part(QByteArrayView part, s_decrypt_state &state, QByteArray &out);
+    // QByteArray::toBase64 of the data, appended to out.
+    static void append_base64(QByteArray &out, QByteArrayView data);
+    // The Base64 of n bytes, as toBase64 writes it: its length.
+    static qsizetype base64_length(qsizetype n) { return (n + 2) / 3 * 4; }
+    // QByteArray::fromBase64 of a text too long to hold at once, a part at a
+    // time, appended to out: the state carries the bits a part leaves over.
+    static void from_base64_part(QByteArrayView part, quint32 &bits, int &count, QByteArray &out);
     // What encrypt_array gives for the data, appended to out: for writers of
     // many records into one buffer.
     void append_encrypted(QByteArray &out, QByteArrayView data);
@@ -82,9 +112,8 @@ public:
     // outside Base64 passed over); the text may lie in out itself.
     static void from_base64(QByteArrayView text, QByteArray &out);
     // The n bytes written as QByteArray::toBase64 writes them, into the
-    // base64_size(n) characters at out.
+    // bw_base64::size(n) characters at out.
     static void write_base64(const char *in, qsizetype n, char *out);
-    static qsizetype base64_size(qsizetype n) { return (n + 2) / 3 * 4; }
     // The bytes shifted in place by the default keys from the first on, as
     // append_enciphered_once shifts the data before its Base64 (sign 1), or
     // back (sign -1): for data kept apart, where no Base64 is needed.

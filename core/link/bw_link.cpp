@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QQueue>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QTemporaryFile>
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -66,13 +66,22 @@ QString new_token()
     return random_hex(8);
 }
 
-// Through no link, and only a file of the user's own that nobody else may
-// change: a token planted by another user would let that user speak for this one.
+// Through no link, and only a file of the user's own that nobody else could
+// have changed: a token planted by another user would let that user speak
+// for this one. One that others could write goes (it is no data of the
+// user's), and a new one takes its place.
 QString read_token(const QString &path)
 {
+    const QFileInfo info(path);
+    bw_private_folder folder;
     QFile file;
-    if (!bw_private_folder::open_path(file, path, QIODevice::ReadOnly))
+    if (!folder.open(info.path()) || !folder.open_file(file, info.fileName(), QIODevice::ReadOnly))
         return QString();
+    if (folder.was_writable_by_others()) {
+        file.close();
+        folder.remove(info.fileName());
+        return QString();
+    }
     return QString::fromLatin1(file.readAll()).trimmed();
 }
 
@@ -152,14 +161,10 @@ QString bw_link::token()
     if (!current_token.isEmpty())
         return current_token;
 
-    bw_string::make_private_folder(folder);
-    QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));  // made readable by the owner only
-    if (temporary.open()) {
-        temporary.write(new_token().toLatin1());
-        temporary.close();
-        // Never replace a token that another process made meanwhile: take whichever is there.
-        QFile::rename(temporary.fileName(), path);
-    }
+    // Never replace a token that another process made meanwhile: take whichever is there.
+    bw_private_folder data;
+    if (data.open(folder, true))
+        data.write_new(QLatin1String(token_file), new_token().toLatin1());
     current_token = read_token(path);
     return current_token;
 }

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QRandomGenerator>
 
+#include "core/log/bw_private_folder.h"
+
 #include <algorithm>
 
 const char *const bw_upload_source::key_tag = "bw_upload_source";
@@ -16,12 +18,18 @@ QHash<QString, std::shared_ptr<bw_upload_source>> &kept()
 }
 
 constexpr qint64 read_size = 1024 * 1024;
+
+// The upload lies in the builds' folder: read through no link, as the user's own.
+bool open_upload(QFile &file, const QString &path)
+{
+    return bw_private_folder::open_path(file, path, QIODevice::ReadOnly);
+}
 }
 
 bw_upload_source::~bw_upload_source()
 {
     if (!path.isEmpty())
-        QFile::remove(path);
+        bw_private_folder::remove_path(path);
 }
 
 bool bw_upload_source::open(const QString &head_, const QString &path_, const QString &tail_, int parts_)
@@ -30,8 +38,8 @@ bool bw_upload_source::open(const QString &head_, const QString &path_, const QS
     tail = tail_;
     path = path_;
     count = std::max(1, parts_);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!open_upload(file, path))
         return false;
     // The text's length in UTF-16 units: a character of four bytes takes two.
     file_units = 0;
@@ -80,9 +88,9 @@ QString bw_upload_source::part(int i) const
     QString text;
     if (from < head.size())
         text += head.mid(from, std::min<qint64>(to, head.size()) - from);
-    QFile file(path);
+    QFile file;
     if (bytes_at.at(i + 1) > bytes_at.at(i)) {
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(bytes_at.at(i)))
+        if (!open_upload(file, path) || !file.seek(bytes_at.at(i)))
             return QString();
         text += QString::fromUtf8(file.read(bytes_at.at(i + 1) - bytes_at.at(i)));
     }
@@ -127,10 +135,10 @@ bool bw_upload_source::append_part(QByteArray &out, int i) const
         out += head.mid(from, std::min<qint64>(to, head.size()) - from).toUtf8();
     const qsizetype file_bytes = bytes_at.at(i + 1) - bytes_at.at(i);
     if (file_bytes > 0) {
-        QFile file(path);
+        QFile file;
         const qsizetype at = out.size();
         out.resize(at + file_bytes);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(bytes_at.at(i))
+        if (!open_upload(file, path) || !file.seek(bytes_at.at(i))
             || file.read(out.data() + at, file_bytes) != file_bytes) {
             out.truncate(before);
             return false;

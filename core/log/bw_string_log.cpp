@@ -160,7 +160,7 @@ void bw_string::log_event(e_log_severity severity, const QString &message, e_log
     QString entry;
     if (type == le_editor) {
         // The editor log is written only when the user has made the file.
-        if (!QFile::exists(log_folder))
+        if (!bw_private_folder::exists_path(log_folder))
             return;
         path = log_folder;
         // One entry a line, whether or not the message brings its own break.

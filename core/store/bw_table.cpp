@@ -69,22 +69,22 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
             apply_changes(false);
     });
 
-    if (!QDir(folder).exists())
-        bw_string::make_folder(folder);
-    if (!QDir(folder).exists()) {
-        log.log_event(ls_fatal,
-                      QStringLiteral("Database table does not exist, and cannot be created ")
-                          + folder,
-                      le_shared_classes);
-        qFatal("Database stopped because table does not exist");
-    }
     table_path = path_of(folder);
-    remove_temporary_files(folder);
+    table_name = table_path.mid(table_path.lastIndexOf(QLatin1Char('/')) + 1);
+    // A folder that may not be used (a link, another user's) leaves the table
+    // empty, its records untouched where they are, and the program running;
+    // the refusal is logged, and told where another user may have caused it.
+    if (!this->folder.open(folder, true)) {
+        log.log_event(ls_critical, QStringLiteral("Database table cannot be opened: ") + this->folder.why(),
+                      le_shared_classes);
+        return;
+    }
+    remove_temporary_files();
     // Before anything is read: a block a crash left half written is whole again.
     replay_redo();
 
     qint64 blocks = 0;
-    while (blocks < max_block_files && QFile::exists(block_file(blocks)))
+    while (blocks < max_block_files && this->folder.exists(block_name(blocks)))
         ++blocks;
     known_blocks = blocks;
     // The last block's lines are counted without its records read: a block
@@ -99,14 +99,11 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
         }
         max_records = (blocks - 1) * rows_per_block + lines;
     }
-    const QString own_name = table_path.mid(table_path.lastIndexOf(QLatin1Char('/')) + 1);
-    holds_pictures = !QDir(folder).entryList({own_name + QStringLiteral("pic*") + QLatin1String(picture_extension)},
-                                             QDir::Files | QDir::Hidden)
-                          .isEmpty();
-    pictures_unsure = holds_pictures && QFile::exists(table_path + QLatin1String(pictures_check_file));
+    holds_pictures = !kept_pictures(this->folder, table_name).isEmpty();
+    pictures_unsure = holds_pictures && this->folder.exists(table_name + QLatin1String(pictures_check_file));
     // Made before a first picture a crash then kept from being written.
     if (!holds_pictures)
-        QFile::remove(table_path + QLatin1String(pictures_check_file));
+        this->folder.remove(table_name + QLatin1String(pictures_check_file));
 
     if (load_index() && index_agrees_with_blocks(blocks))
         index_current = true;
@@ -126,16 +123,15 @@ bw_table::~bw_table()
         ::close(redo_fd);
 }
 
-// A killed write leaves its temporary file behind; only this table's own are removed.
-void bw_table::remove_temporary_files(const QString &folder)
+// A killed write leaves its temporary file behind; only this table's own are
+// removed (the folder is the table's alone).
+void bw_table::remove_temporary_files()
 {
-    const QString name = table_path.mid(table_path.lastIndexOf(QLatin1Char('/')) + 1);
-    const QRegularExpression own(QStringLiteral("^") + QRegularExpression::escape(name)
-                                 + QStringLiteral("(\\d+\\.bwdb|dbhash|dbunused|pic[0-9a-f]{64}\\.bwpic)\\.bwtmp\\.[A-Za-z0-9]{6}$"));
-    const QDir dir(folder);
-    for (const QString &file : dir.entryList({name + QStringLiteral("*.bwtmp.*")}, QDir::Files | QDir::Hidden))
+    const QRegularExpression own(QStringLiteral("^(") + QRegularExpression::escape(table_name)
+                                 + QStringLiteral("(\\d+\\.bwdb|dbhash|dbunused)\\.bwtmp\\.[A-Za-z0-9]{6}|\\.bw_write_[a-z0-9]+)$"));
+    for (const QString &file : folder.names(QString(), false))
         if (own.match(file).hasMatch())
-            QFile::remove(dir.filePath(file));
+            folder.remove(file);
 }
 
 namespace {
@@ -238,19 +234,18 @@ bool bw_table::load_index()
 {
     id_hash.clear();
     unused_rows.clear();
-    QFile hash(table_path + QLatin1String(hash_file));
-    if (!hash.exists())
-        return false;
-    if (!hash.open(QIODevice::ReadOnly)) {
-        log_critical(QStringLiteral("The hash file was found but could not be read: ") + table_path);
+    QFile hash;
+    if (!folder.open_file(hash, table_name + QLatin1String(hash_file), QIODevice::ReadOnly)) {
+        if (!folder.was_missing())
+            log_critical(QStringLiteral("The hash file was found but could not be read: ") + table_path);
         return false;
     }
     if (!read_index(hash, id_hash))
         return false;
-    QFile unused(table_path + QLatin1String(unused_file));
-    if (!unused.exists())
-        return true;
-    if (!unused.open(QIODevice::ReadOnly)) {
+    QFile unused;
+    if (!folder.open_file(unused, table_name + QLatin1String(unused_file), QIODevice::ReadOnly)) {
+        if (folder.was_missing())
+            return true;
         log_critical(QStringLiteral("The unused file was found but could not be read: ") + table_path);
         return false;
     }
@@ -363,6 +358,11 @@ QString bw_table::block_file(qint64 block) const
     return table_path + QString::number(block) + block_extension;
 }
 
+QString bw_table::block_name(qint64 block) const
+{
+    return table_name + QString::number(block) + block_extension;
+}
+
 // Files numbered beyond the table's last block are not part of it, but would
 // join it at the next opening once a new block closes the gap before them,
 // bringing back old lines and ids. They are renamed, not removed, so their
@@ -371,7 +371,8 @@ bool bw_table::set_aside_blocks_from(qint64 block)
 {
     for (qint64 b = block; b < max_block_files; ++b) {
         const QString path = block_file(b);
-        if (!QFile::exists(path)) {
+        const QString name = block_name(b);
+        if (!folder.exists(name)) {
             if (b == block)
                 continue;
             return true;
@@ -381,8 +382,8 @@ bool bw_table::set_aside_blocks_from(qint64 block)
         known_spans.remove(b);
         bool moved = false;
         for (int n = 0; n < 100 && !moved; ++n) {
-            const QString aside = path + QStringLiteral(".aside") + (n ? QString::number(n) : QString());
-            moved = !QFile::exists(aside) && QFile::rename(path, aside);
+            const QString aside = name + QStringLiteral(".aside") + (n ? QString::number(n) : QString());
+            moved = !folder.exists(aside) && folder.rename(name, aside);
         }
         if (!moved) {
             log_critical(QStringLiteral("Table could not set aside a block file beyond its end: ") + path);
@@ -477,8 +478,8 @@ void bw_table::read_block(qint64 block)
     // Read as bytes and drop carriage returns ourselves: Qt's text mode does it
     // a character at a time. Into the bytes kept from the block before,
     // without fresh memory.
-    const int fd = ::open(QFile::encodeName(block_file(block)).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
+    const int fd = open_in_folder(block_name(block), O_RDONLY);
+    if (fd < 0 && folder.was_missing()) {
         current_block = block;
         return;
     }
@@ -559,7 +560,7 @@ bool bw_table::read_line(qint64 block, qint64 k, QByteArray &line)
     const qsizetype before = start > 0 ? separator : 0;
     const qsizetype wanted = before + length + separator;
     line.resize(wanted);
-    const int fd = ::open(QFile::encodeName(block_file(block)).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_in_folder(block_name(block), O_RDONLY);
     ssize_t got = -1;
     if (fd >= 0) {
         do
@@ -684,12 +685,14 @@ QByteArray serialize_rows(const QList<qint64> &rows)
 
 
 // "dbhash" goes last: while it is missing, the next opening rebuilds both files.
-bool write_index_files(const QString &table_path, const QList<QByteArrayView> &index, const QList<qint64> &free_rows)
+bool write_index_files(bw_private_folder &folder, const QString &table_path, const QList<QByteArrayView> &index,
+                       const QList<qint64> &free_rows)
 {
     bw_string log;
+    const QString name = table_path.mid(table_path.lastIndexOf(QLatin1Char('/')) + 1);
     if (bw_table::file_step_hook)
         bw_table::file_step_hook("index", table_path + QLatin1String(bw_table::unused_file));
-    if (!bw_table::replace_file(table_path + QLatin1String(bw_table::unused_file), serialize_rows(free_rows))) {
+    if (!bw_table::replace_file(folder, name + QLatin1String(bw_table::unused_file), serialize_rows(free_rows))) {
         log.log_event(ls_critical,
                       QStringLiteral("Table save_hash asked to write an unused rows file that could not be written ")
                           + table_path + QLatin1String(bw_table::unused_file),
@@ -698,7 +701,7 @@ bool write_index_files(const QString &table_path, const QList<QByteArrayView> &i
     }
     if (bw_table::file_step_hook)
         bw_table::file_step_hook("index", table_path + QLatin1String(bw_table::hash_file));
-    if (!bw_table::replace_file(table_path + QLatin1String(bw_table::hash_file), index)) {
+    if (!bw_table::replace_file(folder, name + QLatin1String(bw_table::hash_file), index)) {
         log.log_event(ls_critical,
                       QStringLiteral("Table save_hash asked to write a hash file that could not be written ")
                           + table_path + QLatin1String(bw_table::hash_file),
@@ -731,12 +734,13 @@ bool bw_table::save_index(const QString &folder, quint32 count, const QList<QByt
     QList<QByteArrayView> index{head};
     for (const QByteArray &piece : entries)
         index.append(piece);
-    return write_index_files(path_of(folder), index, free_rows);
+    bw_private_folder table_folder;
+    return table_folder.open(folder) && write_index_files(table_folder, path_of(folder), index, free_rows);
 }
 
 bool bw_table::save_hash()
 {
-    if (!write_index_files(table_path, {serialize_index(id_hash)}, unused_rows))
+    if (!write_index_files(folder, table_path, {serialize_index(id_hash)}, unused_rows))
         return false;
     index_current = true;
     return true;
@@ -866,8 +870,8 @@ void bw_table::know_large_block(qint64 block)
     if (block == current_block || known_spans.contains(block))
         return;
     struct stat status;
-    if (::stat(QFile::encodeName(block_file(block)).constData(), &status) == 0
-        && status.st_size > off_t(kept_bytes_limit))
+    if (::fstatat(folder.descriptor(), QFile::encodeName(block_name(block)).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(status.st_mode) && status.st_size > off_t(kept_bytes_limit))
         scan_block(block);
 }
 
@@ -979,7 +983,7 @@ QString bw_table::amend_record(QString record)
                         took_unused = true;
                         break;
                     }
-                } else if (current_block != block || !QFile::exists(block_file(block))) {
+                } else if (current_block != block || !folder.exists(block_name(block))) {
                     // Gone or unreadable for now, perhaps not for good: keep the row listed.
                     log_critical(unreadable + table_path + QString::number(block));
                     drop_block();
@@ -1016,7 +1020,7 @@ QString bw_table::amend_record(QString record)
     // An append goes after the last line of the last block; only the first
     // line of a block whose file is there needs a look, in case the file
     // could not be read when the table opened.
-    if (raised_max && k == 0 && block < known_blocks && QFile::exists(block_file(block))) {
+    if (raised_max && k == 0 && block < known_blocks && folder.exists(block_name(block))) {
         read_block(block);
         if (current_block != block) {
             // The block file exists but cannot be read: writing it would lose its records.

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "core/crypto/bw_encrypt.h"
+#include "core/log/bw_private_folder.h"
 #include "core/text/bw_string.h"
 
 // How amend_record writes a record's line. Readers tell the forms by content
@@ -137,11 +138,15 @@ public:
     // first; the pictures kept apart are checked against the new lines when
     // the table next closes.
     static bool mark_blocks_replaced(const QString &folder);
-    // A file written whole through a temporary file and a rename, without a
-    // sync; from one buffer, or from pieces that are never gathered in one.
-    static bool replace_file(const QString &path, const QByteArray &bytes);
-    // Synced before the rename where asked.
-    static bool replace_file(const QString &path, const QList<QByteArrayView> &pieces, bool synced = false);
+    // A file of the folder written whole through a temporary file and a
+    // rename; from one buffer, or from pieces that are never gathered in one.
+    // With durable, it is on the disk before this returns.
+    static bool replace_file(bw_private_folder &folder, const QString &name, const QByteArray &bytes);
+    static bool replace_file(bw_private_folder &folder, const QString &name, const QList<QByteArrayView> &pieces,
+                             bool durable = false);
+    // Whether the table's folder could be opened as the user's own: a table
+    // that could not holds nothing and takes no change.
+    bool is_open() const { return folder.is_open(); }
 
 private:
     // The cached block: its file's bytes and where each line lies in them.
@@ -154,7 +159,11 @@ private:
     QHash<qint64, QList<std::pair<qsizetype, qsizetype>>> known_spans;
     qint64 last_row_read;
     QByteArray line_read;  // a line read alone, its buffer kept
-    QString table_path;
+    // The table's folder, held open while the table lives: every file is
+    // opened in it by its name, never through a link.
+    bw_private_folder folder;
+    QString table_name;  // the start of its files' names
+    QString table_path;  // the folder and that start, as the log names the table
     QString block_extension;
     QString id_prefix;
     qint64 rows_per_block;
@@ -243,7 +252,12 @@ private:
     bool take_pictures_out(const QByteArray &text, QByteArray &line);
     // A pictures line's deciphered bytes as the record's, its pictures put back.
     void put_pictures_back(QByteArrayView plain, QByteArray &bytes);
+    // A picture's file by its name in the table's folder, and its path as the
+    // log names it.
+    QString picture_name(QByteArrayView name) const;
     QString picture_path(QByteArrayView name) const;
+    // The names of the pictures kept apart in the table's folder.
+    static QList<QByteArray> kept_pictures(bw_private_folder &folder, const QString &table_name);
     bool write_picture(const QByteArray &name, QByteArrayView enciphered);
     // The names a pictures line lists; none for a line of another form.
     QList<QByteArray> line_pictures(QByteArrayView line);
@@ -315,8 +329,11 @@ private:
     bool load_index();
     bool index_agrees_with_blocks(qint64 blocks);
     void rebuild_index(qint64 blocks);
-    void remove_temporary_files(const QString &folder);
+    void remove_temporary_files();
     QString block_file(qint64 block) const;
+    QString block_name(qint64 block) const;
+    // A file of the table's folder by its name there.
+    int open_in_folder(const QString &name, int flags) { return folder.open_descriptor(name, flags); }
     bool set_aside_blocks_from(qint64 block);
     static QString path_of(const QString &folder);
     void log_critical(const QString &message);

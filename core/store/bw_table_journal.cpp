@@ -19,7 +19,6 @@
 // system allows it, in whole pages: it is read only after a crash.
 #include "core/store/bw_table.h"
 
-#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSet>
@@ -173,8 +172,8 @@ bool bw_table::write_journal(const QByteArray &entries)
         return false;
     const QString path = table_path + QLatin1String(journal_file);
     if (!journal.isOpen()) {
-        journal.setFileName(path);
-        if (!journal.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        if (!folder.open_file(journal, table_name + QLatin1String(journal_file),
+                              QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
             log_critical(QStringLiteral("Table could not open its journal: ") + path);
             return false;
         }
@@ -211,10 +210,10 @@ bool bw_table::write_waiting_entries()
 void bw_table::replay_journal()
 {
     const QString path = table_path + QLatin1String(journal_file);
-    QFile file(path);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!folder.open_file(file, table_name + QLatin1String(journal_file), QIODevice::ReadOnly)) {
+        if (folder.was_missing())
+            return;
         // Its changes cannot be applied, and must not be overwritten either.
         journal_broken = true;
         log_critical(QStringLiteral("Table could not read its journal and takes no changes: ") + path);
@@ -453,9 +452,9 @@ bool bw_table::apply_changes(bool with_index, bool one_group)
     journal.close();
     journal_size = 0;
     journal_applied = 0;
-    if (!journal_broken && QFile::exists(path)) {
+    if (!journal_broken && folder.exists(table_name + QLatin1String(journal_file))) {
         step("journal removed", path);
-        if (!QFile::remove(path) && !QFile::resize(path, 0)) {
+        if (!folder.remove(table_name + QLatin1String(journal_file))) {
             log_critical(QStringLiteral("Table could not empty its journal: ") + path);
             return false;
         }
@@ -559,7 +558,7 @@ bool bw_table::stage_known_block(qint64 block, const QList<std::pair<qsizetype, 
     const qsizetype read_count = lengths_kept ? changed.last().first + 1 : old_count;
     const qsizetype read_end = lengths_kept ? old.at(read_count - 1).first + old.at(read_count - 1).second : old_end;
 
-    const int fd = ::open(QFile::encodeName(block_file(block)).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_in_folder(block_name(block), O_RDONLY);
     struct stat status;
     if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != old_end) {
         if (fd >= 0)
@@ -763,11 +762,11 @@ void bw_table::open_redo_file(bool create)
 {
     if (redo_fd >= 0)
         return;
-    const QByteArray path = QFile::encodeName(table_path + QLatin1String(redo_file));
-    const int flags = O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0);
-    redo_fd = ::open(path.constData(), flags | O_DIRECT, S_IRUSR | S_IWUSR);
+    const QString name = table_name + QLatin1String(redo_file);
+    const int flags = O_RDWR | (create ? O_CREAT : 0);
+    redo_fd = open_in_folder(name, flags | O_DIRECT);
     if (redo_fd < 0 && errno == EINVAL)
-        redo_fd = ::open(path.constData(), flags, S_IRUSR | S_IWUSR);
+        redo_fd = open_in_folder(name, flags);
 }
 
 // The body, synced, then its length, synced, before any block is touched: a
@@ -827,10 +826,9 @@ bool bw_table::settle_redo(QByteArrayView body)
         const QString path = block_file(record.block);
         step("block", path);
         // Made only when missing: an open that may create takes the folder's lock.
-        const QByteArray name = QFile::encodeName(path);
-        int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT)
-            fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        int fd = open_in_folder(block_name(record.block), O_WRONLY);
+        if (fd < 0 && folder.was_missing())
+            fd = open_in_folder(block_name(record.block), O_WRONLY | O_CREAT);
         struct stat status;
         applied = fd >= 0 && ::fstat(fd, &status) == 0;
         const qint64 end = record.from + record.bytes.size();
@@ -885,10 +883,11 @@ void bw_table::retire_redo()
 void bw_table::replay_redo()
 {
     const QString path = table_path + QLatin1String(redo_file);
-    QFile file(path);
-    redo_clear = !file.exists();
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!folder.open_file(file, table_name + QLatin1String(redo_file), QIODevice::ReadOnly)) {
+        redo_clear = folder.was_missing();
         return;
+    }
     const QByteArray head = file.read(redo_head);
     const qint64 length = head.size() < redo_head ? 0 : read_64(head.constData());
     if (length == 0) {
@@ -915,8 +914,7 @@ void bw_table::remove_redo_file()
     if (redo_fd >= 0)
         ::close(redo_fd);
     redo_fd = -1;
-    const QString path = table_path + QLatin1String(redo_file);
-    redo_clear = QFile::remove(path) || !QFile::exists(path);
+    redo_clear = folder.remove(table_name + QLatin1String(redo_file));
 }
 
 bool bw_table::block_owed(qint64 block)
@@ -931,69 +929,36 @@ bool bw_table::block_owed(qint64 block)
 bool bw_table::mark_blocks_replaced(const QString &folder)
 {
     const QString path = path_of(folder);
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    bw_private_folder table_folder;
+    if (!table_folder.open(folder))
+        return table_folder.was_missing();
     bool removed = true;
-    for (const char *name : {journal_file, redo_file, hash_file, unused_file}) {
-        const QString file = path + QLatin1String(name);
-        if (QFile::exists(file) && !QFile::remove(file))
+    for (const char *file : {journal_file, redo_file, hash_file, unused_file})
+        if (!table_folder.remove(name + QLatin1String(file)))
             removed = false;
-    }
     // The new lines may name none of the pictures kept apart.
-    const QString own = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    if (!QDir(folder).entryList({own + QStringLiteral("pic*") + QLatin1String(picture_extension)}, QDir::Files)
-             .isEmpty()
-        && !replace_file(path + QLatin1String(pictures_check_file), QByteArray()))
+    if (!kept_pictures(table_folder, name).isEmpty()
+        && !replace_file(table_folder, name + QLatin1String(pictures_check_file), QByteArray()))
         removed = false;
     return removed;
 }
 
-// Beside the file, under a name the table clears away at its next opening
-// should the program die half-way.
-bool bw_table::replace_file(const QString &path, const QByteArray &bytes)
+bool bw_table::replace_file(bw_private_folder &folder, const QString &name, const QByteArray &bytes)
 {
-    return replace_file(path, QList<QByteArrayView>{bytes});
+    return replace_file(folder, name, QList<QByteArrayView>{bytes});
 }
 
-bool bw_table::replace_file(const QString &path, const QList<QByteArrayView> &pieces, bool synced)
+bool bw_table::replace_file(bw_private_folder &folder, const QString &name, const QList<QByteArrayView> &pieces,
+                            bool durable)
 {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static quint32 counter = 0;
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        quint32 seed = quint32(::getpid()) * 2654435761u + ++counter * 40503u;
-        temporary = target + ".bwtmp.";
-        for (int i = 0; i < 6; ++i) {
-            temporary.append(letters[seed % 62]);
-            seed = seed / 62 + 7919u * quint32(i + 1);
-        }
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (const QByteArrayView bytes : pieces) {
-        const char *data = bytes.data();
-        qsizetype left = bytes.size();
-        while (ok && left > 0) {
-            const ssize_t written = ::write(fd, data, size_t(left));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0) {
-                ok = false;
-                break;
-            }
-            data += written;
-            left -= written;
-        }
-    }
-    if (ok && synced)
-        ok = ::fdatasync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temporary.constData(), target.constData()) == 0)
-        return true;
-    ::unlink(temporary.constData());
-    return false;
+    return folder
+        .write_file(
+            name,
+            [&pieces](QIODevice &file) {
+                return std::all_of(pieces.cbegin(), pieces.cend(),
+                                   [&file](QByteArrayView bytes) { return file.write(bytes.data(), bytes.size()) == bytes.size(); });
+            },
+            true, durable)
+        .ok();
 }

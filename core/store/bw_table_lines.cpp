@@ -74,7 +74,7 @@ bool bw_table::scan_block(qint64 block)
         known_spans.insert(block, line_spans);
         return true;
     }
-    const int fd = ::open(QFile::encodeName(block_file(block)).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_in_folder(block_name(block), O_RDONLY);
     if (fd < 0)
         return false;
     struct stat status;
@@ -175,7 +175,7 @@ bool bw_table::row_id(qint64 row, QString &bwid, bool &empty)
     QByteArray head;
     if (length > head_bytes) {
         head.resize(head_bytes);
-        const int fd = ::open(QFile::encodeName(block_file(block)).constData(), O_RDONLY | O_CLOEXEC);
+        const int fd = open_in_folder(block_name(block), O_RDONLY);
         ssize_t got = -1;
         if (fd >= 0) {
             do

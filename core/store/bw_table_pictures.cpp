@@ -11,13 +11,12 @@
 // whoever holds it, and the name tells nothing the file does not.
 #include "core/store/bw_table.h"
 
+#include "core/crypto/bw_base64.h"
+
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
-#include <array>
 #include <utility>
 #include <cstring>
 
@@ -31,31 +30,6 @@ const qsizetype place_size = 8 + 8 + 32;
 const qsizetype name_bytes = 32;
 const char picture_infix[] = "pic";
 
-constexpr std::array<bool, 256> base64_letters_of()
-{
-    std::array<bool, 256> letters{};
-    for (int c = 'A'; c <= 'Z'; ++c)
-        letters[size_t(c)] = true;
-    for (int c = 'a'; c <= 'z'; ++c)
-        letters[size_t(c)] = true;
-    for (int c = '0'; c <= '9'; ++c)
-        letters[size_t(c)] = true;
-    letters['+'] = letters['/'] = true;
-    return letters;
-}
-constexpr std::array<bool, 256> base64_letters = base64_letters_of();
-
-int base64_value(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    return c == '+' ? 62 : 63;
-}
-
 // Whether the Base64 (letters, then at most two '=') is what
 // QByteArray::toBase64 writes for the bytes it stands for: only such a
 // value, put back from its bytes, is the text taken out.
@@ -68,7 +42,7 @@ bool reads_back_the_same(const char *text, qsizetype size)
         ++padding;
     if (text[size - 1 - padding] == '=')
         return false;
-    const int last = base64_value(text[size - 1 - padding]);
+    const int last = bw_base64::values[quint8(text[size - 1 - padding])];
     return padding == 0 || (padding == 1 && (last & 3) == 0) || (padding == 2 && (last & 15) == 0);
 }
 
@@ -106,9 +80,25 @@ bool read_all_at(int fd, char *data, qsizetype size)
 }
 }  // namespace
 
+QString bw_table::picture_name(QByteArrayView name) const
+{
+    return table_name + QLatin1String(picture_infix) + QLatin1String(name) + QLatin1String(picture_extension);
+}
+
 QString bw_table::picture_path(QByteArrayView name) const
 {
     return table_path + QLatin1String(picture_infix) + QLatin1String(name) + QLatin1String(picture_extension);
+}
+
+QList<QByteArray> bw_table::kept_pictures(bw_private_folder &folder, const QString &table_name)
+{
+    const QString prefix = table_name + QLatin1String(picture_infix);
+    const QLatin1String extension(picture_extension);
+    QList<QByteArray> names;
+    for (const QString &file : folder.names(QString(), false))
+        if (file.size() > prefix.size() + extension.size() && file.startsWith(prefix) && file.endsWith(extension))
+            names.append(file.mid(prefix.size(), file.size() - prefix.size() - extension.size()).toLatin1());
+    return names;
 }
 
 bool bw_table::picture_places(QByteArrayView plain, QList<s_picture_place> &places, qsizetype &text_at)
@@ -153,7 +143,7 @@ bool bw_table::take_pictures_out(const QByteArray &text, QByteArray &line)
             break;
         const qsizetype start = open - p + 1;
         qsizetype end = start;
-        while (end < n && base64_letters[quint8(p[end])])
+        while (end < n && bw_base64::values[quint8(p[end])] < 64)
             ++end;
         while (end < n && p[end] == '=' && end - start > 0)
             ++end;
@@ -208,22 +198,22 @@ bool bw_table::take_pictures_out(const QByteArray &text, QByteArray &line)
 
 bool bw_table::write_picture(const QByteArray &name, QByteArrayView enciphered)
 {
+    const QString file = picture_name(name);
     const QString path = picture_path(name);
-    const QByteArray target = QFile::encodeName(path);
     // Named by its bytes: one there already of their size is the same picture.
     struct stat status;
-    if (::lstat(target.constData(), &status) == 0 && S_ISREG(status.st_mode)
-        && status.st_size == off_t(enciphered.size()))
+    if (::fstatat(folder.descriptor(), QFile::encodeName(file).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(status.st_mode) && status.st_size == off_t(enciphered.size()))
         return true;
     if (!pictures_marked) {
-        if (!replace_file(table_path + QLatin1String(pictures_check_file), QByteArray()))
+        if (!replace_file(folder, table_name + QLatin1String(pictures_check_file), QByteArray()))
             return false;
         pictures_marked = true;
     }
     if (file_step_hook)
         file_step_hook("picture", path);
     // On the disk before any line names it: synced, then renamed into place.
-    if (!replace_file(path, {enciphered}, true)) {
+    if (!replace_file(folder, file, {enciphered}, true)) {
         log_critical(QStringLiteral("Table could not write a picture file: ") + path);
         return false;
     }
@@ -247,7 +237,7 @@ void bw_table::put_pictures_back(QByteArrayView plain, QByteArray &bytes)
     qsizetype size = text.size();
     for (const s_picture_place &place : std::as_const(places))
         if (place.at <= text.size())
-            size += bw_encrypt::base64_size(place.size);
+            size += bw_base64::size(place.size);
     bytes.resize(size);
     char *out = bytes.data();
     qsizetype done = 0;
@@ -257,8 +247,7 @@ void bw_table::put_pictures_back(QByteArrayView plain, QByteArray &bytes)
         std::memcpy(out, text.data() + done, size_t(place.at - done));
         out += place.at - done;
         done = place.at;
-        const QString path = picture_path(place.name);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        const int fd = open_in_folder(picture_name(place.name), O_RDONLY);
         struct stat status;
         bool read = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == place.size;
         if (read) {
@@ -267,14 +256,14 @@ void bw_table::put_pictures_back(QByteArrayView plain, QByteArray &bytes)
         }
         if (fd >= 0)
             ::close(fd);
-        const qsizetype written = bw_encrypt::base64_size(place.size);
+        const qsizetype written = bw_base64::size(place.size);
         if (read) {
             cipher.shift_once(picture_bytes.data(), picture_bytes.size(), -1);
             bw_encrypt::write_base64(picture_bytes.constData(), picture_bytes.size(), out);
             out += written;
         } else {
             // The record's text stays whole; the picture it lost reads as none.
-            log_critical(QStringLiteral("Table could not read a picture file: ") + path);
+            log_critical(QStringLiteral("Table could not read a picture file: ") + picture_path(place.name));
             bytes.chop(written);
         }
     }
@@ -348,11 +337,11 @@ void bw_table::remove_unnamed_pictures()
 {
     if (!holds_pictures)
         return;
-    const QString check = table_path + QLatin1String(pictures_check_file);
+    const QString check = table_name + QLatin1String(pictures_check_file);
     if (pictures_dropped.isEmpty() && !pictures_unsure) {
         // Every picture written names a line in the blocks now.
         if (std::exchange(pictures_marked, false) && pending_lines.isEmpty())
-            QFile::remove(check);
+            folder.remove(check);
         return;
     }
     // Every line that names pictures, read: one line that cannot be read
@@ -380,25 +369,19 @@ void bw_table::remove_unnamed_pictures()
         return;
     }
     QSet<QByteArray> candidates = pictures_dropped;
-    const QString name = table_path.mid(table_path.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString prefix = name + QLatin1String(picture_infix);
-    const QDir folder(QFileInfo(table_path).path());
     if (pictures_unsure)
-        for (const QString &file : folder.entryList({prefix + QStringLiteral("*") + QLatin1String(picture_extension)},
-                                                    QDir::Files | QDir::Hidden))
-            candidates.insert(file.mid(prefix.size(), file.size() - prefix.size() - qsizetype(std::strlen(picture_extension)))
-                                  .toLatin1());
+        for (const QByteArray &picture : kept_pictures(folder, table_name))
+            candidates.insert(picture);
     for (const QByteArray &picture : std::as_const(candidates)) {
         if (named.contains(picture))
             continue;
-        const QString path = picture_path(picture);
         if (file_step_hook)
-            file_step_hook("picture removed", path);
-        QFile::remove(path);
+            file_step_hook("picture removed", picture_path(picture));
+        folder.remove(picture_name(picture));
     }
     pictures_dropped.clear();
     pictures_unsure = false;
     pictures_marked = false;
-    QFile::remove(check);
+    folder.remove(check);
     let_go_of_large_buffers(true);
 }

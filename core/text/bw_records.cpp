@@ -1,5 +1,7 @@
 #include "core/text/bw_records.h"
 
+#include <algorithm>
+
 namespace bw_ids {
 
 QString of_record(const QString &record_text)
@@ -15,6 +17,14 @@ bool is_record(const QString &record_text, const QString &id)
 bool listed(const QString &list, QChar separator, const QString &id)
 {
     return !id.isEmpty() && list.split(separator).contains(id);
+}
+
+bool listable(const QString &id)
+{
+    return !id.isEmpty() && !bw_string::holds_angle_bracket(id)
+           && std::none_of(id.cbegin(), id.cend(), [](QChar c) {
+                  return c == QLatin1Char(',') || c == QLatin1Char(';') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+              });
 }
 
 }  // namespace bw_ids

@@ -54,6 +54,10 @@ QString of_record(const QString &record_text);
 bool is_record(const QString &record_text, const QString &id);
 // Whether the list of ids joined by the separator holds the id.
 bool listed(const QString &list, QChar separator, const QString &id);
+// Whether every list of ids can name the id: it is not empty, and holds no
+// separator of a list (",", ";", a line's end) nor an angle bracket, which
+// would end the element that carries the list.
+bool listable(const QString &id);
 }  // namespace bw_ids
 
 // A queue of s_change: at most one entry per record, in first-change order.

@@ -520,14 +520,18 @@ QString bw_string::generate_unique_id(const QString &prefix) const
 
 bool bw_string::load_file(const QString &path, bool replace_text)
 {
-    QFile file(path);
+    QByteArray bytes;
     // What the user's data folder holds is read through no link and only
     // when it is the user's own: the configuration, a station's records.
-    if (bw_private_folder::in_data_folder(path) ? !bw_private_folder::open_path(file, path, QIODevice::ReadOnly)
-                                                : !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    QByteArray bytes = file.readAll();
-    file.close();
+    if (bw_private_folder::in_data_folder(path)) {
+        if (bw_private_folder::read_path(path, bytes) != bw_private_folder::rd_read)
+            return false;
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return false;
+        bytes = file.readAll();
+    }
     bytes.removeIf([](char c) { return c == '\r'; });
     if (replace_text)
         text = from_utf8_to_zero(bytes);
@@ -588,87 +592,13 @@ void bw_string::set_program_folder(const QString &folder)
 }
 
 namespace {
-// A rename of our own rather than QSaveFile, which writes through a link to
-// its target and writes in place where no temporary file can be made. The
-// folder is held open while the file is written and renamed in it: in the
-// per-user data folder it is reached through no link and is the user's own
-// (bw_private_folder), so no other user can put a folder in its place.
+// The folder is held open while the file is written and renamed in it: in
+// the per-user data folder it is reached through no link and is the user's
+// own (bw_private_folder), so no other user can put a folder in its place.
 bw_string::s_written write_beside(const QString &path, const std::function<bool(QIODevice &)> &write, bool owner_only,
                                   bool durable = false)
 {
-    bw_string::s_written result;
-    const auto system = [&result](const QString &words) {
-        result.refusal = bw_string::wr_system;
-        result.words = words.isEmpty() ? QStringLiteral("unknown error") : words;
-        return result;
-    };
-    const auto errno_words = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
-    const QFileInfo target(path);
-    // A folder of the user's own on the way is shut to others first (make).
-    bw_private_folder folder;
-    if (!folder.open(target.path(), bw_private_folder::in_data_folder(path) && QFileInfo::exists(target.path()))) {
-        if (folder.met_link()) {
-            result.refusal = bw_string::wr_link_in_way;
-            return result;
-        }
-        return system(folder.why());
-    }
-    const int at = folder.descriptor();
-    const QByteArray name = QFile::encodeName(target.fileName());
-    mode_t mode = 0666 & ~mode_t(bw_string::file_creation_mask());
-    struct stat info;
-    if (::fstatat(at, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(info.st_mode)) {
-            result.refusal = bw_string::wr_link_in_way;
-            return result;
-        }
-        if (!S_ISREG(info.st_mode))
-            return system(QStringLiteral("not a plain file"));
-        if (::faccessat(at, name.constData(), W_OK, 0) != 0)
-            return system(errno_words());
-        mode = info.st_mode & 07777;
-    }
-    // The per-user data folder holds the station's users and results.
-    if (owner_only || bw_private_folder::in_data_folder(path))
-        mode = S_IRUSR | S_IWUSR;
-    QByteArray temporary;
-    int written = -1;
-    for (int attempt = 0; attempt < 16 && written < 0; ++attempt) {
-        temporary = ".bw_write_" + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-        written = ::openat(at, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (written < 0 && errno != EEXIST)
-            break;
-    }
-    if (written < 0)
-        return system(errno_words());
-    QFile file;
-    if (!file.open(written, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(written);
-        ::unlinkat(at, temporary.constData(), 0);
-        return system(file.errorString());
-    }
-    const auto dropped = [&](const QString &words) {
-        file.close();
-        ::unlinkat(at, temporary.constData(), 0);
-        return system(words);
-    };
-    if (!write(file) || !file.flush())
-        return dropped(file.errorString());
-    if (::fchmod(file.handle(), mode) != 0)
-        return dropped(errno_words());
-    if (durable && ::fsync(file.handle()) != 0)
-        return dropped(errno_words());
-    file.close();
-    // A link planted at the name meanwhile is replaced by the rename, never followed.
-    if (::renameat(at, temporary.constData(), at, name.constData()) != 0) {
-        const QString words = errno_words();
-        ::unlinkat(at, temporary.constData(), 0);
-        return system(words);
-    }
-    // The new name is the folder's: it reaches the disk with the folder.
-    if (durable && ::fsync(at) != 0)
-        return system(errno_words());
-    return result;
+    return bw_private_folder::write_path(path, write, owner_only, durable);
 }
 
 std::function<bool(QIODevice &)> whole(const QByteArray &bytes)
@@ -697,26 +627,14 @@ bw_string::s_written bw_string::write_file_below(const QString &root, const QStr
         result.refusal = wr_name_outside;
         return result;
     }
-    // Others may plant a link in a shared folder: no folder on the way may be one.
-    const QStringList parts = path.mid(base.size() + 1).split(QLatin1Char('/'));
-    QString at = base;
-    for (int i = 0; i + 1 < parts.size(); ++i) {
-        at += QLatin1Char('/') + parts.at(i);
-        if (QFileInfo(at).isSymLink()) {
-            result.refusal = wr_link_in_way;
-            return result;
-        }
-        if (!QFileInfo::exists(at) && !QDir().mkdir(at)) {
-            result.refusal = wr_folder_not_made;
-            return result;
-        }
-        const QFileInfo made(at);
-        if (made.isSymLink() || !made.isDir()) {
-            result.refusal = made.isSymLink() ? wr_link_in_way : wr_folder_not_made;
-            return result;
-        }
+    // Others may plant a link in a shared folder: the folder is held open,
+    // and no folder on the way from it may be one.
+    bw_private_folder folder;
+    if (!folder.open(base)) {
+        result.refusal = wr_folder_not_made;
+        return result;
     }
-    return write_beside(path, whole(bytes), false);
+    return folder.write_file(path.mid(base.size() + 1), whole(bytes), false);
 }
 
 QString bw_string::user_data_folder()
@@ -729,7 +647,7 @@ bool bw_string::make_private_folder(const QString &folder)
     // Reached through no link, and closed to others by the folder held open.
     if (bw_private_folder::in_data_folder(folder)) {
         bw_private_folder made;
-        return made.open(folder, true) && ::fchmod(made.descriptor(), S_IRWXU) == 0;
+        return made.open(folder, true);
     }
     if (!QDir().mkpath(folder))
         return false;
@@ -753,21 +671,10 @@ bool bw_string::make_folder(const QString &folder)
 
 void bw_string::make_private_tree(const QString &folder)
 {
-    const QFileInfo root(folder);
-    if (!root.isDir() || root.isSymLink())
+    bw_private_folder root;
+    if (!root.open(folder) || ::fchmod(root.descriptor(), S_IRWXU) != 0)
         return;
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry(it.next());
-        if (entry.isSymLink())
-            continue;
-        if (entry.isDir())
-            QFile::setPermissions(entry.filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        else if (entry.isFile())
-            QFile::setPermissions(entry.filePath(), QFile::ReadOwner | QFile::WriteOwner);
-    }
+    root.shut_tree();
 }
 
 bool bw_string::write_file_atomically(const QString &path, const QByteArray &bytes)

@@ -77,18 +77,20 @@ void test_bw4build::screens_come_only_from_the_users_own_folder_data()
 {
     QTest::addColumn<bool>("linked");  // a link put in place, else left open to others
     QTest::addColumn<QString>("where");  // "builds", the folder of all builds, or below the build's own
-    QTest::addColumn<QString>("said");
-    QTest::newRow("the build's folder left open to others") << false << "" << "other users may write";
-    QTest::newRow("the builds' folder left open to others") << false << "builds" << "other users may write";
+    QTest::addColumn<QString>("said");  // empty: built
+    // The user's own, left open: shut to others and read (what another user
+    // planted there is theirs, and refused as such).
+    QTest::newRow("the build's folder left open to others") << false << "" << "";
+    QTest::newRow("the builds' folder left open to others") << false << "builds" << "";
     QTest::newRow("a link in place of the screens' folder") << true << "in" << "a link";
     QTest::newRow("a link in place of the builds' folder") << true << "builds" << "a link";
     QTest::newRow("a link in place of a screen") << true << "in/screen_0" << "a link";
 }
 
 // Another user of the machine cannot hand the build a screen of theirs: a
-// folder on the way that others may write to, or a link put in place of a
-// folder or of a screen's file, and the build reads nothing there; it fails
-// and says why, and no page holds the planted words.
+// link put in place of a folder or of a screen's file, and the build reads
+// nothing there; it fails and says why, and no page holds the planted words.
+// A folder on the way that others may write to is shut to them first.
 void test_bw4build::screens_come_only_from_the_users_own_folder()
 {
     QFETCH(bool, linked);
@@ -125,9 +127,15 @@ void test_bw4build::screens_come_only_from_the_users_own_folder()
     editor.send(start);
     QTRY_VERIFY_WITH_TIMEOUT(!editor.first(QStringLiteral("build_failed")).isEmpty() || !editor.first(QStringLiteral("build_finished")).isEmpty(),
                              program_wait_ms);
-    QCOMPARE(editor.first(QStringLiteral("build_finished")), QString());
-    const QString info = bw_string(editor.first(QStringLiteral("build_failed"))).get_string(QStringLiteral("info"));
-    QVERIFY2(info.contains(said), qPrintable(info));
+    if (said.isEmpty()) {
+        QVERIFY(!editor.first(QStringLiteral("build_finished")).isEmpty());
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    } else {
+        QCOMPARE(editor.first(QStringLiteral("build_finished")), QString());
+        const QString info = bw_string(editor.first(QStringLiteral("build_failed"))).get_string(QStringLiteral("info"));
+        QVERIFY2(info.contains(said), qPrintable(info));
+    }
     editor.send(QStringLiteral("<cmd>close_down</cmd>"));
     QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, program_wait_ms);
 }

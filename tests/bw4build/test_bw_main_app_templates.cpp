@@ -11,6 +11,10 @@ private slots:
     void screen_size();
     void results_template_data();
     void results_template();
+    void interface_words_take_their_place_data();
+    void interface_words_take_their_place();
+    void later_fills_stand_where_text_may_data();
+    void later_fills_stand_where_text_may();
     void named_templates_data();
     void named_templates();
 };
@@ -71,7 +75,7 @@ void test_bw_main_app_templates::results_template_data()
     QTest::newRow("markup of a text is text")
         << "<options_and_buttons><custom_results_template><p title=\"__out_of__\">__finished__</p>"
            "</custom_results_template></options_and_buttons>"
-        << "<p title=\"&lt;b&gt;&quot;O&#39;\">&lt;/p&gt;&lt;script&gt;F</p>";
+        << "<p title=\"&lt;b&gt;&quot;O&#39;\">&lt;&#47;p&gt;&lt;script&gt;F</p>";
     QTest::newRow("missing key inserts nothing")
         << "<options_and_buttons><custom_results_template>[__as_min__]</custom_results_template>"
            "</options_and_buttons>"
@@ -92,6 +96,65 @@ void test_bw_main_app_templates::results_template()
             .arg(markup ? QStringLiteral("<b>\"") : QString(), markup ? QStringLiteral("'") : QString(),
                  markup ? QStringLiteral("</p><script>") : QString()));
     QCOMPARE(bw_main_app::make_results_template(bw_string(content), database, specification), expected);
+}
+
+void test_bw_main_app_templates::interface_words_take_their_place_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a script as a link") << "javascript:alert(1)" << "<a href=\"__out_of__\">x</a>" << "<a href=\"\">x</a>";
+    QTest::newRow("another host's picture") << "https://example.org/x.png" << "<img alt=\"\" src=\"__out_of__\">"
+                                            << "<img alt=\"\" src=\"\">";
+    QTest::newRow("a picture in a style") << "red;background:url(https://example.org/x.png)"
+                                          << "<p style=\"color:__out_of__\">x</p>" << "<p style=\"color:\">x</p>";
+    QTest::newRow("a colour in a style") << "#336699" << "<p style=\"color:__out_of__\">x</p>"
+                                         << "<p style=\"color:#336699\">x</p>";
+    QTest::newRow("an unquoted attribute") << "a onmouseover=alert(1)" << "<p title=__out_of__>x</p>"
+                                           << "<p title=a&#32;onmouseover&#61;alert(1)>x</p>";
+    QTest::newRow("an event handler") << "alert(1)" << "<p onclick=\"__out_of__\">x</p>" << "<p onclick=\"\">x</p>";
+}
+
+// An interface word put into a custom template goes in as the place the
+// template gives it takes it: an address only of an allowed scheme, a style
+// value only of a plain kind, an attribute's value escaped as one, nothing
+// in a script.
+void test_bw_main_app_templates::interface_words_take_their_place()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, page);
+    QFETCH(QString, expected);
+    bw_string content;
+    content.set(QStringLiteral("options_and_buttons.custom_results_template"), page);
+    bw_string specification;
+    specification.set(QStringLiteral("ob_results_text.out_of"), word);
+    QCOMPARE(bw_main_app::make_results_template(content, bw_string(), specification), expected);
+}
+
+void test_bw_main_app_templates::later_fills_stand_where_text_may_data()
+{
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a choice's words as text") << "<p>__selected_0__ <b>__score_0__</b></p>" << "<p>__selected_0__ <b>__score_0__</b></p>";
+    QTest::newRow("a choice's words as a link") << "<a href=\"__selected_0__\">x</a>" << "<a href=\"\">x</a>";
+    QTest::newRow("a results text in an attribute") << "<p title='__results_text__'>x</p>" << "<p title=''>x</p>";
+    QTest::newRow("a figure in a style") << "<p style=\"width:__score_0__px\">x</p>" << "<p style=\"width:__score_0__px\">x</p>";
+    QTest::newRow("a figure in a script") << "<p onclick=\"f(__score_0__)\">x</p>" << "<p onclick=\"f()\">x</p>";
+    QTest::newRow("a choice list in an attribute")
+        << "<p title=\"<bwmu7ops2>a bwmu4chice b</bwmu7ops2>\">x</p>" << "<p title=\"\">x</p><bwmu7ops2>a bwmu4chice b</bwmu7ops2>";
+    QTest::newRow("a choice list as text") << "<p><bwmu7ops2>a</bwmu7ops2></p>" << "<p><bwmu7ops2>a</bwmu7ops2></p>";
+}
+
+// A placeholder filled after the build (by the preview, the calculator or the
+// exported exam's script, which write their values as text) stands only
+// where a text may: elsewhere it is taken out at the build, a figure only
+// where nothing may stand; a choice list, which the calculator reads, goes
+// where it shows as text.
+void test_bw_main_app_templates::later_fills_stand_where_text_may()
+{
+    QFETCH(QString, piece);
+    QFETCH(QString, expected);
+    QCOMPARE(bw_main_app::later_fills_in_place(piece), expected);
 }
 
 void test_bw_main_app_templates::named_templates_data()

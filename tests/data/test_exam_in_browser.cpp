@@ -427,8 +427,9 @@ var focused = function () {
 // (3:1 when large) against what lies under it; and in the page's structure,
 // not exactly one main landmark, no level-one heading, a heading without
 // words, a heading more than one level below the one before it, content
-// outside every landmark, and an element shown as mere presentation (an
-// image with empty alt) that is yet a control or named.
+// outside every landmark, an element shown as mere presentation (an image
+// with empty alt) that is yet a control or named, and a box whose text
+// scrolls where no key reaches it.
 const char *const accessibility_checker = R"(
 var a11y = function (doc) {
   var win = doc.defaultView, out = [];
@@ -487,6 +488,15 @@ var a11y = function (doc) {
   });
   doc.querySelectorAll('img').forEach(function (e) {
     if (!e.hasAttribute('alt') && e.getAttribute('aria-hidden') != 'true') out.push('no alt ' + e.id);
+  });
+  // A box whose text scrolls is reached by the keys: itself, or a control in it.
+  doc.querySelectorAll('body *').forEach(function (e) {
+    var s = win.getComputedStyle(e);
+    var scrolls = (/auto|scroll/.test(s.overflowY) && e.scrollHeight > e.clientHeight + 1)
+      || (/auto|scroll/.test(s.overflowX) && e.scrollWidth > e.clientWidth + 1);
+    if (!scrolls || !seen(e) || e.tabIndex >= 0) return;
+    if (e.querySelector('a[href], button, input, select, textarea, [tabindex]:not([tabindex="-1"])')) return;
+    out.push('scrolls beyond the keys ' + (e.id || e.tagName));
   });
   doc.querySelectorAll('button, select, input, a[href], [role=button], [tabindex]').forEach(function (e) {
     if (!seen(e) || e.closest('[aria-hidden=true]')) return;
@@ -889,6 +899,10 @@ private slots:
     void long_answer_keeps_the_attempt();
     void accessible_in_every_style_data();
     void accessible_in_every_style();
+    void a_long_question_is_read_by_the_keys();
+    void hostile_texts_in_a_template_s_places_run_nothing_data();
+    void hostile_texts_in_a_template_s_places_run_nothing();
+    void the_preview_and_the_export_show_the_same_results();
     void style_without_images_shows_words();
     void answers_in_words_without_images();
     void a_state_without_its_image_shows_the_main_image();
@@ -968,7 +982,7 @@ QHash<QString, QByteArray> test_exam_in_browser::build(const QString &publish_ty
         + QStringLiteral("<finish_button>1</finish_button>"
                          "<show_overall_score>0</show_overall_score><forward_only>1</forward_only>"
                          "<show_confidence_menu>1</show_confidence_menu><custom_results_template>"
-                         "<bw_main_page><html><body><p id=\"bw_total\">__overall_score__ / __overall_max__ "
+                         "<bw_main_page><html><body><p id=\"bw_level\">__result_description__</p><p id=\"bw_total\">__overall_score__ / __overall_max__ "
                          "__percent_str__</p>__warning__<div id=\"bw_lines\">__results_text__</div></body></html></bw_main_page>")
         + results_lines() + QStringLiteral("</custom_results_template></options_and_buttons>");
     return build_content(publish_type, style_folder, screens, content, database);
@@ -1215,10 +1229,12 @@ void test_exam_in_browser::export_runs_from_disk()
     QVERIFY2(seen.captured(1).contains(QStringLiteral("5.50")) && seen.captured(1).contains(QStringLiteral("6.50"))
                  && seen.captured(1).contains(QStringLiteral("84.61%")),
              qPrintable(seen.captured(1)));
-    // As the preview's results page: the pass level reached, and each
-    // screen's answer with its mark, from the same results texts.
+    // The preview's results page, of the same template: the pass level
+    // reached, the total, and each screen's answer with its mark, from the
+    // same results texts.
     const QString results = bw_bwml::from_html_text(seen.captured(1));
-    QVERIFY2(results.contains(QStringLiteral("<p id=\"bw_description\" class=\"bw_level\">\u2068Passed well\u2069</p>")), qPrintable(results));
+    QVERIFY2(results.contains(QStringLiteral("<p id=\"bw_level\">\u2068Passed well\u2069</p>")), qPrintable(results));
+    QVERIFY2(results.contains(QStringLiteral("<p id=\"bw_total\">5.50 / 6.50 84.61%</p>")), qPrintable(results));
     QCOMPARE(results.count(QStringLiteral("<p>1: ")), kind_screens().size());
     for (const QString &line : {QStringLiteral("<p>1: 2.00</p>"), QStringLiteral("<p>1: -0.50</p>"), QStringLiteral("<p>1: <b>\u2068b\u2069</b> 1.00</p>"),
                                 QStringLiteral("\u2068Pari\u2069</span></b> 1.50</p>"), QStringLiteral("\u20683\u2069</span></b> 1.00</p>"),
@@ -2243,8 +2259,9 @@ void test_exam_in_browser::interface_texts_make_no_markup()
     QVERIFY(wait_in_frame(reader, "screen", QStringLiteral("!!document.getElementById('bw_results')")));
     QCOMPARE(made(), QString());
     const QString shown = reader.eval_in_frame(QStringLiteral("screen"), QStringLiteral("document.body.innerText")).toString();
-    for (const char *key : {"ob_results_text.out_of", "ob_results_text.not_placed", "ob_results_text.no_answer", "publish.result",
-                            "ob_results_text.finished"}) {
+    // The results page is the exam's results template, as the preview's is.
+    for (const char *key : {"ob_results_text.out_of", "ob_results_text.not_placed", "ob_results_text.no_answer",
+                            "ob_results_text.score_text", "ob_results_text.started_text"}) {
         const QString words = bw_string(specification).get_string(QLatin1String(key));
         QVERIFY2(shown.contains(words.trimmed()), qPrintable(QLatin1String(key) + QStringLiteral(" in ") + shown));
     }
@@ -2600,6 +2617,245 @@ void test_exam_in_browser::author_text_stays_text()
     QVERIFY2(reader.dialogs.isEmpty(), qPrintable(reader.dialogs.join(QLatin1Char(','))));
 }
 
+// A question longer than the bar shows scrolls in its box, which the keys
+// reach: Tab goes round its text and its buttons, and the arrow keys scroll
+// the text; no box of the bar scrolls out of the keys' reach.
+void test_exam_in_browser::a_long_question_is_read_by_the_keys()
+{
+    const QString shipped = specification;
+    const auto restore = qScopeGuard([&] { specification = shipped; });
+    bw_string texts(shipped);
+    QString question;
+    while (question.size() < 389)
+        question += QStringLiteral("Finish the exam now? Answers not given score what an unanswered question scores. ");
+    question.truncate(389);
+    texts.set(QStringLiteral("publish.finished_question"), question);
+    specification = texts.text;
+    const QHash<QString, QByteArray> files = build(QStringLiteral("2"), first_style());
+    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(preview.address());
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
+    const QString text = QStringLiteral("control.document.getElementById('bw_dialog_text')");
+    // A question asked before it (the ratings not all given) is answered first.
+    const QString asked = QStringLiteral("control.getComputedStyle(control.document.getElementById('bw_dialog')).display != 'none'");
+    QVERIFY(wait_js(browser, asked));
+    if (js(browser, text + QStringLiteral(".textContent")).toString() != question) {
+        click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_dialog_ok'))"));
+        QVERIFY(wait_js(browser, asked + QStringLiteral(" && ") + text + QStringLiteral(".textContent == ") + script_text(question)));
+    }
+    // The question does not fit: it scrolls.
+    QVERIFY2(js(browser, text + QStringLiteral(".scrollHeight > ") + text + QStringLiteral(".clientHeight")).toBool(),
+             qPrintable(js(browser, text + QStringLiteral(".scrollHeight + ' ' + ") + text + QStringLiteral(".clientHeight")).toString()));
+    QCOMPARE(js(browser, QStringLiteral("a11y(control.document).join('; ')")).toString(), QString());
+    // Tab and Shift+Tab go round the question's text and its two buttons.
+    QStringList passed;
+    QVERIFY(tab_to(browser, QStringLiteral("control/bw_dialog_text"), &passed));
+    QVERIFY2(passed.size() <= 3, qPrintable(passed.join(QLatin1Char(' '))));
+    browser.key(QStringLiteral("Tab"), true);
+    QVERIFY(js(browser, QStringLiteral("focused()")).toString().startsWith(QLatin1String("control/bw_dialog_cancel")));
+    browser.key(QStringLiteral("Tab"));
+    QVERIFY(js(browser, QStringLiteral("focused()")).toString().startsWith(QLatin1String("control/bw_dialog_text")));
+    // The arrow keys scroll it to its end.
+    for (int i = 0; i < 20; ++i)
+        browser.key(QStringLiteral("ArrowDown"));
+    QVERIFY(wait_js(browser, text + QStringLiteral(".scrollTop > 0")));
+    QVERIFY(wait_js(browser, QStringLiteral("Math.ceil(") + text + QStringLiteral(".scrollTop + ") + text + QStringLiteral(".clientHeight) >= ")
+                                 + text + QStringLiteral(".scrollHeight")));
+    browser.key(QStringLiteral("Escape"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.getComputedStyle(control.document.getElementById('bw_dialog')).display == 'none'")));
+    QVERIFY(preview.exam_status() < 2);
+}
+
+void test_exam_in_browser::hostile_texts_in_a_template_s_places_run_nothing_data()
+{
+    QTest::addColumn<bool>("exported");
+    QTest::newRow("the preview's results page") << false;
+    QTest::newRow("the export's results page") << true;
+}
+
+// An author's own results template may put a text anywhere: in a link, a
+// picture's address, a style, an attribute of no quotes, an event handler.
+// The exam's name, a pass level's description, an interface word and an
+// answer's words, each written as a script's or another host's address,
+// reach the results page as their places take them: no link runs a script,
+// nothing is loaded from another host, and each shows as text where text
+// stands.
+void test_exam_in_browser::hostile_texts_in_a_template_s_places_run_nothing()
+{
+    QFETCH(bool, exported);
+    page_server other({{QStringLiteral("x.png"), QByteArray("x")}});
+    const QString far = other.address() + QStringLiteral("x.png");
+    const QString name = QStringLiteral("javascript:window.bw_owned='name'");
+    const QString level = QStringLiteral("javascript:window.bw_owned='level'");
+    const QString words = QStringLiteral("javascript:window.bw_owned='words'");
+    const QString shipped = specification;
+    const auto restore = qScopeGuard([&] { specification = shipped; });
+    bw_string texts(shipped);
+    texts.set(QStringLiteral("ob_results_text.out_of"), QStringLiteral("url(") + far + QStringLiteral(")"));
+    specification = texts.text;
+    const QString linked = QStringLiteral("<text_link>%1</text_link>").arg(object_id(1));
+    const QStringList screens{bw_test_objects::screen(
+        QStringLiteral("a0"), 0,
+        object(1, 1, box(40, 10, 300, 20) + QStringLiteral("<bwml>0<bws>0<bws>") + bw_bwml::stored_run(words) + QStringLiteral("</bwml>"))
+            + object(2, 4, box(40, 60, 80, 40) + linked + QStringLiteral("<mark_if_selected>100</mark_if_selected>"))
+            + object(3, 1, box(40, 120, 300, 20) + QStringLiteral("<bwml>0<bws>0<bws>") + bw_bwml::stored_run(far) + QStringLiteral("</bwml>"))
+            + object(4, 4, box(40, 160, 80, 40) + QStringLiteral("<text_link>%1</text_link>").arg(object_id(3))),
+        QStringLiteral("<maximum_score>100</maximum_score>"))};
+    const QString content =
+        QStringLiteral("<name>") + name + QStringLiteral("</name><bwid>K1</bwid><screen_list>a0</screen_list>"
+        "<pass_rules><rule_list>r1</rule_list><r1><cat>0</cat><rule_type>0</rule_type><comp>3</comp><num>0</num><level>1</level></r1>"
+        "</pass_rules><pass_category><level_1><result_description>") + level + QStringLiteral("</result_description></level_1></pass_category>"
+        "<options_and_buttons><finish_button>1</finish_button><show_overall_score>0</show_overall_score><custom_results_template>"
+        "<bw_main_page><html lang=\"en\"><head><title>__title__</title><style>#bw_styled2 { background-image: __out_of__ }</style></head>"
+        "<body><main><h1 id=\"bw_name\">__title__</h1><p id=\"bw_level\" title=__result_description__>__result_description__</p>"
+        "<a id=\"bw_to_name\" href=\"__title__\">n</a> <a id=\"bw_to_level\" href='__result_description__'>l</a>"
+        " <a id=\"bw_to_word\" href=__out_of__>w</a> <img id=\"bw_far\" alt=\"\" src=\"__out_of__\">"
+        "<p id=\"bw_styled\" style=\"background-image: __out_of__; color: __title__\" onclick=\"__title__\">s</p>"
+        "<p id=\"bw_styled2\">s</p><div id=\"bw_lines\">__results_text__</div></main></body></html></bw_main_page>"
+        "<select_button><p class=\"bw_line\"><a class=\"bw_to_text\" href=\"__text__\">__num__</a> <img alt=\"\" src=\"__text__\">"
+        " <span style=\"background-image: __text__\" title=\"__selected___num____\">__text__</span> __score___num____</p></select_button>"
+        "</custom_results_template></options_and_buttons>");
+    const QHash<QString, QByteArray> files = build_content(exported ? QStringLiteral("7") : QStringLiteral("2"), first_style(), screens, content);
+    QVERIFY(files.contains(QStringLiteral("control.html")));
+
+    bw_test_browser::driven_browser browser;
+    QVERIFY(browser.open(820, 700));
+    std::unique_ptr<exam_preview> preview;
+    QTemporaryDir folder;
+    // Where the results page stands: the preview's window, or the export's screen frame.
+    const auto results = [&](const QString &expression) {
+        return exported ? browser.eval_in_frame(QStringLiteral("screen"), expression) : browser.eval(expression);
+    };
+    if (exported) {
+        QVERIFY(write_pages(files, folder));
+        browser.go(QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString());
+        QVERIFY(wait_in_frame(browser, "screen", QStringLiteral("!!document.getElementById('screen')")));
+        QVERIFY(wait_in_frame(browser, "control", QStringLiteral("document.readyState == 'complete' && bw_ready_page == 'q0.html'")));
+        QVERIFY(wait_in_frame(browser, "control", QStringLiteral("g_screen_user_answers[0][0] = 1, bw_confirm = function () { return true; }, bw_finish(), true")));
+        QVERIFY(wait_in_frame(browser, "screen", QStringLiteral("!!document.getElementById('bw_lines')")));
+    } else {
+        preview = std::make_unique<exam_preview>(specification, files, QStringLiteral("<name>") + name + QStringLiteral("</name><bwid>K1</bwid>"),
+                                                 QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+        QVERIFY(preview->listening());
+        browser.go(preview->address());
+        QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+        click(browser, QStringLiteral("answer_rect(0)"));
+        QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
+        finish_by_clicks(browser, *preview);
+        QVERIFY2(wait_js(browser, QStringLiteral("document.getElementById('bw_lines') != null")), where(browser));
+    }
+    const QString bare = QStringLiteral(".replace(/[\\u2066-\\u2069]/g, '')");
+    // Text where text stands.
+    QCOMPARE(results(QStringLiteral("document.getElementById('bw_name').textContent") + bare).toString(), name);
+    QCOMPARE(results(QStringLiteral("document.getElementById('bw_level').textContent") + bare).toString(), level);
+    QVERIFY2(results(QStringLiteral("document.getElementById('bw_lines').textContent") + bare).toString().contains(words),
+             qPrintable(results(QStringLiteral("document.getElementById('bw_lines').innerHTML")).toString()));
+    // No link of the page runs a script, no handler holds one, and nothing comes from another host.
+    QCOMPARE(results(QStringLiteral("Array.prototype.filter.call(document.links, function (a) { return a.protocol == 'javascript:'; }).length")).toInt(), 0);
+    QCOMPARE(results(QStringLiteral("document.querySelectorAll('a').length")).toInt(), 5);
+    QCOMPARE(results(QStringLiteral("document.getElementById('bw_styled').getAttribute('onclick')")).toString(), QString());
+    QCOMPARE(results(QStringLiteral("Array.prototype.filter.call(document.querySelectorAll('*'), function (e) {"
+                                    "  return getComputedStyle(e).backgroundImage != 'none'; }).length")).toInt(), 0);
+    QCOMPARE(results(QStringLiteral("Array.prototype.filter.call(document.images, function (i) { return i.src.indexOf(%1) >= 0; }).length")
+                         .arg(script_text(other.address()))).toInt(), 0);
+    // A link may lead to another site; nothing else names one.
+    QCOMPARE(results(QStringLiteral("Array.prototype.filter.call(document.querySelectorAll('*'), function (e) {"
+                                    "  return Array.prototype.some.call(e.attributes, function (a) { return a.name != 'href' && a.value.indexOf(%1) >= 0; }); })"
+                                    ".map(function (e) { return e.outerHTML.slice(0, 300); }).join(' | ')")
+                         .arg(script_text(other.address()))).toString(), QString());
+    // A click on every link runs nothing.
+    const QJsonObject frame = exported ? browser.eval(QStringLiteral("(function (r) { return {x: r.left, y: r.top}; })"
+                                                                     "(document.getElementById('screen').getBoundingClientRect())")).toObject()
+                                       : QJsonObject();
+    for (const char *link : {"bw_to_name", "bw_to_level", "bw_to_word"}) {
+        const QJsonObject r = results(QStringLiteral("(function (r) { return {x: r.left, y: r.top, w: r.width, h: r.height}; })"
+                                                     "(document.getElementById('%1').getBoundingClientRect())").arg(QLatin1String(link)))
+                                  .toObject();
+        QVERIFY(!r.isEmpty());
+        browser.click(frame.value("x").toDouble() + r.value("x").toDouble() + 1,
+                      frame.value("y").toDouble() + r.value("y").toDouble() + r.value("h").toDouble() / 2);
+        browser.pause(200);
+        QVERIFY(!browser.eval(QStringLiteral("!!window.bw_owned")).toBool());
+        QVERIFY(!results(QStringLiteral("!!window.bw_owned")).toBool());
+    }
+    QVERIFY2(browser.dialogs.isEmpty(), qPrintable(browser.dialogs.join(QLatin1Char(','))));
+}
+
+// The preview's results page and the exported exam's, made of the same
+// shipped template, show the same things: the exam's name, the pass level,
+// the total, and each answer with whether it was chosen and its mark out of
+// its best, as the editor's own Preview shows it ("Selected (1.00 out of 1.00)").
+void test_exam_in_browser::the_preview_and_the_export_show_the_same_results()
+{
+    QFile shipped(bw_test::built_program_folder() + QStringLiteral("/resources/pdb/db.bweset"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QString database = bw_test::decipher(shipped.readAll());
+    const QStringList screens{bw_test_objects::screen(
+        QStringLiteral("c0"), 0,
+        object(1, 1, box(40, 10, 300, 20) + QStringLiteral("<bwml>0<bws>0<bws>What is 2 + 2?</bwml>"))
+            + object(2, 4, box(40, 60, 80, 40) + QStringLiteral("<text_link>%1</text_link><mark_if_selected>100</mark_if_selected>").arg(object_id(3)))
+            + object(3, 1, box(200, 60, 200, 20) + QStringLiteral("<bwml>0<bws>0<bws>Four</bwml>"))
+            + object(4, 4, box(40, 160, 80, 40) + QStringLiteral("<text_link>%1</text_link><mark_if_selected>0</mark_if_selected>").arg(object_id(5)))
+            + object(5, 1, box(200, 160, 200, 20) + QStringLiteral("<bwml>0<bws>0<bws>Five</bwml>")),
+        QStringLiteral("<maximum_score>100</maximum_score><results_text_list>%1</results_text_list>").arg(object_id(1)))};
+    const QString content = QStringLiteral(
+        "<name>Sums</name><bwid>K1</bwid><screen_list>c0</screen_list>"
+        "<pass_rules><rule_list>r1</rule_list><r1><cat>0</cat><rule_type>0</rule_type><comp>3</comp><num>50</num><level>2</level></r1>"
+        "</pass_rules><pass_category><level_1><result_description>Fail</result_description><pass>0</pass></level_1>"
+        "<level_2><result_description>Pass</result_description><pass>1</pass></level_2></pass_category>"
+        "<options_and_buttons><finish_button>1</finish_button><show_overall_score>0</show_overall_score>"
+        "<results_template>1</results_template></options_and_buttons>");
+    // The lines both pages show, read as shown.
+    const QString read = QStringLiteral(
+        "Array.prototype.map.call(document.querySelectorAll('h1, h2, p'), function (e) {"
+        "  return e.innerText.replace(/[\\u2066-\\u2069]/g, '').replace(/\\s+/g, ' ').trim(); })"
+        ".filter(function (t, i, all) { return t && all.indexOf(t) == i; })");
+
+    exam_preview preview(specification, build_content(QStringLiteral("2"), first_style(), screens, content, database),
+                         QStringLiteral("<name>Sums</name><bwid>K1</bwid>"), QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(preview.address());
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
+    finish_by_clicks(browser, preview);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.querySelector('.bw_total') != null")), where(browser));
+    QStringList previewed;
+    for (const QJsonValue &line : js(browser, read).toArray())
+        previewed << line.toString();
+
+    QTemporaryDir folder;
+    QVERIFY(write_pages(build_content(QStringLiteral("7"), first_style(), screens, content, database), folder));
+    bw_test_browser::driven_browser reader;
+    QVERIFY(reader.open(820, 700));
+    reader.go(QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString());
+    QVERIFY(wait_in_frame(reader, "control", QStringLiteral("document.readyState == 'complete' && bw_ready_page == 'q0.html'")));
+    QVERIFY(wait_in_frame(reader, "control", QStringLiteral("g_screen_user_answers[0][0] = 1, bw_confirm = function () { return true; }, bw_finish(), true")));
+    QVERIFY(wait_in_frame(reader, "screen", QStringLiteral("!!document.querySelector('.bw_total')")));
+    QStringList exported;
+    for (const QJsonValue &line : reader.eval_in_frame(QStringLiteral("screen"), read).toArray())
+        exported << line.toString();
+
+    const QString out_of = bw_string(specification).get_string(QStringLiteral("ob_results_text.out_of"));
+    const QString selected = bw_string(specification).get_string(QStringLiteral("ob_results_text.selected_bold"));
+    const QString not_selected = bw_string(specification).get_string(QStringLiteral("ob_results_text.not_selected_italic"));
+    for (const QString &line : {QStringLiteral("Sums"), QStringLiteral("Pass"), QStringLiteral("What is 2 + 2?"),
+                                QStringLiteral("1. Four ") + selected + QStringLiteral(" (1.00 ") + out_of + QStringLiteral(" 1.00)"),
+                                QStringLiteral("2. Five ") + not_selected + QStringLiteral(" (0.00 ") + out_of + QStringLiteral(" 0.00)")}) {
+        QVERIFY2(previewed.contains(line), qPrintable(line + QStringLiteral(" in ") + previewed.join(QStringLiteral(" | "))));
+        QVERIFY2(exported.contains(line), qPrintable(line + QStringLiteral(" in ") + exported.join(QStringLiteral(" | "))));
+    }
+    // The total as one line in both.
+    const QStringList totals_previewed = previewed.filter(QStringLiteral("1.00 ") + out_of + QStringLiteral(" 1.00 (100.00%)"));
+    QCOMPARE(totals_previewed.size(), 1);
+    QCOMPARE(exported.filter(QStringLiteral("1.00 ") + out_of + QStringLiteral(" 1.00 (100.00%)")), totals_previewed);
+}
+
 // What the page sends beside the answers, a screen's time and its
 // confidence rating, is shown on the results page as it came: as text,
 // whatever a page of the preview's own sent there.
@@ -2930,7 +3186,7 @@ void test_exam_in_browser::export_results_stay_over_a_late_screen()
     QVERIFY(wait_in_frame(reader, "screen", QStringLiteral("!!document.getElementById('bw_results')")));
     // Its words stand off the frame's left edge, as a page's do.
     const QJsonValue left = reader.eval_in_frame(
-        QStringLiteral("screen"), QStringLiteral("document.querySelector('#bw_results h1').getBoundingClientRect().left"));
+        QStringLiteral("screen"), QStringLiteral("document.querySelector('#bw_results p').getBoundingClientRect().left"));
     QVERIFY2(left.toDouble() >= 16, qPrintable(QString::number(left.toDouble())));
     picture(reader, QStringLiteral("export_results"));
     QVERIFY(reader.eval_in_frame(QStringLiteral("control"), QStringLiteral("bw_to_screen({go: 'blank.html'}), true")).toBool());

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #include "core/crypto/bw_encrypt.h"
 #include "core/text/bw_string.h"
 
@@ -191,6 +193,17 @@ qint64 process_io(const char *field)
         if (line.startsWith(name))
             return line.mid(name.size()).trimmed().toLongLong();
     return -1;
+}
+
+unsigned int mode_of(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : unsigned(-1);
+}
+
+bool set_mode(const QString &path, unsigned int mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
 }
 
 QString built_program_folder()

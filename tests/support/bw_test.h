@@ -61,6 +61,10 @@ quint16 free_port();
 
 // Writes a whole file, making its folder first.
 bool write_file(const QString &path, const QByteArray &bytes);
+// The permission bits of what stands at the path, a link not followed;
+// (mode_t)-1 when nothing does. And setting them, as another program would.
+unsigned int mode_of(const QString &path);
+bool set_mode(const QString &path, unsigned int mode);
 
 // A count of this process's input and output so far (/proc/self/io): "rchar"
 // the bytes read, "wchar" those written, whatever their files; -1 where it

@@ -15,8 +15,10 @@
 namespace bw_test {
 
 // A PNG of random pixels, side pixels square, the same for the same seed:
-// it keeps every byte, some three a pixel.
-inline QByteArray noise_png(int side, quint32 seed)
+// it keeps every byte, some three a pixel. Its quality is QImage::save's:
+// noise keeps its size at any, and 100, which compresses nothing, is made
+// the fastest.
+inline QByteArray noise_png(int side, quint32 seed, int quality = 0)
 {
     QImage image(side, side, QImage::Format_RGB888);
     QRandomGenerator random(seed);
@@ -25,7 +27,7 @@ inline QByteArray noise_png(int side, quint32 seed)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG", 0);
+    image.save(&buffer, "PNG", quality);
     return png;
 }
 

@@ -217,9 +217,14 @@ void bw_page_content::display_individual_content(QString bwid)
     individual_valid_for.set(QStringLiteral("valid_for"), value_or("valid_for", "0"));
     individual_valid_until.set(QStringLiteral("valid_until"), value_or("valid_until", "20200101"));
     individual_valid_from.set(QStringLiteral("valid_from"), value_or("valid_from", "20000101"));
-    // Another record's levels hold no refused text.
+    // Another record's levels hold no refused text, and no cell the user
+    // chose on the record shown before.
     bw_refusal::clear(individual_pass_category.pass_category_table);
     individual_pass_category.set(QStringLiteral("pass_category"), record.get_string(QStringLiteral("pass_category")));
+    if (QTableWidget *levels = individual_pass_category.pass_category_table; levels && !same_record) {
+        levels->clearSelection();
+        levels->setCurrentItem(nullptr);
+    }
     individual_course_content_box.set(ck::linked_content, record.get_string(ck::linked_content), ck::content_run);
     individual_lend_settings.set(ck::lend_settings, record.get_string(ck::lend_settings));
     for (bw_widget *borrow : borrow_rows()) {

@@ -21,6 +21,7 @@
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_rights.h"
+#include "core/log/bw_private_folder.h"
 
 namespace {
 QString tag_entry(const QString &name)
@@ -380,27 +381,27 @@ QHash<QString, QString> bw_page_database::waiting_edits() const
 QString bw_page_database::style_upload_text() const
 {
     const QString styles = database_folder + QStringLiteral("styles/");
-    const QDir folder(styles);
     QStringList kept;
-    const QStringList names = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
+    const QStringList names = bw_private_folder::names_in(styles, true);
     for (const QString &name : names) {
         // Names go between tags of the upload and come back as paths on every
         // editor of the database.
         if (bw_page_rules::holds_angle_bracket(name))
             continue;
         const QString style_folder = styles + name + QLatin1Char('/');
-        if (QFile::exists(style_folder + QStringLiteral("style.bw")) || QFile::exists(style_folder + QStringLiteral("style.txt")))
+        if (bw_private_folder::exists_path(style_folder + QStringLiteral("style.bw"))
+            || bw_private_folder::exists_path(style_folder + QStringLiteral("style.txt")))
             kept << name;
     }
     QString text = QStringLiteral("<bw_folders>") + kept.join(QStringLiteral("<bwfolder>")) + QStringLiteral("</bw_folders>");
     for (const QString &name : std::as_const(kept)) {
-        const QDir style_folder(styles + name);
-        const QStringList files = style_folder.entryList(QDir::Files | QDir::NoSymLinks, QDir::Unsorted);
+        const QString style_folder = styles + name + QLatin1Char('/');
+        const QStringList files = bw_private_folder::names_in(style_folder, false);
         for (const QString &file_name : files) {
             if (bw_page_rules::holds_angle_bracket(file_name))
                 continue;
-            QFile file(style_folder.filePath(file_name));
-            if (!file.open(QIODevice::ReadOnly))
+            QFile file;
+            if (!bw_private_folder::open_path(file, style_folder + file_name, QIODevice::ReadOnly))
                 continue;
             text += QStringLiteral("<bwf><bw_fldr>") + name + QStringLiteral("</bw_fldr><bw_nme>") + file_name
                     + QStringLiteral("</bw_nme><bw_fdata>") + QString::fromLatin1(file.readAll().toBase64())

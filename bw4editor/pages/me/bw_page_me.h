@@ -66,6 +66,8 @@ public:
     // Contact with the station was lost and the log-on has not come back:
     // what the page shows is as it was last heard, and it says so.
     bool contact_lost = false;
+    // The station's status information has been asked for and not yet heard.
+    bool status_asked = false;
     QPointer<QWidget> view;
     QPointer<QVBoxLayout> view_layout;
     QPointer<bw_splitter> splitter;
@@ -233,6 +235,7 @@ private:
     void user_pause(const bw_string &data);
     void force_finish(const bw_string &data);
     void user_log_on_off(const bw_string &data, bool on);
+    void ask_logged_on_users();
     void refresh_live_heading();
     void refresh_paused_heading();
     QString live_heading() const;

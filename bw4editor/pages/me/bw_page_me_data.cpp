@@ -207,9 +207,10 @@ void bw_page_me::force_finish(const bw_string &data)
 void bw_page_me::user_log_on_off(const bw_string &data, bool on)
 {
     start(system_bars.user_timer);
-    if (logged_on_list.size() < 2)
-        return;
     if (!passes_account_rule(data))
+        return;
+    ask_logged_on_users();
+    if (logged_on_list.size() < 2)
         return;
     const QString bwid = data.get_string(QStringLiteral("bwid"));
     for (bw_result_display &display : live_results) {
@@ -235,4 +236,15 @@ void bw_page_me::user_log_on_off(const bw_string &data, bool on)
             break;
         display.logged_in_label->setText(logged_on_list.at(on ? 1 : 0));
     }
+}
+
+// A log-on or log-off names only the user: the users logged on, with their
+// roles, accounts and hosts, come in the station's status information, asked
+// for once however many such notices come before its answer.
+void bw_page_me::ask_logged_on_users()
+{
+    if (!users_panel.shown || status_asked)
+        return;
+    status_asked = true;
+    emit call_to_connection_signal(QStringLiteral("<cmd>send_status_info</cmd>"), request_time_out);
 }

@@ -299,6 +299,7 @@ void bw_page_me::clear()
     status_panel.status_message = page_spec.get_string(QStringLiteral("normal_status"));
     users_panel.guests_count = 0;
     users_panel.users_count = 0;
+    status_asked = false;
     for (bw_splitter_panel *panel : {&live_panel, &paused_panel, &users_panel, &status_panel, &system_panel})
         panel->shown = false;
 }

@@ -8,6 +8,7 @@ const qint64 no_mean = -2000;  // a server without a mean of its own is the cent
 
 void bw_page_me::status_information(const bw_string &data)
 {
+    status_asked = false;
     if (system_bars.status_timer)
         system_bars.status_timer->start();
     status_users(data);

@@ -119,6 +119,16 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     users_model->set_header_tip(bw_users_found_model::tick_column, spec.get_string(bw_page_rules::tick_heading_tip));
     users_table = new bw_table_view(users_model, this, tt_users_found, text("user_table_widths"));
     users_table->setItemDelegateForColumn(bw_users_found_model::password_column, new bw_password_delegate(users_table));
+    // A conflict that came while its cell was being typed in was not drawn
+    // over the editor: it is once the editor has closed, however it closed.
+    connect(users_table, &bw_table_view::editor_closed_signal, this, [this] {
+        QStringList drawn;
+        for (const s_conflict &conflict : std::as_const(conflicts.held))
+            if (!drawn.contains(conflict.bwid)) {
+                drawn << conflict.bwid;
+                draw_conflicts(conflict.bwid, false);
+            }
+    });
     connect(users_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &bw_page_users::header_clicked);
     connect(users_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
             &bw_page_users::found_order_changed);

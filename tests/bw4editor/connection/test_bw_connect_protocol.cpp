@@ -184,7 +184,7 @@ void test_bw_connect_protocol::connected_in_plain()
 {
     connection = new bw_connect(nullptr, record(station->port()), 2, home->data_folder(), plain_labels);
     connection->state = cs_connected;
-    connection->held_live_address = address;
+    connection->held_live_address = address + QLatin1Char(':') + QString::number(station->port());
     connection->user_type = 5;
     connection->contact_deadline = QDateTime::currentDateTime().addSecs(100);
     connection->make_connection();
@@ -206,7 +206,8 @@ void test_bw_connect_protocol::only_the_live_connection_takes_its_address_off()
     connection = new bw_connect(nullptr, record(station->port()), 2, home->data_folder(), labels);
     QSignalSpy live(connection, &bw_connect::update_live_connections);
     // An idle duplicate of a live connection: its address is live, but not through it.
-    connection->live_addresses = address;
+    const QString key = address + QLatin1Char(':') + QString::number(station->port());
+    connection->live_addresses = key;
     connection->change_state(cs_connected);
     connection->end_connection();
     QVERIFY(live.isEmpty());
@@ -217,7 +218,7 @@ void test_bw_connect_protocol::only_the_live_connection_takes_its_address_off()
     connection->end_connection();
     QCOMPARE(live.size(), 2);
     QCOMPARE(live.last().at(0).toBool(), false);
-    QCOMPARE(live.last().at(1).toString(), address);
+    QCOMPARE(live.last().at(1).toString(), key);
 }
 
 void test_bw_connect_protocol::log_on_request_data()
@@ -383,9 +384,13 @@ void test_bw_connect_protocol::log_on_refused_or_ignored_data()
     QTest::addColumn<bool>("asked");
     QTest::newRow("three characters") << "a.b" << "" << "pw" << 6 << 6 << false << false;
     QTest::newRow("four characters") << "0::1" << "" << "pw" << 6 << 7 << false << false;
-    QTest::newRow("live") << "127.0.0.1" << "127.0.0.1" << "pw" << 6 << 6 << true << false;
-    QTest::newRow("live among others") << "127.0.0.1" << "10.0.0.2 127.0.0.1" << "pw" << 6 << 6 << true << false;
-    QTest::newRow("part of a live address") << "127.0.0.1" << "127.0.0.12 127.0.0.10" << "pw" << 6 << 7 << false << false;
+    // A live station is its address and port ("%p" stands for the station's port).
+    QTest::newRow("live") << "127.0.0.1" << "127.0.0.1:%p" << "pw" << 6 << 6 << true << false;
+    QTest::newRow("live among others") << "127.0.0.1" << "10.0.0.2:%p 127.0.0.1:%p" << "pw" << 6 << 6 << true << false;
+    QTest::newRow("part of a live address") << "127.0.0.1" << "127.0.0.12:%p 127.0.0.10:%p" << "pw" << 6 << 7 << false << false;
+    QTest::newRow("same address, another port") << "127.0.0.1" << "127.0.0.1:1 127.0.0.1:%p1" << "pw" << 6 << 7 << false << false;
+    QTest::newRow("address with colons, live") << "0::1" << "[0::1]:%p" << "pw" << 6 << 6 << true << false;
+    QTest::newRow("address with colons, another port") << "0::1" << "[0::1]:1" << "pw" << 6 << 7 << false << false;
     QTest::newRow("deleted") << "127.0.0.1" << "" << "pw" << 2 << 2 << false << false;
     QTest::newRow("no password") << "127.0.0.1" << "" << "" << 6 << 6 << false << true;
 }
@@ -407,7 +412,7 @@ void test_bw_connect_protocol::log_on_refused_or_ignored()
                                     .arg(password),
                                 2, home->data_folder(), labels);
     connection->state = e_cs__status(from);
-    connection->live_addresses = live;
+    connection->live_addresses = QString(live).replace(QStringLiteral("%p"), QString::number(station->port()));
     QSignalSpy warnings(connection, &bw_connect::warning_message);
     QSignalSpy details(connection, &bw_connect::need_log_on_details);
     QSignalSpy changes(connection, &bw_connect::connection_changed);
@@ -415,7 +420,8 @@ void test_bw_connect_protocol::log_on_refused_or_ignored()
     QCOMPARE(int(connection->state), state);
     QCOMPARE(warnings.size(), warned ? 1 : 0);
     if (warned)
-        QCOMPARE(warnings.first().at(0).toString(), label(QStringLiteral("single_connection_only_warning")) + address);
+        QCOMPARE(warnings.first().at(0).toString(), label(QStringLiteral("single_connection_only_warning"))
+                                                        + connection->live_addresses.split(QLatin1Char(' ')).last());
     QCOMPARE(details.size(), asked ? 1 : 0);
     QCOMPARE(changes.isEmpty(), state != 7);
 }

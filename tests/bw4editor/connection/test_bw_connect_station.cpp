@@ -256,7 +256,7 @@ void test_bw_connect_station::log_on_downloads_the_whole_database()
     connection->change_state(cs_connected);
     QCOMPARE(connection->state, cs_logging_on);
     QCOMPARE(states.first().at(0).value<e_cs_state>(), cs_logging_on);
-    QCOMPARE(live.first(), QVariantList({true, address}));
+    QCOMPARE(live.first(), QVariantList({true, address + QLatin1Char(':') + QString::number(station->port())}));
     // The button stops a log-on while it waits.
     QVERIFY(connection->button_enabled);
     QCOMPARE(connection->display.button_text, label(QStringLiteral("stop_connecting_label")));

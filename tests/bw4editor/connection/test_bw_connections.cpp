@@ -212,10 +212,18 @@ int tab_row_at(bw_connections *shown)
     QTabBar *bar = tabs ? tabs->findChild<QTabBar *>() : nullptr;
     return bar ? bar->mapTo(shown, QPoint()).y() : -1;
 }
+
+// Where the Connect button stands in the window.
+int connect_button_at(bw_connections *shown)
+{
+    auto *button = shown->findChild<QPushButton *>(QStringLiteral("connect_button"));
+    return button ? button->mapTo(shown, QPoint()).y() : -1;
+}
 }  // namespace
 
-// A click meant for a tab lands on it: the row of the tabs stands still
-// whichever page shows, and when the password's note comes and goes.
+// A click meant for a tab or the Connect button lands on it: the row of the
+// tabs stands still whichever page shows, and it and the Connect button when
+// the password's note comes and goes.
 void test_bw_connections::the_tab_row_stays_where_it_is()
 {
     const QString specification = built_specification();
@@ -238,10 +246,13 @@ void test_bw_connections::the_tab_row_stays_where_it_is()
     }
     // A password typed: its note says it is not kept, in lines of their own.
     tabs->setCurrentIndex(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int button = connect_button_at(shown.get());
     type_into(control<QLineEdit>(shown.get(), "password"), QStringLiteral("secret"));
     QVERIFY(!control<QLabel>(shown.get(), "password_note")->isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     seen << QString::number(tab_row_at(shown.get()));
+    QCOMPARE(connect_button_at(shown.get()), button);
     tabs->setCurrentIndex(2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     seen << QString::number(tab_row_at(shown.get()));

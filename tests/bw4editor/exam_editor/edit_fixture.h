@@ -36,6 +36,17 @@ inline QString screen(const QString &bwid, const QString &content, const QString
         .arg(bwid, content, name, more, objects);
 }
 
+// A file of screens of the older editor: every character of the screens
+// joined but the last shifted down by 7, as Base64 of UTF-8.
+inline QByteArray older_format(const QString &bundle)
+{
+    QString scrambled;
+    for (QChar c : bundle)
+        scrambled += QChar((c.unicode() + 256 - 7) % 256);
+    scrambled += QLatin1Char('x');
+    return scrambled.toUtf8().toBase64();
+}
+
 inline QString version(const QString &name, const QString &file, const QString &more = QString())
 {
     return QStringLiteral("<version_name>%1</version_name><version_file>%2</version_file>"
@@ -50,6 +61,17 @@ inline QString content(const QString &bwid, const QString &screen_list,
     return QStringLiteral("<bwid>%1</bwid><name>Quiz</name><cuid>Q1</cuid>"
                           "<screen_list>%2</screen_list>%3")
         .arg(bwid, screen_list, more);
+}
+
+// An object of the kind at the left given, as an "object_list" holds it, on a line of its own.
+inline QString object_element(const QString &id, int kind, int left, const QString &fields)
+{
+    return QStringLiteral("\n<%1><otype>%2</otype><position><left>%3</left><top>40</top><width>160</width>"
+                          "<height>30</height></position>%4</%1>\n")
+        .arg(id)
+        .arg(kind)
+        .arg(left)
+        .arg(fields);
 }
 
 // A content-edit table with the records, in this order of rows.

@@ -92,7 +92,6 @@ void test_bw_edit::build_tables()
     bw_edit editor(nullptr, edit_fixture::spec, QString());
     const s_build &b = editor.build_state;
     QCOMPARE(b.end_matcher.pattern(), QByteArray("<bwend>"));
-    QCOMPARE(b.end_word_matcher.pattern(), QByteArray("bwend"));
     QCOMPARE(b.get_matcher.pattern(), QByteArray("GET "));
     QCOMPARE(b.post_matcher.pattern(), QByteArray("POST "));
     const QHash<QString, e_editor_comms> commands{{"build_ready", ec_build_ready},

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -28,6 +29,7 @@
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "core/link/bw_upload_source.h"
 #include "core/link/connection_handler.h"
+#include "core/log/bw_private_folder.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_browser.h"
@@ -219,6 +221,10 @@ private slots:
     void an_export_says_where_it_went_data();
     void an_export_says_where_it_went();
     void an_export_starts_where_the_last_went();
+    void an_export_swapped_for_a_link_midway_writes_nothing_there_data();
+    void an_export_swapped_for_a_link_midway_writes_nothing_there();
+    void an_export_takes_the_folder_as_the_user_keeps_it_data();
+    void an_export_takes_the_folder_as_the_user_keeps_it();
     void a_build_that_quits_without_result();
     void build_folders_are_the_users_own_data();
     void build_folders_are_the_users_own();
@@ -971,6 +977,94 @@ void test_bw_edit_build::an_export_says_where_it_went()
     QCOMPARE(QFile::exists(base + folder + QStringLiteral("/index.html")), blocked != QLatin1String("file"));
 }
 
+void test_bw_edit_build::an_export_swapped_for_a_link_midway_writes_nothing_there_data()
+{
+    QTest::addColumn<QString>("swapped");  // below the export's folder; "" for the folder itself
+    QTest::newRow("a folder of the export") << "buttons";
+    QTest::newRow("the export's folder itself") << "";
+}
+
+// Another user who may write where the export goes moves a folder of it
+// away while the pages are written, and puts a link to the victim's folder
+// in its place: nothing lands in the victim's folder. The export's folder is
+// held open from its making, and below it no link is followed.
+void test_bw_edit_build::an_export_swapped_for_a_link_midway_writes_nothing_there()
+{
+    QFETCH(QString, swapped);
+    show();
+    const QString base = table->dir.path();
+    const QString folder = base + QStringLiteral("/shared/export");
+    const QString victim = base + QStringLiteral("/victim");
+    const QString moved = base + QStringLiteral("/shared/moved");
+    QVERIFY(QDir().mkpath(victim));
+    QList<std::pair<QString, QByteArray>> files{{QStringLiteral("index.html"), QByteArray("page")}};
+    for (int i = 0; i < 20; ++i)
+        files.append({QStringLiteral("buttons/b%1.png").arg(i), QByteArray("png")});
+    const QString at = QDir::cleanPath(folder + QLatin1Char('/') + swapped);
+    bool done = false;
+    bw_private_folder::before_write = [&](const QString &name) {
+        if (done || !name.contains(QStringLiteral("b5.png")))
+            return;
+        done = true;
+        QVERIFY(QDir().rename(at, moved));
+        QVERIFY(QFile::link(victim, at));
+    };
+    const auto unset = qScopeGuard([] { bw_private_folder::before_write = nullptr; });
+    export_files(folder, files);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(done);
+    QTRY_VERIFY(!editor->build_state.build_process || editor->build_state.build_answered);
+    QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    // The folder held moved whole takes every file; a folder below it
+    // swapped takes those before the swap, and the rest are refused.
+    const QString buttons = swapped.isEmpty() ? moved + QStringLiteral("/buttons") : moved;
+    QTRY_COMPARE(QDir(buttons).entryList(QDir::Files).size(), swapped.isEmpty() ? 20 : 5);
+}
+
+void test_bw_edit_build::an_export_takes_the_folder_as_the_user_keeps_it_data()
+{
+    QTest::addColumn<QString>("kept");  // what the user's folder is
+    QTest::newRow("a page there that the group may write") << "group-writable";
+    QTest::newRow("a folder others may read") << "0755";
+    QTest::newRow("the folder chosen a link to another of the user's") << "link";
+}
+
+// The export's folder is the user's, outside the data folder, for pages to
+// be read by others: it is written as the user keeps it, its modes and the
+// modes of a page written over kept, and a folder the user chose that is a
+// link leads to the folder it names.
+void test_bw_edit_build::an_export_takes_the_folder_as_the_user_keeps_it()
+{
+    QFETCH(QString, kept);
+    show();
+    const QString base = table->dir.path();
+    const QString folder = base + QStringLiteral("/export");
+    const QString real = base + QStringLiteral("/elsewhere/export");
+    QVERIFY(QDir().mkpath(kept == QLatin1String("link") ? real : folder));
+    if (kept == QLatin1String("link"))
+        QVERIFY(QFile::link(real, folder));
+    if (kept == QLatin1String("group-writable")) {
+        QVERIFY(bw_test::write_file(folder + QStringLiteral("/index.html"), "old page"));
+        QVERIFY(bw_test::set_mode(folder + QStringLiteral("/index.html"), 0664));
+    }
+    if (kept == QLatin1String("0755"))
+        QVERIFY(bw_test::set_mode(folder, 0755));
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    export_files(folder, {{QStringLiteral("index.html"), QByteArray("page")}, {QStringLiteral("buttons/b.png"), QByteArray("png")}});
+    QVERIFY(!QTest::currentTestFailed());
+    QTRY_VERIFY(!messages.isEmpty());
+    QVERIFY2(messages.last().first().toString().startsWith(QStringLiteral("Done in")), qPrintable(messages.last().first().toString()));
+    const QString written = kept == QLatin1String("link") ? real : folder;
+    QFile page(written + QStringLiteral("/index.html"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QCOMPARE(page.readAll(), QByteArray("page"));
+    if (kept == QLatin1String("group-writable"))
+        QCOMPARE(bw_test::mode_of(written + QStringLiteral("/index.html")), 0664u);
+    if (kept == QLatin1String("0755"))
+        QCOMPARE(bw_test::mode_of(folder), 0755u);
+    QVERIFY(QFile::exists(written + QStringLiteral("/buttons/b.png")));
+}
+
 // The folder dialog starts where the last export went; without one, on the
 // desktop, and where there is none in the documents folder.
 void test_bw_edit_build::an_export_starts_where_the_last_went()
@@ -1005,33 +1099,45 @@ void test_bw_edit_build::build_folders_are_the_users_own_data()
 {
     QTest::addColumn<QString>("below");  // below the data folder
     QTest::addColumn<bool>("linked");    // a link put in its place, else left open to others
-    QTest::newRow("the data folder open to others") << "" << false;
-    QTest::newRow("the builds' folder open to others") << "build" << false;
-    QTest::newRow("a link in place of the builds' folder") << "build" << true;
+    QTest::addColumn<int>("mode");       // left open: its modes
+    QTest::newRow("the data folder open to others") << "" << false << 0777;
+    QTest::newRow("the builds' folder open to others") << "build" << false << 0777;
+    QTest::newRow("the builds' folder others may read") << "build" << false << 0755;
+    QTest::newRow("a link in place of the builds' folder") << "build" << true << 0;
+    // Moved to another disk and linked back: the user's own, followed.
+    QTest::newRow("the data folder a link to the user's own") << "" << true << 0;
 }
 
 // The editor keeps the data folder and the builds' folder its owner's only:
-// one of its own left open to others is closed to them before a build's
-// folder is made in it, and a link put in place of one is refused, said,
-// and nothing is made behind it.
+// one of its own left open to others, to their reading too, is closed to
+// them before a build's folder is made in it, and a link put in place of one
+// is refused, said, and nothing is made behind it. The data folder itself,
+// a link to a folder of the user's own, is followed.
 void test_bw_edit_build::build_folders_are_the_users_own()
 {
     QFETCH(QString, below);
     QFETCH(bool, linked);
+    QFETCH(int, mode);
     show();
     QVERIFY(bw_string::make_folder(bw_edit::builds_folder()));
     const QString path = home->data_folder() + below;
     QTemporaryDir elsewhere;
     const QString theirs = elsewhere.filePath(QStringLiteral("theirs"));
     if (linked) {
-        QVERIFY(QDir().rename(path, theirs));
-        QVERIFY(QFile::link(theirs, path));
+        QVERIFY(QDir().rename(QDir::cleanPath(path), theirs));
+        QVERIFY(QFile::link(theirs, QDir::cleanPath(path)));
     } else {
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0777) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
     }
     QSignalSpy messages(editor, &bw_edit::msg_display);
     stand_in_program(QByteArrayLiteral("exec sleep 30"));
     editor->publish(ep_all_screens, QStringLiteral("s2"), QString());
+    if (linked && below.isEmpty()) {
+        QVERIFY(editor->build_state.build_process);
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(QDir(theirs + QStringLiteral("/build")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        return;
+    }
     if (linked) {
         QVERIFY(!editor->build_state.build_process);
         QCOMPARE(messages.size(), 1);
@@ -1083,7 +1189,7 @@ void test_bw_edit_build::a_screen_id_that_cannot_travel_is_named_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("id");
     for (const e_pub type : {ep_screen, ep_all_screens, ep_content, ep_export, ep_publish_version})
-        for (const char *id : {"s<2>", "s2>"})
+        for (const char *id : {"s<2>", "s2>", "s,2", "s;2"})
             QTest::addRow("kind %d, %s", int(type), id) << int(type) << QString::fromLatin1(id);
 }
 
@@ -1339,11 +1445,15 @@ void test_bw_edit_build::the_screens_go_to_the_build_a_turn_each_data()
     QTest::newRow("Cancel") << "cancel" << 0;
     QTest::newRow("another exam shown") << "other exam" << 0;
     QTest::newRow("the second screen deleted") << "delete" << 1;
+    // Another user swaps the build's folder for a link to a folder of theirs.
+    QTest::newRow("the build's folder swapped for a link") << "swapped" << 0;
 }
 
 // The screens go to the build one on each turn of the event loop: the
 // progress window moves and is drawn between them, Cancel is heard before
-// the next, and the screen the author has open stays shown throughout.
+// the next, and the screen the author has open stays shown throughout. The
+// build's folder swapped for a link between two screens takes nothing more:
+// the build is refused and told, and the folder linked to is left as it was.
 void test_bw_edit_build::the_screens_go_to_the_build_a_turn_each()
 {
     QFETCH(QString, between);
@@ -1364,6 +1474,11 @@ void test_bw_edit_build::the_screens_go_to_the_build_a_turn_each()
     QVERIFY(build.socket.waitForConnected());
     QList<int> bar;  // the bar after each turn
     bool shown_throughout = true;
+    QTemporaryDir elsewhere;
+    const QString theirs = elsewhere.filePath(QStringLiteral("theirs"));
+    const QString moved = elsewhere.filePath(QStringLiteral("moved"));
+    QVERIFY(QDir().mkpath(theirs + QStringLiteral("/in")) && bw_test::write_file(theirs + QStringLiteral("/in/theirs"), "theirs"));
+    QString work;
     connect(&editor->build_state.prepare_step, &QTimer::timeout, editor, [&] {
         const s_build &b = editor->build_state;
         bar << (b.progress_dialog ? b.progress_dialog->value() : -1);
@@ -1376,6 +1491,10 @@ void test_bw_edit_build::the_screens_go_to_the_build_a_turn_each()
             editor->content_id = QStringLiteral("c2");
         else if (between == QLatin1String("delete"))
             delete screens.last();
+        else if (between == QLatin1String("swapped")) {
+            work = QDir::cleanPath(editor->build_state.work_folder);
+            QVERIFY(QDir().rename(work, moved) && QFile::link(theirs, work));
+        }
     });
     build.send(token, {QStringLiteral("<cmd>build_ready</cmd>")});
     QTRY_VERIFY(!build.bodies(token).isEmpty() && !editor->build_state.prepare_step.isActive());
@@ -1384,6 +1503,18 @@ void test_bw_edit_build::the_screens_go_to_the_build_a_turn_each()
     // Stopped, no screen is written after the first.
     QCOMPARE(editor->build_state.screens_left, qMax(named, 1));
     const QString first_body = build.bodies(token).first();
+    if (between == QLatin1String("swapped")) {
+        QCOMPARE(first_body, QStringLiteral("<cmd>close_down</cmd>"));
+        QCOMPARE(messages.size(), 1);
+        const QString said = messages.first().first().toString();
+        QVERIFY2(said.startsWith(QStringLiteral("Build error - Not kept: ") + work), qPrintable(said));
+        const QStringList told = bw_private_folder::told().filter(work);
+        QVERIFY2(told.size() == 1 && told.first().contains(QStringLiteral("link")), qPrintable(told.join(QLatin1Char('\n'))));
+        QCOMPARE(QDir(theirs + QStringLiteral("/in")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("theirs")});
+        QCOMPARE(QDir(moved + QStringLiteral("/in")).entryList(QDir::Files), QStringList{QStringLiteral("screen_0")});
+        return;
+    }
     if (named == 0) {
         // Stopped before its start: the build is told to end, and only that.
         QCOMPARE(first_body, QStringLiteral("<cmd>close_down</cmd>"));

@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -6,9 +8,11 @@
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
+#include "bw_test_pictures.h"
 #include "edit_fixture.h"
 
 using edit_fixture::content;
+using edit_fixture::older_format;
 
 namespace {
 
@@ -71,16 +75,6 @@ QStringList queued_lists(const QSignalSpy &spy)
     return lists;
 }
 
-// The older format: every character but the last shifted down by 7, as Base64 UTF-8.
-QByteArray older_format(const QString &bundle)
-{
-    QString scrambled;
-    for (QChar c : bundle)
-        scrambled += QChar((c.unicode() + 256 - 7) % 256);
-    scrambled += QLatin1Char('x');
-    return scrambled.toUtf8().toBase64();
-}
-
 }  // namespace
 
 class test_bw_edit_copy : public QObject
@@ -110,6 +104,14 @@ private slots:
     void a_copy_the_station_refuses_ends_its_progress_data();
     void a_copy_the_station_refuses_ends_its_progress();
     void a_copy_ends_with_the_exam_it_goes_into();
+    void every_road_keeps_its_pictures_data();
+    void every_road_keeps_its_pictures();
+    void stopped_it_leaves_nothing_half_made_data();
+    void stopped_it_leaves_nothing_half_made();
+    void a_file_not_written_is_told_data();
+    void a_file_not_written_is_told();
+    void a_copy_while_another_runs_is_told_data();
+    void a_copy_while_another_runs_is_told();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -118,6 +120,9 @@ private:
     edit_fixture::table *table = nullptr;
     bw_edit *editor = nullptr;
     void show(const QStringList &rows, const QString &record, int type = ut_super_user);
+    // Three screens of pictures, two of them larger than a piece of a file
+    // of screens as it is read, shown; their records, in screen order.
+    QStringList show_pictures();
     // Three screens of one shape each, all chosen in the tree.
     void show_three_chosen()
     {
@@ -133,6 +138,11 @@ private:
     bool copied() const
     {
         return QTest::qWaitFor([this] { return !editor->screen_copy.running; });
+    }
+    // The file of screens under way (an export, a copy) has its last screen.
+    bool written() const
+    {
+        return QTest::qWaitFor([this] { return !editor->screen_write.writer; });
     }
 };
 
@@ -179,6 +189,7 @@ void test_bw_edit_copy::pasting_twice_gives_fresh_ids_and_kept_references()
           screen_with("screen-b", "Two", shape("bw_object-b1"))},
          content("c1", "screen-a,screen-b"));
     editor->copy_screens(QStringList());
+    QVERIFY(written());
     QVERIFY(QFile::exists(bw_edit::paste_file_path()));
 
     QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
@@ -228,6 +239,7 @@ void test_bw_edit_copy::copy_file_is_private_and_copying_nothing_keeps_it()
           screen_with("screen-b", "Two", shape("bw_object-b1"))},
          content("c1", "screen-a,screen-b"));
     editor->copy_screens({"screen-b"});
+    QVERIFY(written());
     const QString path = bw_edit::paste_file_path();
     QCOMPARE(path, runtime->path() + "/bw_editor_paste_file");
     QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
@@ -246,6 +258,7 @@ void test_bw_edit_copy::copy_file_is_private_and_copying_nothing_keeps_it()
     QVERIFY(!ids_in(plain).contains("bw_object-b1"));
 
     editor->copy_screens({"screen-none"});
+    QVERIFY(written());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
 }
@@ -268,8 +281,9 @@ void test_bw_edit_copy::empty_and_idless_records_are_dropped()
     QCOMPARE(made.first().second.get_string("screen_id"), QStringLiteral("Zed"));
     made_by_the_station(editor, made);
     QCOMPARE(queued_lists(queued), QStringList({"screen-a," + made.first().first}));
-    QCOMPARE(progress.size(), 1);
-    QCOMPARE(progress.first().first().toInt(), 1);
+    // The file's reading shows its progress, then the copy counts its one screen.
+    QCOMPARE(progress.size(), 2);
+    QCOMPARE(progress.last().first().toInt(), 1);
 }
 
 void test_bw_edit_copy::an_id_inside_another_is_left_alone()
@@ -317,8 +331,10 @@ void test_bw_edit_copy::menu_entries()
     QFETCH(QStringList, entries);
     QFETCH(QStringList, disabled);
     show({screen_with("screen-a", "One", QString())}, content("c1", "screen-a"), type);
-    if (copied)
+    if (copied) {
         editor->copy_screens(QStringList());
+        QVERIFY(written());
+    }
     editor->resize(800, 600);
     editor->show();
     QTreeWidgetItem *item = editor->tree->topLevelItem(0);
@@ -343,6 +359,7 @@ void test_bw_edit_copy::export_then_import_renews_object_ids()
     bw_dialog_hooks::save_file = [&](QWidget *, const QString &, const QString &,
                                      const QString &) { return exported; };
     editor->export_screens();
+    QVERIFY(written());
     QFile file(exported);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(editor->cipher.decrypt_to_string(file.readAll()).contains("<bw_object-a1>"));
@@ -419,11 +436,15 @@ void test_bw_edit_copy::pasted_screens_keep_their_names_made_unique_data()
 {
     QTest::addColumn<QStringList>("pasted");
     QTest::addColumn<QStringList>("named");
-    QTest::newRow("a duplicate") << QStringList{"One"} << QStringList{"One copy"};
-    QTest::newRow("a free name") << QStringList{"Three"} << QStringList{"Three"};
-    QTest::newRow("the same name twice") << QStringList{"Two", "Two"} << QStringList{"Two copy", "Two copy copy"};
+    QTest::addColumn<QString>("renamed");  // the name "Two" is given as the copy starts
+    QTest::newRow("a duplicate") << QStringList{"One"} << QStringList{"One copy"} << QString();
+    QTest::newRow("a screen renamed to the copy's name as it starts")
+        << QStringList{"One"} << QStringList{"One copy 2"} << QStringLiteral("One copy");
+    QTest::newRow("a free name") << QStringList{"Three"} << QStringList{"Three"} << QString();
+    QTest::newRow("the same name twice") << QStringList{"Two", "Two"} << QStringList{"Two copy", "Two copy 2"}
+                                         << QString();
     QTest::newRow("no name") << QStringList{"", "One copy", ""}
-                             << QStringList{"import 001", "One copy", "import 003"};
+                             << QStringList{"import 001", "One copy", "import 003"} << QString();
 }
 
 // A pasted or duplicated screen keeps its name with the copy word added while
@@ -432,6 +453,7 @@ void test_bw_edit_copy::pasted_screens_keep_their_names_made_unique()
 {
     QFETCH(QStringList, pasted);
     QFETCH(QStringList, named);
+    QFETCH(QString, renamed);
     show({screen_with("screen-a", "One", QString()), screen_with("screen-b", "Two", QString())},
          content("c1", "screen-a,screen-b"));
     QStringList bundle;
@@ -440,7 +462,11 @@ void test_bw_edit_copy::pasted_screens_keep_their_names_made_unique()
     QVERIFY(bw_test::write_file(bw_edit::paste_file_path(), editor->cipher.encrypt_string(bundle.join(separator))));
     QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
     editor->paste_screens(false);
+    if (!renamed.isEmpty())
+        editor->tree->topLevelItem(0)->child(1)->setText(0, renamed);
     QVERIFY(copied());
+    if (!renamed.isEmpty())
+        QCOMPARE(editor->tree->topLevelItem(0)->child(1)->text(0), renamed);
     QStringList names;
     for (const auto &made : creates(sent))
         names << made.second.get_string("screen_id");
@@ -538,6 +564,7 @@ void test_bw_edit_copy::the_tree_menu_copies_the_selected_screens()
     QVERIFY(QMetaObject::invokeMethod(editor, "tree_content_menu",
                                       Q_ARG(QPoint, editor->tree->visualItemRect(top->child(2)).center())));
     bw_dialog_hooks::exec_menu = previous;
+    QVERIFY(written());
     QFile file(bw_edit::paste_file_path());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString plain = editor->cipher.decrypt_to_string(file.readAll());
@@ -567,6 +594,7 @@ void test_bw_edit_copy::duplicating_copies_the_chosen_screens_as_they_are_shown(
     QByteArray paste_file;
     if (copied_before) {
         editor->copy_screens({"screen-b"});
+        QVERIFY(written());
         QFile file(bw_edit::paste_file_path());
         QVERIFY(file.open(QIODevice::ReadOnly));
         paste_file = file.readAll();
@@ -726,6 +754,247 @@ void test_bw_edit_copy::a_copy_ends_with_the_exam_it_goes_into()
     made_by_the_station(editor, made);
     QCOMPARE(joined.size(), 1);
     QCOMPARE(joined.first(), QList<QVariant>({QStringLiteral("c1"), made.first().first}));
+}
+
+namespace {
+
+QString picture(const QString &id, int kb, quint32 seed)
+{
+    return QStringLiteral("<%1><otype>3</otype><style>0</style><position><left>5</left><top>5</top><width>60</width>"
+                          "<height>60</height></position><image>%2</image></%1>")
+        .arg(id, QString::fromLatin1(bw_test::noise_png(bw_test::noise_side(kb), seed).toBase64()));
+}
+
+// The roads of a copy of screens through a file.
+enum e_file_road { fr_export, fr_copy, fr_whole_export, fr_older };
+
+}  // namespace
+
+QStringList test_bw_edit_copy::show_pictures()
+{
+    const QStringList rows{screen_with("screen-a", "One", picture("bw_object-a1", 700, 1) + picture("bw_object-a2", 5, 2)),
+                           screen_with("screen-b", "Two", shape("bw_object-b1") + picture("bw_object-b2", 900, 3)),
+                           screen_with("screen-c", "Three", picture("bw_object-c1", 40, 4))};
+    show(rows, content("c1", "screen-a,screen-b,screen-c"));
+    return rows;
+}
+
+void test_bw_edit_copy::every_road_keeps_its_pictures_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::newRow("export, then import") << int(fr_export);
+    QTest::newRow("copy, then paste") << int(fr_copy);
+    QTest::newRow("an export made whole before, imported") << int(fr_whole_export);
+    QTest::newRow("a file of the older editor, imported") << int(fr_older);
+}
+
+// Screens of pictures larger than the pieces a file is written and read in
+// go through the file and come back, each picture byte for byte, in order;
+// the file written is what the screens enciphered whole have always made,
+// and the copies' pictures are those the exam holds, held once.
+void test_bw_edit_copy::every_road_keeps_its_pictures()
+{
+    QFETCH(int, road);
+    const QStringList rows = show_pictures();
+    const qsizetype held = editor->pictures.count();
+    const QString path = home->path() + "/screens.bwscreens";
+    bw_dialog_hooks::save_file = [&](QWidget *, const QString &, const QString &, const QString &) { return path; };
+    bw_dialog_hooks::open_files = [&](QWidget *, const QString &, const QString &, const QString &, bool) {
+        return QStringList{path};
+    };
+    QSignalSpy progress(editor, &bw_edit::show_progress);
+    QSignalSpy moved(editor, &bw_edit::move_progress);
+    if (road == fr_export || road == fr_copy) {
+        if (road == fr_export)
+            editor->export_screens();
+        else
+            editor->copy_screens(QStringList());
+        QVERIFY(written());
+        QCOMPARE(progress.size(), 1);
+        QCOMPARE(progress.first().first().toInt(), 3);
+        QList<int> steps;
+        for (const QList<QVariant> &step : std::as_const(moved))
+            steps << step.first().toInt();
+        QCOMPARE(steps, QList<int>({1, 2, -1}));
+    }
+    if (road == fr_export) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), editor->cipher.encrypt_array(rows.join(separator).toUtf8()));
+    }
+    if (road == fr_whole_export)
+        QVERIFY(bw_test::write_file(path, editor->cipher.encrypt_array(rows.join(separator).toUtf8())));
+    if (road == fr_older)
+        QVERIFY(bw_test::write_file(path, older_format(rows.join(separator))));
+
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    if (road == fr_copy)
+        editor->paste_screens(true);
+    else if (road == fr_older)
+        editor->import_v3_screens();
+    else
+        editor->import_screens();
+    QVERIFY(copied());
+    const auto made = creates(sent);
+    QCOMPARE(made.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        QCOMPARE(bw_test::images_in(made.at(i).second.text), bw_test::images_in(rows.at(i)));
+    QCOMPARE(editor->pictures.count(), held);
+}
+
+void test_bw_edit_copy::stopped_it_leaves_nothing_half_made_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::addColumn<bool>("there_before");  // a file at the name before
+    QTest::newRow("an export over a file") << int(fr_export) << true;
+    QTest::newRow("an export to a new name") << int(fr_export) << false;
+    QTest::newRow("a copy over the paste file") << int(fr_copy) << true;
+    QTest::newRow("a paste while its file is read") << int(fr_whole_export) << true;
+}
+
+// The author stops a file of screens on its way: an export or a copy leaves
+// the file that was at its name as it was, and nothing else in the folder;
+// a paste stopped while its file is read makes no screen, and the pictures
+// it read go. The progress window closes; the author, who stopped it, is
+// told nothing more.
+void test_bw_edit_copy::stopped_it_leaves_nothing_half_made()
+{
+    QFETCH(int, road);
+    QFETCH(bool, there_before);
+    const QStringList rows = show_pictures();
+    const QString path = road == fr_export ? home->path() + "/out/screens.bwscreens" : bw_edit::paste_file_path();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    // A paste reads screens of pictures the exam does not hold.
+    const QByteArray before = road == fr_whole_export
+                                  ? editor->cipher.encrypt_array(
+                                        (screen_with("old-1", "Old", picture("bw_object-o1", 900, 11)) + separator
+                                         + screen_with("old-2", "Older", picture("bw_object-o2", 900, 12)))
+                                            .toUtf8())
+                                  : QByteArray("before");
+    if (there_before)
+        QVERIFY(bw_test::write_file(path, before));
+    bw_dialog_hooks::save_file = [&](QWidget *, const QString &, const QString &, const QString &) { return path; };
+    const qsizetype held = editor->pictures.count();
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QSignalSpy progress(editor, &bw_edit::show_progress);
+    QSignalSpy moved(editor, &bw_edit::move_progress);
+    QSignalSpy told(editor, &bw_edit::msg_display);
+    if (road == fr_export)
+        editor->export_screens();
+    else if (road == fr_copy)
+        editor->copy_screens(QStringList());
+    else
+        editor->paste_screens(true);
+    QCOMPARE(progress.size(), 1);
+    // One screen's turn, then the author stops it.
+    if (road == fr_whole_export) {
+        QVERIFY(editor->screen_copy.running);
+        editor->screen_copy.step.stop();
+        editor->copy_next_screen();
+        QCOMPARE(editor->pictures.count(), held + 1);
+    } else {
+        QVERIFY(editor->screen_write.writer);
+        editor->screen_write.step.stop();
+        editor->write_next_screen();
+    }
+    editor->stop_screen_copy();
+    QVERIFY(!editor->screen_write.writer && !editor->screen_copy.running);
+    QCoreApplication::processEvents();
+    QCOMPARE(creates(sent).size(), 0);
+    QCOMPARE(editor->pictures.count(), held);
+    QVERIFY(!moved.isEmpty());
+    QCOMPARE(moved.last().first().toInt(), -1);
+    QCOMPARE(told.size(), 0);
+    QCOMPARE(QFile::exists(path), there_before);
+    if (there_before) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden),
+             there_before ? QStringList{QFileInfo(path).fileName()} : QStringList());
+    Q_UNUSED(rows);
+}
+
+void test_bw_edit_copy::a_file_not_written_is_told_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::addColumn<bool>("link");  // a link at the name, else no folder for it
+    QTest::newRow("an export into no folder") << int(fr_export) << false;
+    QTest::newRow("an export over a link") << int(fr_export) << true;
+    QTest::newRow("a copy over a link") << int(fr_copy) << true;
+}
+
+// An export or a copy that cannot be written is told, with why; a link at
+// the name is neither written through nor replaced.
+void test_bw_edit_copy::a_file_not_written_is_told()
+{
+    QFETCH(int, road);
+    QFETCH(bool, link);
+    show_three_chosen();
+    editor->settings.text += QStringLiteral("<export_screens><not_written>Not exported: __reason__</not_written></export_screens>"
+                                            "<copy_screens><not_written>Not copied: __reason__</not_written></copy_screens>");
+    const QString path = road == fr_copy ? bw_edit::paste_file_path() : home->path() + (link ? "/screens.bwscreens" : "/none/screens.bwscreens");
+    const QString target = home->path() + "/target";
+    QVERIFY(bw_test::write_file(target, "kept"));
+    if (link)
+        QVERIFY(QFile::link(target, path));
+    bw_dialog_hooks::save_file = [&](QWidget *, const QString &, const QString &, const QString &) { return path; };
+    QSignalSpy told(editor, &bw_edit::msg_display);
+    if (road == fr_export)
+        editor->export_screens();
+    else
+        editor->copy_screens(QStringList());
+    QVERIFY(written());
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().first().toString().startsWith(road == fr_export ? "Not exported: " : "Not copied: "),
+             qPrintable(told.first().first().toString()));
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("kept"));
+    QCOMPARE(QFileInfo(path).isSymLink(), link);
+}
+
+void test_bw_edit_copy::a_copy_while_another_runs_is_told_data()
+{
+    QTest::addColumn<int>("first");   // 0 a duplicate, 1 an export
+    QTest::addColumn<int>("second");  // 0 a duplicate, 1 an export, 2 a paste
+    QTest::newRow("a duplicate during a duplicate") << 0 << 0;
+    QTest::newRow("an export during a duplicate") << 0 << 1;
+    QTest::newRow("a paste during an export") << 1 << 2;
+}
+
+// One copy of screens at a time: another asked for while one runs is not
+// started, and the author reads why, where nothing was said before.
+void test_bw_edit_copy::a_copy_while_another_runs_is_told()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    show_three_chosen();
+    editor->settings.text += QStringLiteral("<screens_busy_warning>Busy</screens_busy_warning>");
+    const QString path = home->path() + "/screens.bwscreens";
+    bw_dialog_hooks::save_file = [&](QWidget *, const QString &, const QString &, const QString &) { return path; };
+    QVERIFY(bw_test::write_file(bw_edit::paste_file_path(),
+                                editor->cipher.encrypt_string(screen_with("old-1", "Old", shape("bw_object-o1")))));
+    const auto start = [&](int which) {
+        if (which == 0)
+            QMetaObject::invokeMethod(editor, "duplicate_screen", Q_ARG(QString, QString()), Q_ARG(int, 0));
+        else if (which == 1)
+            editor->export_screens();
+        else
+            editor->paste_screens(true);
+    };
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    start(first);
+    QVERIFY(editor->screen_copy.running || editor->screen_write.writer);
+    QSignalSpy told(editor, &bw_edit::msg_display);
+    start(second);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().first().toString(), QStringLiteral("Busy"));
+    QVERIFY(copied() && written());
+    // Only the first went: three screens made, or the file written.
+    QCOMPARE(creates(sent).size(), first == 0 ? 3 : 0);
+    QCOMPARE(QFile::exists(path), first == 1);
 }
 
 BW_TEST_MAIN(test_bw_edit_copy)

@@ -451,9 +451,16 @@ void test_bw_edit_layout::save_message_and_flag_stamp()
                  + year + "</flagged_by>\n</change_data></c_edit1>");
     QCOMPARE(sent[0][1].toInt(), 20000);
     QVERIFY(editor->change_queue.isEmpty());
-    // An undo entry for the first edit, the flag and its stamp.
-    QCOMPARE(first()->undo_list.size(), 3);
-    QCOMPARE(first()->undo_list[2].tag, QStringLiteral("flagged_by"));
+    // Each step is the undo of the screen whose record it changed: the
+    // first edit's of s1, the flag and its stamp of s2.
+    QCOMPARE(first()->undo_list.size(), 1);
+    bw_screen *second = nullptr;
+    for (const QPointer<bw_screen> &s : editor->versions[0].screens)
+        if (s && s->screen_bwid == QLatin1String("s2"))
+            second = s;
+    QVERIFY(second);
+    QCOMPARE(second->undo_list.size(), 2);
+    QCOMPARE(second->undo_list[1].tag, QStringLiteral("flagged_by"));
 }
 
 void test_bw_edit_layout::save_drops_restored_values()

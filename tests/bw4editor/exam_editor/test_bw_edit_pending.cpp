@@ -76,15 +76,7 @@ QString built_specification()
     return bw_test::decipher(file.readAll());
 }
 
-QString object_element(const QString &id, int kind, int left, const QString &fields)
-{
-    return QStringLiteral("\n<%1><otype>%2</otype><position><left>%3</left><top>40</top><width>160</width>"
-                          "<height>30</height></position>%4</%1>\n")
-        .arg(id)
-        .arg(kind)
-        .arg(left)
-        .arg(fields);
-}
+using edit_fixture::object_element;
 
 const QString first_screen =
     edit_fixture::screen(QStringLiteral("s1"), QStringLiteral("c1"), QStringLiteral("One"),

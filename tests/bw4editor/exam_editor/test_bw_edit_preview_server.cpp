@@ -58,13 +58,23 @@ class test_bw_edit_preview_server : public QObject
         return keyed("GET " + path + " HTTP/1.1\r\nHost: " + h + "\r\nAccept: */*\r\n\r\n");
     }
 
-    // One whole answer to a request on a connection of its own.
+    // A form posted as a browser posts it: with the length of its body.
+    static QByteArray with_length(QByteArray request)
+    {
+        const qsizetype end = request.indexOf("\r\n\r\n");
+        if (!request.startsWith("POST ") || end < 0 || request.left(end).toLower().contains("\r\ncontent-length:"))
+            return request;
+        return request.insert(end, "\r\nContent-Length: " + QByteArray::number(request.size() - end - 4));
+    }
+
+    // One whole answer to a request on a connection of its own; a form
+    // goes as a browser sends one.
     QByteArray exchange(const QByteArray &request, bool with_key = true)
     {
         QTcpSocket *client = connect_client();
         if (!client)
             return QByteArray();
-        client->write(with_key ? keyed(request) : request);
+        client->write(with_length(with_key ? keyed(request) : request));
         QByteArray answer;
         [&] { QTRY_VERIFY((answer += client->readAll(), whole(answer))); }();
         return answer;
@@ -602,7 +612,6 @@ private slots:
         QTest::newRow("a post of its length")
             << "POST / HTTP/1.1\r\n" + own + "Content-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form
             << QByteArray("413");
-        QTest::newRow("a post of no length") << "POST / HTTP/1.1\r\n" + own + "\r\n" + form << QByteArray("413");
     }
     void oversized_request_refused()
     {
@@ -638,9 +647,31 @@ private slots:
         QTest::newRow("two pages in one write") << get_page + get_index << QList<QByteArray>{page, index};
         QTest::newRow("three, the same page twice") << get_index + get_page + get_index << QList<QByteArray>{index, page, index};
         QTest::newRow("a post, then a page") << posted + get_index << QList<QByteArray>{page, index};
+        // A post that names no length has no body: what follows its head is the next request.
         QTest::newRow("a post of no length, then a page")
+            << "POST / HTTP/1.1\r\nHost: 127.0.0.1:%1\r\nOrigin: http://127.0.0.1:%1\r\n\r\n" + get_index
+            << QList<QByteArray>{"411 ", index};
+        // However long its form: it is read as the next request, and refused.
+        QTest::newRow("a post of no length, its form, then a page")
             << "POST / HTTP/1.1\r\nHost: 127.0.0.1:%1\r\nOrigin: http://127.0.0.1:%1\r\n\r\n" + form + get_index
-            << QList<QByteArray>{page, index};
+            << QList<QByteArray>{"411 ", "400 "};
+        // A field line is one by the grammar, or the request is refused.
+        QTest::newRow("a space before a colon") << "GET /page.html HTTP/1.1\r\nHost : localhost:%1\r\n\r\n" + get_index
+                                                << QList<QByteArray>{"400 "};
+        QTest::newRow("a tab before a colon") << "GET /page.html HTTP/1.1\r\n" + own + "Accept\t: */*\r\n\r\n" + get_index
+                                              << QList<QByteArray>{"400 "};
+        QTest::newRow("a folded line") << "GET /page.html HTTP/1.1\r\n" + own + "Accept: text/html,\r\n */*\r\n\r\n" + get_index
+                                       << QList<QByteArray>{"400 "};
+        QTest::newRow("a line of no colon") << "GET /page.html HTTP/1.1\r\n" + own + "Accept\r\n\r\n" + get_index
+                                            << QList<QByteArray>{"400 "};
+        QTest::newRow("a lone carriage return") << "GET /page.html HTTP/1.1\r\n" + own + "Accept: a\rb\r\n\r\n" + get_index
+                                                << QList<QByteArray>{"400 "};
+        QTest::newRow("a head of line feeds alone") << QByteArray("GET /page.html HTTP/1.1\nHost: localhost:%1\n\n")
+                                                    << QList<QByteArray>{"400 "};
+        QTest::newRow("a page, then a head of line feeds alone")
+            << get_page + "GET /index.html HTTP/1.1\nHost: localhost:%1\n" << QList<QByteArray>{page, "400 "};
+        QTest::newRow("a field with a tab in its value") << "GET /page.html HTTP/1.1\r\n" + own + "Accept: a\tb\r\n\r\n" + get_index
+                                                         << QList<QByteArray>{page, index};
         QTest::newRow("a refused request, then a page")
             << "GET / HTTP/1.1\r\nHost: evil.example:%1\r\n\r\n" + get_page << QList<QByteArray>{"403 ", page};
         QTest::newRow("a name holding HTTP") << "GET /HTTP.html HTTP/1.1\r\n" + own + "\r\n" << QList<QByteArray>{"200 named"};

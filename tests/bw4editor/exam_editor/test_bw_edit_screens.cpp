@@ -106,7 +106,13 @@ void test_bw_edit_screens::unique_screen_ids_data()
     QTest::newRow("a gap") << QStringList{"001", "002", "004"} << "" << false << "003";
     QTest::newRow("leading zeros") << QStringList{"a", "b"} << "" << false << "002";
     QTest::newRow("wanted and free") << QStringList{"001", "002"} << "Intro" << false << "Intro";
-    QTest::newRow("wanted and taken") << QStringList{"Intro", "Intro copy"} << "Intro" << false << "Intro copy copy";
+    QTest::newRow("wanted and taken") << QStringList{"Intro", "002"} << "Intro" << false << "Intro copy";
+    // A copy of a copy is numbered, never "Intro copy copy".
+    QTest::newRow("its copy taken too") << QStringList{"Intro", "Intro copy"} << "Intro" << false << "Intro copy 2";
+    QTest::newRow("a copy copied") << QStringList{"Intro", "Intro copy"} << "Intro copy" << false << "Intro copy 2";
+    QTest::newRow("a numbered copy copied") << QStringList{"Intro", "Intro copy", "Intro copy 2"} << "Intro copy 2" << false
+                                            << "Intro copy 3";
+    QTest::newRow("a number of the name's own") << QStringList{"Part 2", "003"} << "Part 2" << false << "Part 2 copy";
     QTest::newRow("its own id is skipped") << QStringList{"Intro", "002"} << "Intro" << true << "Intro";
 }
 

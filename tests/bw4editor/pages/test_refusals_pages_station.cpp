@@ -344,11 +344,14 @@ void test_refusals_pages_station::typed_angle_brackets_are_refused_without_losin
 }
 
 namespace {
-// A road the user may take away from a field that holds a refused text.
+// A road the user may take away from a field that holds a refused text;
+// one asked for far from the field (a quit, a log-off) says why it stopped,
+// in its own words.
 struct s_road
 {
     const char *name;
     std::function<void(bw4editor *, bw_dock *)> take;
+    const char *told = nullptr;
 };
 
 const QList<s_road> &roads()
@@ -361,8 +364,19 @@ const QList<s_road> &roads()
              QMetaObject::invokeMethod(d->content_page, "view_button_slot", Q_ARG(QString, QStringLiteral("c-2")));
          }},
         {"find", [](bw4editor *, bw_dock *d) { QMetaObject::invokeMethod(d->content_page, "find_button_slot", Q_ARG(bool, false)); }},
-        {"log off", [](bw4editor *, bw_dock *d) { d->connection_button_press(false); }},
-        {"quit", [](bw4editor *w, bw_dock *) { w->close(); }},
+        {"log off", [](bw4editor *, bw_dock *d) { d->connection_button_press(false); }, "refused_text_stops_log_off"},
+        {"quit", [](bw4editor *w, bw_dock *) { w->close(); }, "refused_text_stops_quit"},
+        {"quit from the menu",
+         [](bw4editor *w, bw_dock *) { QMetaObject::invokeMethod(w, "quit_action"); }, "refused_text_stops_quit"},
+        {"the view closed", [](bw4editor *, bw_dock *d) { d->close(); }, "refused_text_stops_close"},
+        {"disconnect in the connections window",
+         [](bw4editor *w, bw_dock *d) {
+             QMetaObject::invokeMethod(w, "log_off_from_dialog_slot", Q_ARG(QString, d->current_connection_id));
+         },
+         "refused_text_stops_log_off"},
+        {"another connection",
+         [](bw4editor *, bw_dock *d) { d->connection_menu_change(QLatin1String(bw_connect::personal_database_id)); },
+         "refused_text_stops_switch"},
         {"file save", [](bw4editor *w, bw_dock *) { QMetaObject::invokeMethod(w, "save_slot"); }},
         {"save button", [](bw4editor *, bw_dock *d) { d->content_page->individual_save_button->click(); }},
     };
@@ -380,6 +394,8 @@ void test_refusals_pages_station::every_road_into_a_save_refuses_alike_data()
 // Whichever way the user goes with a refused name and another edit waiting,
 // nothing is asked and nothing is sent: the page, the record and the tab stay,
 // the name keeps what was typed, its note stands and the focus is back in it.
+// A road that would end the session or the program says, where it was taken,
+// what text stopped it, where that stands and how to mend or drop it.
 void test_refusals_pages_station::every_road_into_a_save_refuses_alike()
 {
     QFETCH(int, index);
@@ -405,9 +421,24 @@ void test_refusals_pages_station::every_road_into_a_save_refuses_alike()
     const qsizetype questions = answers->asked.size();
     const qsizetype received = station->received().size();
 
-    roads().at(index).take(window.get(), dock);
+    const s_road &road = roads().at(index);
+    road.take(window.get(), dock);
 
-    QCOMPARE(answers->asked.size(), questions);
+    if (road.told) {
+        QCOMPARE(answers->asked.size(), questions + 1);
+        const bw_question::s_question &told = answers->asked.last();
+        QCOMPARE(told.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        const QString words = dock->specification.get_string(QLatin1String(road.told));
+        QVERIFY(!words.isEmpty());
+        QVERIFY2(told.text.startsWith(words.section(QLatin1Char(':'), 0, 0)), qPrintable(told.text));
+        // The text, the page and its tab, and the note's own words.
+        for (const QString &said : {QStringLiteral("\"") + refused_typing + QLatin1Char('"'), dock->view_list->currentText(),
+                                    page->content_tabs->tabText(page->content_tabs->currentIndex()).remove(QLatin1Char('&')),
+                                    content_refusal(dock, "individual_name.label")})
+            QVERIFY2(told.text.contains(said), qPrintable(said + QStringLiteral(" in ") + told.text));
+    } else {
+        QCOMPARE(answers->asked.size(), questions);
+    }
     QCOMPARE(dock->page_stack->currentWidget(), page);
     QCOMPARE(dock->view_list->currentData().toString(), QStringLiteral("page_content"));
     QCOMPARE(page->content_tabs->currentWidget(), tab);

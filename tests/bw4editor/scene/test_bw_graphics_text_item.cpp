@@ -295,6 +295,9 @@ void test_bw_graphics_text_item::hidden_text_shows_at_once()
     QCOMPARE(f.layout.items().contains(f.object.edit_text_item), true);
 }
 
+// A deleted object fades where it stood, then goes with its items: all
+// through its going it stays inside its own box, unturned, over none of the
+// objects and panels beside it.
 void test_bw_graphics_text_item::animated_cleanup_destroys_the_object()
 {
     QGraphicsScene layout;
@@ -304,8 +307,23 @@ void test_bw_graphics_text_item::animated_cleanup_destroys_the_object()
     object->style = style_set();
     object->display(ea_none, st_normal);
     QCOMPARE(layout.items().isEmpty(), false);
+    QVERIFY(object->edit_text_item && object->preview_text_item);
+    const QList<QGraphicsItem *> items{object->edit_text_item.data(), object->preview_text_item.data()};
+    QList<QRectF> boxes;
+    for (QGraphicsItem *item : items)
+        boxes << item->sceneBoundingRect().adjusted(-0.5, -0.5, 0.5, 0.5);
     object->cleanup(true);
-    QCOMPARE(object->animation_group->state(), QAbstractAnimation::Running);
+    QParallelAnimationGroup *group = object->animation_group;
+    QCOMPARE(group->state(), QAbstractAnimation::Running);
+    for (int step = 1; step <= 4; ++step) {
+        group->setCurrentTime(group->duration() * step / 4);
+        for (int k = 0; k < items.size(); ++k) {
+            QCOMPARE(items.at(k)->rotation(), 0.0);
+            const QRectF now = items.at(k)->sceneBoundingRect();
+            QVERIFY2(boxes.at(k).contains(now),
+                     qPrintable(QStringLiteral("%1 %2 %3 %4").arg(now.x()).arg(now.y()).arg(now.width()).arg(now.height())));
+        }
+    }
     QTRY_VERIFY(object.isNull());
     QVERIFY(layout.items().isEmpty());
     QVERIFY(preview.items().isEmpty());

@@ -64,9 +64,23 @@ void test_bw_picture_store::a_record_comes_back_as_it_was_taken_in_data()
     QTest::newRow("two pictures alike but for their last byte")
         << "<a>" + picture_record(one) + "</a><b>" + picture_record(b64(near)) + "</b>" << 2;
     QTest::newRow("a button's faces") << "<image><cf1>" + one + "</cf1><cf2>" + two + "</cf2><cf3>0</cf3></image>" << 2;
+    // The last group of the Base64 holds one byte, or two.
+    QTest::newRow("a picture of one byte more than whole groups")
+        << "<image>" + b64(QByteArray(301, 'x')) + "</image>" << 1;
+    QTest::newRow("a picture of two bytes more than whole groups")
+        << "<image>" + b64(QByteArray(302, 'y')) + "</image>" << 1;
+    QTest::newRow("words of more than one byte about a picture")
+        << QStringLiteral("<bwml>Größe ✓</bwml>") + picture_record(one) + QStringLiteral("<name>Ünïcode</name>") << 1;
     // Base64 that would not come back the same as its bytes' is left as it is.
     QTest::newRow("lines in the Base64") << "<image>" + one.left(300) + "\n" + one.mid(300) + "</image>" << 0;
     QTest::newRow("no padding") << "<image>" + one.chopped(one.endsWith("==") ? 2 : 0) + "A</image>" << 0;
+    QString padded_inside = b64(QByteArray(300, 'z'));
+    padded_inside[100] = QLatin1Char('=');
+    QTest::newRow("padding inside") << "<image>" + padded_inside + "</image>" << 0;
+    QString dropped_bit = b64(QByteArray(302, 'x'));
+    // "eHg=" decodes as "eHh=" does: the last bits, which the padding drops, are not zero.
+    dropped_bit[dropped_bit.size() - 2] = QLatin1Char('h');
+    QTest::newRow("a single padding over a bit that is not zero") << "<image>" + dropped_bit + "</image>" << 0;
     // "eB==" decodes as "eA==" does: its last bits, which the padding drops, are not zero.
     QString dropped_bits = b64(QByteArray(301, 'x'));
     dropped_bits[dropped_bits.size() - 3] = QLatin1Char('B');
@@ -87,9 +101,16 @@ void test_bw_picture_store::a_record_comes_back_as_it_was_taken_in()
     QCOMPARE(taken.size() < text.size(), held > 0);
     QCOMPARE(store.put_back(taken), text);
     QCOMPARE(store.put_back_utf8(taken), text.toUtf8());
-    // Taken in again, a picture has the key it had.
+    // Taken in again, a picture has the key it had, from the text or from
+    // its UTF-8 bytes, as a table or a file holds it.
     QCOMPARE(store.take_in(text), taken);
+    QCOMPARE(store.take_in_utf8(text.toUtf8()), taken);
     QCOMPARE(store.count(), held);
+    bw_picture_store from_bytes;
+    const QString taken_from_bytes = from_bytes.take_in_utf8(text.toUtf8());
+    QCOMPARE(from_bytes.count(), held);
+    QCOMPARE(taken_from_bytes.size(), taken.size());
+    QCOMPARE(from_bytes.put_back(taken_from_bytes), text);
     if (held == 0)
         return;
     // A key stands for the picture's bytes, held once whatever names it.

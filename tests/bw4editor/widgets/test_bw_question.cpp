@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTimer>
 #include "bw_test_main.h"
@@ -33,6 +35,39 @@ private slots:
         QCOMPARE(answer, int(QMessageBox::No));
         QCOMPARE(shown, Qt::PlainText);
         QCOMPARE(text, QStringLiteral("<b>Publish</b> <a href=x>here</a>"));
+    }
+
+    void the_standard_box_leaves_its_title_whole_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("long title, short text") << "Brenwick Editor: Main station, log off now?" << "Log off?";
+        QTest::newRow("short title, short text") << "Brenwick Editor" << "Yes?";
+        QTest::newRow("long title, long text")
+            << "Brenwick Editor: Main station, log off now?"
+            << "The changes of three records have not been saved yet, and they would be lost with the log-off.";
+    }
+
+    // The window manager draws the title bold beside the bar's buttons and
+    // cuts what does not fit: the box is wide enough for it, whatever its text.
+    void the_standard_box_leaves_its_title_whole()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        int width = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            width = box->width();
+            box->done(QMessageBox::Ok);
+        });
+        bw_question::standard({nullptr, QMessageBox::Question, title, text, QMessageBox::Ok, QMessageBox::Ok});
+        QFont title_font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        title_font.setBold(true);
+        const QFontMetrics title_metrics(title_font);
+        // The title, with the icon and three buttons of the bar beside it.
+        QVERIFY2(width >= title_metrics.horizontalAdvance(title) + 3 * 2 * title_metrics.height(),
+                 qPrintable(QString::number(width)));
     }
 
     // What arrives under an open question waits for it, in order; a message

@@ -1,7 +1,9 @@
 // Tool tips of many words wrap at a width a person reads, whichever widget
 // shows them; a short tip keeps its one line.
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QToolTip>
 #include "bw_test_main.h"
 
@@ -26,6 +28,7 @@ class test_bw_tip_width : public QObject
 
 private slots:
     void long_tips_wrap_short_ones_do_not();
+    void a_wrapped_tip_stands_beside_the_pointer();
 };
 
 void test_bw_tip_width::long_tips_wrap_short_ones_do_not()
@@ -52,6 +55,36 @@ void test_bw_tip_width::long_tips_wrap_short_ones_do_not()
         QToolTip::hideText();
         QTRY_VERIFY(!shown_tip(text));
     }
+}
+
+// A tip asked for near the screen's right edge, of a sentence Qt would show
+// on one wide line: wrapped, it stands beside the pointer, not where Qt had
+// pushed the wide line, at the screen's left edge.
+void test_bw_tip_width::a_wrapped_tip_stands_beside_the_pointer()
+{
+    QWidget window;
+    bw_tip_width widths(&window);
+    const QRect screen = window.screen()->geometry();
+    window.setGeometry(screen.x() + screen.width() - 200, screen.y() + 100, 180, 100);
+    const QString sentence = QStringLiteral("Room kept for this answer's score panel, which the candidate sees once the "
+                                            "screen is marked: keep other objects out of it.");
+    window.setToolTip(sentence);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint inside(150, 50);
+    const QPoint pointer = window.mapToGlobal(inside);
+    QHelpEvent asked(QEvent::ToolTip, inside, pointer);
+    QApplication::sendEvent(&window, &asked);
+    QLabel *tip = nullptr;
+    QTRY_VERIFY((tip = shown_tip(sentence)) != nullptr);
+    QVERIFY(tip->wordWrap());
+    const QRect shown = tip->geometry();
+    QVERIFY2(shown.left() <= pointer.x() + 10 && shown.right() >= pointer.x() - 10 && qAbs(shown.top() - pointer.y()) < 200,
+             qPrintable(QStringLiteral("tip at %1,%2 %3x%4, pointer at %5,%6")
+                            .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height()).arg(pointer.x()).arg(pointer.y())));
+    QVERIFY(screen.contains(shown));
+    QToolTip::hideText();
+    QTRY_VERIFY(!shown_tip(sentence));
 }
 
 BW_TEST_MAIN(test_bw_tip_width)

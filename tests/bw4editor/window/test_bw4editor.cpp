@@ -736,10 +736,11 @@ void test_bw4editor::a_password_without_a_keyring_is_said_not_kept()
 
 // A keyring that never answers holds neither the window nor its views: the
 // window is built and shown before the keyring has said anything. The log-on
-// at start waits for the keyring's time-out, once, then asks for the
-// password; the keyring is given up and said to be, and is not asked again
-// in this run, so a password typed is kept until the close, which says at
-// once that it could not be kept.
+// at start waits for the keyring's time-out, once; with no password it opens
+// nothing over the author's work, its view's status line saying so, and
+// Connect asks for the password. The keyring is given up and said to be, and
+// is not asked again in this run, so a password typed is kept until the
+// close, which says at once that it could not be kept.
 void test_bw4editor::a_keyring_that_does_not_answer()
 {
     if (qEnvironmentVariableIsEmpty("BW_TEST_SILENT_KEYRING"))
@@ -769,7 +770,20 @@ void test_bw4editor::a_keyring_that_does_not_answer()
     QTRY_VERIFY_WITH_TIMEOUT(window->message_window->isVisible(), bw_test::wait_ms);
     QVERIFY(window->message_window->label->text().contains(
         window->specification.get_string(QStringLiteral("keyring_given_up"))));
-    // Then the log-on at start asks for the password it did not get.
+    // Then the log-on at start finds no password: its view says so in its
+    // status line, and nothing opens where the author may be typing.
+    bw_connect *wanting = window->connections.at(1);
+    const QString wanted = wanting->label(QStringLiteral("password_wanted_label"));
+    QVERIFY(!wanted.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(wanting->display.status_text, wanted, bw_test::wait_ms);
+    bw_dock *view = window->docks.value(0);
+    QVERIFY(view);
+    QTRY_VERIFY(view->status_label->text().contains(wanted));
+    QCOMPARE(view->current_connection_id, QStringLiteral("id-a"));
+    QCOMPARE(wanting->state, cs_disconnected);
+    QVERIFY(!window->connections_dialog || !window->connections_dialog->isVisible());
+    // Connect, chosen by the author, asks for it.
+    view->connection_button->click();
     QTRY_VERIFY_WITH_TIMEOUT(window->connections_dialog && window->connections_dialog->isVisible(), bw_test::wait_ms);
     auto *password = window->connections_dialog->findChild<QLineEdit *>(QStringLiteral("password"));
     QVERIFY(password);

@@ -39,6 +39,7 @@
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
 #include "bw_test_x.h"
+#include "../exam_editor/edit_fixture.h"
 
 // The exam editor of the real main window against the stand-in station: an
 // edit of each kind of field, with a notice, a change of rights, an undo or
@@ -130,15 +131,7 @@ const QString percent_field = QStringLiteral("exam.options_and_buttons.show_perc
 const QStringList every_field{answers_field,  name_field,   lowest_field, selections_field,
                                minutes_field, warning_field, rename_field, type_field};
 
-QString object_element(const QString &id, int kind, int left, const QString &fields)
-{
-    return QStringLiteral("\n<%1><otype>%2</otype><position><left>%3</left><top>40</top><width>160</width>"
-                          "<height>30</height></position>%4</%1>\n")
-        .arg(id)
-        .arg(kind)
-        .arg(left)
-        .arg(fields);
-}
+using edit_fixture::object_element;
 
 // The stored value of each field, as every case starts.
 const QHash<QString, QString> stored{{answers_field, stored_answers},

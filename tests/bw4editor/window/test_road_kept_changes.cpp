@@ -3,7 +3,11 @@
 // - a kept change, and a kept new record, sent after the next log-on: the
 //   editor killed a few milliseconds after the station applied it, started
 //   again and logged on: the station has it once, and the user reads of the
-//   one it may hold;
+//   one it may hold, by its field and value; so too behind a first kept
+//   change whose data the station notifies a moment after its answer;
+// - two kept changes, the station notifying the first a moment after its
+//   answer and stopped right after that notice: the second is sent at the
+//   log-on after, or told, never lost;
 // - a connection made, or edited, and the editor killed: it is there at the
 //   next start, and a change kept on it goes at the next log-on;
 // - deleting a connection with kept changes asks about them by name;
@@ -12,7 +16,8 @@
 // - a save on its way to a frozen station when the editor is closed and
 //   ends unanswered is told at the next log-on, and not sent again;
 // - a save the station applied and had not answered when the editor was
-//   killed is told at the next log-on, and not sent again;
+//   killed, and one saved behind it, are told at the next log-on, and not
+//   sent again;
 // - a save whose page gave up waiting for its answer, pending again on its
 //   page, is not handed on to be kept when contact is lost, nor sent at the
 //   next log-on: only the user's own save sends it again;
@@ -157,16 +162,14 @@ public:
     }
 
     // Whether the connections told a text holding every part.
-    bool was_told(const QStringList &parts) const
+    bool was_told(const QStringList &parts) const { return times_told(parts) > 0; }
+
+    // How many texts the connections told that hold every part.
+    qsizetype times_told(const QStringList &parts) const
     {
-        for (const QString &text : told) {
-            bool all = true;
-            for (const QString &part : parts)
-                all = all && text.contains(part);
-            if (all)
-                return true;
-        }
-        return false;
+        return std::count_if(told.cbegin(), told.cend(), [&](const QString &text) {
+            return std::all_of(parts.cbegin(), parts.cend(), [&](const QString &part) { return text.contains(part); });
+        });
     }
 
 private:
@@ -266,6 +269,19 @@ QString change_words(window_road &road, e_kind kind)
 {
     return road.connection()->label(kind == kk_user_change ? QStringLiteral("sent_editor_users_change")
                                                            : QStringLiteral("sent_editor_new_users"));
+}
+
+// What names the change of the kind among the changes told: the field
+// changed with the value sent, or the new record's name.
+QString change_detail(e_kind kind)
+{
+    return kind == kk_user_change ? QStringLiteral("(last name \"Once\")") : QStringLiteral("Ada Once");
+}
+
+// The command that carries the change of the kind.
+QString save_command(e_kind kind)
+{
+    return kind == kk_user_change ? QStringLiteral("editor_users_change") : QStringLiteral("editor_new_users");
 }
 
 // Every answer on its way has come: a stay-alive sent now is answered last.
@@ -393,6 +409,22 @@ bool open_on_page(bw_test::station &station, const bw_test::fresh_home &home, wi
            && road.choose(QLatin1String(save_pages[kind].name));
 }
 
+// Logged on to the station, which then goes away: the changes of the kinds,
+// made on the users page, are kept, in the order made.
+bool changes_kept_while_away(bw_test::station &station, const bw_test::fresh_home &home, window_road &road,
+                             const QList<e_kind> &kinds)
+{
+    if (!station.started() || !road.open_logged_on(station, home.data_folder())
+        || !station.command(QStringLiteral("<cmd>stop</cmd>"))
+        || !bw_test::wait_until([&] { return road.connection()->state == cs_disconnected; }))
+        return false;
+    for (const e_kind kind : kinds)
+        if (!make_kept_change(road, kind))
+            return false;
+    const QString folder = road.connection()->database_cache.database_folder;
+    return bw_test::wait_until([&] { return kept_text(folder).count(QStringLiteral("<kept_change>")) == kinds.size(); });
+}
+
 // A save of the command has left for the station: its bytes are gone (a
 // sync may follow them), and no answer has come.
 bool save_has_left(window_road &road, const QString &command)
@@ -424,6 +456,8 @@ class test_road_kept_changes : public QObject
 private slots:
     void a_kept_change_reaches_the_station_once_however_the_editor_ends_data();
     void a_kept_change_reaches_the_station_once_however_the_editor_ends();
+    void a_notice_between_two_kept_changes_loses_neither_data();
+    void a_notice_between_two_kept_changes_loses_neither();
     void a_connection_outlives_a_killed_editor_data();
     void a_connection_outlives_a_killed_editor();
     void deleting_a_connection_asks_about_its_kept_changes_data();
@@ -445,16 +479,25 @@ void test_road_kept_changes::a_kept_change_reaches_the_station_once_however_the_
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("delay");
+    QTest::addColumn<bool>("two");
     for (const auto &[kind, name] : {std::pair{kk_user_change, "a user's change"}, std::pair{kk_new_user, "a new user"}})
         for (const int delay : {0, 1, 2, 5, 50})
-            QTest::addRow("%s, killed %d ms after the station applied it", name, delay) << int(kind) << delay;
+            QTest::addRow("%s, killed %d ms after the station applied it", name, delay) << int(kind) << delay << false;
+    // A new user, then a user's change whose answer the station holds: the
+    // station's notice of the first comes while the second is on its way.
+    for (const int delay : {0, 1, 2, 5, 50})
+        QTest::addRow("a user's change behind a new user notified late, killed %d ms after the station applied it", delay)
+            << int(kk_user_change) << delay << true;
 }
 
 // A change kept while the station was away goes after the next log-on; the
 // editor is killed a moment after the station applied it, before or after
 // it read the answer. Started again and logged on, the station has it once:
 // a change answered left the store; one on its way unanswered is told as one
-// the station may hold, and not sent again.
+// the station may hold, by its field and value, and not sent again. Behind
+// another kept change whose data the station notifies a moment after its
+// answer, while the station holds the second's answer, that notice answers
+// neither: the first, answered, left the store; the second is told.
 void test_road_kept_changes::a_kept_change_reaches_the_station_once_however_the_editor_ends()
 {
     if (bw_test::child_mode().startsWith(child_prefix)) {
@@ -468,8 +511,14 @@ void test_road_kept_changes::a_kept_change_reaches_the_station_once_however_the_
     }
     QFETCH(int, kind);
     QFETCH(int, delay);
+    QFETCH(bool, two);
+    const e_kind first = kind == kk_user_change ? kk_new_user : kk_user_change;
     bw_test::station station;
     QVERIFY(station.started());
+    if (two)
+        QVERIFY(station.option(QStringLiteral("notify_changes"), QStringLiteral("1"))
+                && station.option(QStringLiteral("notice_delay_ms"), QStringLiteral("30"))
+                && station.misbehave(QStringLiteral("held"), save_command(e_kind(kind))));
     bw_test::fresh_home home;
     QString folder;
     {
@@ -478,8 +527,12 @@ void test_road_kept_changes::a_kept_change_reaches_the_station_once_however_the_
         folder = road.connection()->database_cache.database_folder;
         QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
         QVERIFY(bw_test::wait_until([&] { return road.connection()->state == cs_disconnected; }));
+        if (two)
+            QVERIFY(make_kept_change(road, first));
         QVERIFY(make_kept_change(road, e_kind(kind)));
-        QVERIFY(bw_test::wait_until([&] { return kept_files(folder).size() == 1; }));
+        QVERIFY(bw_test::wait_until([&] {
+            return kept_files(folder).size() == 1 && kept_text(folder).count(QStringLiteral("<kept_change>")) == (two ? 2 : 1);
+        }));
     }
     QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
 
@@ -503,17 +556,99 @@ void test_road_kept_changes::a_kept_change_reaches_the_station_once_however_the_
     child.process.kill();
     QVERIFY(child.process.waitForFinished(30000));
     QCOMPARE(applied(station, e_kind(kind)), 1);
+    if (two)
+        QCOMPARE(applied(station, first), 1);
     // Still in the store only when its answer was not read: marked as gone.
+    // The first of two was answered before the second went; the second's
+    // answer never came.
     const QString left = kept_text(folder);
-    QVERIFY2(left.isEmpty() || left.contains(QStringLiteral("<left>1</left>")), qPrintable(left));
+    QVERIFY2(left.count(QStringLiteral("<kept_change>")) <= 1
+                 && left.count(QStringLiteral("<kept_change>")) == left.count(QStringLiteral("<left>1</left>"))
+                 && (!two || !left.isEmpty()),
+             qPrintable(left));
 
     window_road road;
     QVERIFY2(road.open_logged_on(station, home.data_folder()), qPrintable(road.stands()));
     QVERIFY(caught_up(station, road.connection()));
     QCOMPARE(applied(station, e_kind(kind)), 1);
+    if (two)
+        QCOMPARE(applied(station, first), 1);
     QCOMPARE(kept_files(folder), QStringList());
-    QCOMPARE(road.was_told({road.connection()->label(QStringLiteral("kept_unsure_warning")), change_words(road, e_kind(kind))}),
-             !left.isEmpty());
+    const QString unsure = road.connection()->label(QStringLiteral("kept_unsure_warning"));
+    QVERIFY2(road.was_told({unsure, change_words(road, e_kind(kind)), change_detail(e_kind(kind))}) == !left.isEmpty(),
+             qPrintable(road.told.join(QStringLiteral(" | "))));
+    if (two)
+        QVERIFY2(!road.was_told({unsure, change_words(road, first)}), qPrintable(road.told.join(QStringLiteral(" | "))));
+}
+
+void test_road_kept_changes::a_notice_between_two_kept_changes_loses_neither_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("the station stops after its first notice") << QString();
+    QTest::newRow("the station never reads the second") << QStringLiteral("unread");
+    QTest::newRow("the station applies the second and holds its answer") << QStringLiteral("held");
+}
+
+// Two changes kept while the station was away, a new user and a user's
+// change, go after the next log-on; the station notifies each change's data
+// a moment after its answer, and stops right after its first notice, which
+// came while the second was on its way. That notice answers nothing: the
+// second is sent once at the log-on after, or told, by its record, field
+// and value, as one the station may hold; one whose answer never came is
+// told. The first, answered, is never told.
+void test_road_kept_changes::a_notice_between_two_kept_changes_loses_neither()
+{
+    QFETCH(QString, fault);
+    bw_test::station station;
+    bw_test::fresh_home home;
+    window_road road;
+    const QString second_command = save_command(kk_user_change);
+    QVERIFY2(changes_kept_while_away(station, home, road, {kk_new_user, kk_user_change}), qPrintable(road.stands()));
+    bw_connect *connection = road.connection();
+    const QString folder = connection->database_cache.database_folder;
+
+    // From now on the station notifies each change's data a moment after its answer.
+    QVERIFY(station.option(QStringLiteral("notify_changes"), QStringLiteral("1"))
+            && station.option(QStringLiteral("notice_delay_ms"), QStringLiteral("40")));
+    if (!fault.isEmpty())
+        QVERIFY(station.misbehave(fault, second_command));
+    QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
+    road.dock->connection_button->click();
+    // A fault is met by this session's second change: it has reached the
+    // station before it stops (on a loaded machine the second may go after
+    // the notice has come; the fault must not pass to the next session).
+    QVERIFY2(bw_test::wait_until([&] {
+                 return station.lines().contains(QStringLiteral("notice sent"))
+                        && (fault.isEmpty() || station.received().contains(second_command));
+             }),
+             qPrintable(road.stands()));
+    QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
+    QVERIFY2(bw_test::wait_until([&] { return connection->state == cs_disconnected; }), qPrintable(road.stands()));
+    QCOMPARE(applied(station, kk_new_user), 1);
+
+    QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
+    road.dock->connection_button->click();
+    QVERIFY2(bw_test::wait_until([&] { return road.synced(); }),
+             qPrintable(road.stands() + QStringLiteral("; the station: ") + station.lines().join(QStringLiteral(" | "))));
+    QVERIFY(caught_up(station, connection));
+    const auto told_unsure = [&](e_kind kind) {
+        qsizetype times = 0;
+        for (const char *key : {"unsure_change_warning", "kept_unsure_warning"})
+            times += road.times_told({connection->label(QLatin1String(key)), change_words(road, kind), change_detail(kind)});
+        return times;
+    };
+    const QString told = road.told.join(QStringLiteral(" | "));
+    // Sent once, or told once: never lost, never sent twice.
+    QVERIFY2(told_unsure(kk_user_change) <= 1 && station.received().count(second_command) <= 1
+                 && applied(station, kk_user_change) <= 1,
+             qPrintable(told));
+    QVERIFY2(told_unsure(kk_user_change) == 1 || applied(station, kk_user_change) == 1, qPrintable(told));
+    if (!fault.isEmpty())
+        QVERIFY2(told_unsure(kk_user_change) == 1, qPrintable(told));
+    QCOMPARE(told_unsure(kk_new_user), 0);
+    QCOMPARE(station.received().count(QStringLiteral("editor_new_users")), 1);
+    QCOMPARE(applied(station, kk_new_user), 1);
+    QCOMPARE(kept_files(folder), QStringList());
 }
 
 void test_road_kept_changes::a_connection_outlives_a_killed_editor_data()
@@ -647,16 +782,11 @@ void test_road_kept_changes::deleting_a_connection_asks_about_its_kept_changes()
 {
     QFETCH(int, choice);
     bw_test::station station;
-    QVERIFY(station.started());
     bw_test::fresh_home home;
     window_road road;
-    QVERIFY2(road.open_logged_on(station, home.data_folder()), qPrintable(road.stands()));
+    QVERIFY2(changes_kept_while_away(station, home, road, {kk_user_change}), qPrintable(road.stands()));
     bw_connect *connection = road.connection();
     const QString folder = connection->database_cache.database_folder;
-    QVERIFY(station.command(QStringLiteral("<cmd>stop</cmd>")));
-    QVERIFY(bw_test::wait_until([&] { return connection->state == cs_disconnected; }));
-    QVERIFY(make_kept_change(road, kk_user_change));
-    QVERIFY(bw_test::wait_until([&] { return kept_files(folder).size() == 1; }));
     QVERIFY(station.command(QStringLiteral("<cmd>start</cmd>")));
 
     bw_connections *dialog = road.connections_window();
@@ -831,28 +961,42 @@ void test_road_kept_changes::a_save_unanswered_at_quit_is_told_at_the_next_log_o
 void test_road_kept_changes::a_save_unanswered_when_the_editor_is_killed_is_told_at_the_next_log_on_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::newRow("a user's change") << int(kk_user_change);
-    QTest::newRow("a new user") << int(kk_new_user);
+    QTest::addColumn<int>("second");
+    QTest::newRow("a user's change") << int(kk_user_change) << -1;
+    QTest::newRow("a new user") << int(kk_new_user) << -1;
+    QTest::newRow("a new user saved behind an unanswered user's change") << int(kk_user_change) << int(kk_new_user);
+    QTest::newRow("a user's change saved behind an unanswered new user") << int(kk_new_user) << int(kk_user_change);
 }
 
 // A save made on the users page while connected, which the station applies
 // and never answers, and the editor killed: no quit keeps anything. Started
-// again and logged on, the user reads that the change, named, may be at the
-// station, and it is not sent again.
+// again and logged on, the user reads that the change, named by its field
+// and value, may be at the station, and it is not sent again. A second save
+// made while the first waits for its answer, which the station, answering
+// in order, holds behind it, is told the same way.
 void test_road_kept_changes::a_save_unanswered_when_the_editor_is_killed_is_told_at_the_next_log_on()
 {
     if (bw_test::child_mode().startsWith(killed_prefix)) {
-        // The editor that is killed: logged on at its start, it saves.
+        // The editor that is killed: logged on at its start, it saves, and
+        // saves again once the first has left unanswered.
         const QStringList parts = bw_test::child_mode().mid(killed_prefix.size()).split(QLatin1Char('|'));
         window_road road;
         write_ports(road.program);
-        QVERIFY(road.open(parts.value(1)));
+        QVERIFY(road.open(parts.value(2)));
         QVERIFY2(bw_test::wait_until([&] { return road.synced(); }, 120000), qPrintable(road.stands()));
         QVERIFY(make_kept_change(road, e_kind(parts.value(0).toInt())));
+        if (parts.value(1).toInt() >= 0) {
+            QVERIFY2(save_has_left(road, save_command(e_kind(parts.value(0).toInt()))), qPrintable(road.stands()));
+            QVERIFY(make_kept_change(road, e_kind(parts.value(1).toInt())));
+        }
         bw_test::wait_until([] { return false; }, 600000);
         QFAIL("not killed");
     }
     QFETCH(int, kind);
+    QFETCH(int, second);
+    QList<e_kind> saves{e_kind(kind)};
+    if (second >= 0)
+        saves << e_kind(second);
     bw_test::station station;
     QVERIFY(station.started());
     bw_test::fresh_home home;
@@ -866,27 +1010,33 @@ void test_road_kept_changes::a_save_unanswered_when_the_editor_is_killed_is_told
         bw_test::program_folder unused;
         station.write_profile(unused.path(), home.data_folder());
     }
-    const QString command = kind == kk_user_change ? QStringLiteral("editor_users_change") : QStringLiteral("editor_new_users");
-    QVERIFY(station.misbehave(QStringLiteral("silent"), command));
-    bw_test::running_child child(killed_prefix + QString::number(kind) + QLatin1Char('|') + home.data_folder(),
+    for (const e_kind each : std::as_const(saves))
+        QVERIFY(station.misbehave(QStringLiteral("silent"), save_command(each)));
+    bw_test::running_child child(killed_prefix + QString::number(kind) + QLatin1Char('|') + QString::number(second)
+                                     + QLatin1Char('|') + home.data_folder(),
                                  {QStringLiteral("a_save_unanswered_when_the_editor_is_killed_is_told_at_the_next_log_on:")
                                   + QString::fromLatin1(QTest::currentDataTag())});
-    QVERIFY2(bw_test::wait_until([&] { return applied(station, e_kind(kind)) == 1; }, 120000),
+    QVERIFY2(bw_test::wait_until(
+                 [&] {
+                     return std::all_of(saves.cbegin(), saves.cend(), [&](e_kind each) { return applied(station, each) == 1; });
+                 },
+                 120000),
              child.process.readAll().constData());
     child.process.kill();
     QVERIFY(child.process.waitForFinished(30000));
-    // The editor left it in the store, marked as gone, before its bytes went.
-    QVERIFY2(kept_text(folder).contains(QStringLiteral("<left>1</left>")), qPrintable(kept_text(folder)));
+    // The editor left each in the store, marked as gone, before its bytes went.
+    QVERIFY2(kept_text(folder).count(QStringLiteral("<left>1</left>")) == saves.size(), qPrintable(kept_text(folder)));
 
     window_road road;
     QVERIFY2(road.open_logged_on(station, home.data_folder()), qPrintable(road.stands()));
     QVERIFY(caught_up(station, road.connection()));
-    QCOMPARE(station.received().count(command), 1);
-    QCOMPARE(applied(station, e_kind(kind)), 1);
-    const QString named = kind == kk_user_change ? QStringLiteral("Once") : QStringLiteral("Ada Once");
-    QVERIFY2(road.was_told({road.connection()->label(QStringLiteral("kept_unsure_warning")), change_words(road, e_kind(kind))}),
-             qPrintable(road.told.join(QStringLiteral(" | "))));
-    QVERIFY2(road.was_told({named}), qPrintable(road.told.join(QStringLiteral(" | "))));
+    const QString unsure = road.connection()->label(QStringLiteral("kept_unsure_warning"));
+    for (const e_kind each : std::as_const(saves)) {
+        QCOMPARE(station.received().count(save_command(each)), 1);
+        QCOMPARE(applied(station, each), 1);
+        QVERIFY2(road.was_told({unsure, change_words(road, each), change_detail(each)}),
+                 qPrintable(road.told.join(QStringLiteral(" | "))));
+    }
     QCOMPARE(kept_files(folder), QStringList());
 }
 

@@ -85,7 +85,8 @@ private:
     std::unique_ptr<bw_test::question_answerer> answers;
     std::unique_ptr<bw4editor> window;
     int expected_total = 0;
-    QStringList expected_lines;  // each answer's line on the results page
+    QStringList expected_lines;  // each answer's line on the results page, up to its mark
+    QString out_of;              // the word between an answer's mark and its best
     QStringList tabs_opened;  // the tab each click of the walk opened, before the walk's own tab click
 
     void open_window();
@@ -410,9 +411,15 @@ void test_road_personal_database::make_exam()
     QVERIFY(!select.isEmpty() && !hotspot.isEmpty() && !true_false.isEmpty() && !menu.isEmpty() && !field.isEmpty());
     const int drag_mark = 100;
     const auto mark = [](const QString &hundredths) { return bw_string().insert_decimal_place(hundredths.toLongLong()); };
-    expected_lines = QStringList{mark(select.at(2)), mark(hotspot.at(2)), mark(true_false.at(2)),
-                                 QStringLiteral("c ") + mark(menu.at(2)), field.at(1) + QLatin1Char(' ') + mark(field.at(6)),
-                                 QStringLiteral("Drag me ") + mark(QString::number(drag_mark))};
+    // Each answer's line as the Preview tab shows it: the choice, then its
+    // mark out of its best.
+    const bw_string words(editor->settings.get_string(QStringLiteral("ob_results_text")));
+    const QString chosen = words.get_string(QStringLiteral("selected_bold"));
+    expected_lines = QStringList{chosen + QStringLiteral(" (") + mark(select.at(2)), chosen + QStringLiteral(" (") + mark(hotspot.at(2)),
+                                 words.get_string(QStringLiteral("true_selected_bold")) + QStringLiteral(" (") + mark(true_false.at(2)),
+                                 QStringLiteral("c (") + mark(menu.at(2)), field.at(1) + QStringLiteral(" (") + mark(field.at(6)),
+                                 QStringLiteral("Drag me (") + mark(QString::number(drag_mark))};
+    out_of = words.get_string(QStringLiteral("out_of"));
     expected_total = select.at(2).toInt() + hotspot.at(2).toInt() + true_false.at(2).toInt() + menu.at(2).toInt()
                      + field.at(6).toInt() + drag_mark;
 
@@ -551,7 +558,7 @@ void test_road_personal_database::an_exam_made_kept_previewed_answered_and_marke
     // The answers are read as shown, without the marks that set them apart from the figures.
     const QString shown = browser.eval(QStringLiteral("document.body.innerText.replace(/[\\u2066-\\u2069]/g, '')")).toString();
     for (int n = 0; n < expected_lines.size(); ++n)
-        QVERIFY2(shown.contains(QStringLiteral("%1. %2\n").arg(n + 1).arg(expected_lines.at(n))),
+        QVERIFY2(shown.contains(QStringLiteral("%1. %2 %3 ").arg(n + 1).arg(expected_lines.at(n), out_of)),
                  qPrintable(expected_lines.at(n) + QStringLiteral(" in ") + shown));
     // The score reaches the rule, so the page names the level it gives.
     QVERIFY2(shown.contains(pass_description), qPrintable(shown));
@@ -593,11 +600,18 @@ void test_road_personal_database::the_exam_exported_runs_from_disk()
     bw_test_browser::driven_browser browser;
     QVERIFY(browser.open(1100, 800));
     browser.go(QUrl::fromLocalFile(folder + QStringLiteral("/index.html")).toString());
-    const QString shown_total = QStringLiteral("document.getElementById('bw_total') ? document.getElementById('bw_total').textContent : ''");
+    const QString shown_total = QStringLiteral("document.querySelector('.bw_total') ? document.querySelector('.bw_total').textContent : ''");
     answer_and_finish(browser, editor->shown_screen(),
                       [&] { return !in_frame(browser, "screen", shown_total).toString().isEmpty(); });
-    // The page marks the answers itself, as the table's rows do.
-    QCOMPARE(in_frame(browser, "screen", shown_total).toString(), bw_string().insert_decimal_place(expected_total));
+    // The page marks the answers itself, as the table's rows do, and shows
+    // them as the preview's results page does.
+    const QString total = in_frame(browser, "screen", shown_total).toString();
+    QVERIFY2(total.contains(QLatin1Char(' ') + bw_string().insert_decimal_place(expected_total) + QLatin1Char(' ') + out_of + QLatin1Char(' ')),
+             qPrintable(total));
+    const QString shown = in_frame(browser, "screen", QStringLiteral("document.body.innerText.replace(/[\\u2066-\\u2069]/g, '')")).toString();
+    for (int n = 0; n < expected_lines.size(); ++n)
+        QVERIFY2(shown.contains(QStringLiteral("%1. %2 %3 ").arg(n + 1).arg(expected_lines.at(n), out_of)),
+                 qPrintable(expected_lines.at(n) + QStringLiteral(" in ") + shown));
     picture(browser, QStringLiteral("export_results"));
     // A load the page itself replaced by a newer one is no failure.
     const QStringList failed = browser.failed_loads.filter(QRegularExpression(QStringLiteral("^(?!net::ERR_ABORTED )")));
@@ -847,11 +861,12 @@ void test_road_personal_database::readme_exam(const QString &name)
                               at.y() - int(made->record.get_int(QStringLiteral("position.top"))), true);
         return made;
     };
+    // Each choice's words beside its button, past the dashed box at the button's side.
     bw_object *question = create("create_text_area", {40, 20});
     bw_object *right = create("create_select_button", {40, 220});
-    bw_object *right_words = create("create_text_area", {200, 220});
+    bw_object *right_words = create("create_text_area", {300, 220});
     bw_object *wrong = create("create_select_button", {40, 420});
-    bw_object *wrong_words = create("create_text_area", {200, 420});
+    bw_object *wrong_words = create("create_text_area", {300, 420});
     QVERIFY(question && right && right_words && wrong && wrong_words);
     // Each comes to its place (they enter the screen drawn larger), apart, as a person lays them out.
     const QList<bw_object *> laid{question, right, right_words, wrong, wrong_words};
@@ -863,6 +878,19 @@ void test_road_personal_database::readme_exam(const QString &name)
     for (bw_object *one : laid)
         for (bw_object *other : laid)
             QVERIFY(one == other || !one->get_rect().intersects(other->get_rect()));
+    // The dashed box where a button's mark shows once marked covers no words.
+    const auto dashed_box = [](bw_object *button) {
+        bw_scene_item *item = button->layout_item();
+        for (QGraphicsItem *child : item ? item->graphics_item()->childItems() : QList<QGraphicsItem *>())
+            if (child->data(bw_score_space::item_data).toBool())
+                return child->sceneBoundingRect();
+        return QRectF();
+    };
+    for (bw_object *button : {right, wrong}) {
+        QTRY_VERIFY(!dashed_box(button).isEmpty());
+        for (bw_object *words : {question, right_words, wrong_words})
+            QVERIFY(!dashed_box(button).intersects(QRectF(words->get_rect())));
+    }
     // Each text area double-clicked, its words typed over the first ones, a click beside it to finish.
     QGraphicsView *view = editor->layout_view;
     QVERIFY(view && view->isVisible());
@@ -953,8 +981,14 @@ void test_road_personal_database::readme_exam(const QString &name)
              qPrintable(browser.eval(QStringLiteral("document.body ? document.body.innerText : location.href")).toString()));
     // Read as shown, without the marks that set the author's words apart from the figures.
     const QString shown = browser.eval(QStringLiteral("document.body.innerText.replace(/[\\u2066-\\u2069]/g, '')")).toString();
-    for (const QString &line : {QStringLiteral("\nPass\n"), QStringLiteral("\nWhat is 2 + 2?\n"), QStringLiteral("\n1. Four 1.00\n"),
-                                QStringLiteral("\n2. Five 0.00\n")})
+    // Each answer as the Preview tab shows it: whether chosen, its mark out of its best.
+    const bw_string words(editor->settings.get_string(QStringLiteral("ob_results_text")));
+    const QString out_of = words.get_string(QStringLiteral("out_of"));
+    for (const QString &line : {QStringLiteral("\nPass\n"), QStringLiteral("\nWhat is 2 + 2?\n"),
+                                QStringLiteral("\n1. Four ") + words.get_string(QStringLiteral("selected_bold")) + QStringLiteral(" (1.00 ")
+                                    + out_of + QStringLiteral(" 1.00)\n"),
+                                QStringLiteral("\n2. Five ") + words.get_string(QStringLiteral("not_selected_italic")) + QStringLiteral(" (0.00 ")
+                                    + out_of + QStringLiteral(" 0.00)\n")})
         QVERIFY2(shown.contains(line), qPrintable(line + QStringLiteral(" in ") + shown));
     QVERIFY2(!shown.contains(QStringLiteral("Fail")), qPrintable(shown));
     picture(browser, name + QStringLiteral("_exam_results"));

@@ -1,4 +1,6 @@
 #include <QRandomGenerator>
+
+#include <functional>
 #include <QtTest>
 
 #include "bw_test.h"
@@ -92,6 +94,8 @@ private slots:
     void round_trips();
     void enciphered_in_parts_data();
     void enciphered_in_parts();
+    void parts_of_any_length_give_the_whole_data();
+    void parts_of_any_length_give_the_whole();
     void appended_in_pieces_data();
     void appended_in_pieces();
     void lengths();
@@ -252,6 +256,59 @@ void test_bw_encrypt::enciphered_in_parts()
     QCOMPARE(at, qsizetype(size));
     QCOMPARE(pieces, cipher.encrypt_array(data));
     QCOMPARE(cipher.decrypt_to_array(pieces), data);
+}
+
+void test_bw_encrypt::parts_of_any_length_give_the_whole_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("part");  // of the data, and of the enciphered text, each but the last
+    QTest::newRow("nothing") << 0 << 5;
+    QTest::newRow("a byte at a time") << 50 << 1;
+    QTest::newRow("parts short of a unit") << 200 << 7;
+    QTest::newRow("parts of a unit and a byte") << 400 << 10;
+    QTest::newRow("parts of a group of the outer coding") << 300 << 16;
+    // Beyond where both keys start over together, in parts that meet them anywhere.
+    QTest::newRow("past both keys together") << 3 * 558 * 599 / 4 * 3 + 17 << 4099;
+}
+
+// Parts of any length, enciphered or deciphered one after the other with
+// what each leaves over carried to the next, give what the whole gives at
+// once; so does an enciphered text with lines in it, whose line ends the
+// whole text's reading passes over.
+void test_bw_encrypt::parts_of_any_length_give_the_whole()
+{
+    QFETCH(int, size);
+    QFETCH(int, part);
+    bw_encrypt cipher;
+    cipher.initialize();
+    QByteArray data(size, '\0');
+    for (char &byte : data)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    const auto in_parts = [part](const QByteArray &whole, const std::function<void(QByteArrayView, bool)> &each) {
+        for (qsizetype from = 0; from < whole.size() || from == 0; from += part) {
+            const qsizetype n = qMin<qsizetype>(part, whole.size() - from);
+            each(QByteArrayView(whole).sliced(from, n), from + n >= whole.size());
+        }
+    };
+    bw_encrypt::s_encrypt_state state;
+    QByteArray enciphered;
+    in_parts(data, [&](QByteArrayView piece, bool last) { cipher.encrypt_part(piece, state, enciphered, last); });
+    QCOMPARE(enciphered, cipher.encrypt_array(data));
+    QByteArray with_lines;
+    for (qsizetype at = 0; at < enciphered.size(); at += 76)
+        with_lines += enciphered.mid(at, 76) + "\r\n";
+    for (const QByteArray &text : {enciphered, with_lines}) {
+        bw_encrypt::s_decrypt_state reading;
+        QByteArray deciphered;
+        in_parts(text, [&](QByteArrayView piece, bool) { cipher.decrypt_part(piece, reading, deciphered); });
+        QCOMPARE(deciphered, data);
+        QCOMPARE(deciphered, cipher.decrypt_to_array(text));
+    }
+    quint32 bits = 0;
+    int count = 0;
+    QByteArray decoded;
+    in_parts(with_lines, [&](QByteArrayView piece, bool) { bw_encrypt::from_base64_part(piece, bits, count, decoded); });
+    QCOMPARE(decoded, QByteArray::fromBase64(with_lines));
 }
 
 void test_bw_encrypt::appended_in_pieces_data()

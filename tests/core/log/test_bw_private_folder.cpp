@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include "bw_test_main.h"
 
@@ -16,16 +17,8 @@
 #include "core/text/bw_string.h"
 
 namespace {
-mode_t mode_of(const QString &path)
-{
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
-}
-
-bool set_mode(const QString &path, mode_t mode)
-{
-    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
+using bw_test::mode_of;
+using bw_test::set_mode;
 
 // The folder's last change set back by so many days, as a folder long left looks.
 bool age(const QString &path, int days)
@@ -56,6 +49,13 @@ private slots:
     void a_name_cannot_lead_out();
     void the_sweep_spares_what_is_held();
     void outside_the_data_folder_as_named();
+    void the_data_folder_linked_is_followed_once_data();
+    void the_data_folder_linked_is_followed_once();
+    void a_refusal_is_told_once();
+    void a_folder_swapped_for_a_link_during_writes_data();
+    void a_folder_swapped_for_a_link_during_writes();
+    void a_lock_is_the_systems_data();
+    void a_lock_is_the_systems();
 };
 
 // The data folder and every folder made in it, on the way or for a file, are the owner's only.
@@ -131,10 +131,13 @@ void test_bw_private_folder::a_folder_open_to_others_data()
     QTest::newRow("the data folder, all may write") << "" << 0777;
     QTest::newRow("the builds' folder, the group may write") << "build" << 0770;
     QTest::newRow("a build's folder, others may write") << "build/b1" << 0703;
+    // Made by an older program, or restored under another mask.
+    QTest::newRow("the data folder, others may read") << "" << 0755;
+    QTest::newRow("a build's folder, the group may read") << "build/b1" << 0750;
 }
 
-// Another user may have written in a folder left open to them: it is not
-// read from; the user's own program, making there, shuts it first.
+// A folder of the user's own left open to others is the user's all the same:
+// read, it is shut to them first, read bits too, and what it holds is taken.
 void test_bw_private_folder::a_folder_open_to_others()
 {
     QFETCH(QString, loose);
@@ -144,20 +147,14 @@ void test_bw_private_folder::a_folder_open_to_others()
     QVERIFY(bw_string::make_folder(data + QStringLiteral("build/b1")));
     QVERIFY(bw_string::write_private_file(data + QStringLiteral("build/b1/screen_0"), "own"));
     QVERIFY(set_mode(data + loose, mode_t(mode)));
-    QCOMPARE(read(data + QStringLiteral("build/b1/screen_0")), QByteArray("(refused)"));
-    bw_private_folder folder;
-    QVERIFY(!folder.open(data + QStringLiteral("build/b1")));
-    QVERIFY2(folder.why().contains(QStringLiteral("other users may write")), qPrintable(folder.why()));
-    QVERIFY(!folder.met_link());
-    QCOMPARE(mode_of(data + loose), mode_t(mode));
-    // Making there shuts it, and it may be read again.
-    QVERIFY(bw_string::make_folder(data + QStringLiteral("build/b1")));
-    QCOMPARE(mode_of(data + loose), mode_t(0700));
     QCOMPARE(read(data + QStringLiteral("build/b1/screen_0")), QByteArray("own"));
+    QCOMPARE(mode_of(data + loose), mode_t(0700));
+    QVERIFY2(bw_private_folder::told().isEmpty(), qPrintable(bw_private_folder::told().join(QLatin1Char('\n'))));
 }
 
-// A file in the folder is read only as a plain file of the user's own that
-// nobody else may write; a link at its name is neither read nor written through.
+// A file in the folder is read only as a plain file of the user's own; one
+// left open to others is shut to them as it is read. A link at its name is
+// neither read nor written through.
 void test_bw_private_folder::a_file_of_the_folder_is_the_users_own()
 {
     bw_test::fresh_home home;
@@ -167,12 +164,19 @@ void test_bw_private_folder::a_file_of_the_folder_is_the_users_own()
     const QString target = elsewhere.filePath(QStringLiteral("target"));
     QVERIFY(bw_test::write_file(target, "elsewhere"));
     QVERIFY(QFile::link(target, folder + QStringLiteral("linked")));
-    QVERIFY(bw_test::write_file(folder + QStringLiteral("open"), "open"));
-    QVERIFY(set_mode(folder + QStringLiteral("open"), 0666));
-    QVERIFY(bw_test::write_file(folder + QStringLiteral("plain"), "plain"));
+    for (const auto &[name, mode] : {std::pair{"open", 0666}, std::pair{"readable", 0644}, std::pair{"plain", 0600}}) {
+        QVERIFY(bw_test::write_file(folder + QLatin1String(name), name));
+        QVERIFY(set_mode(folder + QLatin1String(name), mode_t(mode)));
+        QCOMPARE(read(folder + QLatin1String(name)), QByteArray(name));
+        QCOMPARE(mode_of(folder + QLatin1String(name)), mode_t(0600));
+    }
     QCOMPARE(read(folder + QStringLiteral("linked")), QByteArray("(refused)"));
-    QCOMPARE(read(folder + QStringLiteral("open")), QByteArray("(refused)"));
-    QCOMPARE(read(folder + QStringLiteral("plain")), QByteArray("plain"));
+    // The editor's log, made by an older program readable by all: shut as it is written.
+    home.create_editor_log();
+    QVERIFY(set_mode(home.editor_log(), 0644));
+    bw_string().log_event(ls_warning, QStringLiteral("an entry"), le_editor);
+    QVERIFY(home.read_editor_log().contains(QStringLiteral("an entry")));
+    QCOMPARE(mode_of(home.editor_log()), mode_t(0600));
     QFile file;
     QString why;
     QVERIFY(!bw_private_folder::open_path(file, folder + QStringLiteral("linked"), QIODevice::WriteOnly, &why));
@@ -181,6 +185,9 @@ void test_bw_private_folder::a_file_of_the_folder_is_the_users_own()
     QFile kept(target);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("elsewhere"));
+    // Told, with where it stands.
+    QVERIFY2(bw_private_folder::told().join(QLatin1Char('\n')).contains(folder + QStringLiteral("linked")),
+             qPrintable(bw_private_folder::told().join(QLatin1Char('\n'))));
 }
 
 void test_bw_private_folder::a_name_cannot_lead_out()
@@ -243,6 +250,176 @@ void test_bw_private_folder::outside_the_data_folder_as_named()
     QVERIFY(!bw_private_folder::in_data_folder(home.data_folder() + QStringLiteral("../.BrenwickOther")));
     QVERIFY(bw_string::write_file_atomically(chosen.filePath(QStringLiteral("named/page.html")), "page"));
     QCOMPARE(read(real.filePath(QStringLiteral("page.html"))), QByteArray("page"));
+}
+
+void test_bw_private_folder::the_data_folder_linked_is_followed_once_data()
+{
+    QTest::addColumn<bool>("moved");  // the folder with what it holds moved, or a fresh folder linked
+    QTest::newRow("a fresh folder elsewhere") << false;
+    QTest::newRow("the folder moved to another disk and linked back") << true;
+}
+
+// The data folder is a link to a folder of the user's own: followed, once,
+// and held from then on. What is made there lands in the folder it led to,
+// also after the link is pointed at another folder.
+void test_bw_private_folder::the_data_folder_linked_is_followed_once()
+{
+    QFETCH(bool, moved);
+    bw_test::fresh_home home;
+    const QString data = home.data_folder();
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("Brenwick"));
+    if (moved) {
+        QVERIFY(bw_string::make_folder(data));
+        QVERIFY(bw_string::write_private_file(data + QStringLiteral("configuration.bwc"), "kept"));
+        QVERIFY(QDir().rename(data, target));
+    } else {
+        QVERIFY(QDir().mkpath(target));
+    }
+    QVERIFY(set_mode(target, 0755));
+    QVERIFY(QFile::link(target, data.chopped(1)));
+    QVERIFY(bw_private_folder::take_data_folder());
+    QCOMPARE(mode_of(target), mode_t(0700));
+    QCOMPARE(read(data + QStringLiteral("configuration.bwc")), moved ? QByteArray("kept") : QByteArray("(refused)"));
+    QVERIFY(bw_string::make_folder(data + QStringLiteral("personal_db/users")));
+    QVERIFY(bw_string::write_private_file(data + QStringLiteral("personal_db/users/users0.bwdb"), "row"));
+    QCOMPARE(read(target + QStringLiteral("/personal_db/users/users0.bwdb")), QByteArray("row"));
+
+    // Pointed elsewhere since: the folder taken stays the one written.
+    QTemporaryDir other;
+    QVERIFY(QFile::remove(data.chopped(1)));
+    QVERIFY(QFile::link(other.path(), data.chopped(1)));
+    QVERIFY(bw_string::write_private_file(data + QStringLiteral("configuration.bwc"), "again"));
+    QCOMPARE(read(target + QStringLiteral("/configuration.bwc")), QByteArray("again"));
+    QCOMPARE(QDir(other.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QVERIFY(bw_private_folder::told().isEmpty());
+}
+
+// A refusal is told to the log and to the teller, once for each thing refused.
+void test_bw_private_folder::a_refusal_is_told_once()
+{
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    QStringList heard;
+    bw_private_folder::set_teller([&heard](const QString &refusal) { heard << refusal; });
+    const auto unset = qScopeGuard([] { bw_private_folder::set_teller(nullptr); });
+    QTemporaryDir elsewhere;
+    QVERIFY(bw_string::make_folder(home.data_folder() + QStringLiteral("build")));
+    QVERIFY(QFile::link(elsewhere.path(), home.data_folder() + QStringLiteral("build/b1")));
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(!bw_string::write_private_file(home.data_folder() + QStringLiteral("build/b1/page.html"), "page"));
+    QCOMPARE(heard.size(), 1);
+    QVERIFY2(heard.first().startsWith(home.data_folder() + QStringLiteral("build/b1: ")), qPrintable(heard.first()));
+    QCOMPARE(bw_private_folder::told(), heard);
+    QVERIFY(home.read_editor_log().contains(heard.first()));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+
+    // The data folder itself, a link that leads nowhere: refused, and told.
+    QVERIFY(QDir(home.data_folder()).removeRecursively());
+    QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("gone")), home.data_folder().chopped(1)));
+    QString why;
+    QVERIFY(!bw_private_folder::take_data_folder(&why));
+    QVERIFY2(why.contains(QStringLiteral("link")), qPrintable(why));
+    QVERIFY(!bw_string::make_folder(home.data_folder() + QStringLiteral("personal_db")));
+    QVERIFY(!QFileInfo::exists(elsewhere.filePath(QStringLiteral("gone"))));
+    QCOMPARE(heard.size(), 2);
+    QCOMPARE(heard.last(), why);
+}
+
+void test_bw_private_folder::a_folder_swapped_for_a_link_during_writes_data()
+{
+    QTest::addColumn<bool>("in_data");  // a build's folder below the data folder, or an export's a user chose
+    QTest::addColumn<QString>("swapped");  // below the folder held; "" for the folder held itself
+    QTest::newRow("an export's folder below") << false << "buttons";
+    QTest::newRow("an export's folder itself") << false << "";
+    QTest::newRow("a build's folder below") << true << "buttons";
+    QTest::newRow("a build's folder itself") << true << "";
+}
+
+// Twenty files written below a folder held open, as an export writes its
+// pages; after the fifth, another user moves a folder away and puts a link
+// to the victim's folder in its place. Nothing lands in the victim's folder:
+// the folder held stays the one written, and below it no link is followed.
+void test_bw_private_folder::a_folder_swapped_for_a_link_during_writes()
+{
+    QFETCH(bool, in_data);
+    QFETCH(QString, swapped);
+    bw_test::fresh_home home;
+    QTemporaryDir chosen;
+    QTemporaryDir victim;
+    const QString root = in_data ? home.data_folder() + QStringLiteral("build/b1") : chosen.filePath(QStringLiteral("export"));
+    bw_private_folder folder;
+    QVERIFY2(folder.open(root, true), qPrintable(folder.why()));
+    const QString at = root + (swapped.isEmpty() ? QString() : QLatin1Char('/') + swapped);
+    const QString moved = chosen.filePath(QStringLiteral("moved"));
+    int written = 0;
+    bw_private_folder::before_write = [&](const QString &) {
+        if (written++ != 5)
+            return;
+        QVERIFY(QDir().mkpath(at));
+        QVERIFY(QDir().rename(at, moved));
+        QVERIFY(QFile::link(victim.path(), at));
+    };
+    const auto unset = qScopeGuard([] { bw_private_folder::before_write = nullptr; });
+    QStringList refused;
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QStringLiteral("buttons/b%1.png").arg(i);
+        const QByteArray bytes = "png";
+        const bw_string::s_written result =
+            folder.write_file(name, [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); }, false);
+        if (!result.ok())
+            refused << name;
+    }
+    QCOMPARE(QDir(victim.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    if (swapped.isEmpty()) {
+        // The folder held was moved whole: every file is in it.
+        QCOMPARE(refused, QStringList());
+        QCOMPARE(QDir(moved + QStringLiteral("/buttons")).entryList(QDir::Files).size(), 20);
+    } else {
+        // Those after the swap are refused: a link stands on their way.
+        QCOMPARE(refused.size(), 15);
+        QCOMPARE(QDir(moved).entryList(QDir::Files).size(), 5);
+    }
+}
+
+void test_bw_private_folder::a_lock_is_the_systems_data()
+{
+    QTest::addColumn<QByteArray>("left");  // what the lock file holds, left by an editor killed
+    QTest::addColumn<int>("mode");
+    QTest::newRow("empty, killed between making it and writing it") << QByteArray() << 0644;
+    QTest::newRow("a process's number, since gone") << QByteArray("999999\nbw4editor\nhost\n") << 0600;
+}
+
+// A lock file left behind holds nothing: its holder is gone, and the lock is
+// taken at once. One held by a living holder is waited for no longer than
+// the limit, and taken once let go. The file is the owner's only.
+void test_bw_private_folder::a_lock_is_the_systems()
+{
+    QFETCH(QByteArray, left);
+    QFETCH(int, mode);
+    bw_test::fresh_home home;
+    const QString folder_path = home.data_folder() + QStringLiteral("db-1/");
+    QVERIFY(bw_string::make_folder(folder_path));
+    QVERIFY(bw_test::write_file(folder_path + QStringLiteral("kept_lock_ab"), left));
+    QVERIFY(set_mode(folder_path + QStringLiteral("kept_lock_ab"), mode_t(mode)));
+    bw_private_folder folder;
+    QVERIFY(folder.open(folder_path));
+    bw_file_lock first;
+    QString why;
+    QVERIFY2(first.take(folder, QStringLiteral("kept_lock_ab"), 0, &why), qPrintable(why));
+    QCOMPARE(mode_of(folder_path + QStringLiteral("kept_lock_ab")), mode_t(0600));
+    bw_file_lock second;
+    QVERIFY(!second.take(folder, QStringLiteral("kept_lock_ab"), 20, &why));
+    QVERIFY2(why.contains(QStringLiteral("held")), qPrintable(why));
+    first.release();
+    QVERIFY2(second.take(folder, QStringLiteral("kept_lock_ab"), 0, &why), qPrintable(why));
+    // Never through a link at its name.
+    QTemporaryDir elsewhere;
+    QVERIFY(bw_test::write_file(elsewhere.filePath(QStringLiteral("victim")), "victim"));
+    QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("victim")), folder_path + QStringLiteral("kept_lock_cd")));
+    bw_file_lock linked;
+    QVERIFY(!linked.take(folder, QStringLiteral("kept_lock_cd"), 0));
+    QCOMPARE(read(elsewhere.filePath(QStringLiteral("victim"))), QByteArray("victim"));
 }
 
 BW_TEST_GUILESS_MAIN(test_bw_private_folder)

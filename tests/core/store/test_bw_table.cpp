@@ -169,6 +169,7 @@ private slots:
     void pictures_no_line_names_go_at_the_close_data();
     void pictures_no_line_names_go_at_the_close();
     void a_journal_left_by_a_crash_is_taken_in_a_piece_at_a_time();
+    void pictures_stay_in_the_folder_held();
 
 private:
     bw_test::program_folder *program = nullptr;
@@ -603,9 +604,11 @@ void test_bw_table::failed_write_changes_nothing()
     table.delete_record(QStringLiteral("a"));
     QVERIFY(table.flush());
 
-    // With the folder gone, no journal can be opened.
-    const QString moved = dir->path() + QStringLiteral("/moved");
-    QVERIFY(QDir().rename(folder, moved));
+    // With a folder at its name, no journal can be opened. (The folder
+    // itself is held open: moved away, it is written all the same.)
+    const QString journal = file(QStringLiteral("dbjournal"));
+    QVERIFY(!QFile::exists(journal));
+    QVERIFY(QDir().mkdir(journal));
     program->clear_day_logs();
     QCOMPARE(table.amend_record(record(QStringLiteral("d"), QString())), QString());
     QCOMPARE(table.amend_record(record(QStringLiteral("e"), QString())), QString());
@@ -615,7 +618,7 @@ void test_bw_table::failed_write_changes_nothing()
     QCOMPARE(table.find_row_number(QStringLiteral("d")), -1);
     QCOMPARE(table.find_row_number(QStringLiteral("c")), 2);
     QCOMPARE(table.max_records, 3);
-    QVERIFY(QDir().rename(moved, folder));
+    QVERIFY(QDir().rmdir(journal));
 
     // The memory is as it was: the free row 0 first, then the end of the table.
     QCOMPARE(name_at(table, 1), QStringLiteral("1"));
@@ -643,10 +646,12 @@ void test_bw_table::deleting_an_empty_row()
 
 void test_bw_table::folder_that_cannot_be_made()
 {
+    // The program goes on, with a table that holds nothing and takes no
+    // change, and the log says why: no end without a word.
     const bw_test::child_result child = bw_test::run_child(QStringLiteral("table"));
-    QCOMPARE(child.status, QProcess::CrashExit);
-    QVERIFY2(child.output.contains("Database stopped because table does not exist"), child.output.constData());
-    QVERIFY(child.output.contains("3bwlogsepDatabase table does not exist, and cannot be created "));
+    QCOMPARE(child.status, QProcess::NormalExit);
+    QVERIFY2(child.output.contains("open 0, records 0, amended \"\"\n"), child.output.constData());
+    QVERIFY2(child.output.contains("2bwlogsepDatabase table cannot be opened: "), child.output.constData());
 }
 
 void test_bw_table::unusable_free_row_is_dropped_data()
@@ -1881,6 +1886,10 @@ static int child_main(int argc, char **argv)
     program.write(QStringLiteral("plain_file"), "x");
     bw_test::print_day_log_on_fatal(program, QStringLiteral("shared_classes"));
     bw_table table(nullptr, program.file(QStringLiteral("plain_file/users")), 100, QStringLiteral("user"), et_encrypted);
+    const QString amended = table.amend_record(QStringLiteral("<name>n</name>"));
+    QTextStream out(stdout);
+    out << "open " << int(table.is_open()) << ", records " << table.max_records << ", amended \"" << amended << "\"\n";
+    out << program.day_log(QStringLiteral("shared_classes"));
     return 0;
 }
 
@@ -1997,6 +2006,30 @@ int main(int argc, char **argv)
         test_bw_table test;
         return QTest::qExec(&test, argc, argv);
     });
+}
+
+// The table's folder is held open while the table lives: swapped for a link
+// to another folder meanwhile, its pictures are still written and read in
+// its own folder, and nothing of it (a picture, the pictures' check file, a
+// temporary file) lands in the folder linked.
+void test_bw_table::pictures_stay_in_the_folder_held()
+{
+    const QString zero = screen(QStringLiteral("s-0"), QStringLiteral("Zero"), {picture(8, 1)});
+    const QString one = screen(QStringLiteral("s-1"), QStringLiteral("One"), {picture(8, 2)});
+    bw_table table(nullptr, folder, 100, QStringLiteral("screen"), et_encrypted);
+    QCOMPARE(table.amend_record(zero), QStringLiteral("s-0"));
+    QVERIFY(table.flush());
+    const QString moved = dir->path() + QStringLiteral("/moved");
+    const QString theirs = dir->path() + QStringLiteral("/theirs");
+    QVERIFY(QDir().mkpath(theirs));
+    QVERIFY(QFile::rename(folder, moved));
+    QVERIFY(QFile::link(theirs, folder));
+    QCOMPARE(table.get_record(QStringLiteral("s-0")), zero);
+    QCOMPARE(table.amend_record(one), QStringLiteral("s-1"));
+    QVERIFY(table.flush());
+    QCOMPARE(table.get_record(QStringLiteral("s-1")), one);
+    QCOMPARE(QDir(theirs).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(picture_files(moved).size(), 2);
 }
 
 #include "test_bw_table.moc"

@@ -290,8 +290,9 @@ void test_bw_string::files()
 // A link planted at a file's name is neither written through nor replaced:
 // the save is refused and both stay as they were.
 // What the data folder holds (the configuration, a station's records) is
-// read only as a plain file of the user's own: a link at its name, or a file
-// others may write, is not taken. A file elsewhere is read as named.
+// read only as a plain file of the user's own: a link at its name is not
+// taken; a file of the user's own that others may write is shut to them and
+// read, so that nothing of the user's is lost. A file elsewhere is read as named.
 void test_bw_string::data_folder_files_read_as_the_users_own_data()
 {
     QTest::addColumn<bool>("in_data_folder");
@@ -299,7 +300,7 @@ void test_bw_string::data_folder_files_read_as_the_users_own_data()
     QTest::addColumn<bool>("read");
     QTest::newRow("own file") << true << "file" << true;
     QTest::newRow("link") << true << "link" << false;
-    QTest::newRow("file others may write") << true << "open file" << false;
+    QTest::newRow("file others may write") << true << "open file" << true;
     QTest::newRow("link elsewhere") << false << "link" << true;
 }
 
@@ -325,6 +326,9 @@ void test_bw_string::data_folder_files_read_as_the_users_own()
     }
     bw_string loaded(QStringLiteral("before"));
     QCOMPARE(loaded.load_file(path), read);
+    if (stands == QLatin1String("open file"))
+        QCOMPARE(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                               | QFileDevice::WriteUser);
     // A file refused leaves the text as it was.
     QCOMPARE(loaded.text, read ? QStringLiteral("<connection>planted</connection>") : QStringLiteral("before"));
 }

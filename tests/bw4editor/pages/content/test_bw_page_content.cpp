@@ -75,6 +75,7 @@ private slots:
     void new_content_feedback_waits_for_an_open_question();
     void a_notice_under_finds_question_lets_a_publication_go_on();
     void station_changes_reach_cache_table_and_view();
+    void a_cell_chosen_on_one_exam_is_not_chosen_on_the_next();
     void levels_are_stored_and_restored();
     void a_view_level_with_no_record_shown_leaves_edits_open_data();
     void a_view_level_with_no_record_shown_leaves_edits_open();
@@ -1300,6 +1301,31 @@ void test_bw_page_content::pass_categories_are_found_by_the_plus_button()
     }
     QVERIFY(!levels->isHidden());
     QCOMPARE(presses, 2);
+}
+
+// A level's cell chosen on one exam is not drawn chosen on the next one
+// shown: that exam's table has no cell chosen until the user clicks one.
+void test_bw_page_content::a_cell_chosen_on_one_exam_is_not_chosen_on_the_next()
+{
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Exam"), 1, 0,
+                                  QStringLiteral("<account_id><a>ac-1</a></account_id>")),
+                          content(QStringLiteral("c-2"), QStringLiteral("Later exam"), 1, 0,
+                                  QStringLiteral("<account_id><a>ac-1</a></account_id>"))});
+    fixture.log_on(ut_super_user);
+    fixture.show(QStringLiteral("c-1"));
+    bw_page_content &page = *fixture.page;
+    QTableWidget *levels = page.individual_pass_category.pass_category_table;
+    for (int presses = 0; levels->isHidden() && presses < 5; ++presses)
+        page.individual_show_button->click();
+    QVERIFY(!levels->isHidden());
+    // The Name cell of the first level, clicked.
+    const int name = 2;
+    QTest::mouseClick(levels->viewport(), Qt::LeftButton, {}, levels->visualRect(levels->model()->index(0, name)).center());
+    QVERIFY(levels->item(0, name) && levels->item(0, name)->isSelected());
+    page.remove_all_cell_widgets();
+    fixture.show(QStringLiteral("c-2"));
+    QVERIFY(levels->selectedItems().isEmpty());
+    QCOMPARE(levels->currentItem(), nullptr);
 }
 
 void test_bw_page_content::levels_are_stored_and_restored()

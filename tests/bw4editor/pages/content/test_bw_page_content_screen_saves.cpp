@@ -1,3 +1,4 @@
+#include <QGraphicsSceneMouseEvent>
 #include <QSpinBox>
 #include <QSignalSpy>
 #include "bw_test_main.h"
@@ -5,11 +6,13 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
+#include "bw4editor/scene/bw_number_display.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/widgets/bw_text_edit.h"
 #include "bw4editor/widgets/bw_line_edit.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_conflict_note.h"
+#include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "content_page_fixture.h"
@@ -31,6 +34,7 @@ private slots:
     void a_deleted_object_takes_its_edits_with_it();
     void an_edit_still_being_made_is_an_edit_data();
     void an_edit_still_being_made_is_an_edit();
+    void a_waiting_name_another_author_takes_stays_unique();
 };
 
 namespace {
@@ -367,16 +371,16 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit_data
 {
     QTest::addColumn<QString>("edit");  // a text typed in its open editor, or a key move before its pause
     QTest::addColumn<QString>("meets");
-    for (const char *edit : {"text editor open", "key move"})
+    for (const char *edit : {"text editor open", "key move", "held drag", "width dialog"})
         for (const char *meets : {"another author's notice of the field", "another author's notice of another field",
-                                  "a save"})
+                                  "a save", "the object deleted", "the screen deleted"})
             QTest::addRow("%s, %s", edit, meets) << QString::fromLatin1(edit) << QString::fromLatin1(meets);
 }
 
 // An edit still being made is the author's edit as it is shown: another
 // author's notice of its field is a conflict the author is asked about in
-// words (never their value put under the author's hand), and a save sends
-// it as shown.
+// words (never their value put under the author's hand: a shape held by the
+// mouse stays under it), and a save sends it as shown.
 void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
 {
     QFETCH(QString, edit);
@@ -384,11 +388,13 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
     const bw_test::fresh_home home;
     const bw_test::question_answerer unasked(QMessageBox::Cancel);
     const QString text = QStringLiteral("bw_object-text");
-    screen_fixture exam(QStringLiteral("<object_list>%1<%2><otype>%3</otype><position><left>20</left><top>200</top>"
-                                       "<width>300</width><height>60</height></position><bwml>0<bws>0<bws>Hello</bwml>"
-                                       "</%2></object_list>")
-                            .arg(shape_element(shape, 400, QStringLiteral("Box")), text)
-                            .arg(int(bwob_text)));
+    const QString text_element = QStringLiteral("<%1><otype>%2</otype><position><left>20</left><top>200</top>"
+                                                "<width>300</width><height>60</height></position>"
+                                                "<bwml>0<bws>0<bws>Hello</bwml></%1>")
+                                     .arg(text)
+                                     .arg(int(bwob_text));
+    const QString shape_text = shape_element(shape, 400, QStringLiteral("Box"));
+    screen_fixture exam(QStringLiteral("<object_list>%1%2</object_list>").arg(shape_text, text_element));
     QVERIFY(exam.open());
     page_fixture &fixture = exam.fixture;
     bw_edit *editor = exam.editor;
@@ -412,6 +418,21 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
         theirs = QStringLiteral("0<bws>0<bws>Howdy");
         in_words = {QStringLiteral("text"), QStringLiteral("\"Howdy\""), QStringLiteral("\"Hello world\"")};
         yours = QStringLiteral("Hello world");
+    } else if (edit == QLatin1String("held drag") || edit == QLatin1String("width dialog")) {
+        bw_object *held = object(shape);
+        QVERIFY(held && held->edit_shape_item);
+        screen->select_items({shape});
+        if (edit == QLatin1String("held drag")) {
+            tag = shape + QStringLiteral(".position");
+            theirs = QStringLiteral("<left>300</left><top>40</top><width>160</width><height>30</height>");
+            in_words = {QStringLiteral("place"), QStringLiteral("left 300, top 40"), QStringLiteral("left 450, top 40")};
+            yours = QStringLiteral("<left>450</left>");
+        } else {
+            tag = shape + QStringLiteral(".position.width");
+            theirs = QStringLiteral("250");
+            in_words = {QStringLiteral("width"), QStringLiteral("\"250\""), QStringLiteral("\"200\"")};
+            yours = QStringLiteral("<width>200</width>");
+        }
     } else {
         bw_object *moved = object(shape);
         QVERIFY(moved && moved->layout_item());
@@ -426,15 +447,86 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
         in_words = {QStringLiteral("place"), QStringLiteral("left 300, top 40"), QStringLiteral("left 401, top 40")};
         yours = QStringLiteral("<left>401</left>");
     }
-    // Still being made, the edit waits nowhere yet.
-    QVERIFY(editor->change_queue.isEmpty());
-
     const bool same = meets == QLatin1String("another author's notice of the field");
-    if (same)
-        exam.notice(tag, theirs);
-    else if (meets != QLatin1String("a save"))
-        exam.notice(QStringLiteral("screen_id"), QStringLiteral("Renamed"));
+    const bool object_gone = meets == QLatin1String("the object deleted");
+    const bool screen_gone = meets == QLatin1String("the screen deleted");
+    const QString edited = tag.section(QLatin1Char('.'), 0, 0);
+    const auto station_notice = [&] {
+        if (same)
+            exam.notice(tag, theirs);
+        else if (object_gone)
+            exam.notice(QStringLiteral("object_list"), edited == text ? shape_text : text_element);
+        else if (screen_gone)
+            fixture.station_change({QStringLiteral("content_edit")},
+                                   {QStringLiteral("<bwid>s-1</bwid><tags_changed><tag>delete_record</tag>"
+                                                   "</tags_changed><data_changed></data_changed>")});
+        else if (meets != QLatin1String("a save"))
+            exam.notice(QStringLiteral("screen_id"), QStringLiteral("Renamed"));
+    };
+    fixture.shown.clear();
+    bw_graphics_shape_item *shape_item = object(shape) ? object(shape)->edit_shape_item : nullptr;
+    if (edit == QLatin1String("held drag")) {
+        // The shape taken by the mouse and moved 50 to the right, the button
+        // still down: Qt moves it with the pointer.
+        const QPointF down = shape_item->mapToScene(QPointF(10, 10));
+        const auto mouse = [&](QEvent::Type type, const QPointF &at) {
+            QGraphicsSceneMouseEvent event(type);
+            event.setButton(Qt::LeftButton);
+            event.setButtons(Qt::LeftButton);
+            event.setButtonDownScenePos(Qt::LeftButton, down);
+            event.setLastScenePos(down);
+            event.setScenePos(at);
+            event.setPos(shape_item->mapFromScene(at));
+            editor->layout_scene->sendEvent(shape_item, &event);
+        };
+        mouse(QEvent::GraphicsSceneMousePress, down);
+        QCOMPARE(shape_item->drag_state, 1);
+        mouse(QEvent::GraphicsSceneMouseMove, down + QPointF(50, 0));
+        QCOMPARE(shape_item->pos(), QPointF(450, 40));
+        station_notice();
+        // It never glides from under the hand.
+        if (!object_gone && !screen_gone)
+            QCOMPARE(shape_item->pos(), QPointF(450, 40));
+    } else if (edit == QLatin1String("width dialog")) {
+        // The width typed into its dialog; the notice comes while it is open.
+        QVERIFY(shape_item->width_display);
+        int asked = 0;
+        const bw_dialog_hooks::int_hook previous = bw_dialog_hooks::get_int;
+        bw_dialog_hooks::get_int = [&](const bw_dialog_hooks::s_int_request &, bool *ok) {
+            ++asked;
+            station_notice();
+            *ok = true;
+            return 200;
+        };
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setButton(Qt::LeftButton);
+        editor->layout_scene->sendEvent(shape_item->width_display, &press);
+        bw_dialog_hooks::get_int = previous;
+        QCOMPARE(asked, 1);
+        if (!object_gone && !screen_gone)
+            QCOMPARE(object(shape)->record.get_string(QStringLiteral("position.width")), QStringLiteral("200"));
+    } else {
+        // Still being made, the edit waits nowhere yet.
+        QVERIFY(editor->change_queue.isEmpty());
+        station_notice();
+    }
     QCOMPARE(editor->conflicts.size(), same ? 1 : 0);
+    if (object_gone || screen_gone) {
+        // The edit goes with what it edited: nothing of it is sent, nothing asked.
+        const bw_test::question_answerer answers(QMessageBox::Yes);
+        fixture.sent.clear();
+        exam.fixture.page->check_for_save(false);
+        QCOMPARE(answers.asked.size(), 0);
+        const QString sent = fixture.sent.join(QLatin1Char('\n'));
+        QVERIFY2(!sent.contains(edited), qPrintable(sent));
+        QVERIFY2(!sent.contains(yours), qPrintable(sent));
+        // The author is told, where the edit had become one (the dialog's
+        // is never made of an object gone).
+        if (edit != QLatin1String("width dialog"))
+            QVERIFY2(!fixture.shown.filter(object_gone ? QStringLiteral("Not saved") : QStringLiteral("not saved")).isEmpty(),
+                     qPrintable(fixture.shown.join(QLatin1Char('\n'))));
+        return;
+    }
     fixture.sent.clear();
     const bw_test::question_answerer answers(QMessageBox::Yes);
     QVERIFY(editor->check_for_save(false));
@@ -447,6 +539,49 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
     }
     const QString sent = fixture.sent.join(QLatin1Char('\n'));
     QVERIFY2(sent.contains(yours), qPrintable(sent));
+}
+
+// Another author gives a screen the name the author's rename of another
+// waits to save: the waiting rename takes a name no screen has, the author
+// sees it in the tree and is asked at the save, and no save ever gives two
+// screens one name.
+void test_bw_page_content_screen_saves::a_waiting_name_another_author_takes_stays_unique()
+{
+    const bw_test::fresh_home home;
+    page_fixture fixture({content(QStringLiteral("c-1"), QStringLiteral("Exam"), 1, 1,
+                                  QStringLiteral("<account_id><a>ac-1</a></account_id><screen_list>s-1,s-2</screen_list>"))});
+    for (const auto &[id, name] : {std::pair{"s-1", "One"}, std::pair{"s-2", "Two"}})
+        fixture.edits->amend_record(QStringLiteral("<bwid>%1</bwid><content_id>c-1</content_id><screen_id>%2</screen_id>"
+                                                   "<object_list></object_list>")
+                                        .arg(QLatin1String(id), QLatin1String(name)));
+    fixture.log_on(ut_tutor);
+    bw_edit *editor = fixture.open_editor(QStringLiteral("c-1"));
+    QVERIFY(editor);
+    QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+    QVERIFY(top && top->childCount() == 2);
+    top->child(0)->setText(0, QStringLiteral("Intro"));
+    QString waiting;
+    QVERIFY(bw_change_queue::queued_value(editor->change_queue, QStringLiteral("s-1"), QStringLiteral("screen_id"), waiting));
+    QCOMPARE(waiting, QStringLiteral("Intro"));
+
+    bw_string data;
+    data.set(QStringLiteral("screen_id"), QStringLiteral("Intro"));
+    fixture.station_change({QStringLiteral("content_edit")},
+                           {QStringLiteral("<bwid>s-2</bwid><tags_changed><tag>screen_id</tag></tags_changed>"
+                                           "<data_changed>%1</data_changed>")
+                                .arg(data.text)});
+    QCOMPARE(top->child(1)->text(0), QStringLiteral("Intro"));
+    // The author's screen shows the name it will be saved with, in conflict.
+    QVERIFY(top->child(0)->text(0) != QStringLiteral("Intro"));
+    QCOMPARE(editor->conflicts.size(), 1);
+    const bw_test::question_answerer answers(QMessageBox::Yes);
+    fixture.sent.clear();
+    QVERIFY(editor->check_for_save(false));
+    QCOMPARE(answers.asked.size(), 1);
+    const QString sent = fixture.sent.join(QLatin1Char('\n'));
+    QVERIFY2(sent.contains(QStringLiteral("<screen_id>") + top->child(0)->text(0) + QStringLiteral("</screen_id>")),
+             qPrintable(sent));
+    QVERIFY2(!sent.contains(QStringLiteral("<screen_id>Intro</screen_id>")), qPrintable(sent));
 }
 
 BW_TEST_MAIN(test_bw_page_content_screen_saves)

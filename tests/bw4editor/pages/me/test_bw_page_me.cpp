@@ -52,6 +52,8 @@ private slots:
     void user_lines();
     void server_lines();
     void status_information_counts_and_averages();
+    void logged_on_users_follow_log_on_notices_data();
+    void logged_on_users_follow_log_on_notices();
     void refusal_message_data();
     void refusal_message();
     void clear_returns_to_logged_off();
@@ -1081,6 +1083,57 @@ void test_bw_page_me::status_information_counts_and_averages()
     QCOMPARE(tutor->user_displays.size(), 1);
     QVERIFY(tutor->server_displays.isEmpty());
     QVERIFY(tutor->own_service_name.isEmpty());
+}
+
+void test_bw_page_me::logged_on_users_follow_log_on_notices_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("status_shown_from");
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<int>("asked");
+    QTest::newRow("another editor logs on") << 5 << "" << "2" << QStringList{"db_user_log_on"} << 1;
+    QTest::newRow("a user logs off") << 5 << "" << "2" << QStringList{"db_user_log_off"} << 1;
+    QTest::newRow("a burst before the answer") << 5 << "" << "2"
+                                               << QStringList{"db_user_log_on", "db_user_log_off", "db_user_log_on"} << 1;
+    QTest::newRow("a user of another account") << 2 << "ac-2" << "2" << QStringList{"db_user_log_on"} << 0;
+    QTest::newRow("no users panel") << 4 << "" << "5" << QStringList{"db_user_log_on"} << 0;
+}
+
+// A log-on or log-off notice names the user only: the page asks the station
+// for the users logged on, once however many notices come before its answer,
+// and the answer lists them.
+void test_bw_page_me::logged_on_users_follow_log_on_notices()
+{
+    QFETCH(int, type);
+    QFETCH(QString, account);
+    QFETCH(QString, status_shown_from);
+    QFETCH(QStringList, notices);
+    QFETCH(int, asked);
+    auto page = logged_on(type,
+                          QString(settings).replace(QStringLiteral("<show_status_button>2"),
+                                                    QStringLiteral("<show_status_button>") + status_shown_from),
+                          QStringLiteral("me"), account);
+    QSignalSpy calls(page.get(), &bw_page_me::call_to_connection_signal);
+    const auto logged_on_user = [](const QString &bwid) {
+        return QStringLiteral("<user><bwid>%1</bwid><first_name>F %1</first_name><service_name>Main</service_name>"
+                              "<user_type>4</user_type><account_id>ac-1</account_id></user>")
+            .arg(bwid);
+    };
+    page->data_available_slot(QStringLiteral("status_information"), logged_on_user(QStringLiteral("me")));
+    for (const QString &notice : notices)
+        page->data_available_slot(notice, QStringLiteral("<bwid>u9</bwid>"));
+    QCOMPARE(calls.size(), asked);
+    if (!asked)
+        return;
+    QCOMPARE(calls.first().at(0).toString(), QStringLiteral("<cmd>send_status_info</cmd>"));
+    page->data_available_slot(QStringLiteral("status_information"),
+                              logged_on_user(QStringLiteral("me")) + logged_on_user(QStringLiteral("u9")));
+    QCOMPARE(page->user_displays.size(), 2);
+    QCOMPARE(page->users_panel.users_count, 2);
+    // Answered: the next notice asks again.
+    page->data_available_slot(notices.first(), QStringLiteral("<bwid>u9</bwid>"));
+    QCOMPARE(calls.size(), asked + 1);
 }
 
 void test_bw_page_me::refusal_message_data()

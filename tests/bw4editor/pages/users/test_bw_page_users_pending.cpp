@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QLineEdit>
 #include <QTableWidgetItem>
+#include <functional>
 
 #include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/pages/users/bw_page_users.h"
@@ -73,6 +74,22 @@ public:
             record.set(QStringLiteral("account_id"), QStringLiteral("<a>ac-1</a><a>ac-2</a><a>ac-3</a>"));
         users->amend_record(record.text);
         log_on(type, record.text);
+    }
+
+    // A database manager on a shown page opens the found table's cell of
+    // the user for typing, as a double click does; its editor, or nullptr.
+    QLineEdit *open_cell(const QString &bwid, int column, const std::function<void()> &first = {})
+    {
+        page->show();
+        if (!QTest::qWaitForWindowExposed(page.get()))
+            return nullptr;
+        log_on_as(4);
+        if (first)
+            first();
+        bw_table_view *table = page->users_table;
+        table->setCurrentCell(row_of(bwid), column);
+        table->edit(page->users_model->index(row_of(bwid), column));
+        return table->viewport()->findChild<QLineEdit *>();
     }
 
     // The station's change as the dock hands it on: stored, then the own
@@ -186,6 +203,8 @@ private slots:
     void keys_after_a_click_on_a_locked_row_go_nowhere();
     void a_cell_typed_back_is_no_change();
     void a_conflict_marks_its_cell_as_an_item_is_marked();
+    void a_conflict_under_an_open_cell_is_marked_once_it_closes_data();
+    void a_conflict_under_an_open_cell_is_marked_once_it_closes();
     void a_template_takes_what_the_panel_shows();
     void e_mailed_details_are_those_the_station_holds_data();
     void e_mailed_details_are_those_the_station_holds();
@@ -405,15 +424,10 @@ void test_bw_page_users_pending::a_name_typed_in_a_cell_outlives_another_editors
     QFETCH(QString, tag);
     QFETCH(QString, data);
     world w;
-    w.page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.page.get()));
-    w.log_on_as(4);
+    QLineEdit *typing = w.open_cell(target, 3);
+    QVERIFY(typing);
     bw_page_users &p = *w.page;
     bw_table_view *table = p.users_table;
-    table->setCurrentCell(w.row_of(target), 3);
-    table->edit(p.users_model->index(w.row_of(target), 3));
-    auto *typing = table->viewport()->findChild<QLineEdit *>();
-    QVERIFY(typing);
     typing->selectAll();
     QTest::keyClicks(typing, QStringLiteral("Typed"));
     w.messages.clear();
@@ -799,6 +813,40 @@ void test_bw_page_users_pending::a_conflict_marks_its_cell_as_an_item_is_marked(
     QVERIFY(p.check_for_save(false));
     QVERIFY(p.users_model->mark_of(kim(), 3).isEmpty());
     QVERIFY(!p.users_model->index(kim(), 3).data(Qt::BackgroundRole).isValid());
+}
+
+void test_bw_page_users_pending::a_conflict_under_an_open_cell_is_marked_once_it_closes_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("its text handed over") << false;
+    QTest::newRow("its typing taken back") << true;
+}
+
+// The user's last name waits to be saved and its cell is open again when
+// another editor's change of it arrives: the open cell is not drawn over.
+// However the cell's editor then closes, the cell shows the conflict's note.
+void test_bw_page_users_pending::a_conflict_under_an_open_cell_is_marked_once_it_closes()
+{
+    QFETCH(bool, escape);
+    const QString bwid = QStringLiteral("u-kim");
+    world w;
+    bw_page_users &p = *w.page;
+    const auto kim = [&w, &bwid] { return w.row_of(bwid); };
+    // Typed and left, then opened again.
+    QLineEdit *typing = w.open_cell(bwid, 3, [&] { type_in_found_cell(p, kim(), 3, QStringLiteral("Mine")); });
+    QVERIFY(typing && !p.change_queue.isEmpty());
+    bw_table_view *table = p.users_table;
+    QVERIFY(table->editing());
+    w.station(bwid, QStringLiteral("last_name"), QStringLiteral("<last_name>Theirs</last_name>"));
+    QCOMPARE(typing->text(), QStringLiteral("Mine"));
+    if (escape)
+        QTest::keyClick(typing, Qt::Key_Escape);
+    else
+        table->commit_editor();
+    QVERIFY(!table->editing());
+    QVERIFY(p.users_model->mark_of(kim(), 3).contains(QStringLiteral("Theirs")));
+    QVERIFY(p.users_model->index(kim(), 3).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(p.users_model->text(kim(), 3), QStringLiteral("Mine"));
 }
 
 BW_TEST_MAIN(test_bw_page_users_pending)

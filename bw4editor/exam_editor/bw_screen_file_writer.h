@@ -1,0 +1,45 @@
+#ifndef BW_SCREEN_FILE_WRITER_H
+#define BW_SCREEN_FILE_WRITER_H
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include "core/crypto/bw_encrypt.h"
+#include "core/log/bw_atomic_file.h"
+
+// A file of screens (an export, the paste file) written a screen at a time,
+// each enciphered as it comes: the file holds what the screens' records,
+// joined by the separator and enciphered whole, have always given, and
+// never more than a screen of it is held. Nothing is at the name until the
+// last screen is in and the file is committed; dropped, or gone
+// uncommitted, it leaves the file that was there as it was.
+class bw_screen_file_writer
+{
+public:
+    // Between two screens' records in the file's plain text.
+    static constexpr char separator[] = "bwscreen75687jj";
+
+    explicit bw_screen_file_writer(bw_encrypt &cipher);
+
+    // False, with result() saying why, when the file cannot be made.
+    bool open(const QString &path, bool owner_only);
+    // The next screen's record, as UTF-8; false when it cannot be written.
+    bool add(QByteArrayView record);
+    int screens() const { return count; }
+    // The file at its name, whole; false when it cannot be.
+    bool commit();
+    void drop();
+    const bw_string::s_written &result() const { return file.result(); }
+
+private:
+    bw_encrypt &cipher;
+    bw_atomic_file file;
+    bw_encrypt::s_encrypt_state state;
+    QByteArray enciphered;  // a screen's, its memory kept from screen to screen
+    int count = 0;
+
+    bool put(QByteArrayView plain, bool last);
+};
+
+#endif
