@@ -50,6 +50,7 @@
 #include "bw4editor/window/bw_dock.h"
 #include "bw_bench.h"
 #include "bw_test.h"
+#include "bw_test_rows.h"
 #include "bw_test_questions.h"
 #include "bw_test_silent_keyring.h"
 #include "bw_test_station.h"
@@ -496,8 +497,7 @@ struct exam_window
         // Found and opened once as the user does; each run then shows it again.
         page->find_name.line_edit->setText(QStringLiteral("Long exam"));
         page->find_content_slot();
-        if (auto *view = qobject_cast<QAbstractButton *>(page->found_content_table->cellWidget(0, 6)))
-            view->click();
+        bw_test::click_row_button(page->found_content_table, 0, 6);
         page->content_tabs->setCurrentIndex(3);
     }
 

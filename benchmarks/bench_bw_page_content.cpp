@@ -14,7 +14,24 @@
 // - select_all: the found table's select-all tick clicked with every record
 //   found, sorted by name, ticking them all (then clearing them, in turn);
 // - construction: the page with its embedded exam editor built, with the
-//   number of widgets it makes as a counter.
+//   number of widgets it makes as a counter;
+// - scroll/N: the found table of a page logged on and shown, scrolled from
+//   its top through every row a page at a time, each page drawn; its
+//   counters the memory the scroll keeps and touches per row, and the
+//   widgets the table's rows hold after it per row in sight;
+// - first_page_steps/N, last_page_steps/N: the first hundred page steps of
+//   such a scroll, and the last hundred (the rest of the scroll untimed):
+//   a table that makes something for each row it shows, and keeps it, takes
+//   longer over each step as the rows go by;
+// - sort/N: the found table sorted by each of its columns of texts, each way
+//   round; its counters the memory the sorts keep and touch per row;
+// - find's counters: the memory one more find keeps and touches per row.
+// Aim after the log-on: a scroll through every row keeps under 400 bytes a
+// row and no widget of its rows, its last hundred page steps within 1.5
+// times its first hundred; 100,000 rows scrolled in under 20 s of CPU. With
+// --guard a scroll, a sort by every column or a find that keeps or touches
+// more, a scroll that costs more than its limit over the reading, or last
+// steps slower than the first, fails (a step three times slower does).
 // Aim: the log-on and find cost at most twice the reading alone, at every
 // size (the first round of a fresh process, which also pays for the
 // process's own first steps, at most three times; three and a half at
@@ -28,7 +45,9 @@
 // 200 ms), a rename of one account that costs more than the reading and a
 // select-all that costs more than three times it (a walk of the table for
 // each of the records they change).
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QScrollBar>
 
 #include <cstdlib>
 #include <cstring>
@@ -47,14 +66,16 @@ QString folder;
 // quiet machine. The guard's limit leaves a busy machine its margin; the
 // counts of bytes kept and pages touched, which no load moves, hold the aim.
 const double guard_limit = 3;
+// A limit set apart for 100,000 records, the larger size.
+double by_size(long long size, double at_100000, double fewer)
+{
+    return size >= 100000 ? at_100000 : fewer;
+}
 // The first log-on in a fresh process, which also pays for the process's
 // own first steps (code and data of the window system met the first time):
 // three times the reading at 100,000 records; at 10,000, where those steps
 // weigh more beside the reading, three and a half.
-double first_limit(long long size)
-{
-    return size >= 100000 ? 3 : 3.5;
-}
+const double first_limit = 3, first_limit_below_100000 = 3.5;
 // Reading 100,000 records takes about 200 ms, and a find at most 100 ms.
 const double find_limit = 0.5;
 const double rename_limit = 1;
@@ -66,6 +87,22 @@ const double select_all_limit = 3;
 // it, and touched half a page of fresh memory per record.
 const double bytes_kept_limit = 400;
 const double touched_pages_limit = 0.1;
+// After the log-on, what a user does next: a scroll through every row, a
+// sort by every column, a find, each keeping and touching per row no more
+// than the log-on's own limits, and no widget in its rows. A scroll draws a
+// page of some twenty rows at each step, about 2.5 ms of CPU: 60 times the
+// reading of as many records at 10,000 (77 beside a loaded machine), 85 at
+// 100,000 (11 s, where the aim is 20); the sorts by four columns each way a
+// seventh of the reading (a sort of names in order by their ranks, the
+// others by a few shared texts). The limits leave a loaded machine its
+// margin, and no more: a step three times slower fails.
+const double scroll_limit = 130, scroll_limit_below_100000 = 110;
+// The sorts' limit: at 10,000 records a sort takes a few milliseconds, and
+// its ratio moves between 0.13 and 0.22 from run to run.
+const double sort_limit = 0.4;
+const double steps_limit = 1.5;
+const double row_widgets_limit = 1;
+const int steps_measured = 100;
 QString page_spec;
 QString settings;
 
@@ -215,10 +252,14 @@ void find(benchmark::State &state)
 {
     logged_on_page &logged_on = logged_on_at(state.range(0));
     bw_page_content &page = logged_on.page;
+    bool first = true;
     for (auto _ : state) {
+        const bw_memory_meter meter;
         page.find_content_slot();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(page.found_indexes.size());
+        if (std::exchange(first, false))
+            bw_count_memory(state, meter, double(state.range(0)));
     }
 }
 
@@ -267,6 +308,126 @@ void select_all(benchmark::State &state)
     state.counters["found_rows"] = double(page.found_content_table->rowCount());
 }
 
+// The page logged on at each size shown at a window's size, its found table
+// in view: its scrolls draw what a user sees.
+std::map<long long, std::unique_ptr<logged_on_page>> *shown_pages = nullptr;
+
+logged_on_page &shown_at(long long size)
+{
+    std::unique_ptr<logged_on_page> &page = (*shown_pages)[size];
+    if (!page) {
+        page = std::make_unique<logged_on_page>(size);
+        page->page.resize(1100, 800);
+        page->page.show();
+        page->page.content_tabs->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+    }
+    return *page;
+}
+
+// One page down, drawn as the user sees it (the event loop's turn paints
+// what came into sight); false at the last row.
+bool page_step(bw_table_view *table)
+{
+    QScrollBar *bar = table->verticalScrollBar();
+    if (bar->value() >= bar->maximum())
+        return false;
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// The rows found anew, the table at its top: what a scroll made of the
+// rows before goes with them.
+void found_anew(bw_page_content &page)
+{
+    page.find_content_slot();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    page.found_content_table->scrollToTop();
+    QCoreApplication::processEvents();
+}
+
+int rows_in_sight(bw_table_view *table)
+{
+    return table->rowAt(table->viewport()->height() - 1) - table->rowAt(0) + 1;
+}
+
+void scroll(benchmark::State &state)
+{
+    const long long size = state.range(0);
+    bw_page_content &page = shown_at(size).page;
+    bw_table_view *table = page.found_content_table;
+    bool first = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        found_anew(page);
+        const bw_memory_meter meter;
+        state.ResumeTiming();
+        while (page_step(table)) {
+        }
+        if (std::exchange(first, false)) {
+            state.PauseTiming();
+            bw_count_memory(state, meter, double(size));
+            const qsizetype widgets = table->viewport()->findChildren<QWidget *>().size();
+            state.counters["row_widgets_per_row_in_sight"] = double(widgets) / std::max(1, rows_in_sight(table));
+            state.ResumeTiming();
+        }
+    }
+    state.counters["rows_in_sight"] = rows_in_sight(table);
+}
+
+// A hundred page steps from the top, or the last hundred of a scroll through
+// every row, the steps before untimed; each from rows found anew.
+void page_steps(benchmark::State &state, bool last)
+{
+    const long long size = state.range(0);
+    bw_page_content &page = shown_at(size).page;
+    bw_table_view *table = page.found_content_table;
+    for (auto _ : state) {
+        state.PauseTiming();
+        found_anew(page);
+        // The steps before are taken without drawing them, each bringing
+        // its rows into sight all the same: what a table makes for the rows
+        // it shows is made.
+        QScrollBar *bar = table->verticalScrollBar();
+        const int before = last ? bar->maximum() - steps_measured * bar->pageStep() : 0;
+        while (bar->value() < before)
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        for (int step = 0; step < steps_measured && page_step(table); ++step) {
+        }
+    }
+}
+
+void first_page_steps(benchmark::State &state)
+{
+    page_steps(state, false);
+}
+
+void last_page_steps(benchmark::State &state)
+{
+    page_steps(state, true);
+}
+
+void sort(benchmark::State &state)
+{
+    const long long size = state.range(0);
+    bw_page_content &page = logged_on_at(size).page;
+    bool first = true;
+    for (auto _ : state) {
+        const bw_memory_meter meter;
+        for (const int column : {2, 3, 4, 5})
+            for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+                page.found_content_table->sortByColumn(column, order);
+                QCoreApplication::processEvents();
+            }
+        if (std::exchange(first, false))
+            bw_count_memory(state, meter, double(size));
+    }
+}
+
 void construction(benchmark::State &state)
 {
     qsizetype widgets = 0;
@@ -311,8 +472,13 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("first_view", first_view)->Arg(size)->Iterations(3)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("account_rename", account_rename)->Arg(size)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("select_all", select_all)->Arg(size)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("scroll", scroll)->Arg(size)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("first_page_steps", first_page_steps)->Arg(size)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("last_page_steps", last_page_steps)->Arg(size)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("sort", sort)->Arg(size)->Unit(benchmark::kMillisecond);
         ratios.push_back({"log-on and find over reading at " + n + " records (aim: at most 2)",
-                          "log_on_and_find/" + n, "read_records/" + n, guard_limit, false, first_limit(size)});
+                          "log_on_and_find/" + n, "read_records/" + n, guard_limit, false,
+                          by_size(size, first_limit, first_limit_below_100000)});
         ratios.push_back({"find again over reading at " + n + " records (aim: at most 100 ms at 100,000)",
                           "find/" + n, "read_records/" + n, find_limit});
         ratios.push_back({"log-on and find over reading and keeping the records at " + n + " records (for comparison)",
@@ -327,10 +493,27 @@ int main(int argc, char **argv)
                           "log_on_and_find/" + n, bw_touched_pages_per_record, touched_pages_limit});
         counts.push_back({"pages of memory reading touches first per record at " + n + " records (for comparison)",
                           "read_records/" + n, bw_touched_pages_per_record});
+        ratios.push_back({"a scroll through every row over reading at " + n + " records (aim: 100,000 rows in 20 s)",
+                          "scroll/" + n, "read_records/" + n,
+                          by_size(size, scroll_limit, scroll_limit_below_100000)});
+        ratios.push_back({"the last hundred page steps over the first hundred at " + n + " records (aim: at most 1.5)",
+                          "last_page_steps/" + n, "first_page_steps/" + n, steps_limit});
+        ratios.push_back({"a sort by every column each way over reading at " + n + " records (aim: a seventh)",
+                          "sort/" + n, "read_records/" + n, sort_limit});
+        for (const char *after : {"scroll", "sort", "find"}) {
+            const std::string what = std::string(after) + "/" + n;
+            counts.push_back({"bytes " + what + " keeps per record", what, bw_bytes_kept_per_record, bytes_kept_limit});
+            counts.push_back({"pages of memory " + what + " touches first per record", what,
+                              bw_touched_pages_per_record, touched_pages_limit});
+        }
+        counts.push_back({"widgets in the rows after scroll/" + n + " per row in sight", "scroll/" + n,
+                          "row_widgets_per_row_in_sight", row_widgets_limit});
     }
     benchmark::RegisterBenchmark("construction", construction)->Unit(benchmark::kMillisecond);
     std::map<long long, std::unique_ptr<logged_on_page>> pages;
     logged_on_pages = &pages;
+    std::map<long long, std::unique_ptr<logged_on_page>> shown;
+    shown_pages = &shown;
     int count = int(arguments.size());
     return bw_run_benchmarks(count, arguments.data(), ratios, counts);
 }

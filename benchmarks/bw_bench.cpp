@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -570,6 +571,15 @@ void bw_bench_reset_peak()
         refs.write("5");
 }
 
+bool bw_bench_number_option(const char *argument, const char *name, int &value)
+{
+    const size_t length = std::strlen(name);
+    if (std::strncmp(argument, name, length) != 0)
+        return false;
+    value = std::max(1, std::atoi(argument + length));
+    return true;
+}
+
 QString bw_bench_data_folder()
 {
     const QString made = qEnvironmentVariable(data_variable);
@@ -618,7 +628,8 @@ double bw_memory_meter::first_touched_pages() const
 void bw_count_memory(benchmark::State &state, const bw_memory_meter &meter, double records)
 {
     const double per = records > 0 ? records : 1;
-    state.counters[bw_bytes_kept_per_record] = meter.bytes_kept() / per;
+    // Memory let go of is none kept.
+    state.counters[bw_bytes_kept_per_record] = std::max(0.0, meter.bytes_kept()) / per;
     state.counters[bw_touched_pages_per_record] = meter.first_touched_pages() / per;
 }
 

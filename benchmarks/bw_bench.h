@@ -120,6 +120,10 @@ double bw_bench_status_kb(const QString &pid, const char *name);
 // The peak resident memory of this process starts again from what is resident now.
 void bw_bench_reset_peak();
 
+// Whether the argument is "<name><number>"; the number, at least 1, then
+// goes into value. For a benchmark's own size options.
+bool bw_bench_number_option(const char *argument, const char *name, int &value);
+
 // The folder a benchmark makes its data in: a new temporary one, removed at
 // exit, or in a first-round process the one its first process made.
 QString bw_bench_data_folder();

@@ -189,7 +189,8 @@ QString storable(QString text)
     for (bool taken = true; taken;) {
         taken = false;
         for (const QLatin1String mark : {QLatin1String(bw_table::block_separator), QLatin1String(bw_table::cipher_marker),
-                                         QLatin1String(bw_table::cipher_once_marker)})
+                                         QLatin1String(bw_table::cipher_once_marker),
+                                         QLatin1String(bw_table::pictures_marker)})
             while (text.contains(mark)) {
                 text.remove(mark);
                 taken = true;

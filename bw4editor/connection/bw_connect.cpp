@@ -84,7 +84,7 @@ void copy_files(const QString &from, const QString &to)
 }
 
 bw_connect::bw_connect(QObject *parent, QString record, unsigned short number,
-                       QString databases_folder, QString labels)
+                       QString databases_folder, QString labels, bool open_later)
     : QObject(parent),
       state(cs_disconnected),
       button_enabled(true),
@@ -150,10 +150,9 @@ bw_connect::bw_connect(QObject *parent, QString record, unsigned short number,
             database_cache.database_settings.get_string(QStringLiteral("db_name"));
         database_cache.service_name =
             database_cache.database_settings.get_string(QStringLiteral("service_name"));
-        create_table(QStringLiteral("all"));
-        delete_withdrawn_records(content_records);
-        delete_withdrawn_records(content_edit);
         state = cs_connected;
+        if (!open_later)
+            open_personal_database();
         return;
     }
 
@@ -222,16 +221,11 @@ void bw_connect::copy_personal_template()
         copy_file(source + QStringLiteral("db.bweset"), personal, QStringLiteral("db.bweset"));
 }
 
-// Records withdrawn on the personal database ("status" -1) go at the next start.
-void bw_connect::delete_withdrawn_records(bw_table *table)
+void bw_connect::open_personal_database()
 {
-    if (!table)
+    if (!database_cache.personal_database || content_records)
         return;
-    for (qint64 row = 0; row < table->max_records; ++row) {
-        const bw_string record(table->get_record_at(row));
-        if (record.is_empty())
-            continue;
-        if (record.get_int(QStringLiteral("status"), -2) == -1)
-            table->delete_record(row);
-    }
+    create_table(QStringLiteral("all"));
+    delete_withdrawn_records();
+    emit connection_update();
 }

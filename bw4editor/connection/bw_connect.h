@@ -283,9 +283,16 @@ public:
     int upload_part_counter;          // -1 when no upload runs
     QByteArray platform_text;
 
+    // The personal database opens its tables at once, or, with open_later,
+    // only when open_personal_database is called: a second start of the
+    // editor hands over to the first before it reads any of them.
     bw_connect(QObject *parent, QString record, unsigned short number, QString databases_folder,
-               QString labels);
+               QString labels, bool open_later = false);
     ~bw_connect() override;
+    // The personal database's tables opened (their index files read, no
+    // record) and the records withdrawn since the last start deleted; a
+    // connection_update follows. Nothing for a station or once open.
+    void open_personal_database();
 
     // States, log-on and log-off
     void change_state(e_cs__status requested);
@@ -542,7 +549,14 @@ private:
                                 QPointer<bw_table> &table, const QString &table_name,
                                 const QString &refusal);
     void copy_personal_template();
-    void delete_withdrawn_records(bw_table *table);
+    // Records withdrawn ("status" -1) on the personal database go at its next
+    // start: each is listed in a file of its own as it is withdrawn, and the
+    // start deletes those listed, reading no other record. A database
+    // without the file (made by an older editor) is walked once instead.
+    void delete_withdrawn_records();
+    void note_withdrawn(const QString &table_name, const QString &bwid, const bw_string &record);
+    bool save_withdrawn();
+    QSet<QString> withdrawn;  // "<table name> <id>" of the records withdrawn since the start
 
     // This download's sync changes by table and bwid, and the highest block
     // number its table chunks wrote by table.

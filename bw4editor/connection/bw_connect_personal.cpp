@@ -7,6 +7,10 @@
 namespace {
 const int max_entries = 50000;
 const int most_tags = 500;
+// The records withdrawn since the last start, a line each: the table's name,
+// a tab, the id.
+const char withdrawn_file[] = "withdrawn.bwc";
+const QString status_tag = QStringLiteral("status");
 
 QString create_notice(const QString &bwid, const QString &record)
 {
@@ -49,6 +53,7 @@ bool bw_connect::apply_to_personal_database(const QString &msg)
         const QString id = content_edit->amend_record(screen);
         if (id.isEmpty())
             return false;
+        note_withdrawn(QStringLiteral("content_edit"), id, bw_string(screen));
         emit data_change_signal(QStringList{QStringLiteral("content_edit")},
                                 QStringList{create_notice(id, screen)});
     } else if (command == QLatin1String("editor_new_content")) {
@@ -71,6 +76,7 @@ bool bw_connect::apply_to_personal_database(const QString &msg)
             content_records->amend_record(content.text);
             screen_notice = create_notice(screen_id, screen.text);
         }
+        note_withdrawn(QStringLiteral("content_records"), content_id, content);
         const QString wrapped = create_notice(content_id, content.text);
         emit data_change_signal(QStringList{QStringLiteral("content_records")}, QStringList{wrapped});
         if (!screen_notice.isEmpty())
@@ -128,6 +134,8 @@ void bw_connect::apply_personal_changes(const bw_string &message, const QString 
             continue;
         if (table->amend_record(record.text).isEmpty())
             continue;
+        if (changed.text.contains(QStringLiteral("<tag>status</tag>")))
+            note_withdrawn(table_name, id, record);
         // The notice is made afresh, so that values that hold the entry's own
         // element names are passed on as they are.
         const QString notice = QStringLiteral("<bwid>") + id + QStringLiteral("</bwid><tags_changed>")
@@ -135,4 +143,76 @@ void bw_connect::apply_personal_changes(const bw_string &message, const QString 
                                + data.text + QStringLiteral("</data_changed>");
         emit data_change_signal(QStringList{table_name}, QStringList{notice});
     }
+}
+
+void bw_connect::note_withdrawn(const QString &table_name, const QString &bwid, const bw_string &record)
+{
+    const QString entry = table_name + QLatin1Char('\t') + bwid;
+    const bool now = record.get_int(status_tag, -2) == -1;
+    if (now == withdrawn.contains(entry))
+        return;
+    if (now)
+        withdrawn.insert(entry);
+    else
+        withdrawn.remove(entry);
+    save_withdrawn();
+}
+
+bool bw_connect::save_withdrawn()
+{
+    QString text;
+    for (const QString &entry : std::as_const(withdrawn))
+        text += entry + QLatin1Char('\n');
+    const QString path = database_cache.database_folder + QLatin1String(withdrawn_file);
+    if (bw_string::write_private_file(path, cipher.encrypt_string(text)))
+        return true;
+    connection_record.log_event(ls_warning, QStringLiteral("The list of withdrawn records could not be written: ") + path,
+                                le_editor);
+    return false;
+}
+
+void bw_connect::delete_withdrawn_records()
+{
+    withdrawn.clear();
+    const QString path = database_cache.database_folder + QLatin1String(withdrawn_file);
+    QByteArray bytes;
+    QString why;
+    const bw_private_folder::e_read read = bw_private_folder::read_path(path, bytes, &why);
+    if (read == bw_private_folder::rd_refused) {
+        // Neither taken as empty nor written over: its records wait.
+        connection_record.log_event(ls_warning, QStringLiteral("The list of withdrawn records was not read: ") + why,
+                                    le_editor);
+        return;
+    }
+    if (read == bw_private_folder::rd_missing) {
+        // Made by an older editor: every record is looked at, this once.
+        for (const auto &[name, table] : {std::pair{QStringLiteral("content_records"), content_records.data()},
+                                          std::pair{QStringLiteral("content_edit"), content_edit.data()}}) {
+            for (qint64 row = 0; table && row < table->max_records; ++row) {
+                const bw_string record(table->get_record_at(row));
+                if (!record.is_empty() && record.get_int(status_tag, -2) == -1)
+                    withdrawn.insert(name + QLatin1Char('\t') + record.get_string(QStringLiteral("bwid")));
+            }
+        }
+    } else {
+        const QString text = cipher.decrypt_to_string(bytes);
+        for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            withdrawn.insert(line);
+    }
+    for (const QString &entry : std::as_const(withdrawn)) {
+        const qsizetype tab = entry.indexOf(QLatin1Char('\t'));
+        const QString name = entry.left(tab);
+        QPointer<bw_table> *table = tab > 0 && (name == QLatin1String("content_records") || name == QLatin1String("content_edit"))
+                                        ? table_handle(name)
+                                        : nullptr;
+        if (!table || !*table)
+            continue;
+        const QString bwid = entry.mid(tab + 1);
+        // Set back since, it stays: only a record still withdrawn goes.
+        const qint64 row = (*table)->find_row_number(bwid);
+        if (row >= 0 && bw_string((*table)->get_record_at(row)).get_int(status_tag, -2) == -1)
+            (*table)->delete_record(row, bwid);
+    }
+    withdrawn.clear();
+    save_withdrawn();
 }

@@ -297,6 +297,10 @@ QVariant bw_found_records_model::data(const QModelIndex &index, int role) const
     }
     case Qt::CheckStateRole:
         return column == col_tick ? QVariant(int(found.at(row).tick)) : QVariant();
+    case Qt::AccessibleTextRole:
+        // The details button is named as its column is.
+        return column == int(header_texts.size()) - 1 && !bwid(row).isEmpty() ? QVariant(header_texts.at(column))
+                                                                                : QVariant();
     case Qt::TextAlignmentRole:
         return centred & (1u << column) ? QVariant(int(Qt::AlignCenter)) : QVariant();
     case Qt::BackgroundRole:
@@ -337,6 +341,9 @@ Qt::ItemFlags bw_found_records_model::flags(const QModelIndex &index) const
     if (!index.isValid() || index.row() >= found.size() || index.column() >= 32)
         return Qt::NoItemFlags;
     const s_found_row &entry = found.at(index.row());
+    // The details button of a row that shows a record: enabled, so the keys reach it.
+    if (index.column() == int(header_texts.size()) - 1)
+        return bwid(index.row()).isEmpty() ? Qt::NoItemFlags : Qt::ItemIsEnabled;
     const quint32 bit = 1u << index.column();
     if (entry.typed & bit)
         return typed_flags;

@@ -21,7 +21,6 @@
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
-#include "bw4editor/widgets/bw_view_button.h"
 
 namespace k = bw_page_frame_keys;
 
@@ -577,15 +576,10 @@ QWidget *bw_page_frame::finish_find_tab(QGridLayout *grid, const QStringList &he
             &bw_page_frame::found_order_changed);
     connect(found_table, &bw_table_view::cell_clicked_signal, this, &bw_page_frame::user_cell_clicked);
     connect(found_model, &bw_found_records_model::cell_changed_signal, this, &bw_page_frame::user_cell_changed);
-    // A row's view button is made when the row comes into sight; its id is the row's record's.
-    found_table->widgets_in_sight(found_table->columnCount() - 1, [this](int row) -> QWidget * {
-        const QString id = found_model->bwid(row);
-        if (id.isEmpty())
-            return nullptr;
-        auto *view = new bw_view_button(QString(), found_table, id);
-        connect(view, &bw_view_button::view_user_signal, this, &bw_page_frame::view_button_slot);
-        return view;
-    });
+    // A row's view button is painted in its last cell; it shows the record the row shows then.
+    found_table->set_button_column(found_table->columnCount() - 1);
+    connect(found_table, &bw_table_view::row_button_signal, this,
+            [this](int row) { view_button_slot(found_model->bwid(row)); });
     save_button = plain_button(this, text(QStringLiteral("save_button_label")));
     connect(save_button, &QPushButton::clicked, this, &bw_page_frame::save_button_slot);
     auto *find_tab = new QWidget(this);
@@ -1081,7 +1075,6 @@ void bw_page_frame::list_found_records()
     // The rows found show the stored records with the user's pending changes
     // over them; a row so drawn takes its place by what it shows.
     draw_pending();
-    found_table->make_widgets_in_sight();
 }
 
 void bw_page_frame::forget_found_rows()
@@ -1148,8 +1141,7 @@ void bw_page_frame::update_table(int column, QString bwid, QString value)
         const QHeaderView *header = found_table->horizontalHeader();
         if (found_table->isSortingEnabled() && header->sortIndicatorSection() == column) {
             found_model->place_row(row, column, header->sortIndicatorOrder());
-            found_table->make_widgets_in_sight();
-        }
+                }
     }
     filling = was_filling;
 }
@@ -1556,7 +1548,6 @@ void bw_page_frame::take_out_leaving()
     if (!taken)
         return;
     found_number_label->setText(bw_page_rules::found_words(spec, found_records.size(), found_model->rowCount()));
-    found_table->make_widgets_in_sight();
 }
 
 // The create tab.

@@ -2,7 +2,6 @@
 
 #include <QDateTimeEdit>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QTableView>
 
 #include "core/text/bw_string.h"
@@ -43,13 +42,8 @@ bw_table_rules::bw_table_rules(QTableView *table_, e_tt table_kind, const QStrin
 
 void bw_table_rules::owner_going(QObject *owner)
 {
-    for (QObject *child : owner->findChildren<QObject *>()) {
+    for (QObject *child : owner->findChildren<QObject *>())
         child->disconnect(owner);
-        // A table hidden as its owner goes would otherwise ask the owner,
-        // half gone, for the widgets of the rows it then has in sight.
-        if (auto *rules = dynamic_cast<bw_table_rules *>(child))
-            rules->sight_make = nullptr;
-    }
 }
 
 void bw_table_rules::take_keys(QAbstractSpinBox *editor)
@@ -427,48 +421,4 @@ void bw_table_rules::share_widths(int width)
     const int first = kind == tt_pass_categories ? 0 : 1;
     for (int column = first; column < listed; ++column)
         table->setColumnWidth(column, column_widths.at(column) == 0 ? share : column_widths.at(column));
-}
-
-void bw_table_rules::widgets_in_sight(int column, std::function<QWidget *(int row)> make)
-{
-    if (sight_column < 0) {
-        // Scrolling, resizing and sorting bring other rows into sight. Every
-        // sort ends in the model's new layout, also one asked for again by
-        // the column already shown sorted, which changes no sort indicator.
-        const auto in_sight = [this] { make_widgets_in_sight(); };
-        QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, table, in_sight);
-        QObject::connect(table->verticalScrollBar(), &QScrollBar::rangeChanged, table, in_sight);
-        if (table->model())
-            QObject::connect(table->model(), &QAbstractItemModel::layoutChanged, table, in_sight);
-    }
-    sight_column = column;
-    sight_make = std::move(make);
-}
-
-void bw_table_rules::make_widgets_in_sight()
-{
-    const QAbstractItemModel *model = table->model();
-    const int rows = model ? model->rowCount() : 0;
-    if (sight_column < 0 || !sight_make || rows == 0)
-        return;
-    int first = table->rowAt(0);
-    if (first < 0)
-        first = 0;
-    int last = table->rowAt(table->viewport()->height() - 1);
-    if (last < 0)
-        last = first + widgets_unseen;
-    last = qMin(rows - 1, last + widgets_ahead);
-    for (int row = first; row <= last; ++row) {
-        const QModelIndex cell = model->index(row, sight_column);
-        if (table->indexWidget(cell))
-            continue;
-        if (QWidget *widget = sight_make(row)) {
-            // Sized as its cell, which the table gives it next: shown unsized,
-            // it would first measure its own text and icon. The headers give
-            // the size without laying the table out for each widget.
-            if (const QSize size(table->columnWidth(sight_column), table->rowHeight(row)); !size.isEmpty())
-                widget->resize(size);
-            table->setIndexWidget(cell, widget);
-        }
-    }
 }

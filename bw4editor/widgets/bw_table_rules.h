@@ -14,7 +14,6 @@
 class QAbstractSpinBox;
 class QObject;
 class QTableView;
-class QWidget;
 
 // Which record list a table shows; fixes what differs between the tables.
 enum e_tt : int {
@@ -39,27 +38,18 @@ inline const QString x11_widths = QStringLiteral("x11");
 }
 
 // What every record table has, whether it holds its own items or shows a
-// model: its look by kind, the column widths its owner lists (0 shares what
-// the fixed columns leave), and widgets made for rows as they come into sight.
-// Column 0 holds the record id and is hidden.
+// model: its look by kind and the column widths its owner lists (0 shares
+// what the fixed columns leave). Column 0 holds the record id and is hidden.
 class bw_table_rules
 {
 public:
     QList<int> column_widths;
     e_tt kind;
 
-    // Thousands of found rows would be thousands of widgets made at once: the
-    // column's widget is made by `make` only for the rows in sight and a few
-    // beyond, and for others as scrolling, resizing and sorting bring them
-    // into sight. `make` gives null for a row that has none. Filling the
-    // table anew drops the widgets made; call make_widgets_in_sight() after.
-    void widgets_in_sight(int column, std::function<QWidget *(int row)> make);
-    void make_widgets_in_sight();
-
     // An editor still open in a table's cell hands its text over as the
     // table goes, which is after its owner's own members have gone: an owner
     // of tables calls this first thing in its destructor, so that nothing
-    // its children say reaches it then, nor does a table ask it for widgets.
+    // its children say reaches it then.
     static void owner_going(QObject *owner);
 
     // A cell's editor for a number or a date, just put into its cell, takes
@@ -164,8 +154,6 @@ public:
 
     // Fewer widths than this and the record is not trusted.
     static constexpr int minimum_listed_widths = 9;
-    static constexpr int widgets_unseen = 60;  // rows given widgets while the table is not shown
-    static constexpr int widgets_ahead = 20;   // rows beyond the last one in sight
 
 protected:
     bw_table_rules(QTableView *table, e_tt kind, const QString &width_record);
@@ -178,8 +166,6 @@ protected:
 
 private:
     QTableView *table;
-    int sight_column = -1;
-    std::function<QWidget *(int row)> sight_make;
 };
 
 #endif

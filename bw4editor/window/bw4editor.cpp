@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QIcon>
 #include <QTimer>
 
@@ -128,13 +129,22 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
     local_commands.insert(QStringLiteral("no_server_connection"), ec_no_server_connection);
     local_commands.insert(QStringLiteral("shut_down"), ec_shut_down);
 
-    local_client = new bw_client(this, false);
-    connect(local_client, &bw_client::finished, this, &bw4editor::message_from_local_server);
-    local_client->client_send(QString(), server_port(),
-                              QString::fromLatin1(bw_link::make_frame(
-                                  cipher, QStringLiteral("<cmd>editor_starting</cmd>"), &starting_nonce)));
-
-    QTimer::singleShot(start_up_delay, this, &bw4editor::start_up_actions);
+    // A local port no one holds: no other editor runs, and this one starts
+    // at once. One held is asked whether it is an editor of this user's,
+    // which then comes to the front, and this start ends there, before it
+    // has read any of its tables.
+    auto *server = new bw_server(this);
+    if (server->listen(QHostAddress::LocalHost, server_port())) {
+        local_server = server;
+    } else {
+        delete server;
+        local_client = new bw_client(this, false);
+        connect(local_client, &bw_client::finished, this, &bw4editor::message_from_local_server);
+        local_client->client_send(QString(), server_port(),
+                                  QString::fromLatin1(bw_link::make_frame(
+                                      cipher, QStringLiteral("<cmd>editor_starting</cmd>"), &starting_nonce)));
+        QTimer::singleShot(start_up_delay, this, &bw4editor::start_up_actions);
+    }
     const QString paste = bw_edit::paste_file_path();
     if (!paste.isEmpty() && QFile::exists(paste))
         QFile::remove(paste);
@@ -143,6 +153,8 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
     if (stored_connection_count == 0 && configuration.get_int(QStringLiteral("ignore_connection_size")) == 0)
         QTimer::singleShot(first_connection_delay, this, &bw4editor::ask_about_connection);
     started = true;
+    if (local_server)
+        started_listening();
 }
 
 void bw4editor::place_floating_dock(bw_dock *dock, const QRect &place)
@@ -182,9 +194,11 @@ void bw4editor::create_connections()
     const QStringList records = stored_connection_records();
     for (int number = 0; number < records.size(); ++number) {
         const QString record = bw_string(records.at(number)).get_string(QStringLiteral("connection"));
+        // The personal database's tables open once the start is decided: a
+        // second start hands over to the editor running without reading them.
         bw_connect *connection =
             new bw_connect(this, record, quint16(number), databases_root,
-                           specification.get_string(QStringLiteral("connection_strings")));
+                           specification.get_string(QStringLiteral("connection_strings")), true);
         wire_connection(connection);
         connections.append(connection);
     }

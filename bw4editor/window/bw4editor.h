@@ -162,6 +162,9 @@ public slots:
 
 private slots:
     void start_up_actions();
+    // The start once this editor listens on the local port: its personal
+    // database opened, the connections offered and logged on.
+    void started_listening();
     void store_secrets_slot();
     void quit_action();
     void display_connections();

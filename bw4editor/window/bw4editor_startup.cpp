@@ -90,6 +90,14 @@ void bw4editor::start_up_actions()
         });
         return;
     }
+    started_listening();
+}
+
+void bw4editor::started_listening()
+{
+    // No other editor runs: this one's personal database opens now.
+    for (bw_connect *connection : std::as_const(connections))
+        connection->open_personal_database();
     if (connections_action)
         connections_action->setEnabled(true);
     for (bw_dock *dock : std::as_const(docks))

@@ -468,6 +468,20 @@ void bw_encrypt::append_enciphered_once(QByteArray &out, QByteArrayView data)
     }
 }
 
+void bw_encrypt::write_base64(const char *in, qsizetype n, char *out)
+{
+    to_base64(reinterpret_cast<const unsigned char *>(in), n, out);
+}
+
+void bw_encrypt::shift_once(char *bytes, qsizetype n, int sign)
+{
+    if (not_initialized) {
+        log.log_event(ls_critical, QStringLiteral("Encrypt called before initialize."), le_shared_classes);
+        return;
+    }
+    shift(reinterpret_cast<unsigned char *>(bytes), n, default_key_1, default_key_2, sign);
+}
+
 QByteArray bw_encrypt::decipher_once(QByteArrayView text)
 {
     QByteArray data;

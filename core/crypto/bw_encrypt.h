@@ -111,6 +111,13 @@ public:
     // out becomes what QByteArray::fromBase64 gives for the text (characters
     // outside Base64 passed over); the text may lie in out itself.
     static void from_base64(QByteArrayView text, QByteArray &out);
+    // The n bytes written as QByteArray::toBase64 writes them, into the
+    // bw_base64::size(n) characters at out.
+    static void write_base64(const char *in, qsizetype n, char *out);
+    // The bytes shifted in place by the default keys from the first on, as
+    // append_enciphered_once shifts the data before its Base64 (sign 1), or
+    // back (sign -1): for data kept apart, where no Base64 is needed.
+    void shift_once(char *bytes, qsizetype n, int sign);
     QList<unsigned char> convert_key(const QByteArray &key_text);
 
 private:

@@ -19,6 +19,9 @@
 const char *const bw_table::block_separator = "bwv66qk\n\n";
 const char *const bw_table::cipher_marker = "bw8e334bjn";
 const char *const bw_table::cipher_once_marker = "bw9e334bjn";
+const char *const bw_table::pictures_marker = "bw7e334bjn";
+const char *const bw_table::picture_extension = ".bwpic";
+const char *const bw_table::pictures_check_file = "dbpicturescheck";
 const char *const bw_table::hash_file = "dbhash";
 const char *const bw_table::unused_file = "dbunused";
 const char *const bw_table::journal_file = "dbjournal";
@@ -84,10 +87,23 @@ bw_table::bw_table(QObject *parent, QString folder, qint64 rows_per_block_, QStr
     while (blocks < max_block_files && this->folder.exists(block_name(blocks)))
         ++blocks;
     known_blocks = blocks;
+    // The last block's lines are counted without its records read: a block
+    // of screens of pictures may be hundreds of megabytes.
     if (blocks > 0) {
-        read_block(blocks - 1);
-        max_records = (blocks - 1) * rows_per_block + line_count();
+        qsizetype lines = 0;
+        if (scan_block(blocks - 1)) {
+            lines = known_spans.value(blocks - 1).size();
+        } else {
+            read_block(blocks - 1);
+            lines = line_count();
+        }
+        max_records = (blocks - 1) * rows_per_block + lines;
     }
+    holds_pictures = !kept_pictures(this->folder, table_name).isEmpty();
+    pictures_unsure = holds_pictures && this->folder.exists(table_name + QLatin1String(pictures_check_file));
+    // Made before a first picture a crash then kept from being written.
+    if (!holds_pictures)
+        this->folder.remove(table_name + QLatin1String(pictures_check_file));
 
     if (load_index() && index_agrees_with_blocks(blocks))
         index_current = true;
@@ -101,6 +117,7 @@ bw_table::~bw_table()
 {
     batch_depth = 0;
     apply_changes(true);
+    remove_unnamed_pictures();
     remove_redo_file();
     if (redo_fd >= 0)
         ::close(redo_fd);
@@ -260,17 +277,14 @@ bool bw_table::index_agrees_with_blocks(qint64 blocks)
         }
         seen[size_t(row)] = 2;
     }
-    if (blocks == 0)
-        return true;
-    read_block(blocks - 1);
-    if (current_block != blocks - 1)
-        return true;
-    for (qint64 k = 0; k < line_count(); ++k) {
-        const qint64 row = (blocks - 1) * rows_per_block + k;
-        const QString record = decrypt(line_at(k));
-        const bool agrees = record.isEmpty()
-                                ? seen[size_t(row)] != 1
-                                : id_hash.value(bw_string(record).get_string(bwid_tag), -1) == row;
+    // Each line's id is read from its start, its pictures never.
+    for (qint64 row = (blocks - 1) * rows_per_block; blocks > 0 && row < max_records; ++row) {
+        QString bwid;
+        bool empty = false;
+        // A block that cannot be read leaves the index as it is.
+        if (!row_id(row, bwid, empty))
+            return true;
+        const bool agrees = empty ? seen[size_t(row)] != 1 : id_hash.value(bwid, -1) == row;
         if (!agrees) {
             log_critical(mismatch);
             return false;
@@ -284,19 +298,29 @@ void bw_table::rebuild_index(qint64 blocks)
     id_hash.clear();
     unused_rows.clear();
     index_current = false;
+    // Lines written by others may name pictures no longer, or none.
+    pictures_unsure = holds_pictures;
     for (qint64 b = 0; b < blocks; ++b) {
-        read_block(b);
-        if (current_block != b)
-            continue;  // unreadable: its rows are neither indexed nor free
+        // Each line's id from its start: a block too large to keep is not
+        // read whole, a small one is, once.
+        know_large_block(b);
+        if (!large_block(b)) {
+            read_block(b);
+            if (current_block != b)
+                continue;  // unreadable: its rows are neither indexed nor free
+        }
         QList<qint64> without_id;
-        for (qint64 k = 0; k < line_count(); ++k) {
+        const qsizetype lines = current_block == b ? line_count() : known_spans.value(b).size();
+        for (qint64 k = 0; k < lines; ++k) {
             const qint64 row = b * rows_per_block + k;
-            const QString record = decrypt(line_at(k));
-            if (record.isEmpty()) {
+            QString bwid;
+            bool empty = false;
+            if (!row_id(row, bwid, empty))
+                break;  // unreadable from here on: neither indexed nor free
+            if (empty) {
                 unused_rows.append(row);
                 continue;
             }
-            const QString bwid = bw_string(record).get_string(bwid_tag);
             if (bwid.isEmpty()) {
                 without_id.append(k);
                 unused_rows.append(row);
@@ -309,7 +333,8 @@ void bw_table::rebuild_index(qint64 blocks)
         QList<std::pair<qsizetype, QByteArray>> emptied;
         for (qint64 k : std::as_const(without_id))
             emptied.append({k, QByteArray()});
-        const bool written = write_block(emptied);
+        read_block(b);
+        const bool written = current_block == b && write_block(emptied);
         // The record may carry passwords: only its place goes to the log.
         for (qint64 k : std::as_const(without_id)) {
             const qint64 row = b * rows_per_block + k;
@@ -381,9 +406,14 @@ QByteArray bw_table::encrypt(const QString &record)
         return record.toUtf8();
     case et_encrypted: {
         // The marker and the cipher's text made once, in one buffer: a record
-        // holding pictures' Base64 is not coded into Base64 twice more.
-        QByteArray line(cipher_once_marker);
-        cipher.append_enciphered_once(line, record.toUtf8());
+        // holding pictures' Base64 is not coded into Base64 twice more; its
+        // pictures are kept apart, each once.
+        const QByteArray text = record.toUtf8();
+        QByteArray line;
+        if (take_pictures_out(text, line))
+            return line;
+        line = cipher_once_marker;
+        cipher.append_enciphered_once(line, text);
         return line;
     }
     default:
@@ -394,6 +424,11 @@ QByteArray bw_table::encrypt(const QString &record)
 QString bw_table::decrypt(QByteArrayView line)
 {
     const QByteArrayView once(cipher_once_marker);
+    if (line.startsWith(QByteArrayView(pictures_marker))) {
+        QByteArray bytes;
+        decrypt_bytes(line, bytes);
+        return QString::fromUtf8(bytes);
+    }
     if (line.startsWith(once))
         return bw_string::from_utf8_to_zero(cipher.decipher_once(line.sliced(once.size())));
     if (ciphered_line(line))
@@ -406,6 +441,12 @@ QString bw_table::decrypt(QByteArrayView line)
 void bw_table::decrypt_bytes(QByteArrayView line, QByteArray &bytes)
 {
     const QByteArrayView once(cipher_once_marker);
+    if (line.startsWith(QByteArrayView(pictures_marker))) {
+        QByteArray plain;
+        cipher.decipher_once_into(line.sliced(once.size()), plain);
+        put_pictures_back(plain, bytes);
+        return;
+    }
     if (line.startsWith(once)) {
         cipher.decipher_once_into(line.sliced(once.size()), bytes);
     } else if (ciphered_line(line)) {
@@ -570,7 +611,12 @@ QByteArrayView bw_table::line_at(qsizetype k) const
 
 bool bw_table::line_is_empty(QByteArrayView line)
 {
-    return line.isEmpty() || decrypt(line).isEmpty();
+    if (line.isEmpty())
+        return true;
+    // A pictures line's list is never empty; its pictures need not be read.
+    QByteArray plain;
+    line_plain(line, plain);
+    return plain.isEmpty();
 }
 
 bool bw_table::write_block(const QList<std::pair<qsizetype, QByteArray>> &changed)
@@ -757,6 +803,7 @@ bool bw_table::line_of_row(qint64 row, QByteArrayView &line)
     const qint64 k = row - block * rows_per_block;
     const bool next_row = row == last_row_read + 1;
     last_row_read = row;
+    know_large_block(block);
     // A record at random is read alone; rows read one after the other read
     // their block once, unless it is too large to keep.
     if (block != current_block && (!next_row || large_block(block)) && read_line(block, k, line_read)) {
@@ -816,6 +863,18 @@ qint64 bw_table::find_row_number(QString bwid) const
 
 // The stored line of a row, from the changes not yet in its block or from the
 // block; false when the row has no line (beyond its block, or unreadable).
+// A block too large to keep has its lines' places found first, none of it
+// kept, and is never read whole.
+void bw_table::know_large_block(qint64 block)
+{
+    if (block == current_block || known_spans.contains(block))
+        return;
+    struct stat status;
+    if (::fstatat(folder.descriptor(), QFile::encodeName(block_name(block)).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(status.st_mode) && status.st_size > off_t(kept_bytes_limit))
+        scan_block(block);
+}
+
 bool bw_table::stored_line(qint64 row, QByteArray &line)
 {
     const auto pending = pending_lines.constFind(row);
@@ -824,8 +883,12 @@ bool bw_table::stored_line(qint64 row, QByteArray &line)
         return true;
     }
     const qint64 block = row / rows_per_block;
-    read_block(block);
     const qint64 k = row - block * rows_per_block;
+    // A large block's line alone.
+    know_large_block(block);
+    if (block != current_block && large_block(block) && read_line(block, k, line))
+        return true;
+    read_block(block);
     if (current_block != block || k >= line_count())
         return false;
     line = line_at(k).toByteArray();
@@ -852,15 +915,17 @@ bool bw_table::delete_record(qint64 row, QString bwid)
             return false;
         }
         // A row that reads as nothing is already free; listing it twice would let two records share it.
-        const QString stored = decrypt(line);
+        QByteArray stored;
+        line_text(line, stored);
         if (stored.isEmpty()) {
             log_critical(QStringLiteral("Table asked to delete a row that is already empty: ")
                          + table_path + QStringLiteral(" Row: ") + QString::number(row));
             return false;
         }
         if (bwid.isEmpty())
-            bwid = bw_string(stored).get_string(bwid_tag);
+            bwid = bw_string(QString::fromUtf8(stored)).get_string(bwid_tag);
     }
+    note_dropped_pictures(row, QByteArrayView());
     if (!journal_change('d', row, bwid, QByteArray())) {
         drop_block();
         return false;
@@ -970,7 +1035,17 @@ QString bw_table::amend_record(QString record)
             return QString();
         }
     }
-    if (!journal_change('a', row, bwid, encrypt(record))) {
+    const QByteArray line = encrypt(record);
+    if (line.isEmpty() && !record.isEmpty()) {
+        undo();
+        return QString();
+    }
+    if (indexed)
+        note_dropped_pictures(row, line);
+    if (!journal_change('a', row, bwid, line)) {
+        // Pictures it wrote that no line names go at the close.
+        for (const QByteArray &name : line_pictures(line))
+            pictures_dropped.insert(name);
         undo();
         drop_block();
         return QString();

@@ -25,7 +25,8 @@ enum e_encryption_type : int {
     et_plain = 0,
     et_base64 = 1,
     // "bw9e334bjn" and the cipher's text made once (lines a station sends, and
-    // those written before, are "bw8e334bjn" and the cipher's text)
+    // those written before, are "bw8e334bjn" and the cipher's text); a record
+    // holding pictures "bw7e334bjn", its pictures kept apart (bw_table)
     et_encrypted = 2
 };
 
@@ -38,6 +39,21 @@ enum e_encryption_type : int {
 // destruction, when the journal passes a larger size), after which the
 // journal is emptied. Opening a table applies a journal that a crash left
 // behind, up to a torn last entry.
+//
+// A ciphered table keeps each picture a record carries (a long value of
+// Base64 that reads back the same) once, apart from the lines: in a file of
+// its own beside the blocks, its bytes enciphered, named by the digest of
+// them, so that records holding the same picture share its file, and a
+// change to such a record's text writes the text alone. Its line ("bw7e334bjn"
+// and the cipher's text of a list of the pictures and where each goes, then
+// the record's text without them) reads back as the whole record. A
+// picture no line names any longer goes when the table closes.
+//
+// Opening a table reads its index files and finds the lines of its last
+// block by reading that file a piece at a time, none of it kept; no record
+// is read but the starts of the last block's, to check the index against
+// them. A journal a crash left is taken in a piece at a time, its changes
+// written into the blocks a group at a time.
 //
 // A block file is brought up to date in place: the bytes from its first
 // changed line on (or only the changed lines, when the block keeps its
@@ -53,6 +69,12 @@ public:
     static const char *const block_separator;  // "bwv66qk\n\n"
     static const char *const cipher_marker;    // "bw8e334bjn"
     static const char *const cipher_once_marker;  // "bw9e334bjn"
+    static const char *const pictures_marker;     // "bw7e334bjn"
+    // A value of Base64 shorter than this stays in its line.
+    static const qsizetype shortest_picture = 4096;
+    static const char *const picture_extension;   // ".bwpic"
+    // Left by a writer of whole blocks: the pictures are checked at the close.
+    static const char *const pictures_check_file;  // "dbpicturescheck"
     // A line of the older ciphered form (the station's too) begins with its
     // marker; a plain record may hold the marker's letters in its text.
     static bool ciphered_line(QByteArrayView line) { return line.startsWith(QByteArrayView(cipher_marker)); }
@@ -112,13 +134,16 @@ public:
     static bool save_index(const QString &folder, quint32 count, const QList<QByteArray> &entries,
                            const QList<qint64> &free_rows);
     // For a writer of whole block files into a closed table: its index files,
-    // a journal and a redo file left by a crash describe the old blocks and go first.
+    // a journal and a redo file left by a crash describe the old blocks and go
+    // first; the pictures kept apart are checked against the new lines when
+    // the table next closes.
     static bool mark_blocks_replaced(const QString &folder);
     // A file of the folder written whole through a temporary file and a
-    // rename, without a sync; from one buffer, or from pieces that are never
-    // gathered in one.
+    // rename; from one buffer, or from pieces that are never gathered in one.
+    // With durable, it is on the disk before this returns.
     static bool replace_file(bw_private_folder &folder, const QString &name, const QByteArray &bytes);
-    static bool replace_file(bw_private_folder &folder, const QString &name, const QList<QByteArrayView> &pieces);
+    static bool replace_file(bw_private_folder &folder, const QString &name, const QList<QByteArrayView> &pieces,
+                             bool durable = false);
     // Whether the table's folder could be opened as the user's own: a table
     // that could not holds nothing and takes no change.
     bool is_open() const { return folder.is_open(); }
@@ -196,6 +221,64 @@ private:
     QString decrypt(QByteArrayView line);
     // What decrypt gives, as UTF-8 bytes.
     void decrypt_bytes(QByteArrayView line, QByteArray &bytes);
+    // The same without a pictures line's pictures: the list of them and the
+    // record's text, as it was enciphered; the record itself for the other forms.
+    void line_plain(QByteArrayView line, QByteArray &bytes);
+    // The record's text as UTF-8 bytes, a pictures line's without its pictures.
+    void line_text(QByteArrayView line, QByteArray &text);
+    // Where a pictures line's deciphered bytes hold the record's text; -1 where they cannot.
+    static qsizetype pictures_text_at(QByteArrayView plain);
+    // The row's record's id, and whether the row is free, read from the start
+    // of its line where that tells them; false where the line cannot be read.
+    bool row_id(qint64 row, QString &bwid, bool &empty);
+    // The places of a block's lines found by reading its file a piece at a
+    // time, none of it kept (known_spans); false where it cannot be so read.
+    bool scan_block(qint64 block);
+    static const qsizetype head_bytes;  // the start of a line read to find its id
+
+    // Pictures kept apart.
+    struct s_picture_place
+    {
+        qint64 at = 0;    // where its Base64 goes in the record's text
+        qint64 size = 0;  // its bytes
+        QByteArray name;  // the digest of its enciphered bytes, as hexadecimal digits
+    };
+    // The pictures a pictures line's deciphered bytes list, and where the
+    // record's text begins in them; false where they are not such a list.
+    static bool picture_places(QByteArrayView plain, QList<s_picture_place> &places, qsizetype &text_at);
+    // The record's UTF-8 bytes as a pictures line, each picture written once
+    // into its file; false, with nothing made, where it holds no picture to
+    // take out or a picture could not be written.
+    bool take_pictures_out(const QByteArray &text, QByteArray &line);
+    // A pictures line's deciphered bytes as the record's, its pictures put back.
+    void put_pictures_back(QByteArrayView plain, QByteArray &bytes);
+    // A picture's file by its name in the table's folder, and its path as the
+    // log names it.
+    QString picture_name(QByteArrayView name) const;
+    QString picture_path(QByteArrayView name) const;
+    // The names of the pictures kept apart in the table's folder.
+    static QList<QByteArray> kept_pictures(bw_private_folder &folder, const QString &table_name);
+    bool write_picture(const QByteArray &name, QByteArrayView enciphered);
+    // The names a pictures line lists; none for a line of another form.
+    QList<QByteArray> line_pictures(QByteArrayView line);
+    // The pictures the row's line names that the new line (none for a
+    // deletion) does not, noted for the check at the close.
+    void note_dropped_pictures(qint64 row, QByteArrayView new_line);
+    // A large block of lines an older editor wrote, pictures and all, has
+    // the pictures taken out of every line as its first change is written:
+    // the lines after a change are written again with it, hundreds of
+    // megabytes at every change. Its lines so written join the changes.
+    void migrate_block_lines(qint64 block, QList<std::pair<qsizetype, QByteArray>> &changed);
+    // Every picture file no line names any longer removed: of those noted,
+    // or of all where unsure.
+    void remove_unnamed_pictures();
+    bool holds_pictures = false;     // files of pictures kept apart are there
+    bool pictures_unsure = false;    // a crash or a writer of whole blocks may have left some unnamed
+    // The check file stands while this table writes new pictures: a crash
+    // before their lines are in the journal leaves the check to the next close.
+    bool pictures_marked = false;
+    QSet<QByteArray> pictures_dropped;
+    QByteArray picture_bytes;        // a picture read, its buffer kept up to kept_bytes_limit
     // The stored line of the row as the records are read; false where it has none.
     bool line_of_row(qint64 row, QByteArrayView &line);
     bool line_is_empty(QByteArrayView line);
@@ -242,6 +325,7 @@ private:
     // the rest wait for the next call: no call holds the program for long.
     bool apply_changes(bool with_index, bool one_group = false);
     bool stored_line(qint64 row, QByteArray &line);
+    void know_large_block(qint64 block);
     bool load_index();
     bool index_agrees_with_blocks(qint64 blocks);
     void rebuild_index(qint64 blocks);

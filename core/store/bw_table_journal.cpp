@@ -49,6 +49,9 @@ const qsizetype redo_record_head = 4 * 8;
 // The blocks' new bytes go through the redo file in groups of about this
 // size, so that neither the file nor the memory holds a whole large batch.
 const qsizetype redo_group_limit = 8 * 1024 * 1024;
+// A journal taken in after a crash goes into the blocks when its changes in
+// memory pass a group's size.
+const qint64 replay_group_limit = redo_group_limit;
 
 // The CRC-32 of zlib and of the file formats that use it.
 quint32 crc32_of(const char *data, qsizetype size)
@@ -200,7 +203,10 @@ bool bw_table::write_waiting_entries()
 
 // Applies the entries of a journal that a crash left behind, in order, up to
 // the first that is torn or does not fit the table, then brings the files up
-// to date. Runs once the index has been loaded or rebuilt.
+// to date. Runs once the index has been loaded or rebuilt. The journal is
+// read a piece at a time, and its changes go into the blocks a group at a
+// time: after a burst of large records it may be larger than memory should
+// hold at once. The file stays whole until the index files are written.
 void bw_table::replay_journal()
 {
     const QString path = table_path + QLatin1String(journal_file);
@@ -213,19 +219,35 @@ void bw_table::replay_journal()
         log_critical(QStringLiteral("Table could not read its journal and takes no changes: ") + path);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const char *const p = bytes.constData();
-    const qsizetype size = bytes.size();
+    const qint64 size = file.size();
+    QByteArray window;  // the bytes read and not yet taken, from window_at in the file
+    qint64 at = 0;      // the next entry's place in the file
+    const auto take = [&](qsizetype n) -> const char * {
+        // The entry's bytes at its place, read on from where the window ends.
+        if (window.size() < n) {
+            const qsizetype had = window.size();
+            window.resize(n);
+            if (file.read(window.data() + had, n - had) != n - had)
+                return nullptr;
+        }
+        return window.constData();
+    };
     QSet<qint64> free_rows(unused_rows.cbegin(), unused_rows.cend());
-    qsizetype at = 0;
     qint64 applied = 0;
+    qint64 waiting_bytes = 0;  // of the lines taken in since the blocks were last written
     while (size - at >= entry_head + body_fixed) {
-        const quint32 length = read_32(p + at);
+        const char *head = take(entry_head);
+        if (!head)
+            break;
+        const quint32 length = read_32(head);
+        const quint32 checksum = read_32(head + 4);
         if (length < body_fixed || quint64(length) > quint64(size - at - entry_head))
             break;
-        const char *body = p + at + entry_head;
-        if (crc32_of(body, length) != read_32(p + at + 4))
+        const char *entry = take(entry_head + qsizetype(length));
+        if (!entry)
+            break;
+        const char *body = entry + entry_head;
+        if (crc32_of(body, length) != checksum)
             break;
         const char op = body[0];
         const qint64 row = qint64(quint64(read_32(body + 1)) << 32 | read_32(body + 5));
@@ -241,8 +263,11 @@ void bw_table::replay_journal()
         const qint64 block = row / rows_per_block;
         const qint64 k = row - block * rows_per_block;
         if (!pending_lines.contains(row)) {
-            read_block(block);
-            if (current_block != block) {
+            // The block's lines counted without reading it whole.
+            if (!scan_block(block))
+                read_block(block);
+            const bool readable = known_spans.contains(block) || current_block == block;
+            if (!readable || blocks_owed.contains(block)) {
                 // Applied later, once the block can be read; until then nothing is taken.
                 journal_broken = true;
                 log_critical(QStringLiteral("Table could not apply its journal to a block that could not be "
@@ -250,7 +275,7 @@ void bw_table::replay_journal()
                              + table_path + QString::number(block));
                 return;
             }
-            qint64 lines_now = line_count();
+            qint64 lines_now = known_spans.contains(block) ? known_spans.value(block).size() : line_count();
             while (lines_now < rows_per_block && pending_lines.contains(block * rows_per_block + lines_now))
                 ++lines_now;
             if (k > lines_now || (k == lines_now && op == 'd'))
@@ -267,14 +292,14 @@ void bw_table::replay_journal()
             ++max_records;
         }
         // A record the row held before loses its index entry, so that no two
-        // ids share the row.
-        QByteArray held;
-        if (op == 'a' && stored_line(row, held)) {
-            const QString before = bw_string(decrypt(held)).get_string(QStringLiteral("bwid"));
-            if (!before.isEmpty() && before != bwid && id_hash.value(before, -1) == row)
-                id_hash.remove(before);
-        }
+        // ids share the row; only the start of its line is read for its id.
+        QString before;
+        bool was_empty = true;
+        if (op == 'a' && row < max_records && row_id(row, before, was_empty) && !before.isEmpty() && before != bwid
+            && id_hash.value(before, -1) == row)
+            id_hash.remove(before);
         pending_lines.insert(row, line);
+        waiting_bytes += line.size();
         if (op == 'a') {
             id_hash.insert(bwid, row);
             if (free_rows.remove(row))
@@ -290,13 +315,25 @@ void bw_table::replay_journal()
         index_current = false;
         ++applied;
         at += entry_head + length;
+        window.remove(0, entry_head + qsizetype(length));
+        // A group's worth of changes goes into the blocks now, the journal
+        // kept until all are there.
+        if (waiting_bytes > replay_group_limit) {
+            apply_changes(false);
+            waiting_bytes = 0;
+        }
     }
+    window = QByteArray();
+    file.close();
     if (at < size)
         log_critical(QStringLiteral("Table dropped the torn end of its journal: ") + path
                      + QStringLiteral(" Bytes: ") + QString::number(size - at));
-    if (applied > 0)
+    if (applied > 0) {
         log_critical(QStringLiteral("Table applied changes from its journal: ") + path
                      + QStringLiteral(" Changes: ") + QString::number(applied));
+        // The session cut short may have left pictures no line names.
+        pictures_unsure = holds_pictures;
+    }
     apply_changes(true);
 }
 
@@ -347,6 +384,7 @@ bool bw_table::apply_changes(bool with_index, bool one_group)
                 group_bytes += rows[end].second.size();
                 ++end;
             }
+            migrate_block_lines(block, changed);
             // New rows follow on from the block's last line, with no gap.
             const auto without_gap = [&changed](qsizetype lines_now) {
                 for (const auto &line : std::as_const(changed)) {
@@ -512,6 +550,13 @@ bool bw_table::stage_known_block(qint64 block, const QList<std::pair<qsizetype, 
         at += length;
     }
     const qsizetype new_size = at;
+    // Changed lines that keep their lengths leave the lines after the last
+    // of them where they are: those are neither read nor written.
+    bool lengths_kept = changed.last().first < old_count;
+    for (qsizetype c = 0; c < changed.size() && lengths_kept; ++c)
+        lengths_kept = changed.at(c).second.size() == old.at(changed.at(c).first).second;
+    const qsizetype read_count = lengths_kept ? changed.last().first + 1 : old_count;
+    const qsizetype read_end = lengths_kept ? old.at(read_count - 1).first + old.at(read_count - 1).second : old_end;
 
     const int fd = open_in_folder(block_name(block), O_RDONLY);
     struct stat status;
@@ -522,7 +567,7 @@ bool bw_table::stage_known_block(qint64 block, const QList<std::pair<qsizetype, 
         return false;
     }
     const qsizetype record = redo_body.size;
-    char *const head_room = redo_body.extend(redo_record_head + (new_size - from));
+    char *const head_room = redo_body.extend(redo_record_head + ((lengths_kept ? read_end : new_size) - from));
     if (!head_room) {
         ::close(fd);
         return false;
@@ -552,7 +597,7 @@ bool bw_table::stage_known_block(qint64 block, const QList<std::pair<qsizetype, 
     next = 0;
     bool in_place = first >= old_count || first == 0
                     || old.at(first).first - (old.at(first - 1).first + old.at(first - 1).second) == separator_size;
-    for (qsizetype k = first; k < old_count && in_place; ++k) {
+    for (qsizetype k = first; k < read_count && in_place; ++k) {
         if (k > first) {
             in_place = old.at(k).first - (old.at(k - 1).first + old.at(k - 1).second) == separator_size;
             take(bytes + span[k].first - separator_size - from, separator_size);
@@ -568,7 +613,7 @@ bool bw_table::stage_known_block(qint64 block, const QList<std::pair<qsizetype, 
         }
     }
     const qint64 read_from = from - checked_before;
-    const qsizetype wanted = old_end - read_from;
+    const qsizetype wanted = read_end - read_from;
     qsizetype got = 0;
     while (in_place && got < wanted) {
         // Whole pieces are dropped from the front as they are read.
@@ -590,7 +635,7 @@ bool bw_table::stage_known_block(qint64 block, const QList<std::pair<qsizetype, 
     ::close(fd);
     if (checked_before > 0 && got == wanted)
         in_place = in_place && std::memcmp(before, block_separator, size_t(separator_size)) == 0;
-    for (qsizetype k = first + 1; k < old_count && in_place; ++k)
+    for (qsizetype k = first + 1; k < read_count && in_place; ++k)
         in_place = std::memcmp(bytes + span[k].first - separator_size - from, block_separator,
                                size_t(separator_size))
                    == 0;
@@ -892,6 +937,10 @@ bool bw_table::mark_blocks_replaced(const QString &folder)
     for (const char *file : {journal_file, redo_file, hash_file, unused_file})
         if (!table_folder.remove(name + QLatin1String(file)))
             removed = false;
+    // The new lines may name none of the pictures kept apart.
+    if (!kept_pictures(table_folder, name).isEmpty()
+        && !replace_file(table_folder, name + QLatin1String(pictures_check_file), QByteArray()))
+        removed = false;
     return removed;
 }
 
@@ -900,7 +949,8 @@ bool bw_table::replace_file(bw_private_folder &folder, const QString &name, cons
     return replace_file(folder, name, QList<QByteArrayView>{bytes});
 }
 
-bool bw_table::replace_file(bw_private_folder &folder, const QString &name, const QList<QByteArrayView> &pieces)
+bool bw_table::replace_file(bw_private_folder &folder, const QString &name, const QList<QByteArrayView> &pieces,
+                            bool durable)
 {
     return folder
         .write_file(
@@ -909,6 +959,6 @@ bool bw_table::replace_file(bw_private_folder &folder, const QString &name, cons
                 return std::all_of(pieces.cbegin(), pieces.cend(),
                                    [&file](QByteArrayView bytes) { return file.write(bytes.data(), bytes.size()) == bytes.size(); });
             },
-            true)
+            true, durable)
         .ok();
 }

@@ -183,6 +183,18 @@ bool write_file(const QString &path, const QByteArray &bytes)
     return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
 }
 
+qint64 process_io(const char *field)
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray name = QByteArray(field) + ':';
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().toLongLong();
+    return -1;
+}
+
 unsigned int mode_of(const QString &path)
 {
     struct stat info;

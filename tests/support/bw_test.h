@@ -66,6 +66,11 @@ bool write_file(const QString &path, const QByteArray &bytes);
 unsigned int mode_of(const QString &path);
 bool set_mode(const QString &path, unsigned int mode);
 
+// A count of this process's input and output so far (/proc/self/io): "rchar"
+// the bytes read, "wchar" those written, whatever their files; -1 where it
+// cannot be read.
+qint64 process_io(const char *field);
+
 // The folder beside the test binaries, where the build puts the data files.
 QString built_program_folder();
 

@@ -219,6 +219,9 @@ QVariant bw_content_found_model::data(const QModelIndex &index, int role) const
         return QVariant();
     case Qt::TextAlignmentRole:
         return centred(column) ? QVariant(int(Qt::AlignCenter)) : QVariant();
+    case Qt::AccessibleTextRole:
+        // The view button is named as its column is.
+        return column == 6 && (flags(index) & Qt::ItemIsEnabled) ? QVariant(header_texts.value(6)) : QVariant();
     default:
         return QVariant();
     }
@@ -244,6 +247,9 @@ Qt::ItemFlags bw_content_found_model::flags(const QModelIndex &index) const
     case 3: return entry.kind_editable ? Qt::ItemIsEnabled : Qt::NoItemFlags;
     case 4: return entry.read_only ? Qt::NoItemFlags : Qt::ItemIsEnabled;
     case 5: return entry.accounts_editable ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    // The view button of a row that shows a record: enabled, so the keys reach it.
+    case 6: return entry.position >= 0 && (entry.view_number >= 0 || has_record(entry)) ? Qt::ItemIsEnabled
+                                                                                        : Qt::NoItemFlags;
     default: return Qt::NoItemFlags;
     }
 }

@@ -452,8 +452,6 @@ public:
     // places among the cached records: a row's record is known by its
     // place, without its id read and looked up for each row.
     void update_table(int column, const std::vector<bool> &marked, const QString &text, bool in_place = false);
-    // A found row's view button, or null for a row without a record.
-    QWidget *make_view_button(int row);
     QString kind_name(int c_type) const;
     QIcon kind_icon(int c_type, bool grouped);
     QString status_name(int status) const;

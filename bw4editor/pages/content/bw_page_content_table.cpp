@@ -10,7 +10,6 @@
 #include "bw4editor/pages/bw_record_bytes.h"
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_table_rules.h"
-#include "bw4editor/widgets/bw_view_button.h"
 
 namespace k = bw_content_page_keys;
 namespace ck = bw_content_keys;
@@ -268,7 +267,7 @@ void bw_page_content::display_search_result()
         row.bold = grouped && record.c_type == ck::course;
         if (grouped)
             found_bwids << content_list.bwid(position);
-        // The row's view button is made when the row comes into sight.
+        // The row's view button carries its place among the found records.
         if (grouped)
             row.view_number = int(found_bwids.size()) - 1;
         rows.append(std::move(row));
@@ -277,7 +276,6 @@ void bw_page_content::display_search_result()
     found_content_table->scrollToTop();
     if (!grouped)
         found_content_table->setSortingEnabled(true);
-    found_content_table->make_widgets_in_sight();
     filling_widgets = false;
 }
 
@@ -294,17 +292,6 @@ void bw_page_content::set_row_rights(s_found_content_row &row, int index,
                             || c_type == ck::lesson);
     row.accounts_editable =
         !row.read_only && content_list.bytes(index, bw_content_list::cf_account_id).count("<a>") <= 1;
-}
-
-// A row's view button, made when the row comes into sight.
-QWidget *bw_page_content::make_view_button(int row)
-{
-    const QString id = found_content_model->view_id(row);
-    if (id.isEmpty())
-        return nullptr;
-    auto *view = new bw_view_button(QString(), found_content_table, id);
-    connect(view, &bw_view_button::view_user_signal, this, &bw_page_content::view_button_slot);
-    return view;
 }
 
 void bw_page_content::draw_found_cell(const QString &bwid, const QString &tag, bool in_place)
@@ -427,7 +414,6 @@ void bw_page_content::header_clicked(int index)
         found_content_table->sortByColumn(2, Qt::AscendingOrder);
         found_content_table->setSortingEnabled(true);
     }
-    found_content_table->make_widgets_in_sight();
 }
 
 void bw_page_content::remove_all_cell_widgets()

@@ -131,7 +131,11 @@ QWidget *bw_page_content::build_find_tab()
     // page's own changes are not told.
     connect(found_content_model, &bw_content_found_model::cell_changed_signal, this,
             &bw_page_content::found_content_cell_changed);
-    found_content_table->widgets_in_sight(6, [this](int row) { return make_view_button(row); });
+    // A row's view button is painted in its last cell, no widget a row: it
+    // shows the record the row shows then, or its place among the grouped rows.
+    found_content_table->set_button_column(6);
+    connect(found_content_table, &bw_table_view::row_button_signal, this,
+            [this](int row) { view_button_slot(found_content_model->view_id(row)); });
 
     create_button = plain_button(this, s("create_button_label"));
     create_button->setToolTip(s("create_button_tooltip"));

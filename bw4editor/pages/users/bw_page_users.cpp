@@ -12,7 +12,6 @@
 #include "bw4editor/widgets/bw_level_button.h"
 #include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_question.h"
-#include "bw4editor/widgets/bw_view_button.h"
 
 
 bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString settings)
@@ -137,16 +136,11 @@ bw_page_users::bw_page_users(QWidget *parent, QString spec_text, QString setting
     connect(users_model, &bw_users_found_model::cell_changed_signal, this, &bw_page_users::user_cell_changed);
     connect(users_model, &QAbstractItemModel::dataChanged, this, &bw_page_users::place_changed_row);
     users_table->viewport()->installEventFilter(this);
-    // A found row's view button is made when the row comes into sight: a
-    // find of hundreds of users makes a screenful of buttons, not hundreds.
-    users_table->widgets_in_sight(8, [this](int row) -> QWidget * {
-        const QString id = users_model->bwid(row);
-        if (id.isEmpty())
-            return nullptr;
-        auto *view = new bw_view_button(QString(), users_table, id);
-        connect(view, &bw_view_button::view_user_signal, this, &bw_page_users::view_button_slot);
-        return view;
-    });
+    // A found row's view button is painted in its last cell, no widget a
+    // row; it shows the user the row shows then.
+    users_table->set_button_column(8);
+    connect(users_table, &bw_table_view::row_button_signal, this,
+            [this](int row) { view_button_slot(users_model->bwid(row)); });
     save_button = new QPushButton(text("save_button_label"), this);
     save_button->setFocusPolicy(Qt::NoFocus);
     connect(save_button, &QPushButton::clicked, this, &bw_page_users::save_button_slot);

@@ -243,7 +243,6 @@ void bw_page_users::take_out_deleted(const QStringList &deleted)
     if (!taken)
         return;
     found_number_label->setText(bw_page_rules::found_words(spec, found_users.size(), users_model->rowCount()));
-    users_table->make_widgets_in_sight();
 }
 
 // The station changed a field of the user: a pending change of it that is

@@ -260,7 +260,6 @@ void bw_page_users::list_found_users()
     // A row drawn with a change waiting takes its place by what it shows.
     for (const QString &bwid : std::as_const(changed))
         draw_row(bwid, user_in_view(bwid));
-    users_table->make_widgets_in_sight();
 }
 
 void bw_page_users::place_changed_row(const QModelIndex &first, const QModelIndex &last, const QList<int> &roles)

@@ -137,6 +137,9 @@ Qt::ItemFlags bw_users_found_model::cell_flags(int row, int column) const
     const s_found_user_row &entry = found.at(row);
     if (column == tick_column)
         return entry.tick_flags;
+    // The details button of a row that shows a user: enabled, so the keys reach it.
+    if (column == details_column)
+        return bwid(row).isEmpty() ? Qt::ItemFlags(Qt::NoItemFlags) : Qt::ItemFlags(Qt::ItemIsEnabled);
     return column >= 2 && column <= type_column ? entry.field_flags[column - 2] : Qt::ItemFlags(Qt::NoItemFlags);
 }
 
@@ -254,6 +257,9 @@ QVariant bw_users_found_model::data(const QModelIndex &index, int role) const
         return centred(column) ? QVariant(int(Qt::AlignHCenter | Qt::AlignVCenter)) : QVariant();
     case Qt::BackgroundRole:
         return mark_of(row, column).isEmpty() ? QVariant() : QVariant(QBrush(bw_page_conflicts::mark_colour()));
+    case Qt::AccessibleTextRole:
+        // The details button is named as its column is.
+        return column == details_column && !bwid(row).isEmpty() ? QVariant(header_texts.value(column)) : QVariant();
     case Qt::ToolTipRole: {
         // The note carries both values, the station's too: shown as written.
         const QString note = mark_of(row, column);

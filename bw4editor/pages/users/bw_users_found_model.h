@@ -43,7 +43,7 @@ public:
     explicit bw_users_found_model(QObject *parent);
 
     // The columns the page reaches by name; the details column is the last.
-    enum e_found_column : int { tick_column = 1, password_column = 5, type_column = 6, columns = 9 };
+    enum e_found_column : int { tick_column = 1, password_column = 5, type_column = 6, details_column = 8, columns = 9 };
 
     // The users the rows are places in, and the types' titles by number:
     // the page's own, set to none before they go.

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include "bw_test_main.h"
@@ -38,6 +39,7 @@ private slots:
     void personal_database_from_template();
     void template_fills_only_what_is_missing();
     void personal_database_is_private();
+    void withdrawn_records_go_at_start_data();
     void withdrawn_records_go_at_start();
     void new_content_and_screens();
     void changes_to_records();
@@ -161,24 +163,69 @@ void test_bw_connect::personal_database_is_private()
     QCOMPARE(open_to_others(), QStringList());
 }
 
+void test_bw_connect::withdrawn_records_go_at_start_data()
+{
+    QTest::addColumn<bool>("by_the_editor");
+    QTest::newRow("withdrawn by the editor's changes") << true;
+    QTest::newRow("left so by an older editor") << false;
+}
+
+// Content and screens withdrawn ("status" -1) are gone after the next start;
+// those of any other status, and one withdrawn and set back, stay. The
+// editor lists what it withdraws, so that a start reads no other record;
+// a database an older editor left, without the list, is looked through once.
 void test_bw_connect::withdrawn_records_go_at_start()
 {
+    QFETCH(bool, by_the_editor);
+    const QStringList statuses = {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("-2"), QString()};
     QStringList ids;
+    QString set_back;
+    QString pictured;
     {
         std::unique_ptr<bw_connect> connection(personal());
-        for (const QString &status : {QStringLiteral("<status>-1</status>"), QStringLiteral("<status>0</status>"),
-                                      QStringLiteral("<status>-2</status>"), QString()}) {
-            ids << connection->content_records->amend_record(QStringLiteral("<name>c</name>") + status);
-            ids << connection->content_edit->amend_record(QStringLiteral("<name>s</name>") + status);
+        for (const QString &status : statuses) {
+            const QString given = by_the_editor || status.isEmpty() ? QString()
+                                                                     : QStringLiteral("<status>%1</status>").arg(status);
+            ids << connection->content_records->amend_record(QStringLiteral("<name>c</name>") + given);
+            ids << connection->content_edit->amend_record(QStringLiteral("<name>s</name>") + given);
+        }
+        set_back = connection->content_records->amend_record(QStringLiteral("<name>back</name>"));
+        // A screen of a picture of two megabytes.
+        QByteArray noise(2 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+        pictured = connection->content_edit->amend_record(QStringLiteral("<name>p</name><image>%1</image>")
+                                                              .arg(QString::fromLatin1(noise.toBase64())));
+        if (by_the_editor) {
+            const auto change = [&](const char *command, const char *entry, const QString &id, const QString &status) {
+                connection->send(QStringLiteral("<cmd>%1</cmd><%2><bwid>%3</bwid><change_list><tag>status</tag>"
+                                                "</change_list><change_data><status>%4</status></change_data></%2>")
+                                     .arg(QLatin1String(command), QLatin1String(entry), id, status),
+                                 20000);
+            };
+            for (int i = 0; i < statuses.size() - 1; ++i) {
+                change("editor_content_change", "content0", ids[2 * i], statuses[i]);
+                change("editor_c_edit_change", "c_edit0", ids[2 * i + 1], statuses[i]);
+            }
+            change("editor_content_change", "content0", set_back, QStringLiteral("-1"));
+            change("editor_content_change", "content0", set_back, QStringLiteral("1"));
+        } else {
+            QVERIFY(QFile::remove(connection->database_cache.database_folder + QStringLiteral("withdrawn.bwc")));
         }
     }
+    const qint64 read_before = bw_test::process_io("rchar");
     std::unique_ptr<bw_connect> connection(personal());
+    // The start read the list and the tables' indexes, not the screen's picture.
+    const qint64 read = bw_test::process_io("rchar") - read_before;
+    if (by_the_editor)
+        QVERIFY2(read < 1024 * 1024, qPrintable(QString::number(read)));
     QCOMPARE(connection->content_records->get_record(ids[0]), QString());
     QCOMPARE(connection->content_edit->get_record(ids[1]), QString());
     for (int i = 2; i < ids.size(); ++i) {
         bw_table *table = i % 2 ? connection->content_edit.data() : connection->content_records.data();
         QVERIFY(!table->get_record(ids[i]).isEmpty());
     }
+    QVERIFY(!connection->content_records->get_record(set_back).isEmpty());
+    QVERIFY(!connection->content_edit->get_record(pictured).isEmpty());
 }
 
 void test_bw_connect::new_content_and_screens()

@@ -16,7 +16,7 @@
 #include "bw4editor/pages/accounts/bw_page_accounts.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/widgets/bw_refusal.h"
-#include "bw4editor/widgets/bw_view_button.h"
+#include "bw_test_rows.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
@@ -419,8 +419,9 @@ void test_bw_page_accounts::the_expiry_cell_tells_a_day_it_cannot_read()
 }
 
 // The page opens with no cell of its table drawn as chosen: the keyboard,
-// moving on from the find fields or into the table, lands on no details cell
-// and no view button.
+// moving on from the find fields, lands on no widget of the table's rows,
+// and a select-all takes no details cell; in the table the keys reach a
+// row's details button, and a Space on it shows the row's record.
 void test_bw_page_accounts::no_details_cell_is_drawn_chosen_when_the_page_opens()
 {
     accounts_page fixture;
@@ -429,22 +430,26 @@ void test_bw_page_accounts::no_details_cell_is_drawn_chosen_when_the_page_opens(
     QVERIFY(QTest::qWaitForWindowActive(&page, bw_test::wait_ms));
     fixture.log_on(ut_super_user);
     QVERIFY(page.found_table->rowCount() > 0);
-    QVERIFY(page.found_table->cellWidget(0, page.found_table->columnCount() - 1));
+    QVERIFY(page.found_table->has_row_button(0));
     page.find_button->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(page.find_button->hasFocus());
     for (int step = 0; step < 60; ++step) {
         QWidget *focus = QApplication::focusWidget();
-        QVERIFY2(!qobject_cast<bw_view_button *>(focus), qPrintable(QStringLiteral("step %1").arg(step)));
+        QVERIFY2(focus && focus->parentWidget() != page.found_table->viewport(),
+                 qPrintable(QStringLiteral("step %1").arg(step)));
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    // In the table, the keyboard walks the cells a user may change, and the
-    // details column is none of them.
     page.found_table->setFocus(Qt::TabFocusReason);
     const int details = page.found_table->columnCount() - 1;
-    for (int step = 0; step < 3 * page.found_table->columnCount(); ++step) {
+    page.found_table->setCurrentCell(0, 2);
+    for (int step = 0; step < 3 * page.found_table->columnCount() && page.found_table->currentIndex().column() != details;
+         ++step)
         QTest::keyClick(page.found_table, Qt::Key_Right);
-        QVERIFY(page.found_table->currentIndex().column() != details);
-    }
+    QCOMPARE(page.found_table->currentIndex().column(), details);
+    const QString name = page.found_model->text(page.found_table->currentIndex().row(), 2);
+    QTest::keyClick(page.found_table, Qt::Key_Space);
+    QCOMPARE(page.view_title_label->text(), name);
+    page.found_table->setFocus(Qt::TabFocusReason);
     QTest::keyClick(page.found_table, Qt::Key_A, Qt::ControlModifier);
     for (const QModelIndex &chosen : page.found_table->selectionModel()->selectedIndexes())
         QVERIFY(chosen.column() != details);
@@ -1254,18 +1259,14 @@ void test_bw_page_accounts::view_buttons_come_with_the_rows_in_sight()
     bw_table_view *found = page.found_table;
     const int view_column = found->columnCount() - 1;
     QCOMPARE(found->rowCount(), 300);
-    QVERIFY(found->cellWidget(0, view_column));
-    QVERIFY(!found->cellWidget(299, view_column));
-    found->scrollToBottom();
-    auto *last = qobject_cast<bw_view_button *>(found->cellWidget(299, view_column));
-    QVERIFY(last);
-    QCOMPARE(last->id, page.found_model->text(299, 0));
-    QTest::mouseClick(last, Qt::LeftButton);
+    QVERIFY(bw_test::click_row_button(found, 299, view_column));
     QCOMPARE(page.view_title_label->text(), page.found_model->text(299, 2));
-    // Found anew, the rows hold the buttons of the records they show now.
+    QVERIFY(found->viewport()->findChildren<QWidget *>().isEmpty());
+    // Found anew, the rows' buttons show the records they show now.
     found->scrollToTop();
     page.find_button->click();
-    QCOMPARE(qobject_cast<bw_view_button *>(found->cellWidget(0, view_column))->id, page.found_model->text(0, 0));
+    QVERIFY(bw_test::click_row_button(found, 0, view_column));
+    QCOMPARE(page.view_title_label->text(), page.found_model->text(0, 2));
 }
 
 // A found row is a record's place and a few flags, its texts read where the

@@ -32,6 +32,7 @@
 #include "bw4editor/window/bw_quit_progress.h"
 #include "bw4editor/widgets/bw_browser.h"
 #include "bw_test.h"
+#include "bw_test_rows.h"
 #include "bw_test_silent_keyring.h"
 #include "bw_test_temporary.h"
 #include "bw_test_wait.h"
@@ -213,8 +214,13 @@ void test_bw4editor::first_start()
     QVERIFY(window->connections.first()->database_cache.personal_database);
     QCOMPARE(window->stored_connection_count, 0);
     QCOMPARE(window->docks.size(), 1);
-    QVERIFY(!window->docks.first()->connection_button->isEnabled());
-    QVERIFY(!window->connections_action->isEnabled());
+    // No other editor holds the port: the start is decided at once, the
+    // personal database open.
+    QVERIFY(window->local_server && window->local_server->isListening());
+    QVERIFY(!window->local_client);
+    QVERIFY(window->connections.first()->content_records && window->connections.first()->content_edit);
+    QVERIFY(window->docks.first()->connection_button->isEnabled());
+    QVERIFY(window->connections_action->isEnabled());
     QCOMPARE(window->specification.get_int(QStringLiteral("local_server_port")), fixture.port);
     QCOMPARE(window->specification.get_int(QStringLiteral("local_preview_port")), fixture.port + 1);
     QVERIFY(QFile::exists(fixture.home.data_folder() + QStringLiteral("installation_id.bwc")));
@@ -339,6 +345,9 @@ void test_bw4editor::second_editor_raises_the_first_and_quits()
     auto second = fixture.open(&second_quits);
     QTRY_COMPARE(second_quits, 1);
     QVERIFY(!second->local_server);
+    // It handed over before it read any table of its personal database.
+    for (const bw_connect *c : std::as_const(second->connections))
+        QVERIFY(!c->users && !c->accounts && !c->usergroups && !c->content_records && !c->content_edit);
     QVERIFY(!first->isMinimized());
     QCOMPARE(first_quits, 0);
 }
@@ -414,8 +423,12 @@ void test_bw4editor::own_start_frame_played_back_is_refused()
 void test_bw4editor::answer_in_two_pieces()
 {
     window_fixture fixture;
+    // The port held: the start asks whoever holds it.
+    QTcpServer running_editor;
+    QVERIFY(running_editor.listen(QHostAddress::LocalHost, fixture.port));
     int quits = 0;
     auto window = fixture.open(&quits);
+    QVERIFY(!window->local_server);
     s_link_frame request;
     request.nonce = window->starting_nonce;
     bw_encrypt running;  // the running editor's end
@@ -1124,7 +1137,7 @@ void test_bw4editor::help_on_this_opens_the_page_topic()
     bw_page_content *content = dock->content_page;
     const int row = new_exam_row(content);
     QVERIFY(row >= 0);
-    QTest::mouseClick(content->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+    QVERIFY(bw_test::click_row_button(content->found_content_table, row, 6));
     QTRY_VERIFY_WITH_TIMEOUT(content->content_tabs->isTabEnabled(3), 20000);
     content->content_tabs->setCurrentIndex(3);
     bw_edit *editor = content->editor;

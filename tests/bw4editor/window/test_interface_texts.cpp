@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include "bw_test_main.h"
+#include "bw_test_rows.h"
 
 #include <algorithm>
 #include <memory>
@@ -786,7 +787,7 @@ void test_interface_texts::the_content_page_finds_every_text()
         if (qobject_cast<bw_action *>(action)->name == QLatin1String("exam"))
             action->trigger();
     QTRY_COMPARE(page->found_content_table->rowCount(), 1);
-    QTest::mouseClick(page->found_content_table->cellWidget(0, 6), Qt::LeftButton);
+    QVERIFY(bw_test::click_row_button(page->found_content_table, 0, 6));
     for (int tab = 0; tab < page->content_tabs->count(); ++tab)
         page->content_tabs->setCurrentIndex(tab);
     page->individual_show_button->click();
@@ -974,7 +975,7 @@ void test_interface_texts::the_content_page_access_editors_find_their_texts()
         if (qobject_cast<bw_action *>(action)->name == QLatin1String("exam"))
             action->trigger();
     QTRY_COMPARE(page->found_content_table->rowCount(), 1);
-    QTest::mouseClick(page->found_content_table->cellWidget(0, 6), Qt::LeftButton);
+    QVERIFY(bw_test::click_row_button(page->found_content_table, 0, 6));
     page->content_tabs->setCurrentIndex(1);
 
     // Every list a cell of the pass categories opens; retakes are a station's.
@@ -1076,7 +1077,7 @@ void test_interface_texts::the_content_results_tab_finds_every_text()
         if (qobject_cast<bw_action *>(action)->name == QLatin1String("exam"))
             action->trigger();
     QTRY_COMPARE(page->found_content_table->rowCount(), 1);
-    QTest::mouseClick(page->found_content_table->cellWidget(0, 6), Qt::LeftButton);
+    QVERIFY(bw_test::click_row_button(page->found_content_table, 0, 6));
 
     const QString set = QStringLiteral("<percent_correct><figure>50 %</figure><bar>5000</bar></percent_correct>");
     QString whole = QStringLiteral("<target>content</target><folder>results</folder><suffix>_e</suffix><found>1</found>"

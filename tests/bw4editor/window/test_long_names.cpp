@@ -7,6 +7,7 @@
 #include <QStyleOptionProgressBar>
 #include <QTreeWidget>
 #include "bw_test_main.h"
+#include "bw_test_rows.h"
 
 #include <functional>
 #include <memory>
@@ -131,9 +132,8 @@ bw_page_content *content_record(const QString &name, int tab)
         for (int r = 0; r < page->found_content_table->rowCount(); ++r)
             if (page->found_content_model->text(r, 2) == name)
                 row = r;
-        if (row < 0)
+        if (row < 0 || !bw_test::click_row_button(page->found_content_table, row, 6))
             return nullptr;
-        QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
     }
     page->content_tabs->setCurrentIndex(tab);
     return page;

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include "bw_test_main.h"
+#include "bw_test_rows.h"
 
 #include <ctime>
 #include <memory>
@@ -146,9 +147,8 @@ struct x_exam
         QVERIFY(page);
         page->find_name.line_edit->setText(QStringLiteral("Pictures"));
         page->find_content_slot();
-        QTRY_VERIFY_WITH_TIMEOUT(page->found_content_table->cellWidget(0, 6), wait_ms);
-        QWidget *view = page->found_content_table->cellWidget(0, 6);
-        QTest::mouseClick(view, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(page->found_content_table->has_row_button(0), wait_ms);
+        QVERIFY(bw_test::click_row_button(page->found_content_table, 0, 6));
         QTRY_VERIFY_WITH_TIMEOUT(page->content_tabs->isTabEnabled(3), wait_ms);
         page->content_tabs->setCurrentIndex(3);
         editor = page->editor;

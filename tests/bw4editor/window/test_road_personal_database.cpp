@@ -35,7 +35,7 @@
 #include "bw4editor/widgets/bw_double_spin.h"
 #include "bw4editor/widgets/bw_line_edit.h"
 #include "bw4editor/widgets/bw_text_edit.h"
-#include "bw4editor/widgets/bw_view_button.h"
+#include "bw_test_rows.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
@@ -158,10 +158,8 @@ bw_edit *test_road_personal_database::open_exam(bw_page_content *page)
     page->find_content_slot();
     if (page->found_content_table->rowCount() != 1)
         return nullptr;
-    auto *view = qobject_cast<bw_view_button *>(page->found_content_table->cellWidget(0, 6));
-    if (!view)
+    if (!bw_test::click_row_button(page->found_content_table, 0, 6))
         return nullptr;
-    QTest::mouseClick(view, Qt::LeftButton);
     if (!page->content_tabs->isTabEnabled(3))
         return nullptr;
     page->content_tabs->setCurrentIndex(3);
@@ -787,9 +785,7 @@ void test_road_personal_database::readme_exam(const QString &name)
     for (const s_content_record_details &record : page->content_list)
         if (record.bwid == page->found_content_model->bwid(row))
             QCOMPARE(record.name, readme_names.value(name));
-    auto *arrow = qobject_cast<bw_view_button *>(page->found_content_table->cellWidget(row, 6));
-    QVERIFY(arrow);
-    QTest::mouseClick(arrow, Qt::LeftButton);
+    QVERIFY(bw_test::click_row_button(page->found_content_table, row, 6));
     const QString details = page->content_tabs->tabText(bw_content_page_keys::view_tab_index).remove(QLatin1Char('&'));
     tabs_opened << tab_title(page->content_tabs);
     if (tab_title(page->content_tabs) != details)

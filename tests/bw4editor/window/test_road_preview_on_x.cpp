@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTreeWidget>
 #include "bw_test_main.h"
+#include "bw_test_rows.h"
 
 #include <functional>
 #include <memory>
@@ -165,9 +166,7 @@ void test_road_preview_on_x::make_exam_and_road(const bw_test::fresh_home &home,
     QTRY_COMPARE(page->found_content_table->rowCount(), 1);
     bw_edit *editor = page->editor;
     // A screen with some objects on it, as an author's is.
-    auto *view = page->found_content_table->cellWidget(0, 6);
-    QVERIFY(view);
-    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+    QVERIFY(bw_test::click_row_button(page->found_content_table, 0, 6));
     QVERIFY(page->content_tabs->isTabEnabled(3));
     page->content_tabs->setCurrentIndex(3);
     QVERIFY(editor->tree && editor->tree->topLevelItemCount() > 0 && editor->tree->topLevelItem(0)->childCount() > 0);
@@ -191,10 +190,9 @@ void test_road_preview_on_x::make_exam_and_road(const bw_test::fresh_home &home,
     find->click();
     QTRY_COMPARE(page->found_content_table->rowCount(), 1);
     bw_table_view *found = page->found_content_table;
-    QTRY_VERIFY(found->cellWidget(0, 6) && found->cellWidget(0, 6)->isVisible());
+    QTRY_VERIFY(found->has_row_button(0) && found->isVisible());
     road.view_button = laid_out([&] { return centre_in(window.get(), found->viewport(), found->visualRect(found->model()->index(0, 6))); });
-    view = found->cellWidget(0, 6);
-    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+    QVERIFY(bw_test::click_row_button(found, 0, 6));
     QVERIFY(page->content_tabs->isTabEnabled(3));
     QTabBar *tabs = page->content_tabs->tabBar();
     road.screens_tab = laid_out([&] { return centre_in(window.get(), tabs, tabs->tabRect(3)); });

@@ -27,7 +27,7 @@
 #include "bw4editor/widgets/bw_action.h"
 #include "bw4editor/widgets/bw_rights.h"
 #include "bw4editor/widgets/bw_label.h"
-#include "bw4editor/widgets/bw_view_button.h"
+#include "bw_test_rows.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw4editor/window/bw_message.h"
@@ -300,7 +300,7 @@ public:
         int row = -1;
         QTRY_VERIFY_WITH_TIMEOUT((row = row_named(page, QStringLiteral("New exam"))) >= 0, wait_ms);
         new_exam = page->found_content_model->text(row, 0);
-        QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+        QVERIFY(bw_test::click_row_button(page->found_content_table, row, 6));
         QCOMPARE(page->shown_record_title->text(), QStringLiteral("New exam"));
         bw_edit *editor = editor_on_first_screen(page);
         QVERIFY(editor);
@@ -371,7 +371,7 @@ public:
         QTest::keyClick(page->find_name.line_edit, Qt::Key_Return);
         const int row = row_named(page, name);
         QVERIFY(row >= 0);
-        QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+        QVERIFY(bw_test::click_row_button(page->found_content_table, row, 6));
         QCOMPARE(page->shown_record_title->text(), name);
     }
 
@@ -505,9 +505,9 @@ public:
         const int row = user_row(page, QStringLiteral("ada.l"));
         QVERIFY(row >= 0);
         const QString ada = page->users_model->text(row, 0);
-        QVERIFY(page->users_table->cellWidget(row, 8));
+        QVERIFY(page->users_table->has_row_button(row));
         keep_picture(window.get(), QStringLiteral("users_found"));
-        QTest::mouseClick(page->users_table->cellWidget(row, 8), Qt::LeftButton);
+        QVERIFY(bw_test::click_row_button(page->users_table, row, 8));
         QCOMPARE(page->users_tabs->currentIndex(), 1);
         QCOMPARE(page->individual_first_name.line_edit->text(), QStringLiteral("Ada"));
         QCOMPARE(page->individual_title_label->text(), QStringLiteral("Ada Lovelace (ada.l)"));
@@ -555,7 +555,7 @@ public:
         QTest::mouseClick(page->find_button, Qt::LeftButton);
         const int row = user_row(page, QStringLiteral("candidate"));
         QVERIFY(row >= 0);
-        QTest::mouseClick(page->users_table->cellWidget(row, 8), Qt::LeftButton);
+        QVERIFY(bw_test::click_row_button(page->users_table, row, 8));
         QTRY_VERIFY2_WITH_TIMEOUT(station.lines().contains(QStringLiteral("user_results u-candidate 2")),
                                   qPrintable(situation()), wait_ms);
         QTRY_COMPARE_WITH_TIMEOUT(page->result_records.size(), 2, wait_ms);

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTcpSocket>
 #include "bw_test_main.h"
+#include "bw_test_rows.h"
 
 #include <functional>
 #include <memory>
@@ -159,7 +160,8 @@ public:
         content->find_content_slot();
         if (content->found_content_table->rowCount() != 1)
             return nullptr;
-        QTest::mouseClick(content->found_content_table->cellWidget(0, 6), Qt::LeftButton);
+        if (!bw_test::click_row_button(content->found_content_table, 0, 6))
+            return nullptr;
         if (!wait_for([&] { return content->content_tabs->isTabEnabled(3); }))
             return nullptr;
         content->content_tabs->setCurrentIndex(3);

@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QtTest>
 
+#include <QRandomGenerator>
 #include <QSet>
 
+#include <cstring>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -54,16 +56,37 @@ QByteArray be64(quint64 v)
     return be32(quint32(v >> 32)) + be32(quint32(v));
 }
 
-// Bytes the process has read from files so far.
 qint64 bytes_read()
 {
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
+    return bw_test::process_io("rchar");
+}
+
+qint64 bytes_written()
+{
+    return bw_test::process_io("wchar");
+}
+
+// A picture's Base64 as a record carries it: bytes of noise, told apart by the seed.
+QString picture(int kb, quint32 seed)
+{
+    QByteArray bytes(kb * 1024, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QString screen(const QString &bwid, const QString &name, const QStringList &pictures)
+{
+    QString objects;
+    for (qsizetype n = 0; n < pictures.size(); ++n)
+        objects += QStringLiteral("<o%1><otype>3</otype><image>%2</image></o%1>").arg(n).arg(pictures.at(n));
+    return QStringLiteral("<bwid>%1</bwid><name>%2</name><object_list>%3</object_list>").arg(bwid, name, objects);
+}
+
+// The pictures kept apart in the table's folder, by file name.
+QStringList picture_files(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.bwpic")}, QDir::Files, QDir::Name);
 }
 
 // The bytes the heap holds now, in every arena and in mapped blocks.
@@ -139,6 +162,14 @@ private slots:
     void journal_applied_again();
     void batch_cut_at_each_step_data();
     void batch_cut_at_each_step();
+    void pictures_are_kept_apart_once_data();
+    void pictures_are_kept_apart_once();
+    void a_change_to_a_record_of_pictures_writes_its_text_alone();
+    void a_large_block_an_older_editor_wrote_takes_its_pictures_out_at_its_first_change();
+    void pictures_no_line_names_go_at_the_close_data();
+    void pictures_no_line_names_go_at_the_close();
+    void a_journal_left_by_a_crash_is_taken_in_a_piece_at_a_time();
+    void pictures_stay_in_the_folder_held();
 
 private:
     bw_test::program_folder *program = nullptr;
@@ -1605,6 +1636,223 @@ void test_bw_table::batch_cut_at_each_step()
                           "retire", "index", "index", "journal removed"}));
 }
 
+void test_bw_table::pictures_are_kept_apart_once_data()
+{
+    QTest::addColumn<QStringList>("values");  // the screen's pictures as its record carries them
+    QTest::addColumn<int>("files");           // the pictures kept apart
+    const QString eight = picture(8, 1);
+    QString broken = eight;
+    for (qsizetype at = 76; at < broken.size(); at += 77)
+        broken.insert(at, QLatin1Char('\n'));
+    // Eight kilobytes and one byte: two of padding, the last letter's low bits not zero.
+    QString odd = picture(8, 2).chopped(4) + QStringLiteral("QR==");
+    QTest::newRow("two pictures") << QStringList{eight, picture(8, 3)} << 2;
+    QTest::newRow("the same picture twice") << QStringList{eight, eight} << 1;
+    QTest::newRow("padded") << QStringList{picture(8, 2).chopped(4) + QStringLiteral("QQ==")} << 1;
+    QTest::newRow("Base64 broken into lines stays") << QStringList{broken} << 0;
+    QTest::newRow("Base64 that would not read back the same stays") << QStringList{odd} << 0;
+    QTest::newRow("a short one stays") << QStringList{picture(2, 4)} << 0;
+    QTest::newRow("one kept, one that stays") << QStringList{broken, picture(8, 3)} << 1;
+}
+
+// A record's pictures go into files of their own, each once, its line
+// holding the rest: the record reads back as it was written, before the
+// blocks are written and after the table opens again; a value that would
+// not read back the same from its bytes stays in the line.
+void test_bw_table::pictures_are_kept_apart_once()
+{
+    QFETCH(QStringList, values);
+    QFETCH(int, files);
+    const QString written = screen(QStringLiteral("s-1"), QStringLiteral("First"), values);
+    {
+        bw_table table(nullptr, folder, 100, QStringLiteral("screen"), et_encrypted);
+        QCOMPARE(table.amend_record(written), QStringLiteral("s-1"));
+        QCOMPARE(table.get_record(QStringLiteral("s-1")), written);
+        QCOMPARE(picture_files(folder).size(), files);
+        // A second record of the same pictures takes no file of its own.
+        QCOMPARE(table.amend_record(screen(QStringLiteral("s-2"), QStringLiteral("Second"), values)), QStringLiteral("s-2"));
+        QCOMPARE(picture_files(folder).size(), files);
+        QVERIFY(table.flush());
+    }
+    const QByteArray block = read_all(file(QStringLiteral("0.bwdb")));
+    QVERIFY(block.startsWith(files > 0 ? "bw7e334bjn" : "bw9e334bjn"));
+    for (const QString &name : picture_files(folder)) {
+        QVERIFY(QFileInfo(folder + QLatin1Char('/') + name).size() <= 8 * 1024 + 1);
+        // Enciphered: the noise's bytes are not there as they are.
+        QVERIFY(!QByteArray::fromBase64(values.last().toLatin1()).startsWith(read_all(folder + QLatin1Char('/') + name).left(64)));
+    }
+    bw_table table(nullptr, folder, 100, QStringLiteral("screen"), et_encrypted);
+    QCOMPARE(table.get_record(QStringLiteral("s-1")), written);
+    QByteArray bytes;
+    table.get_record_bytes(QStringLiteral("s-1"), bytes);
+    QCOMPARE(bytes, written.toUtf8());
+    QCOMPARE(bw_string(table.get_record_at(1)).get_string(QStringLiteral("name")), QStringLiteral("Second"));
+}
+
+// A new name for a screen of six pictures (six hundred kilobytes on
+// disk) writes its text alone: its pictures stay where they are, and a
+// block's line after the record's written again.
+void test_bw_table::a_change_to_a_record_of_pictures_writes_its_text_alone()
+{
+    QStringList pictures;
+    for (quint32 n = 0; n < 6; ++n)
+        pictures << picture(100, n + 10);
+    bw_table table(nullptr, folder, 100, QStringLiteral("screen"), et_encrypted);
+    for (int n = 0; n < 3; ++n)
+        QVERIFY(!table.amend_record(screen(QStringLiteral("s-%1").arg(n), QStringLiteral("Screen %1").arg(n), pictures)).isEmpty());
+    QVERIFY(table.flush());
+    const QStringList files = picture_files(folder);
+    QCOMPARE(files.size(), 6);
+    const qint64 before = bytes_written();
+    const QString renamed = screen(QStringLiteral("s-0"), QStringLiteral("Renamed"), pictures);
+    QCOMPARE(table.amend_record(renamed), QStringLiteral("s-0"));
+    QVERIFY(table.flush());
+    const qint64 written = bytes_written() - before;
+    QVERIFY2(written < 64 * 1024, qPrintable(QStringLiteral("%1 bytes written").arg(written)));
+    QCOMPARE(picture_files(folder), files);
+    QCOMPARE(table.get_record(QStringLiteral("s-0")), renamed);
+    QCOMPARE(bw_string(table.get_record(QStringLiteral("s-2"))).get_string(QStringLiteral("name")), QStringLiteral("Screen 2"));
+}
+
+// Eight screens of pictures in one block of five megabytes, as an older
+// editor wrote them, each picture in its line: the first change to one
+// writes the block again with every line's pictures taken out, and the
+// next change writes its text alone. Every screen reads as it was.
+void test_bw_table::a_large_block_an_older_editor_wrote_takes_its_pictures_out_at_its_first_change()
+{
+    bw_encrypt cipher;
+    cipher.initialize();
+    QStringList screens;
+    QByteArray block;
+    QByteArray entries;
+    for (int n = 0; n < 8; ++n) {
+        screens << screen(QStringLiteral("s-%1").arg(n), QStringLiteral("Screen %1").arg(n), {picture(500, quint32(n + 20))});
+        if (n > 0)
+            block += sep.toLatin1();
+        block += "bw9e334bjn";
+        cipher.append_enciphered_once(block, screens.last().toUtf8());
+        bw_table::append_index_entry(entries, QStringLiteral("s-%1").arg(n), n);
+    }
+    QVERIFY(block.size() > 5 * 1024 * 1024);
+    QVERIFY(QDir().mkpath(folder));
+    write_all(file(QStringLiteral("0.bwdb")), block);
+    QVERIFY(bw_table::save_index(folder, 8, {entries}, {}));
+    bw_table table(nullptr, folder, 100, QStringLiteral("screen"), et_encrypted);
+    QCOMPARE(table.get_record(QStringLiteral("s-5")), screens.at(5));
+    screens[3] = screen(QStringLiteral("s-3"), QStringLiteral("Renamed"), {picture(500, 23)});
+    QCOMPARE(table.amend_record(screens.at(3)), QStringLiteral("s-3"));
+    QVERIFY(table.flush());
+    QVERIFY(QFileInfo(file(QStringLiteral("0.bwdb"))).size() < 64 * 1024);
+    QCOMPARE(picture_files(folder).size(), 8);
+    const qint64 before = bytes_written();
+    screens[6] = screen(QStringLiteral("s-6"), QStringLiteral("Renamed too"), {picture(500, 26)});
+    QCOMPARE(table.amend_record(screens.at(6)), QStringLiteral("s-6"));
+    QVERIFY(table.flush());
+    QVERIFY2(bytes_written() - before < 64 * 1024, qPrintable(QString::number(bytes_written() - before)));
+    for (int n = 0; n < 8; ++n)
+        QCOMPARE(table.get_record_at(n), screens.at(n));
+}
+
+void test_bw_table::pictures_no_line_names_go_at_the_close_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("kept");  // the seeds of the pictures kept after the close
+    QTest::newRow("a picture replaced") << "replace" << QStringList{"1", "3"};
+    QTest::newRow("a shared picture dropped by one record") << "drop shared" << QStringList{"1", "2"};
+    QTest::newRow("a record deleted") << "delete" << QStringList{"2"};
+    QTest::newRow("written by a writer killed before its journal") << "killed" << QStringList{"1", "2"};
+    QTest::newRow("blocks replaced whole by a download") << "replaced" << QStringList{};
+}
+
+// A picture no line names any longer goes when the table closes; one that
+// another line names, or the changed line still names, stays. A writer
+// killed between a picture's file and its journal's entry, or block files
+// written whole by another, leave the check to the next close.
+void test_bw_table::pictures_no_line_names_go_at_the_close()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, kept);
+    const auto seeds = [](const QStringList &numbers) {
+        QStringList values;
+        for (const QString &n : numbers)
+            values << picture(8, n.toUInt());
+        return values;
+    };
+    const auto expected_files = [&](const QStringList &numbers) {
+        // The files of the pictures of those seeds, made in a table of their own.
+        QTemporaryDir other;
+        bw_table table(nullptr, other.path() + QStringLiteral("/users"), 100, QStringLiteral("screen"), et_encrypted);
+        table.amend_record(screen(QStringLiteral("x"), QStringLiteral("x"), seeds(numbers)));
+        return picture_files(other.path() + QStringLiteral("/users"));
+    };
+    {
+        bw_table table(nullptr, folder, 100, QStringLiteral("screen"), et_encrypted);
+        table.amend_record(screen(QStringLiteral("a"), QStringLiteral("A"), seeds({"1", "2"})));
+        if (change != QLatin1String("delete") && change != QLatin1String("killed"))
+            table.amend_record(screen(QStringLiteral("b"), QStringLiteral("B"), seeds({"1"})));
+        else
+            table.amend_record(screen(QStringLiteral("b"), QStringLiteral("B"), seeds({"2"})));
+        if (change == QLatin1String("replace"))
+            table.amend_record(screen(QStringLiteral("a"), QStringLiteral("A"), seeds({"1", "3"})));
+        else if (change == QLatin1String("drop shared"))
+            table.amend_record(screen(QStringLiteral("a"), QStringLiteral("A"), seeds({"2"})));
+        else if (change == QLatin1String("delete"))
+            QVERIFY(table.delete_record(QStringLiteral("a")));
+    }
+    if (change == QLatin1String("killed")) {
+        // The killed writer's picture is there, its record is not.
+        qputenv("BW_TEST_TABLE", folder.toUtf8());
+        const bw_test::child_result child = bw_test::run_child(QStringLiteral("picture_writer"));
+        qunsetenv("BW_TEST_TABLE");
+        QCOMPARE(child.exit_code, 0);
+        QCOMPARE(picture_files(folder).size(), 3);
+        kept = QStringList{"1", "2"};
+    }
+    if (change == QLatin1String("replaced")) {
+        // Whole blocks written by another, their lines in the station's form.
+        QVERIFY(bw_table::mark_blocks_replaced(folder));
+        write_all(file(QStringLiteral("0.bwdb")), QByteArray("<bwid>a</bwid><name>A</name>"));
+    }
+    {
+        bw_table table(nullptr, folder, 100, QStringLiteral("screen"), et_encrypted);
+        if (change != QLatin1String("replaced"))
+            QCOMPARE(bw_string(table.get_record(QStringLiteral("b"))).get_string(QStringLiteral("name")), QStringLiteral("B"));
+    }
+    QCOMPARE(picture_files(folder), expected_files(kept));
+    QVERIFY(!QFile::exists(file(QStringLiteral("dbpicturescheck"))));
+}
+
+// A writer killed with a journal of tens of megabytes: the next opening
+// takes it in a piece at a time, its changes into the blocks a group at a
+// time, never the journal and all its changes in memory at once.
+void test_bw_table::a_journal_left_by_a_crash_is_taken_in_a_piece_at_a_time()
+{
+    qputenv("BW_TEST_TABLE", folder.toUtf8());
+    const bw_test::child_result child = bw_test::run_child(QStringLiteral("journaler"));
+    qunsetenv("BW_TEST_TABLE");
+    QCOMPARE(child.exit_code, 0);
+    const qint64 journal = QFileInfo(file(QStringLiteral("dbjournal"))).size();
+    QVERIFY2(journal > 40 * 1024 * 1024, qPrintable(QString::number(journal)));
+    malloc_trim(0);
+    static qint64 most = 0;
+    most = heap_bytes();
+    const qint64 before = most;
+    bw_table::file_step_hook = [](const char *, const QString &) { most = std::max(most, heap_bytes()); };
+    {
+        bw_table table(nullptr, folder, 100, QStringLiteral("user"), et_encrypted);
+        bw_table::file_step_hook = nullptr;
+        QCOMPARE(table.max_records, 40);
+        for (int n = 0; n < 40; ++n)
+            QCOMPARE(name_at(table, n).size(), 1024 * 1024);
+    }
+    bw_table::file_step_hook = nullptr;
+    QVERIFY(!QFile::exists(file(QStringLiteral("dbjournal"))));
+    QVERIFY2(most - before < journal,
+             qPrintable(QStringLiteral("%1 MB held while a journal of %2 MB was taken in")
+                            .arg((most - before) >> 20)
+                            .arg(journal >> 20)));
+}
+
 // The child runs the batch and the flush, and ends as a crash would before
 // the step of writing the cut asks for, saying which.
 static int cutter_main(int argc, char **argv)
@@ -1709,12 +1957,48 @@ static int writer_main(int argc, char **argv)
     }
 }
 
+// The child writes a record of a picture and ends as a crash would between
+// the picture's file and the journal's entry.
+static int picture_writer_main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bw_test::program_folder program;
+    bw_table::file_step_hook = [](const char *step, const QString &) {
+        if (std::strcmp(step, "journal") == 0)
+            ::_exit(0);
+    };
+    bw_table table(nullptr, qEnvironmentVariable("BW_TEST_TABLE"), 100, QStringLiteral("screen"), et_encrypted);
+    table.amend_record(screen(QStringLiteral("c"), QStringLiteral("C"), {picture(8, 4)}));
+    return 1;
+}
+
+// The child writes forty records of a megabyte of text each and ends as a
+// crash would, its journal left whole.
+static int journaler_main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bw_test::program_folder program;
+    bw_table table(nullptr, qEnvironmentVariable("BW_TEST_TABLE"), 100, QStringLiteral("user"), et_encrypted);
+    for (int n = 0; n < 40; ++n) {
+        QString name(1024 * 1024, QLatin1Char('a' + n % 26));
+        for (qsizetype at = 50; at < name.size(); at += 51)
+            name[at] = QLatin1Char(' ');
+        if (table.amend_record(record(QStringLiteral("j%1").arg(n), name)).isEmpty())
+            return 1;
+    }
+    ::_exit(0);
+}
+
 int main(int argc, char **argv)
 {
     if (bw_test::child_mode() == QLatin1String("writer"))
         return writer_main(argc, argv);
     if (bw_test::child_mode() == QLatin1String("cutter"))
         return cutter_main(argc, argv);
+    if (bw_test::child_mode() == QLatin1String("picture_writer"))
+        return picture_writer_main(argc, argv);
+    if (bw_test::child_mode() == QLatin1String("journaler"))
+        return journaler_main(argc, argv);
     if (!bw_test::child_mode().isEmpty())
         return child_main(argc, argv);
     return bw_test::run_with_own_temporary_folder("test_bw_table", [&] {
@@ -1722,6 +2006,30 @@ int main(int argc, char **argv)
         test_bw_table test;
         return QTest::qExec(&test, argc, argv);
     });
+}
+
+// The table's folder is held open while the table lives: swapped for a link
+// to another folder meanwhile, its pictures are still written and read in
+// its own folder, and nothing of it (a picture, the pictures' check file, a
+// temporary file) lands in the folder linked.
+void test_bw_table::pictures_stay_in_the_folder_held()
+{
+    const QString zero = screen(QStringLiteral("s-0"), QStringLiteral("Zero"), {picture(8, 1)});
+    const QString one = screen(QStringLiteral("s-1"), QStringLiteral("One"), {picture(8, 2)});
+    bw_table table(nullptr, folder, 100, QStringLiteral("screen"), et_encrypted);
+    QCOMPARE(table.amend_record(zero), QStringLiteral("s-0"));
+    QVERIFY(table.flush());
+    const QString moved = dir->path() + QStringLiteral("/moved");
+    const QString theirs = dir->path() + QStringLiteral("/theirs");
+    QVERIFY(QDir().mkpath(theirs));
+    QVERIFY(QFile::rename(folder, moved));
+    QVERIFY(QFile::link(theirs, folder));
+    QCOMPARE(table.get_record(QStringLiteral("s-0")), zero);
+    QCOMPARE(table.amend_record(one), QStringLiteral("s-1"));
+    QVERIFY(table.flush());
+    QCOMPARE(table.get_record(QStringLiteral("s-1")), one);
+    QCOMPARE(QDir(theirs).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(picture_files(moved).size(), 2);
 }
 
 #include "test_bw_table.moc"

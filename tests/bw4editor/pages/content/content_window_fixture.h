@@ -14,6 +14,7 @@
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
+#include "bw_test_rows.h"
 
 // The content page reached in the real main window.
 namespace content_window {
@@ -55,7 +56,8 @@ inline bool show_found(bw_page_content *page, const QString &find, const QString
     const int row = row_named(page, name);
     if (row < 0)
         return false;
-    QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+    if (!bw_test::click_row_button(page->found_content_table, row, 6))
+        return false;
     return page->shown_record_title->text() == name;
 }
 

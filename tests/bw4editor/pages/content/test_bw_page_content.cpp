@@ -2,6 +2,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include "bw_test_main.h"
@@ -13,7 +14,7 @@
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/widgets/bw_action.h"
 #include "bw4editor/widgets/bw_refusal.h"
-#include "bw4editor/widgets/bw_view_button.h"
+#include "bw_test_rows.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "content_page_fixture.h"
@@ -208,11 +209,8 @@ void test_bw_page_content::found_table_flat_rows_and_rights()
     QCOMPARE(fixture.column(3), QStringList({"Course", "Exam", "Message", "Survey"}));
     QCOMPARE(fixture.column(4), QStringList({"Active but closed", "Active", "", "Inactive"}));
     QCOMPARE(fixture.column(5), QStringList({"Main", "Main", "No account", "Several accounts"}));
-    for (int row = 0; row < 4; ++row) {
-        auto *view = qobject_cast<bw_view_button *>(page.found_content_table->cellWidget(row, 6));
-        QVERIFY(view);
-        QCOMPARE(view->id, page.found_content_model->text(row, 0));
-    }
+    for (int row = 0; row < 4; ++row)
+        QVERIFY(page.found_content_table->has_row_button(row));
     // A database manager may not change the kind of a course or message, nor
     // an account cell of several accounts.
     QCOMPARE(page.found_content_model->flags(page.found_content_model->index(0, 3)), Qt::ItemFlags());
@@ -226,8 +224,7 @@ void test_bw_page_content::found_table_flat_rows_and_rights()
     QVERIFY(page.found_content_model->flags(page.found_content_model->index(1, 2)) & Qt::ItemIsEditable);
     QCOMPARE(page.found_content_model->flags(page.found_content_model->index(2, 2)), Qt::ItemFlags());
     // A view button shows its record.
-    auto *view = qobject_cast<bw_view_button *>(page.found_content_table->cellWidget(1, 6));
-    QTest::mouseClick(view, Qt::LeftButton);
+    QVERIFY(bw_test::click_row_button(page.found_content_table, 1, 6));
     QCOMPARE(page.shown_record_title->text(), QStringLiteral("Beta exam"));
     QCOMPARE(page.content_tabs->currentIndex(), 1);
 }
@@ -291,10 +288,8 @@ void test_bw_page_content::found_table_grouped_by_course()
     QCOMPARE(fixture.column(2), QStringList({"A course", "Old exam", "Zed exam", "B course", "Abel survey",
                                              "Zed exam", "Not in a course", "Loose lesson"}));
     QCOMPARE(page.found_bwids.size(), 7);
-    QCOMPARE(page.found_content_table->cellWidget(6, 6), nullptr);
-    auto *last = qobject_cast<bw_view_button *>(page.found_content_table->cellWidget(7, 6));
-    QVERIFY(last);
-    QTest::mouseClick(last, Qt::LeftButton);
+    QVERIFY(!page.found_content_table->has_row_button(6));
+    QVERIFY(bw_test::click_row_button(page.found_content_table, 7, 6));
     QCOMPARE(page.found_position, 6);
     QCOMPARE(page.shown_record_title->text(), QStringLiteral("Loose lesson"));
     // Next wraps to the first row's record.
@@ -309,6 +304,9 @@ void test_bw_page_content::found_table_grouped_by_course()
     QVERIFY(page.found_bwids.isEmpty());
 }
 
+// Four hundred found rows: their view buttons are painted, no widget made
+// for any, each showing the record its row shows then; the keyboard
+// reaches them.
 void test_bw_page_content::view_buttons_come_with_the_rows_in_sight()
 {
     QStringList many;
@@ -320,20 +318,41 @@ void test_bw_page_content::view_buttons_come_with_the_rows_in_sight()
     fixture.log_on(ut_super_user);
     bw_table_view *table = fixture.page->found_content_table;
     QCOMPARE(table->rowCount(), 400);
-    QVERIFY(table->cellWidget(0, 6));
-    QVERIFY(!table->cellWidget(399, 6));
-    table->scrollToBottom();
-    auto *last = qobject_cast<bw_view_button *>(table->cellWidget(399, 6));
-    QVERIFY(last);
-    QCOMPARE(last->id, QStringLiteral("c-399"));
-    // Sorted the other way, the rows now on top have theirs, with their own ids.
+    // Every row's button is painted, none made: scrolled through page by
+    // page, the table holds no widget of its rows.
+    QScrollBar *bar = table->verticalScrollBar();
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.page.get(), bw_test::wait_ms));
+    QTRY_VERIFY(bar->maximum() > 0);
+    for (int step = 0; step < 400 && bar->value() < bar->maximum(); ++step) {
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        table->viewport()->repaint();
+    }
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(table->viewport()->rect().intersects(table->visualRect(table->model()->index(399, 6))));
+    QVERIFY(table->viewport()->findChildren<QWidget *>().isEmpty());
+    QVERIFY(bw_test::click_row_button(table, 399, 6));
+    QCOMPARE(fixture.page->shown_record_title->text(), QStringLiteral("Exam 399"));
+    // Sorted the other way, the row now on top shows its own record.
+    fixture.page->content_tabs->setCurrentIndex(0);
     table->scrollToTop();
     table->sortByColumn(2, Qt::DescendingOrder);
-    auto *top = qobject_cast<bw_view_button *>(table->cellWidget(0, 6));
-    QVERIFY(top);
-    QCOMPARE(top->id, QStringLiteral("c-399"));
-    QTest::mouseClick(top, Qt::LeftButton);
+    QVERIFY(bw_test::click_row_button(table, 0, 6));
     QCOMPARE(fixture.page->shown_record_title->text(), QStringLiteral("Exam 399"));
+    // The keys reach a button, named as its column is, and a Space or
+    // Return on it shows its row's record.
+    QCOMPARE(table->model()->index(5, 6).data(Qt::AccessibleTextRole).toString(),
+             table->model()->headerData(6, Qt::Horizontal).toString());
+    for (const int key : {int(Qt::Key_Space), int(Qt::Key_Return)}) {
+        fixture.page->content_tabs->setCurrentIndex(0);
+        table->setFocus(Qt::TabFocusReason);
+        table->setCurrentCell(5, 2);
+        for (int step = 0; step < 7 && table->currentIndex().column() != 6; ++step)
+            QTest::keyClick(table, Qt::Key_Right);
+        QCOMPARE(table->currentIndex().column(), 6);
+        QTest::keyClick(table, Qt::Key(key));
+        QCOMPARE(fixture.page->content_tabs->currentIndex(), 1);
+        QCOMPARE(fixture.page->shown_record_title->text(), QStringLiteral("Exam 394"));
+    }
 }
 
 void test_bw_page_content::find_filters_data()
@@ -950,7 +969,7 @@ void test_bw_page_content::an_open_cell_edit_is_saved_by_find_and_view()
         QTest::keyClicks(cell_editor, typed);
         bw_test::question_answerer answers(QMessageBox::Yes);
         if (by_view)
-            QTest::mouseClick(table->cellWidget(1, 6), Qt::LeftButton);
+            QVERIFY(bw_test::click_row_button(table, 1, 6));
         else
             page.find_button_slot(true);
         QCOMPARE(fixture.sent.size(), 1);
@@ -2019,11 +2038,8 @@ void test_bw_page_content::found_rows_sort_stably_with_their_ticks()
     table->sortByColumn(3, Qt::DescendingOrder);
     QCOMPARE(fixture.column(2), QStringList({"Bravo", "Delta", "Alpha", "Charlie", "Echo"}));
     QCOMPARE(ticked(), QStringList{"Charlie"});
-    for (int row = 0; row < model->rowCount(); ++row) {
-        auto *view = qobject_cast<bw_view_button *>(table->cellWidget(row, 6));
-        QVERIFY(view);
-        QCOMPARE(view->id, model->text(row, 0));
-    }
+    for (int row = 0; row < model->rowCount(); ++row)
+        QCOMPARE(model->view_id(row), model->text(row, 0));
     // A name typed in place stays where it was typed, under the pointer, in
     // a table sorted by name; the next sort gives it its place. One refused
     // for its markup stays where it was typed too, to be mended.
@@ -2147,7 +2163,6 @@ void test_bw_page_content::an_edit_that_moves_a_row_into_sight_brings_its_view_b
     table->scrollToTop();
     const int far = row_of(table, QStringLiteral("Exam 398"));
     QVERIFY(far > 100);
-    QVERIFY(!table->cellWidget(far, 6));
     if (choice.isEmpty()) {
         set_cell(model, far, 2, QStringLiteral("AAA second"));
     } else {
@@ -2161,14 +2176,11 @@ void test_bw_page_content::an_edit_that_moves_a_row_into_sight_brings_its_view_b
     QCOMPARE(row_of(table, QLatin1String(choice.isEmpty() ? "AAA second" : "Exam 398")), far);
     table->sortByColumn(column, Qt::SortOrder(order));
     QCOMPARE(model->text(0, 0), QStringLiteral("c-398"));
-    for (int row = 0; row <= table->rowAt(table->viewport()->height() - 1); ++row) {
-        auto *view = qobject_cast<bw_view_button *>(table->cellWidget(row, 6));
-        QVERIFY2(view, qPrintable(QStringLiteral("row %1").arg(row)));
-        QCOMPARE(view->id, model->text(row, 0));
-    }
+    for (int row = 0; row <= table->rowAt(table->viewport()->height() - 1); ++row)
+        QVERIFY2(table->has_row_button(row), qPrintable(QStringLiteral("row %1").arg(row)));
     // Its button shows its record (the edit is not kept).
     bw_test::question_answerer answers(QMessageBox::No);
-    QTest::mouseClick(table->cellWidget(0, 6), Qt::LeftButton);
+    QVERIFY(bw_test::click_row_button(table, 0, 6));
     QCOMPARE(fixture.page->content_list.bwid(fixture.page->shown_record), QStringLiteral("c-398"));
 }
 

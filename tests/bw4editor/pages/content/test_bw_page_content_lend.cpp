@@ -2,7 +2,7 @@
 
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/widgets/bw_refusal.h"
-#include "bw4editor/widgets/bw_view_button.h"
+#include "bw_test_rows.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
 #include "content_page_fixture.h"

@@ -9,7 +9,7 @@
 
 #include "bw4editor/pages/content/bw_page_content.h"
 #include "bw4editor/widgets/bw_action.h"
-#include "bw4editor/widgets/bw_view_button.h"
+#include "bw_test_rows.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw4editor/window/bw_message.h"

@@ -13,7 +13,7 @@
 #include "bw4editor/scene/bw_screen.h"
 #include "bw4editor/widgets/bw_action.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
-#include "bw4editor/widgets/bw_view_button.h"
+#include "bw_test_rows.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw_test.h"
@@ -86,10 +86,8 @@ bw_screen *open_first_screen(bw_page_content *page, const QString &name)
     const int row = row_named(page, name);
     if (row < 0)
         return nullptr;
-    auto *view = qobject_cast<bw_view_button *>(page->found_content_table->cellWidget(row, 6));
-    if (!view)
+    if (!bw_test::click_row_button(page->found_content_table, row, 6))
         return nullptr;
-    QTest::mouseClick(view, Qt::LeftButton);
     if (page->shown_record_title->text() != name || !page->content_tabs->isTabEnabled(3))
         return nullptr;
     page->content_tabs->setCurrentIndex(3);
@@ -253,7 +251,7 @@ void test_bw_page_content_window::a_name_changed_against_a_station_comes_back()
     page->find_content_slot();
     const int row = row_named(page, QStringLiteral("Station exam"));
     QVERIFY(row >= 0);
-    QTest::mouseClick(page->found_content_table->cellWidget(row, 6), Qt::LeftButton);
+    QVERIFY(bw_test::click_row_button(page->found_content_table, row, 6));
     QCOMPARE(page->content_tabs->currentIndex(), 1);
     QLineEdit *name = page->individual_name.line_edit;
     QVERIFY(name->isEnabled());

@@ -8,7 +8,7 @@
 
 #include <malloc.h>
 
-#include "bw4editor/widgets/bw_view_button.h"
+#include "bw_test_rows.h"
 
 #include "bw4editor/widgets/bw_refusal.h"
 #include "bw4editor/widgets/bw_table_widget.h"
@@ -442,9 +442,9 @@ void test_bw_page_users_find::a_refused_cell_is_told_beside_the_table()
     QVERIFY(p.change_queue.isEmpty());
 }
 
-// A find of hundreds of users makes buttons for the rows in sight only; the
-// rows that scrolling or a sort brings into sight get theirs, each for the
-// user its row shows.
+// A find of hundreds of users makes no widget for its rows' view buttons:
+// each is painted in its row, and shows the user its row shows then, after
+// scrolling, a sort and a find anew alike.
 void test_bw_page_users_find::view_buttons_come_with_the_rows_in_sight()
 {
     fixture f;
@@ -453,37 +453,30 @@ void test_bw_page_users_find::view_buttons_come_with_the_rows_in_sight()
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     bw_table_view *table = f.page->users_table;
     QCOMPARE(table->rowCount(), 300);
-    const auto view = [table](int row) { return qobject_cast<bw_view_button *>(table->cellWidget(row, 8)); };
-    QVERIFY(view(table->rowAt(0)));
-    QVERIFY(!view(table->rowAt(table->viewport()->height() - 1) + 40));
-
-    table->scrollToBottom();
-    bw_view_button *last = view(299);
-    QVERIFY(last);
-    QCOMPARE(last->id, f.page->users_model->bwid(299));
-    // Sorted by a column, the rows in sight hold the buttons of the users they show now.
+    const auto shows_user_of_row = [&](int row) {
+        const QString chosen = f.page->users_model->bwid(row);
+        f.page->users_tabs->setCurrentIndex(0);
+        return bw_test::click_row_button(table, row, 8) && f.page->users_tabs->currentIndex() == 1
+               && f.page->shown_user.get_string(QStringLiteral("bwid")) == chosen;
+    };
+    QVERIFY(shows_user_of_row(299));
+    QVERIFY(table->viewport()->findChildren<QWidget *>().isEmpty());
+    // Sorted by a column, the buttons show the users the rows show now.
     f.page->users_model->sort(4, Qt::DescendingOrder);
-    for (int row = table->rowAt(0); row <= table->rowAt(table->viewport()->height() - 1); ++row) {
-        QVERIFY2(view(row), qPrintable(QString::number(row)));
-        QCOMPARE(view(row)->id, f.page->users_model->bwid(row));
-    }
-    const int row = table->rowAt(table->viewport()->height() / 2);
-    const QString chosen = f.page->users_model->bwid(row);
-    QTest::mouseClick(view(row), Qt::LeftButton);
-    QCOMPARE(f.page->users_tabs->currentIndex(), 1);
-    QCOMPARE(f.page->shown_user.get_string(QStringLiteral("bwid")), chosen);
-    // Found anew, as many rows as before: the rows hold the buttons of the users they show now.
+    QVERIFY(shows_user_of_row(table->rowAt(table->viewport()->height() / 2)));
+    QVERIFY(shows_user_of_row(0));
+    // Found anew, as many rows as before.
     table->scrollToTop();
     f.page->find_users_slot();
     QCOMPARE(table->rowCount(), 300);
-    QVERIFY(view(0));
-    QCOMPARE(view(0)->id, f.page->users_model->bwid(0));
+    QVERIFY(shows_user_of_row(0));
+    QVERIFY(table->viewport()->findChildren<QWidget *>().isEmpty());
 }
 
-// The rows that a larger window brings into sight get their view buttons,
-// and neither those nor the details cells can be chosen: the keyboard,
-// moving through the page or the table, lands on no details cell and no
-// view button, and a select-all takes none.
+// The keyboard reaches a row's details button and a Space or Return on it
+// shows the row's user; no details cell is ever drawn chosen: a select-all
+// takes none, and the focus moving through the page lands on no widget of
+// the table's rows.
 void test_bw_page_users_find::no_details_cell_is_drawn_chosen_after_a_maximize()
 {
     fixture f;
@@ -495,26 +488,29 @@ void test_bw_page_users_find::no_details_cell_is_drawn_chosen_after_a_maximize()
     f.log_on(5, QStringLiteral("<bwid>u-super</bwid>"));
     bw_table_view *table = page.users_table;
     const int details = 8;
-    int without = 0;
-    while (without < table->rowCount() && table->cellWidget(without, details))
-        ++without;
-    QVERIFY2(without < table->rowCount(), "rows out of sight wait for their buttons");
     page.resize(1100, 1000);
-    QTRY_VERIFY(table->cellWidget(without, details));
 
     page.find_button->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(page.find_button->hasFocus());
     for (int step = 0; step < 80; ++step) {
         QWidget *focus = QApplication::focusWidget();
-        QVERIFY2(focus && !qobject_cast<bw_view_button *>(focus), qPrintable(QStringLiteral("step %1").arg(step)));
+        QVERIFY2(focus && focus->parentWidget() != table->viewport(), qPrintable(QStringLiteral("step %1").arg(step)));
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    table->setFocus(Qt::TabFocusReason);
-    table->setCurrentCell(0, 2);
-    for (int step = 0; step < 3 * table->columnCount(); ++step) {
-        QTest::keyClick(table, Qt::Key_Right);
-        QVERIFY(table->currentIndex().column() != details);
+    for (const int key : {int(Qt::Key_Space), int(Qt::Key_Return)}) {
+        page.users_tabs->setCurrentIndex(0);
+        table->setFocus(Qt::TabFocusReason);
+        table->setCurrentCell(1, 2);
+        for (int step = 0; step < table->columnCount() && table->currentIndex().column() != details; ++step)
+            QTest::keyClick(table, Qt::Key_Right);
+        QCOMPARE(table->currentIndex().column(), details);
+        const QString chosen = page.users_model->bwid(table->currentIndex().row());
+        QTest::keyClick(table, Qt::Key(key));
+        QCOMPARE(page.users_tabs->currentIndex(), 1);
+        QCOMPARE(page.shown_user.get_string(QStringLiteral("bwid")), chosen);
     }
+    page.users_tabs->setCurrentIndex(0);
+    table->setFocus(Qt::TabFocusReason);
     QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
     QVERIFY(!table->selectionModel()->selectedIndexes().isEmpty());
     for (const QModelIndex &chosen : table->selectionModel()->selectedIndexes())
@@ -522,9 +518,9 @@ void test_bw_page_users_find::no_details_cell_is_drawn_chosen_after_a_maximize()
 }
 
 // A station of 2,000 users, 300 of them listed: the window maximized, or
-// the whole find sorted by a click on a heading, lays out and gives
-// buttons to the rows in sight (and the few beyond them that scrolling
-// shows next), never to every row listed.
+// the whole find sorted by a click on a heading, lays out the rows in sight
+// (and the few beyond them that scrolling shows next), never every row
+// listed, and puts no widget into a row.
 void test_bw_page_users_find::a_maximize_or_a_sort_works_on_the_rows_in_sight()
 {
     fixture f;
@@ -546,11 +542,11 @@ void test_bw_page_users_find::a_maximize_or_a_sort_works_on_the_rows_in_sight()
     const auto check = [&](const char *what) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         table->repaint();
-        const int allowed = in_sight() + bw_table_rules::widgets_ahead;
+        const int allowed = in_sight() + 20;
         QVERIFY2(in_sight() > 10, what);
         QVERIFY2(measured->rows.size() <= allowed,
                  qPrintable(QStringLiteral("%1: %2 rows measured, %3 in sight").arg(QLatin1String(what)).arg(measured->rows.size()).arg(in_sight())));
-        QVERIFY2(widgets.made <= allowed,
+        QVERIFY2(widgets.made == 0,
                  qPrintable(QStringLiteral("%1: %2 widgets made, %3 rows in sight").arg(QLatin1String(what)).arg(widgets.made).arg(in_sight())));
         measured->rows.clear();
         widgets.made = 0;
@@ -586,7 +582,7 @@ qint64 heap_bytes()
 // read from the page's list of users as the rows are drawn. A table of
 // items kept eight items a row, some 1.7 KB of fresh memory, at every find.
 // What a listing keeps beyond an empty table is counted in bytes, which no
-// load moves: the rows, and the view buttons of the rows in sight.
+// load moves: the rows alone, their view buttons painted.
 void test_bw_page_users_find::listed_rows_keep_no_objects_of_their_own()
 {
     fixture f;
