@@ -772,6 +772,8 @@ public:
                             const QString &failure_key);
     // The next screen goes into the file; after the last, the file is put at its name.
     void write_next_screen();
+    // The file of screens under way written to its end at once.
+    void finish_screen_write();
     // The file under way is let go, nothing put at its name; told, with
     // why, when it failed rather than the author stopping it.
     void drop_screen_write(bool failed = false, const QString &why = QString());

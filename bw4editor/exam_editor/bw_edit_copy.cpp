@@ -195,8 +195,7 @@ void bw_edit::paste_screens(bool show)
     if (refuse_read_only("Pasting screens"))
         return;
     // A copy still being written is what the author pastes: it ends first.
-    while (screen_write.writer)
-        write_next_screen();
+    finish_screen_write();
     const QString path = paste_file_path();
     if (path.isEmpty() || !QFile::exists(path))
         return;
@@ -291,8 +290,17 @@ void bw_edit::drop_screen_write(bool failed, const QString &why)
     emit msg_display(words);
 }
 
+void bw_edit::finish_screen_write()
+{
+    while (screen_write.writer)
+        write_next_screen();
+}
+
 void bw_edit::read_screens_file(const QString &path, bool older_format, const QString &progress_key)
 {
+    // A file of screens still being written (a copy, an export) may be the
+    // one read: it ends first.
+    finish_screen_write();
     if (screens_busy())
         return;
     auto *top = tree ? dynamic_cast<bw_tree_item *>(tree->topLevelItem(0)) : nullptr;

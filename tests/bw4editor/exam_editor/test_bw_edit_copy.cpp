@@ -961,7 +961,7 @@ void test_bw_edit_copy::a_copy_while_another_runs_is_told_data()
     QTest::addColumn<int>("second");  // 0 a duplicate, 1 an export, 2 a paste
     QTest::newRow("a duplicate during a duplicate") << 0 << 0;
     QTest::newRow("an export during a duplicate") << 0 << 1;
-    QTest::newRow("a paste during an export") << 1 << 2;
+    QTest::newRow("a paste during a duplicate") << 0 << 2;
 }
 
 // One copy of screens at a time: another asked for while one runs is not

@@ -203,23 +203,14 @@ void test_road_window_on_x::administrator_on_x()
         const auto look = [&] {
             for (const QModelIndex &index : table->selectionModel()->selectedIndexes())
                 first_drawn << QStringLiteral("cell %1,%2 selected").arg(index.row()).arg(index.column());
+            // The rows' view buttons are painted in their cells by the
+            // table itself: no widget of its own that could stand elsewhere.
             const int details = table->model()->columnCount() - 1;
             int buttons = 0;
             for (int row = 0; row < table->model()->rowCount(); ++row) {
-                const QWidget *button = table->indexWidget(table->model()->index(row, details));
-                const QRect cell = table->visualRect(table->model()->index(row, details));
-                buttons += button && button->isVisible();
-                if (button && button->isVisible() && button->geometry() != cell)
-                    first_drawn << QStringLiteral("row %1: button at %2,%3 %4x%5, its cell at %6,%7 %8x%9")
-                                       .arg(row)
-                                       .arg(button->x())
-                                       .arg(button->y())
-                                       .arg(button->width())
-                                       .arg(button->height())
-                                       .arg(cell.x())
-                                       .arg(cell.y())
-                                       .arg(cell.width())
-                                       .arg(cell.height());
+                buttons += table->has_row_button(row);
+                if (table->indexWidget(table->model()->index(row, details)))
+                    first_drawn << QStringLiteral("row %1: a widget in the details column").arg(row);
             }
             if (table->model()->rowCount() > 0 && buttons == 0)
                 first_drawn << QStringLiteral("no view button in the details column");
