@@ -927,6 +927,10 @@ QStringList bw_connect::kept_changes_in_words()
     if (opened_here)
         create_table(QStringLiteral("all"));
     for (const s_sent_request &change : kept.changes) {
+        // One another live connection or editor has on its way is not this
+        // connection's to drop: it is that one's to hear answered.
+        if (sent_by_another_alive(change))
+            continue;
         words << QStringLiteral("- ") + change_in_words(change.message);
         kept_keys_named << change.kept_key;
     }

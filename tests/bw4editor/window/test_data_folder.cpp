@@ -260,6 +260,7 @@ private slots:
     void the_personal_database();
     void deleting_a_logged_on_connection_ends_its_session_data();
     void deleting_a_logged_on_connection_ends_its_session();
+    void the_delete_question_names_the_kept_changes_and_drops_only_those_data();
     void the_delete_question_names_the_kept_changes_and_drops_only_those();
     void an_older_kept_file_joins_the_store_under_its_lock();
 
@@ -673,12 +674,23 @@ void test_data_folder::deleting_a_logged_on_connection_ends_its_session()
     QVERIFY(received.lastIndexOf(QStringLiteral("log_off")) > received.lastIndexOf(QStringLiteral("editor_users_change")));
 }
 
+void test_data_folder::the_delete_question_names_the_kept_changes_and_drops_only_those_data()
+{
+    QTest::addColumn<QString>("other_editor");
+    QTest::newRow("keeps a change while the question is open") << "keeps";
+    QTest::newRow("sends the named change while the question is open") << "sends";
+    QTest::newRow("has the change on its way when asked") << "on its way";
+}
+
 // The delete question names each kept change by the records it changes as
 // the station's tables here hold them, also when nobody has logged on in
 // this run; "Drop them" drops those changes and no other: one another editor
-// keeps for the same station and user while the question is open stays.
+// keeps for the same station and user while the question is open stays, and
+// so does one another live connection has on its way (named or not), which
+// is that connection's to hear answered.
 void test_data_folder::the_delete_question_names_the_kept_changes_and_drops_only_those()
 {
+    QFETCH(QString, other_editor);
     QVERIFY(copy_folder(made_data, data));
     QString manager;
     {
@@ -689,6 +701,11 @@ void test_data_folder::the_delete_question_names_the_kept_changes_and_drops_only
     QVERIFY(manager.size() > 1);
     window_on road;
     station->write_profile(road.program.path(), data);
+    // No log-on at the start: only the other editor sends.
+    const QString profile = bw_test::decipher(bytes_of(data + QStringLiteral("configuration.bwc")));
+    QVERIFY(bw_test::write_file(data + QStringLiteral("configuration.bwc"),
+                                bw_test::encipher(QString(profile).replace(QStringLiteral("<auto_log_on>0"),
+                                                                           QStringLiteral("<auto_log_on>1")))));
     QVERIFY(road.open(data));
     bw_connect *c = road.connection(QStringLiteral("Stand-in"));
     QVERIFY(c && c->state == cs_disconnected && !c->users);
@@ -697,25 +714,56 @@ void test_data_folder::the_delete_question_names_the_kept_changes_and_drops_only
     other.session_username = QStringLiteral("admin");
     const QString theirs = QStringLiteral("<cmd>editor_users_change</cmd><bwid>u-manager</bwid><change_list><tag>first_name"
                                           "</tag></change_list><change_data><first_name>Theirs</first_name></change_data>");
+    // Logged on, it sends the change kept in the earlier run; its answer is held.
+    const qsizetype before = station->received().count(QStringLiteral("editor_users_change"));
+    const auto other_sends = [&] {
+        if (!station->misbehave(QStringLiteral("held"), QStringLiteral("editor_users_change")))
+            return false;
+        other.change_state(cs_connected);
+        return bw_test::wait_until(
+            [&] { return station->received().count(QStringLiteral("editor_users_change")) > before && !other.unanswered.isEmpty(); },
+            120000);
+    };
+    if (other_editor == QLatin1String("on its way"))
+        QVERIFY(other_sends());
 
     QMetaObject::invokeMethod(road.window.get(), "display_connections");
     bw_connections *dialog = road.window->connections_dialog;
     dialog->connection_list_widget->setCurrentRow(int(dialog->connections.indexOf(c)));
-    road.answer = [&](const bw_question::s_question &) {
-        // Saved there while its station is away: kept.
-        other.send(theirs, 20000);
-        return int(QMessageBox::Discard);
+    bool sent_meanwhile = true;
+    road.answer = [&](const bw_question::s_question &question) {
+        if (other_editor == QLatin1String("keeps"))
+            // Saved there while its station is away: kept.
+            other.send(theirs, 20000);
+        else if (other_editor == QLatin1String("sends"))
+            sent_meanwhile = other_sends();
+        return int(question.buttons.testFlag(QMessageBox::Discard) ? QMessageBox::Discard : QMessageBox::Yes);
     };
     dialog->findChild<QPushButton *>(QStringLiteral("delete_button"))->click();
+    QVERIFY(sent_meanwhile);
     QCOMPARE(road.asked.size(), 1);
     const QString question = road.asked.first().text;
-    QVERIFY2(question.contains(c->label(QStringLiteral("sent_editor_users_change")) + QStringLiteral(": ") + manager),
-             qPrintable(question));
+    const QString named = c->label(QStringLiteral("sent_editor_users_change")) + QStringLiteral(": ") + manager;
+    // A change on another connection's way is not this one's to name: with
+    // nothing else kept, the question is the plain one.
+    const bool kept_question =
+        question.startsWith(dialog->dialog_texts.get_string(QStringLiteral("deleting_connection_kept_question")));
+    QCOMPARE(kept_question, other_editor != QLatin1String("on its way"));
+    QVERIFY2(!kept_question || question.contains(named), qPrintable(question));
     QCOMPARE(c->state, cs_deleted);
-    // What the question named is gone; the other editor's change stays.
     const QStringList left = kept_messages(c);
+    if (other_editor == QLatin1String("keeps")) {
+        // What the question named is gone; the other editor's change stays.
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(left.first().contains(QStringLiteral("Theirs")), qPrintable(left.first()));
+        return;
+    }
+    // The change on the other connection's way stays until its own answer.
     QCOMPARE(left.size(), 1);
-    QVERIFY2(left.first().contains(QStringLiteral("Theirs")), qPrintable(left.first()));
+    QVERIFY2(left.first().contains(QStringLiteral("Once")), qPrintable(left.first()));
+    QVERIFY(station->release());
+    QVERIFY(bw_test::wait_until([&] { return other.unanswered.isEmpty() && kept_messages(c).isEmpty(); }));
+    QCOMPARE(station->received().count(QStringLiteral("editor_users_change")), before + 1);
 }
 
 // A file an older editor kept for one connection and user joins the store
