@@ -649,7 +649,8 @@ public:
     // before it, by id with their words): their waiting edits and refused
     // texts go, told.
     void objects_deleted(bw_screen *screen, const QHash<QString, QString> &listed_before);
-    // An object as the author reads it: its name, else its number.
+    // An object as the author reads it: its name, a text area by its words, else
+    // its number among its kind or its place on its screen.
     QString object_words(const bw_object *object);
     // The names the station must keep unique among the next version's
     // screens, as the editor knows them by every road: the screens' names
@@ -674,7 +675,12 @@ public:
     void tell_replaced();
     // A field's value as the author reads it in a message: a menu's entry,
     // a tick, an answer row's text, a place; empty when it is no short text.
-    QString value_words(const QString &tag, const QString &value, int row);
+    // An object's field: a style, background or layer as its panel's menu
+    // names it, a link by the object it leads to, a picture by its size.
+    QString value_words(bw_screen *screen, const QString &tag, const QString &value, int row);
+    // An image value as the author reads it: a picture, or the button's own
+    // pictures, by their size; never a key.
+    QString picture_words(const QString &value);
     // A field of the content record that the settings change, as the author
     // knows it: its control's label after its group's, a text of its own
     // where the control has none, a pass rule or category and its column.

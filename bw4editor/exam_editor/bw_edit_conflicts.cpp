@@ -4,6 +4,7 @@
 #include "bw4editor/exam_editor/bw_edit.h"
 
 #include <QGroupBox>
+#include <QRegularExpression>
 
 #include "bw4editor/widgets/bw_conflict_note.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
@@ -137,6 +138,11 @@ QString field_words(const bw_string &settings, const s_screen_conflict &conflict
             label.chop(1);
         return label;
     }
+    // A feedback's links to what it shows, by their numbers from one.
+    const QString display_link = QStringLiteral("display_link_");
+    if (field.startsWith(display_link))
+        return bw_string::filled(settings.get_string(QStringLiteral("screen_conflicts.display_link")),
+                                 {{QStringLiteral("__number__"), QString::number(field.mid(display_link.size()).toInt() + 1)}});
     // An object's field by its own words; one without is read as words,
     // never as a tag.
     const QString named = field.isEmpty()
@@ -199,7 +205,7 @@ QString bw_edit::conflict_value(bw_screen *screen, const s_screen_conflict &conf
     if (refused.contains(conflict.row))
         return refused.value(conflict.row);
     const QString value = authors ? authors_value(screen, conflict.tag) : screen->saved_record.get_string(conflict.tag);
-    const QString words = value_words(conflict.tag, value, conflict.row);
+    const QString words = value_words(screen, conflict.tag, value, conflict.row);
     if (!words.isEmpty() || is_answers(conflict.tag))
         return words;
     // Markup is never shown: a value the author cannot read is said to be one.
@@ -207,7 +213,33 @@ QString bw_edit::conflict_value(bw_screen *screen, const s_screen_conflict &conf
                                             : text_words(settings, value);
 }
 
-QString bw_edit::value_words(const QString &tag, const QString &value, int row)
+QString bw_edit::picture_words(const QString &value)
+{
+    // A button's own faces are several pictures, each in its "cf" element.
+    QStringList keys;
+    if (value.contains(QLatin1Char('<'))) {
+        static const QRegularExpression face(QStringLiteral("<(cf\\d+)>([^<]*)</\\1>"));
+        for (const QRegularExpressionMatch &m : face.globalMatch(value))
+            keys << m.captured(2);
+    } else {
+        keys << value;
+    }
+    qsizetype size = 0;
+    int count = 0;
+    for (const QString &key : std::as_const(keys)) {
+        const qsizetype bytes = bw_picture_store::bytes(&pictures, key).size();
+        size += bytes;
+        count += bytes > 0 ? 1 : 0;
+    }
+    if (count == 0)
+        return settings.get_string(QStringLiteral("screen_conflicts.no_picture"));
+    return bw_string::filled(settings.get_string(count == 1 ? QStringLiteral("screen_conflicts.picture_words")
+                                                            : QStringLiteral("screen_conflicts.pictures_words")),
+                             {{QStringLiteral("__size__"), QString::number((size + 1023) / 1024)},
+                              {QStringLiteral("__count__"), QString::number(count)}});
+}
+
+QString bw_edit::value_words(bw_screen *screen, const QString &tag, const QString &value, int row)
 {
     if (is_answers(tag))
         return row_of(value, row).answer;
@@ -218,12 +250,19 @@ QString bw_edit::value_words(const QString &tag, const QString &value, int row)
         // A text by its words; a picture as one, by its size, never its key.
         if (field == QLatin1String("bwml"))
             return text_words(settings, bw_bwml::plain_text(value));
-        if (field == QLatin1String("image")) {
-            const QByteArray bytes = bw_picture_store::bytes(&pictures, value);
-            if (bytes.isEmpty())
-                return settings.get_string(QStringLiteral("screen_conflicts.no_picture"));
-            return settings.get_string(QStringLiteral("screen_conflicts.picture_words"))
-                .replace(QStringLiteral("__size__"), QString::number((bytes.size() + 1023) / 1024));
+        if (field == QLatin1String("image"))
+            return picture_words(value);
+        const QString first = field.section(QLatin1Char('.'), 0, 0);
+        const bw_object *object = field_object(screen, tag);
+        if (const QString words = object ? object->panel_words(first, value) : QString(); !words.isEmpty())
+            return words;
+        // A link by the object it leads to, as the screen names it.
+        if (first == QLatin1String("text_link") || first == QLatin1String("control_link")
+            || first.startsWith(QLatin1String("display_link_"))) {
+            if (value.isEmpty())
+                return settings.get_string(QStringLiteral("screen_conflicts.no_link"));
+            const bw_object *target = field_object(screen, value);
+            return target ? object_words(target) : settings.get_string(QStringLiteral("screen_conflicts.link_gone"));
         }
     }
     // A menu's or box's value as the panel shows it.
@@ -442,8 +481,18 @@ QString bw_edit::object_words(const bw_object *object)
     const QString name = object->record.get_string(name_field);
     if (!name.isEmpty())
         return name;
+    // A text area by its words.
+    const QString text = bw_bwml::plain_text(object->record.get_string(QStringLiteral("bwml"))).simplified();
+    if (!text.isEmpty())
+        return text_words(settings, text);
+    // Only answers are numbered: another object by its place on its screen.
+    int number = object->object_number;
+    if (const auto *screen = qobject_cast<const bw_screen *>(object->parent()); number < 1 && screen)
+        for (qsizetype i = 0; i < screen->objects.size() && number < 1; ++i)
+            if (screen->objects.at(i) == object)
+                number = int(i) + 1;
     return settings.get_string(QStringLiteral("screen_conflicts.object_number"))
-        .replace(QStringLiteral("__number__"), QString::number(object->object_number));
+        .replace(QStringLiteral("__number__"), QString::number(number));
 }
 
 void bw_edit::objects_deleted(bw_screen *screen, const QHash<QString, QString> &listed_before)
@@ -523,8 +572,8 @@ void bw_edit::tell_replaced()
                     rows << r;
         }
         for (const int row : std::as_const(rows)) {
-            const QString theirs = value_words(field.tag, field.station, row);
-            const QString yours = value_words(field.tag, field.sent, row);
+            const QString theirs = value_words(screen, field.tag, field.station, row);
+            const QString yours = value_words(screen, field.tag, field.sent, row);
             const bool named = !theirs.isEmpty() && !yours.isEmpty();
             replaced_told << bw_string::filled(
                 settings.get_string(named ? QStringLiteral("screen_conflicts.replaced")

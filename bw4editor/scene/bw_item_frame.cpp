@@ -233,19 +233,22 @@ bw_button_holder *hold(QGraphicsItem *parent, QWidget *widget, int x, int y, int
     return holder;
 }
 
+QString layer_entry(const bw_string &settings, const QString &kind, int layer)
+{
+    QString entry = settings.get_string(kind + QStringLiteral(".layer")) + QLatin1Char(' ') + QString::number(layer);
+    if (layer == 1)
+        entry += QLatin1Char(' ') + settings.get_string(kind + QStringLiteral(".back"));
+    if (layer == layer_entries)
+        entry += QLatin1Char(' ') + settings.get_string(kind + QStringLiteral(".front"));
+    return entry;
+}
+
 QComboBox *make_layer_menu(const bw_string &settings, const QString &kind, int layer, int width)
 {
     auto *menu = new QComboBox();
     menu->setMaxVisibleItems(layer_entries);
-    const QString label = settings.get_string(kind + QStringLiteral(".layer")) + QLatin1Char(' ');
-    for (int n = 1; n <= layer_entries; ++n) {
-        QString entry = label + QString::number(n);
-        if (n == 1)
-            entry += QLatin1Char(' ') + settings.get_string(kind + QStringLiteral(".back"));
-        if (n == layer_entries)
-            entry += QLatin1Char(' ') + settings.get_string(kind + QStringLiteral(".front"));
-        menu->addItem(entry);
-    }
+    for (int n = 1; n <= layer_entries; ++n)
+        menu->addItem(layer_entry(settings, kind, n));
     menu->setCurrentIndex(qBound(0, layer - 1, layer_entries - 1));
     // A widget without parent starts window-sized; a menu is one line high.
     menu->resize(width, menu->sizeHint().height());

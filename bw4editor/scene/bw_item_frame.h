@@ -78,7 +78,10 @@ void see_through(QWidget *widget);
 
 // A hidden holder for one edit-panel widget, child of the item.
 bw_button_holder *hold(QGraphicsItem *parent, QWidget *widget, int x, int y, int z);
-// The layer menu: entries "<kind>.layer" n, with "back" on 1 and "front" on 10.
+// A layer's entry of the layer menu: "<kind>.layer" n, with "back" on 1 and
+// "front" on 10.
+QString layer_entry(const bw_string &settings, const QString &kind, int layer);
+// The layer menu, an entry for each layer.
 QComboBox *make_layer_menu(const bw_string &settings, const QString &kind, int layer, int width);
 // A check box of the panel with its record state.
 QCheckBox *make_check_box(const bw_string &settings, const QString &key, int state);

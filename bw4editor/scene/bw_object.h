@@ -216,6 +216,9 @@ public:
     void hide_object_controls(bool hide_controls);
     void feedback_hide(bool hide_object, bool keep_in_layout);
     QString short_object_id() const;
+    // A style, background or layer value as the object's panel names it in
+    // its menu; empty where the panel has no entry for it.
+    QString panel_words(const QString &field, const QString &value) const;
 
     // Style, animation and common values
     void update_style(QString folder, QString style_record);

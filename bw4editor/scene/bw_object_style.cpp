@@ -4,6 +4,7 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 
+#include "bw4editor/scene/bw_face_item.h"
 #include "bw4editor/scene/bw_graphics_feedback_item.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_item_frame.h"
@@ -36,6 +37,54 @@ void bw_object::update_style(QString folder, QString style_record)
     for (bw_scene_item *item : items())
         item->update_style(style);
     blocked = was_blocked;
+}
+
+QString bw_object::panel_words(const QString &field, const QString &value) const
+{
+    bool number = false;
+    const int n = value.toInt(&number);
+    if (!number || n < 0)
+        return QString();
+    static const QHash<int, QString> kinds{{bwob_text, QStringLiteral("ob_graphic_text")},
+                                           {bwob_shape, QStringLiteral("ob_graphic_shape")},
+                                           {bwob_picture, QStringLiteral("ob_graphic_picture")},
+                                           {bwob_button, QStringLiteral("ob_graphic_button")},
+                                           {bwob_hotspot, QStringLiteral("ob_graphic_hotspot")},
+                                           {bwob_true_false, QStringLiteral("ob_graphic_true_false")},
+                                           {bwob_menu, QStringLiteral("ob_graphic_menu")},
+                                           {bwob_field, QStringLiteral("ob_graphic_field")}};
+    const QString kind = kinds.value(object_type);
+    if (field == QLatin1String("layer"))
+        return kind.isEmpty() || n < 1 || n > 10 ? QString() : bw_item_frame::layer_entry(settings, kind, n);
+    const auto named = [this](const QString &key) {
+        return bw_string(style.record.get_string(key)).get_string(QStringLiteral("name"));
+    };
+    if (field == QLatin1String("background_style") && object_type == bwob_text) {
+        const QString label = settings.get_string(kind + QStringLiteral(".background")) + QStringLiteral(": ");
+        const QString name = n == 0 ? settings.get_string(kind + QStringLiteral(".background_style_none"))
+                                    : named(QStringLiteral("ss") + QString::number(n - 1));
+        return name.isEmpty() ? QString() : label + name;
+    }
+    if (field != QLatin1String("style"))
+        return QString();
+    // Each kind's style menu, filled as its item fills it.
+    switch (object_type) {
+    case bwob_shape:
+        return named(QStringLiteral("shape_styles.ss") + QString::number(n));
+    case bwob_hotspot:
+        return named(QStringLiteral("hs") + QString::number(n));
+    case bwob_button:
+    case bwob_true_false:
+        // The last entry, the author's own images, stores its own number.
+        return n == bw_face_item::custom_style ? settings.get_string(kind + QStringLiteral(".custom_option"))
+                        : named(QStringLiteral("button_styles.bs") + QString::number(n));
+    case bwob_picture: {
+        static const char *const sizes[] = {".original_size", ".resized", ".stretched"};
+        return n < 3 ? settings.get_string(kind + QLatin1String(sizes[n])) : QString();
+    }
+    default:
+        return QString();
+    }
 }
 
 void bw_object::animate_change()

@@ -42,6 +42,8 @@ private slots:
     void the_conflict_question_quotes_names_and_values_as_they_are_data();
     void the_conflict_question_quotes_names_and_values_as_they_are();
     void a_place_in_conflict_is_asked_in_words();
+    void each_object_field_in_conflict_is_asked_in_words_data();
+    void each_object_field_in_conflict_is_asked_in_words();
     void the_station_answers_a_save_by_its_notice_or_a_refusal_data();
     void the_station_answers_a_save_by_its_notice_or_a_refusal();
     void a_screen_deleted_under_an_edit_is_told_data();
@@ -67,6 +69,7 @@ namespace {
 
 const QString menu = QStringLiteral("bw_object-menu");
 const QString shape = QStringLiteral("bw_object-shape");
+const QString picture = QStringLiteral("bw_object-picture");
 
 QString built_specification()
 {
@@ -84,7 +87,8 @@ const QString first_screen =
                                         "<score_max_type>1</score_max_type><flagged_by>Bo</flagged_by>"),
                          object_element(menu, bwob_menu, 20,
                                         QStringLiteral("<marks_array>Red<q3m>100<b6w>Blue<q3m>0</marks_array>"))
-                             + object_element(shape, bwob_shape, 400, QStringLiteral("<name>Box</name>")));
+                             + object_element(shape, bwob_shape, 400, QStringLiteral("<name>Box</name>"))
+                             + object_element(picture, bwob_picture, 700, QStringLiteral("<style>0</style>")));
 
 QString notice(const QString &bwid, const QString &tag, const QString &value)
 {
@@ -531,6 +535,65 @@ void test_bw_edit_pending::a_place_in_conflict_is_asked_in_words()
                  "Screen \"One\", place: theirs \"left 300, top 40, 160 x 30\", yours \"left 401, top 40, 160 x 30\"")),
              qPrintable(question));
     QVERIFY2(!question.contains(QLatin1Char('<')), qPrintable(question));
+}
+
+void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words_data()
+{
+    QTest::addColumn<QString>("tag");     // the field of an object both authors changed
+    QTest::addColumn<QString>("theirs");  // another author's value, as the station sends it
+    QTest::addColumn<QString>("words");   // the line as the author reads it
+    const QString face = QString::fromLatin1(QByteArray(1500, 'f').toBase64());
+    QTest::newRow("a layer, as its menu shows it")
+        << shape + QStringLiteral(".layer") << QStringLiteral("10")
+        << QStringLiteral("layer: theirs \"Layer 10 \u2191\", yours \"Layer 3\"");
+    QTest::newRow("a link, by the object it leads to")
+        << menu + QStringLiteral(".text_link") << picture
+        << QStringLiteral("link: theirs \"object 3\", yours \"Box\"");
+    QTest::newRow("a picture, and a button's own pictures, by their size")
+        << shape + QStringLiteral(".image") << QStringLiteral("<cf0>%1</cf0><cf1>%1</cf1><cf2>%1</cf2>").arg(face)
+        << QStringLiteral("picture: theirs \"3 pictures of 5 KB together\", yours \"a picture of 3 KB\"");
+    QTest::newRow("a picture's size, as its menu shows it")
+        << picture + QStringLiteral(".style") << QStringLiteral("2")
+        << QStringLiteral("style: theirs \"Stretch to the box\", yours \"Fit in the box\"");
+}
+
+// Another author saves a field of an object the author has changed in its
+// panel: the save's question names the field and both values as the panel
+// shows them, never a tag, a picture's key or markup.
+void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, theirs);
+    QFETCH(QString, words);
+    editor->tab_widget->setCurrentWidget(editor->layout_tab);
+    const QString field = tag.section(QLatin1Char('.'), 1);
+    bw_object *changed = object(tag.section(QLatin1Char('.'), 0, 0));
+    QVERIFY(changed);
+    if (field == QLatin1String("layer")) {
+        QVERIFY(changed->layout_item() && changed->layout_item()->layer_menu);
+        changed->layout_item()->layer_menu->setCurrentIndex(2);
+    } else if (field == QLatin1String("text_link")) {
+        // As the link's marker sets it, dropped on the shape.
+        changed->update_link(shape, lt_text, QString());
+    } else if (field == QLatin1String("image")) {
+        changed->check_new_image(QString::fromLatin1(QByteArray(3000, 'p').toBase64()));
+    } else {
+        // Chosen in the picture's size menu.
+        QVERIFY(changed->layout_item());
+        changed->style_menu_changed(1);
+    }
+    QTRY_VERIFY(queued(*editor, QStringLiteral("s1"), tag) != QLatin1String("(none)"));
+    editor->update_data(notice(QStringLiteral("s1"), tag, theirs));
+    QCOMPARE(editor->conflicts.size(), 1);
+
+    bw_test::question_answerer asked{QMessageBox::Cancel};
+    QVERIFY(!editor->check_for_save(false));
+    QCOMPARE(asked.asked.size(), 1);
+    const QString question = asked.asked.first().text;
+    QVERIFY2(question.contains(QStringLiteral("Screen \"One\", ") + words), qPrintable(question));
+    for (const QString &raw : {QStringLiteral("<"), QStringLiteral("bwpicture"), QStringLiteral("bw_object"),
+                               QStringLiteral("text_link"), QStringLiteral("cf0")})
+        QVERIFY2(!question.contains(raw), qPrintable(raw + QStringLiteral(": ") + question));
 }
 
 void test_bw_edit_pending::the_station_answers_a_save_by_its_notice_or_a_refusal_data()
