@@ -181,14 +181,22 @@ bool bw_connect::told_when_unsure(const QString &msg)
 }
 
 // A change command that carries nothing but its name changes nothing: it is
-// never sent, nor kept.
+// never sent, nor kept. Read in place: a change of a screen carries its
+// pictures, megabytes that a copy of the message would cost at every send.
 bool bw_connect::empty_change(const QString &msg)
 {
     if (!keeps_when_unsent(msg))
         return false;
-    QString rest = msg;
-    rest.remove(bw_string::element(QStringLiteral("cmd"), bw_string(msg).get_string(QStringLiteral("cmd"))));
-    return rest.trimmed().isEmpty();
+    const QString name = bw_string::element(QStringLiteral("cmd"), bw_string(msg).get_string(QStringLiteral("cmd")));
+    for (QStringView rest(msg); !rest.isEmpty();) {
+        if (rest.startsWith(name))
+            rest = rest.sliced(name.size());
+        else if (rest.front().isSpace())
+            rest = rest.sliced(1);
+        else
+            return false;
+    }
+    return true;
 }
 
 namespace {

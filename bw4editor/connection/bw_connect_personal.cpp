@@ -12,11 +12,17 @@ const int most_tags = 500;
 const char withdrawn_file[] = "withdrawn.bwc";
 const QString status_tag = QStringLiteral("status");
 
+// Made in one buffer of its final size: a screen's record carries its
+// pictures, and each step of a growing text would copy them again.
 QString create_notice(const QString &bwid, const QString &record)
 {
-    return QStringLiteral("<bwid>") + bwid
-           + QStringLiteral("</bwid><tags_changed><tag>create</tag></tags_changed><data_changed>")
-           + record + QStringLiteral("</data_changed>");
+    const QLatin1String start("<bwid>");
+    const QLatin1String middle("</bwid><tags_changed><tag>create</tag></tags_changed><data_changed>");
+    const QLatin1String end("</data_changed>");
+    QString notice;
+    notice.reserve(start.size() + bwid.size() + middle.size() + record.size() + end.size());
+    notice.append(start).append(bwid).append(middle).append(record).append(end);
+    return notice;
 }
 }
 
@@ -47,7 +53,13 @@ bool bw_connect::apply_to_personal_database(const QString &msg)
     } else if (command == QLatin1String("editor_c_edit_create_screen")) {
         if (!content_edit)
             return false;
-        const QString screen = message.get_string(QStringLiteral("new_screen_data"));
+        // The screen as the message holds it, copied once, into its notice: it
+        // carries its pictures. Borrowed for the table's write, which keeps
+        // nothing of it, while the message lives.
+        static const QString screen_key = QStringLiteral("new_screen_data");
+        QStringView held;
+        message.get_views(&screen_key, &held, 1);
+        const QString screen = QString::fromRawData(held.data(), held.size());
         if (screen.isEmpty())
             return false;
         const QString id = content_edit->amend_record(screen);

@@ -67,7 +67,12 @@ void bw_edit::update_data(QString record_text)
         return;
     const bw_string record(record_text);
     const bw_string tags(record.get_string(QStringLiteral("tags_changed")));
-    const bw_string data(record.get_string(QStringLiteral("data_changed")));
+    // Read where the notice holds it, borrowed while the notice lives: a
+    // created screen's carries its pictures.
+    static const QString data_key = QStringLiteral("data_changed");
+    QStringView data_held;
+    record.get_views(&data_key, &data_held, 1);
+    const bw_string data(QString::fromRawData(data_held.data(), data_held.size()));
     const QString bwid = record.get_string(QStringLiteral("bwid"));
 
     QPointer<bw_screen> screen;
@@ -128,7 +133,11 @@ void bw_edit::update_data(QString record_text)
                 continue;
             // A screen of this exam: its pictures taken in at once, and what is
             // read of it then reads their keys, never megabytes of Base64.
-            const bw_string screen_record(pictures.take_in(data.text));
+            QString taken = pictures.take_in(data.text);
+            // What the screen keeps owns its characters: a text that held no
+            // picture comes back as the borrowed one.
+            taken.detach();
+            const bw_string screen_record(taken);
             if (next) {
                 next->screens.append(make_next_version_screen(screen_record.text));
                 screen_order.append(new_id);

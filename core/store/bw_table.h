@@ -259,6 +259,16 @@ private:
     // The names of the pictures kept apart in the table's folder.
     static QList<QByteArray> kept_pictures(bw_private_folder &folder, const QString &table_name);
     bool write_picture(const QByteArray &name, QByteArrayView enciphered);
+    // The pictures this table has read or written, by a quick hash of their
+    // enciphered bytes: a record carrying one again (a screen pasted or
+    // duplicated) finds its name by comparing the bytes with its file, not
+    // by the digest of them, which costs several times the rest of the write.
+    QHash<size_t, QByteArray> known_pictures;
+    // The name the picture's enciphered bytes had when this table last met
+    // them, where its file still holds those very bytes; empty otherwise.
+    QByteArray known_picture_name(QByteArrayView enciphered);
+    // Whether the picture file of the name holds exactly these bytes.
+    bool picture_file_holds(const QByteArray &name, QByteArrayView enciphered);
     // The names a pictures line lists; none for a line of another form.
     QList<QByteArray> line_pictures(QByteArrayView line);
     // The pictures the row's line names that the new line (none for a

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
 #include <cstring>
 
@@ -164,8 +165,12 @@ bool bw_table::take_pictures_out(const QByteArray &text, QByteArray &line)
         const s_run &run = runs.at(i);
         bw_encrypt::from_base64(QByteArrayView(p + run.at, run.size), picture_bytes);
         cipher.shift_once(picture_bytes.data(), picture_bytes.size(), 1);
-        const QByteArray digest = QCryptographicHash::hash(picture_bytes, QCryptographicHash::Sha256);
-        if (!write_picture(digest.toHex(), picture_bytes)) {
+        // A picture the table holds already is neither digested nor written again.
+        QByteArray name = known_picture_name(picture_bytes);
+        const bool known = !name.isEmpty();
+        if (!known)
+            name = QCryptographicHash::hash(picture_bytes, QCryptographicHash::Sha256).toHex();
+        if (!known && !write_picture(name, picture_bytes)) {
             // The line keeps its pictures; those written for it go at the close.
             for (const QByteArray &name : std::as_const(written))
                 pictures_dropped.insert(name);
@@ -174,11 +179,13 @@ bool bw_table::take_pictures_out(const QByteArray &text, QByteArray &line)
                 picture_bytes = QByteArray();
             return false;
         }
-        written.append(digest.toHex());
+        if (!known)
+            known_pictures.insert(qHash(QByteArrayView(picture_bytes)), name);
+        written.append(name);
         char *place = plain.data() + 4 + i * place_size;
         put_64(place, run.at - taken);
         put_64(place + 8, picture_bytes.size());
-        std::memcpy(place + 16, digest.constData(), name_bytes);
+        std::memcpy(place + 16, QByteArray::fromHex(name).constData(), name_bytes);
         taken += run.size;
     }
     if (picture_bytes.capacity() > kept_bytes_limit)
@@ -220,6 +227,34 @@ bool bw_table::write_picture(const QByteArray &name, QByteArrayView enciphered)
     return true;
 }
 
+QByteArray bw_table::known_picture_name(QByteArrayView enciphered)
+{
+    const auto found = known_pictures.constFind(qHash(enciphered));
+    // The quick hash only points at a file: the bytes themselves decide.
+    return found != known_pictures.constEnd() && picture_file_holds(found.value(), enciphered) ? found.value()
+                                                                                                : QByteArray();
+}
+
+bool bw_table::picture_file_holds(const QByteArray &name, QByteArrayView enciphered)
+{
+    const int fd = open_in_folder(picture_name(name), O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    bool same = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == off_t(enciphered.size());
+    // A piece at a time: no second copy of the picture is made.
+    char piece[65536];
+    for (qsizetype at = 0; same && at < enciphered.size();) {
+        const ssize_t n = ::pread(fd, piece, size_t(std::min<qsizetype>(sizeof piece, enciphered.size() - at)), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        same = n > 0 && std::memcmp(piece, enciphered.data() + at, size_t(n)) == 0;
+        at += n > 0 ? n : 0;
+    }
+    ::close(fd);
+    return same;
+}
+
 void bw_table::put_pictures_back(QByteArrayView plain, QByteArray &bytes)
 {
     QList<s_picture_place> places;
@@ -258,6 +293,7 @@ void bw_table::put_pictures_back(QByteArrayView plain, QByteArray &bytes)
             ::close(fd);
         const qsizetype written = bw_base64::size(place.size);
         if (read) {
+            known_pictures.insert(qHash(QByteArrayView(picture_bytes)), place.name);
             cipher.shift_once(picture_bytes.data(), picture_bytes.size(), -1);
             bw_encrypt::write_base64(picture_bytes.constData(), picture_bytes.size(), out);
             out += written;

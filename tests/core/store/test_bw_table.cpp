@@ -170,6 +170,8 @@ private slots:
     void pictures_no_line_names_go_at_the_close();
     void a_journal_left_by_a_crash_is_taken_in_a_piece_at_a_time();
     void pictures_stay_in_the_folder_held();
+    void a_picture_met_before_is_found_by_its_bytes_data();
+    void a_picture_met_before_is_found_by_its_bytes();
 
 private:
     bw_test::program_folder *program = nullptr;
@@ -2030,6 +2032,60 @@ void test_bw_table::pictures_stay_in_the_folder_held()
     QCOMPARE(table.get_record(QStringLiteral("s-1")), one);
     QCOMPARE(QDir(theirs).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(picture_files(moved).size(), 2);
+}
+
+void test_bw_table::a_picture_met_before_is_found_by_its_bytes_data()
+{
+    QTest::addColumn<bool>("met_by_reading");  // else by writing it
+    QTest::addColumn<QString>("file");         // what became of its file since: "kept", "removed", "cut short"
+    QTest::addColumn<int>("writes");           // the picture's file written by the copy
+    for (const bool reading : {false, true}) {
+        const char *met = reading ? "read" : "written";
+        QTest::newRow(QByteArray(met).append(", its file kept").constData()) << reading << "kept" << 0;
+        QTest::newRow(QByteArray(met).append(", its file removed").constData()) << reading << "removed" << 1;
+        QTest::newRow(QByteArray(met).append(", its file cut short").constData()) << reading << "cut short" << 1;
+    }
+}
+
+// A record carrying a picture the table has read or written before (a
+// screen pasted or duplicated) names the file that holds its bytes, and
+// writes no file of it again; a file that no longer holds them is no such
+// picture: it is written again, and the copy reads back whole.
+void test_bw_table::a_picture_met_before_is_found_by_its_bytes()
+{
+    QFETCH(bool, met_by_reading);
+    QFETCH(QString, file);
+    QFETCH(int, writes);
+    const QStringList pictures{picture(8, 41), picture(8, 42)};
+    const QString first = screen(QStringLiteral("s-1"), QStringLiteral("First"), pictures);
+    std::unique_ptr<bw_table> table = std::make_unique<bw_table>(nullptr, folder, 100, QStringLiteral("screen"), et_encrypted);
+    QCOMPARE(table->amend_record(first), QStringLiteral("s-1"));
+    if (met_by_reading) {
+        table = std::make_unique<bw_table>(nullptr, folder, 100, QStringLiteral("screen"), et_encrypted);
+        QCOMPARE(table->get_record(QStringLiteral("s-1")), first);
+    }
+    const QStringList files = picture_files(folder);
+    QCOMPARE(files.size(), 2);
+    const QString path = folder + QLatin1Char('/') + files.first();
+    if (file == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(path));
+    } else if (file == QLatin1String("cut short")) {
+        QFile cut(path);
+        QVERIFY(cut.resize(cut.size() - 1));
+    }
+    static int written;
+    written = 0;
+    bw_table::file_step_hook = [](const char *step, const QString &) { written += std::strcmp(step, "picture") == 0; };
+    const QString copy = screen(QStringLiteral("s-2"), QStringLiteral("Copy"), pictures);
+    const QString id = table->amend_record(copy);
+    bw_table::file_step_hook = nullptr;
+    QCOMPARE(id, QStringLiteral("s-2"));
+    QCOMPARE(written, writes);
+    QCOMPARE(picture_files(folder), files);
+    QCOMPARE(table->get_record(QStringLiteral("s-2")), copy);
+    table.reset();
+    bw_table again(nullptr, folder, 100, QStringLiteral("screen"), et_encrypted);
+    QCOMPARE(again.get_record(QStringLiteral("s-2")), copy);
 }
 
 #include "test_bw_table.moc"
