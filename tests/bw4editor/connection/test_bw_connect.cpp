@@ -44,6 +44,8 @@ private slots:
     void new_content_and_screens();
     void changes_to_records();
     void other_commands_are_only_logged();
+    void a_change_of_its_name_alone_is_not_sent_data();
+    void a_change_of_its_name_alone_is_not_sent();
     void one_folder_per_station_address();
     void a_folder_per_port_and_an_edited_address_moves();
     void database_list_is_read_again_before_adding();
@@ -347,6 +349,39 @@ void test_bw_connect::other_commands_are_only_logged()
     const QString log = home->read_editor_log();
     QVERIFY(log.contains(QStringLiteral("Warning: command in send for local database was not handled: report_request")));
     QVERIFY(!log.contains(QStringLiteral("hidden")));
+}
+
+void test_bw_connect::a_change_of_its_name_alone_is_not_sent_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("empty");
+    const QString name = QStringLiteral("<cmd>editor_c_edit_create_screen</cmd>");
+    QTest::newRow("its name alone") << name << true;
+    QTest::newRow("its name among spaces and lines") << QStringLiteral(" \n") + name + QStringLiteral("\t\n") << true;
+    QTest::newRow("its name twice") << name + QStringLiteral(" ") + name << true;
+    QTest::newRow("a screen after its name")
+        << name + QStringLiteral("<new_screen_data><title>One</title></new_screen_data>") << false;
+    QTest::newRow("a word after its name") << name + QStringLiteral(" x") << false;
+    QTest::newRow("a word before its name") << QStringLiteral("x ") + name << false;
+    QTest::newRow("another command after its name")
+        << name + QStringLiteral("<cmd>editor_content_change</cmd>") << false;
+}
+
+// A change command that carries nothing but its name is neither applied nor
+// sent, and the log says so; anything else beside its name is a change.
+void test_bw_connect::a_change_of_its_name_alone_is_not_sent()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, empty);
+    std::unique_ptr<bw_connect> connection(personal());
+    QSignalSpy available(connection.get(), &bw_connect::data_available_signal);
+    connection->send(message, 20000);
+    const bool logged =
+        home->read_editor_log().contains(QStringLiteral("An empty change was not sent: editor_c_edit_create_screen"));
+    QCOMPARE(logged, empty);
+    // Whatever else the personal database makes of it, a change not sent is never answered.
+    if (empty)
+        QCOMPARE(available.size(), 0);
 }
 
 void test_bw_connect::one_folder_per_station_address()
