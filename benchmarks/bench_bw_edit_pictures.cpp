@@ -76,12 +76,14 @@ int screen_count = 32;
 bool roads_guarded = false;
 // A road's side takes a second or more: three runs each find its fastest.
 const int road_rounds = 3;
-// Every road at twice the screens: linear, with the aim of 2.3.
-const double road_linear = 2.5;
+// Every road at twice the screens: linear, with the aim of 2.3 (the roads
+// took 1.6 to 2.2, beside a load of four times the cores).
+const double road_linear = 2.4;
 // The peak above the exam open of a road that holds a screen at a time, and
-// of every road (the aim).
+// of one that holds the personal table's changes on their way too (half the
+// aim of 2).
 const double held_road_peak = 0.5;
-const double road_peak = 2;
+const double road_peak = 1;
 int picture_kb = 481;
 int duplicate_kb = 481;
 int bundle_kb = 20;
@@ -919,18 +921,20 @@ void exam_duplicate(benchmark::State &state) { into_exam_road(state, false); }
 // CPU, a preview under 3 s of the editor's CPU, an export, a copy and a
 // paste under 2 s each; every peak under 2 bytes per byte of picture above
 // the exam open; each road at 64 screens under 2.3 times its CPU at 32.
-// Coding the pictures takes 0.5 to 0.9 s at 32 screens. Each limit is about
+// Coding the pictures takes 0.4 to 0.9 s at 32 screens. Each limit is about
 // twice what the road takes, and at most its aim, so that a road three
-// times slower fails: opening took 1.3 to 1.5 times the coding, showing
-// every screen 1.5 to 1.7, a preview 4.1 to 4.7, an export and a copy 0.5
-// to 0.9, a paste 3.6 to 3.9 and a duplicate 2.7 to 3 (most of both in the
-// personal table's writes); each at 64 screens 1.6 to 2.3 times its time
-// at 32. A copy, a paste and an export that held the whole bundle took 6, 12
-// and 7 times the coding, and held 5.6 to 7.7 bytes per byte of picture.
-// The roads that hold no more than a screen beyond the exam held under 0.1
-// byte per byte of picture, a preview 0.4; a paste and a duplicate hold
-// the personal table's own changes on their way to its files, 1.2 at 32
-// screens and half that at 64.
+// times slower fails (each was checked so, its work made three times the
+// CPU): opening took 1.1 to 1.3 times the coding, showing every screen 1.6
+// to 1.9, a preview 4 to 5, an export and a copy 0.6 to 0.7, a paste 1.9 to
+// 2.2 and a duplicate 1.2 to 1.3; each at 64 screens 1.6 to 2.2 times its
+// time at 32. A copy, a paste and an export that held the whole bundle took
+// 6, 12 and 7 times the coding, and held 5.6 to 7.7 bytes per byte of
+// picture; a paste that digested every picture again in the personal table
+// and copied each screen's record five times on its way 2.8 to 3.9. The
+// roads that hold no more than a screen beyond the exam held under 0.1 byte
+// per byte of picture, a preview 0.4 to 0.45; a paste and a duplicate hold
+// the personal table's own changes on their way to its files, under 0.3 at
+// 32 screens and half that at 64.
 struct s_exam_road
 {
     const char *name;
@@ -942,13 +946,13 @@ struct s_exam_road
 };
 const std::vector<s_exam_road> exam_roads{
     {"exam_read", "reading the exam", exam_read, 0, 0, 0},
-    {"exam_open", "opening the exam", exam_open, 2.5, road_linear, held_road_peak},
+    {"exam_open", "opening the exam", exam_open, 2.2, road_linear, held_road_peak},
     {"exam_show_all", "showing every screen", exam_show_all, 3, road_linear, held_road_peak},
     {"exam_preview", "a preview of every screen", exam_preview, 7, road_linear, 1},
     {"exam_export", "exporting every screen", exam_export, 1, road_linear, held_road_peak},
     {"exam_copy", "copying every screen", exam_copy, 1, road_linear, held_road_peak},
-    {"exam_paste", "pasting every screen", exam_paste, 6, road_linear, road_peak},
-    {"exam_duplicate", "duplicating every screen", exam_duplicate, 5, road_linear, road_peak}};
+    {"exam_paste", "pasting every screen", exam_paste, 4, road_linear, road_peak},
+    {"exam_duplicate", "duplicating every screen", exam_duplicate, 2.2, road_linear, road_peak}};
 
 BENCHMARK(open_exam)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(duplicate)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
