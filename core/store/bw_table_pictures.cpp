@@ -166,11 +166,11 @@ bool bw_table::take_pictures_out(const QByteArray &text, QByteArray &line)
         bw_encrypt::from_base64(QByteArrayView(p + run.at, run.size), picture_bytes);
         cipher.shift_once(picture_bytes.data(), picture_bytes.size(), 1);
         // A picture the table holds already is neither digested nor written again.
-        QByteArray name = known_picture_name(picture_bytes);
-        const bool known = !name.isEmpty();
+        QByteArray file_name = known_picture_name(picture_bytes);
+        const bool known = !file_name.isEmpty();
         if (!known)
-            name = QCryptographicHash::hash(picture_bytes, QCryptographicHash::Sha256).toHex();
-        if (!known && !write_picture(name, picture_bytes)) {
+            file_name = QCryptographicHash::hash(picture_bytes, QCryptographicHash::Sha256).toHex();
+        if (!known && !write_picture(file_name, picture_bytes)) {
             // The line keeps its pictures; those written for it go at the close.
             for (const QByteArray &name : std::as_const(written))
                 pictures_dropped.insert(name);
@@ -180,12 +180,12 @@ bool bw_table::take_pictures_out(const QByteArray &text, QByteArray &line)
             return false;
         }
         if (!known)
-            known_pictures.insert(qHash(QByteArrayView(picture_bytes)), name);
-        written.append(name);
+            known_pictures.insert(qHash(QByteArrayView(picture_bytes)), file_name);
+        written.append(file_name);
         char *place = plain.data() + 4 + i * place_size;
         put_64(place, run.at - taken);
         put_64(place + 8, picture_bytes.size());
-        std::memcpy(place + 16, QByteArray::fromHex(name).constData(), name_bytes);
+        std::memcpy(place + 16, QByteArray::fromHex(file_name).constData(), name_bytes);
         taken += run.size;
     }
     if (picture_bytes.capacity() > kept_bytes_limit)
