@@ -3,8 +3,10 @@
 // typed text no save may send holds every save until it is corrected.
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QRegularExpression>
+#include <QSpinBox>
 
 #include "bw4editor/widgets/bw_conflict_note.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
@@ -116,8 +118,32 @@ const QHash<QString, QString> &panel_labels()
     return labels;
 }
 
-// The field of a conflict as the author knows it: its label, or the tag.
-QString field_words(const bw_string &settings, const s_screen_conflict &conflict)
+// A tick of an object's panel.
+bool is_tick(const QString &field)
+{
+    return field == QLatin1String("locked") || field == QLatin1String("note") || field == QLatin1String("hidden");
+}
+
+// A number as a spin box of the screen's settings shows it; empty when the
+// value is none.
+QString spin_words(const QAbstractSpinBox *spin, const QString &value)
+{
+    bool number = false;
+    const double read = value.toDouble(&number);
+    if (!spin || !number)
+        return QString();
+    if (const auto *decimals = qobject_cast<const QDoubleSpinBox *>(spin))
+        return decimals->prefix() + decimals->textFromValue(read) + decimals->suffix();
+    const auto *whole = qobject_cast<const QSpinBox *>(spin);
+    QString shown = whole->locale().toString(qRound64(read));
+    if (!whole->isGroupSeparatorShown())
+        shown.remove(whole->locale().groupSeparator());
+    return whole->prefix() + shown + whole->suffix();
+}
+
+// The field of a conflict as the author knows it: its label, or the tag. An
+// object's field is named by its panel's control, where that has a caption.
+QString field_words(const bw_string &settings, const s_screen_conflict &conflict, const bw_object *object)
 {
     const QString field = object_field(conflict.tag);
     if (conflict.tag == screen_name_tag || field == name_field || field == place_field)
@@ -143,8 +169,10 @@ QString field_words(const bw_string &settings, const s_screen_conflict &conflict
     if (field.startsWith(display_link))
         return bw_string::filled(settings.get_string(QStringLiteral("screen_conflicts.display_link")),
                                  {{QStringLiteral("__number__"), QString::number(field.mid(display_link.size()).toInt() + 1)}});
-    // An object's field by its own words; one without is read as words,
-    // never as a tag.
+    // An object's field by its control's caption, else by its own words; one
+    // without is read as words, never as a tag.
+    if (const QString caption = object ? object->panel_caption(field) : QString(); !caption.isEmpty())
+        return caption;
     const QString named = field.isEmpty()
                               ? QString()
                               : settings.get_string(QStringLiteral("screen_conflicts.object_fields.")
@@ -253,6 +281,8 @@ QString bw_edit::value_words(bw_screen *screen, const QString &tag, const QStrin
         if (field == QLatin1String("image"))
             return picture_words(value);
         const QString first = field.section(QLatin1Char('.'), 0, 0);
+        if (is_tick(first))
+            return tick_words(settings, value.toInt() == Qt::Checked);
         const bw_object *object = field_object(screen, tag);
         if (const QString words = object ? object->panel_words(first, value) : QString(); !words.isEmpty())
             return words;
@@ -272,6 +302,11 @@ QString bw_edit::value_words(bw_screen *screen, const QString &tag, const QStrin
         return menu_words(score_max_type_menu, value);
     if (tag == QLatin1String("flagged"))
         return tick_words(settings, value.toInt() == Qt::Checked);
+    const QHash<QString, const QAbstractSpinBox *> spins{{QStringLiteral("min_score_limit"), min_score_spin},
+                                                         {QStringLiteral("max_score_limit"), max_score_spin},
+                                                         {QStringLiteral("max_selections"), max_selections_spin}};
+    if (const QString shown = spin_words(spins.value(tag), value); !shown.isEmpty())
+        return shown;
     return quoted_words(value);
 }
 
@@ -373,7 +408,7 @@ bool bw_edit::settle_conflicts()
         // words is shown as it is, never filled in its turn.
         lines << bw_string::filled(settings.get_string(QStringLiteral("screen_conflicts.line")),
                                    {{QStringLiteral("__screen__"), screen->live_record.get_string(screen_name_tag)},
-                                    {QStringLiteral("__field__"), field_words(settings, conflict)},
+                                    {QStringLiteral("__field__"), field_words(settings, conflict, field_object(screen, conflict.tag))},
                                     {QStringLiteral("__theirs__"), conflict_value(screen, conflict, false)},
                                     {QStringLiteral("__yours__"), conflict_value(screen, conflict, true)}});
     }
@@ -526,10 +561,10 @@ void bw_edit::tell_object_gone(bw_screen *screen, const QString &object, const Q
     QStringList fields;
     for (const QString &tag : tags)
         fields << (is_answers(tag) ? settings.get_string(QStringLiteral("screen_conflicts.answers"))
-                                   : field_words(settings, {screen->screen_bwid, tag, -1}));
+                                   : field_words(settings, {screen->screen_bwid, tag, -1}, nullptr));
     for (auto typed = refused.cbegin(); typed != refused.cend(); ++typed) {
         const QString tag = object_id + QLatin1Char('.') + (typed.key() < 0 ? name_field : answers_field);
-        fields << field_words(settings, {screen->screen_bwid, tag, typed.key()});
+        fields << field_words(settings, {screen->screen_bwid, tag, typed.key()}, nullptr);
     }
     fields.removeDuplicates();
     emit msg_display(bw_string::filled(
@@ -579,7 +614,7 @@ void bw_edit::tell_replaced()
                 settings.get_string(named ? QStringLiteral("screen_conflicts.replaced")
                                           : QStringLiteral("screen_conflicts.replaced_unnamed")),
                 {{QStringLiteral("__screen__"), name},
-                 {QStringLiteral("__field__"), field_words(settings, {field.bwid, field.tag, row})},
+                 {QStringLiteral("__field__"), field_words(settings, {field.bwid, field.tag, row}, field_object(screen, field.tag))},
                  {QStringLiteral("__theirs__"), theirs},
                  {QStringLiteral("__yours__"), yours}});
         }
