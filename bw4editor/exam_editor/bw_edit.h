@@ -676,8 +676,11 @@ public:
     // A field's value as the author reads it in a message: a menu's entry,
     // a tick, an answer row's text, a place; empty when it is no short text.
     // An object's field: a style, background or layer as its panel's menu
-    // names it, a link by the object it leads to, a picture by its size.
-    QString value_words(bw_screen *screen, const QString &tag, const QString &value, int row);
+    // names it, a link by the object it leads to, a picture by its size. An
+    // answer row tells its mark too where the other side's (other, the
+    // value it is told beside) differs.
+    QString value_words(bw_screen *screen, const QString &tag, const QString &value, int row,
+                        const QString &other);
     // An image value as the author reads it: a picture, or the button's own
     // pictures, by their size; never a key.
     QString picture_words(const QString &value);

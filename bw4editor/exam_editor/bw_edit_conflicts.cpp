@@ -233,7 +233,8 @@ QString bw_edit::conflict_value(bw_screen *screen, const s_screen_conflict &conf
     if (refused.contains(conflict.row))
         return refused.value(conflict.row);
     const QString value = authors ? authors_value(screen, conflict.tag) : screen->saved_record.get_string(conflict.tag);
-    const QString words = value_words(screen, conflict.tag, value, conflict.row);
+    const QString other = authors ? screen->saved_record.get_string(conflict.tag) : authors_value(screen, conflict.tag);
+    const QString words = value_words(screen, conflict.tag, value, conflict.row, other);
     if (!words.isEmpty() || is_answers(conflict.tag))
         return words;
     // Markup is never shown: a value the author cannot read is said to be one.
@@ -267,10 +268,18 @@ QString bw_edit::picture_words(const QString &value)
                               {QStringLiteral("__count__"), QString::number(count)}});
 }
 
-QString bw_edit::value_words(bw_screen *screen, const QString &tag, const QString &value, int row)
+QString bw_edit::value_words(bw_screen *screen, const QString &tag, const QString &value, int row,
+                             const QString &other)
 {
-    if (is_answers(tag))
-        return row_of(value, row).answer;
+    if (is_answers(tag)) {
+        // A mark changed alone would read the same on both sides.
+        const s_answer_row told = row_of(value, row);
+        const QString mark = bw_object::mark_words(told.mark);
+        if (told.mark == row_of(other, row).mark || mark.isEmpty())
+            return told.answer;
+        return bw_string::filled(settings.get_string(QStringLiteral("screen_conflicts.answer_and_mark")),
+                                 {{QStringLiteral("__answer__"), told.answer}, {QStringLiteral("__mark__"), mark}});
+    }
     if (is_place(tag))
         return place_words(settings, value);
     if (tag.startsWith(QLatin1String(bw_screen::object_prefix))) {
@@ -607,8 +616,8 @@ void bw_edit::tell_replaced()
                     rows << r;
         }
         for (const int row : std::as_const(rows)) {
-            const QString theirs = value_words(screen, field.tag, field.station, row);
-            const QString yours = value_words(screen, field.tag, field.sent, row);
+            const QString theirs = value_words(screen, field.tag, field.station, row, field.sent);
+            const QString yours = value_words(screen, field.tag, field.sent, row, field.station);
             const bool named = !theirs.isEmpty() && !yours.isEmpty();
             replaced_told << bw_string::filled(
                 settings.get_string(named ? QStringLiteral("screen_conflicts.replaced")

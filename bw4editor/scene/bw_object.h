@@ -223,6 +223,8 @@ public:
     // The caption of the panel's control of a field (a box's or a mark's
     // label); empty where the control has none.
     QString panel_caption(const QString &field) const;
+    // A mark kept in hundredths as its mark box shows it; empty for no number.
+    static QString mark_words(const QString &hundredths);
 
     // Style, animation and common values
     void update_style(QString folder, QString style_record);

@@ -99,6 +99,18 @@ QString bw_object::panel_caption(const QString &field) const
     return caption;
 }
 
+QString bw_object::mark_words(const QString &hundredths)
+{
+    bool number = false;
+    const double read = hundredths.toDouble(&number);
+    if (!number)
+        return QString();
+    // As a mark box shows it: two decimals, no group separator.
+    const QLocale locale;
+    QString shown = locale.toString(read / 100.0, 'f', 2);
+    return shown.remove(locale.groupSeparator());
+}
+
 QString bw_object::panel_words(const QString &field, const QString &value) const
 {
     bool number = false;
@@ -106,12 +118,8 @@ QString bw_object::panel_words(const QString &field, const QString &value) const
     const QString kind = panel_texts(object_type);
     if (!number || kind.isEmpty())
         return QString();
-    // As a mark box shows it: two decimals, no group separator.
-    if (is_mark(field)) {
-        const QLocale locale;
-        QString shown = locale.toString(double(n) / 100.0, 'f', 2);
-        return shown.remove(locale.groupSeparator());
-    }
+    if (is_mark(field))
+        return mark_words(value);
     if (n < 0 || n > INT_MAX)
         return QString();
     if (field == QLatin1String("layer")) {

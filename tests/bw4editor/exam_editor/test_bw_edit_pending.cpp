@@ -10,6 +10,7 @@
 #include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_conflict_note.h"
+#include "bw4editor/widgets/bw_double_spin.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
 #include "bw4editor/widgets/bw_line_edit.h"
@@ -580,6 +581,9 @@ void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words_data(
     QTest::newRow("a mark, by its box's label and as the box shows it")
         << menu + QStringLiteral(".mark_if_not_selected") << QStringLiteral("150")
         << QStringLiteral("If none chosen: theirs \"1.50\", yours \"-2.25\"");
+    QTest::newRow("an answer's mark, beside its answer, as its box shows it")
+        << menu + QStringLiteral(".marks_array") << QStringLiteral("Red<q3m>50<b6w>Blue<q3m>0")
+        << QStringLiteral("answer 1: theirs \"Red, mark 0.50\", yours \"Red, mark 2.00\"");
     QTest::newRow("a screen's score limit, as its box shows it")
         << QStringLiteral("min_score_limit") << QStringLiteral("2")
         << QStringLiteral("Minimum: theirs \"2.00\", yours \"0.50\"");
@@ -615,6 +619,11 @@ void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words()
         changed->edit_menu_item->create_marks_area();
         QVERIFY(changed->edit_menu_item->mark_if_not_selected_box);
         changed->edit_menu_item->mark_if_not_selected_box->setValue(-2.25);
+    } else if (field == QLatin1String("marks_array")) {
+        QVERIFY(changed->edit_menu_item);
+        changed->edit_menu_item->create_marks_area();
+        QVERIFY(!changed->edit_menu_item->mark_boxes.isEmpty() && changed->edit_menu_item->mark_boxes.first());
+        changed->edit_menu_item->mark_boxes.first()->setValue(2.0);
     } else if (field == QLatin1String("style") && changed->object_type == bwob_shape) {
         // A visual style with shape styles, as loading one gives the screen.
         screen(QStringLiteral("s1"))->update_style(
