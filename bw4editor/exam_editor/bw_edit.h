@@ -612,6 +612,9 @@ public:
     bw_screen *next_screen(const QString &bwid);
     // The object of an object's field ("bw_object-1.name"); null when none.
     static bw_object *field_object(bw_screen *screen, const QString &tag);
+    // An answer list, met, told and settled row by row; a drag's targets and
+    // their marks, kept in the same field, are one value.
+    static bool is_answer_list(bw_screen *screen, const QString &tag);
     // The author's refused typed texts of a field: the screen's name (row
     // -1), a shape's name (row -1) or the rows of an answer list.
     static QMap<int, QString> refused_texts_of(bw_screen *screen, const QString &tag);
@@ -681,6 +684,9 @@ public:
     // value it is told beside) differs.
     QString value_words(bw_screen *screen, const QString &tag, const QString &value, int row,
                         const QString &other);
+    // A drag's targets as the author reads them: each by its shape's name,
+    // with its mark, or as not ticked.
+    QString drag_words(bw_screen *screen, const QString &value);
     // An image value as the author reads it: a picture, or the button's own
     // pictures, by their size; never a key.
     QString picture_words(const QString &value);

@@ -33,10 +33,6 @@ QString object_field(const QString &tag)
     return tag.section(QLatin1Char('.'), 1);
 }
 
-bool is_answers(const QString &tag)
-{
-    return tag.startsWith(QLatin1String(bw_screen::object_prefix)) && object_field(tag) == answers_field;
-}
 
 bool is_place(const QString &tag)
 {
@@ -154,7 +150,7 @@ QString field_words(const bw_string &settings, const s_screen_conflict &conflict
         if (!side.isEmpty())
             return side;
     }
-    if (field == answers_field)
+    if (field == answers_field && !(object && object->object_type == bwob_drag))
         return settings.get_string(QStringLiteral("screen_conflicts.marks_array"))
             .replace(QStringLiteral("__row__"), QString::number(conflict.row + 1));
     // A label as the panel shows it ends in a colon, which the line gives.
@@ -191,6 +187,14 @@ bw_screen *bw_edit::next_screen(const QString &bwid)
         if (s && s->screen_bwid == bwid)
             return s;
     return nullptr;
+}
+
+bool bw_edit::is_answer_list(bw_screen *screen, const QString &tag)
+{
+    if (!tag.startsWith(QLatin1String(bw_screen::object_prefix)) || object_field(tag) != answers_field)
+        return false;
+    const bw_object *object = field_object(screen, tag);
+    return !object || object->object_type != bwob_drag;
 }
 
 bw_object *bw_edit::field_object(bw_screen *screen, const QString &tag)
@@ -235,7 +239,7 @@ QString bw_edit::conflict_value(bw_screen *screen, const s_screen_conflict &conf
     const QString value = authors ? authors_value(screen, conflict.tag) : screen->saved_record.get_string(conflict.tag);
     const QString other = authors ? screen->saved_record.get_string(conflict.tag) : authors_value(screen, conflict.tag);
     const QString words = value_words(screen, conflict.tag, value, conflict.row, other);
-    if (!words.isEmpty() || is_answers(conflict.tag))
+    if (!words.isEmpty() || is_answer_list(screen, conflict.tag))
         return words;
     // Markup is never shown: a value the author cannot read is said to be one.
     return value.contains(QLatin1Char('<')) ? settings.get_string(QStringLiteral("screen_conflicts.unshown"))
@@ -268,10 +272,27 @@ QString bw_edit::picture_words(const QString &value)
                               {QStringLiteral("__count__"), QString::number(count)}});
 }
 
+QString bw_edit::drag_words(bw_screen *screen, const QString &value)
+{
+    // Each target by its shape's name, with its mark where it is ticked.
+    QStringList targets;
+    for (const QString &entry : value.split(bw_answer_array::entry_separator, Qt::SkipEmptyParts)) {
+        const bw_string target(entry);
+        const bw_object *shape = field_object(screen, target.get_string(QStringLiteral("sid")));
+        const bool ticked = target.get_int(QStringLiteral("tg"), 0) == Qt::Checked;
+        const QString mark = bw_object::mark_words(target.get_string(QStringLiteral("mk")));
+        targets << bw_string::filled(settings.get_string(QStringLiteral("screen_conflicts.drag_target")),
+                                     {{QStringLiteral("__target__"),
+                                       shape ? object_words(shape) : settings.get_string(QStringLiteral("screen_conflicts.link_gone"))},
+                                      {QStringLiteral("__mark__"), ticked && !mark.isEmpty() ? mark : tick_words(settings, false)}});
+    }
+    return targets.isEmpty() ? settings.get_string(QStringLiteral("screen_conflicts.no_targets")) : targets.join(QStringLiteral("; "));
+}
+
 QString bw_edit::value_words(bw_screen *screen, const QString &tag, const QString &value, int row,
                              const QString &other)
 {
-    if (is_answers(tag)) {
+    if (is_answer_list(screen, tag)) {
         // A mark changed alone would read the same on both sides.
         const s_answer_row told = row_of(value, row);
         const QString mark = bw_object::mark_words(told.mark);
@@ -293,6 +314,8 @@ QString bw_edit::value_words(bw_screen *screen, const QString &tag, const QStrin
         if (is_tick(first))
             return tick_words(settings, value.toInt() == Qt::Checked);
         const bw_object *object = field_object(screen, tag);
+        if (first == answers_field && object && object->object_type == bwob_drag)
+            return drag_words(screen, value);
         if (const QString words = object ? object->panel_words(first, value) : QString(); !words.isEmpty())
             return words;
         // A link by the object it leads to, as the screen names it.
@@ -336,7 +359,7 @@ bool bw_edit::conflict_stands(const s_screen_conflict &conflict)
         return true;
     const QString mine = authors_value(screen, conflict.tag);
     const QString theirs = screen->saved_record.get_string(conflict.tag);
-    if (is_answers(conflict.tag))
+    if (is_answer_list(screen, conflict.tag))
         return !same_row(row_of(mine, conflict.row), row_of(theirs, conflict.row));
     return mine != theirs;
 }
@@ -370,7 +393,7 @@ QWidget *bw_edit::conflict_field(bw_screen *screen, const s_screen_conflict &con
         return nullptr;
     if (object_field(conflict.tag) == name_field)
         return object->edit_shape_item ? object->edit_shape_item->name_box.data() : nullptr;
-    if (object_field(conflict.tag) != answers_field)
+    if (!is_answer_list(screen, conflict.tag))
         return nullptr;
     // The rows are made with the marks area, which shows once the object is
     // chosen: its note waits there, hidden with the area.
@@ -446,7 +469,7 @@ bool bw_edit::settle_conflicts()
         if (!screen)
             continue;
         QString value = screen->saved_record.get_string(conflict.tag);
-        if (is_answers(conflict.tag)) {
+        if (is_answer_list(screen, conflict.tag)) {
             QList<s_answer_row> rows = bw_answer_array::all_rows(screen->live_record.get_string(conflict.tag));
             rows[conflict.row] = row_of(value, conflict.row);
             value = bw_answer_array::written(rows);
@@ -569,7 +592,7 @@ void bw_edit::tell_object_gone(bw_screen *screen, const QString &object, const Q
 {
     QStringList fields;
     for (const QString &tag : tags)
-        fields << (is_answers(tag) ? settings.get_string(QStringLiteral("screen_conflicts.answers"))
+        fields << (is_answer_list(screen, tag) ? settings.get_string(QStringLiteral("screen_conflicts.answers"))
                                    : field_words(settings, {screen->screen_bwid, tag, -1}, nullptr));
     for (auto typed = refused.cbegin(); typed != refused.cend(); ++typed) {
         const QString tag = object_id + QLatin1Char('.') + (typed.key() < 0 ? name_field : answers_field);
@@ -607,7 +630,7 @@ void bw_edit::tell_replaced()
         const QString name = screen ? screen->live_record.get_string(screen_name_tag) : field.bwid;
         // An answer list tells each row the two changed differently.
         QList<int> rows{-1};
-        if (is_answers(field.tag)) {
+        if (is_answer_list(screen, field.tag)) {
             rows.clear();
             const qsizetype count = qMax(bw_answer_array::all_rows(field.station).size(),
                                          bw_answer_array::all_rows(field.sent).size());

@@ -278,7 +278,7 @@ bool bw_edit::notice_under_pending(bw_screen *screen, const QString &tag, const 
                 return;
         conflicts.append(found);
     };
-    if (tag.endsWith(QLatin1String(".marks_array"))) {
+    if (is_answer_list(screen, tag)) {
         // Rows are edited one at a time: the rows the author changed lie over
         // the notice's, and the others take the notice's.
         const QList<s_answer_row> stored = bw_answer_array::all_rows(stored_before);

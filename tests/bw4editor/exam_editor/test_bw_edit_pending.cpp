@@ -11,6 +11,7 @@
 
 #include "bw4editor/widgets/bw_conflict_note.h"
 #include "bw4editor/widgets/bw_double_spin.h"
+#include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
 #include "bw4editor/widgets/bw_line_edit.h"
@@ -73,6 +74,7 @@ const QString shape = QStringLiteral("bw_object-shape");
 const QString picture = QStringLiteral("bw_object-picture");
 const QString field_answer = QStringLiteral("bw_object-field");
 const QString feedback = QStringLiteral("bw_object-feedback");
+const QString drag = QStringLiteral("bw_object-drag");
 
 QString built_specification()
 {
@@ -94,7 +96,10 @@ const QString first_screen =
                              + object_element(picture, bwob_picture, 700, QStringLiteral("<style>0</style>"))
                              + object_element(field_answer, bwob_field, 200, QStringLiteral("<field_type>0</field_type>"))
                              + object_element(feedback, bwob_feedback, 900,
-                                              QStringLiteral("<display_link_0>%1</display_link_0>").arg(picture)));
+                                              QStringLiteral("<display_link_0>%1</display_link_0>").arg(picture))
+                             + object_element(drag, bwob_drag, 1100,
+                                              QStringLiteral("<marks_array><sid>%1</sid><mk>100</mk><tg>2</tg></marks_array>")
+                                                  .arg(shape)));
 
 QString notice(const QString &bwid, const QString &tag, const QString &value)
 {
@@ -584,6 +589,9 @@ void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words_data(
     QTest::newRow("an answer's mark, beside its answer, as its box shows it")
         << menu + QStringLiteral(".marks_array") << QStringLiteral("Red<q3m>50<b6w>Blue<q3m>0")
         << QStringLiteral("answer 1: theirs \"Red, mark 0.50\", yours \"Red, mark 2.00\"");
+    QTest::newRow("a drag's targets and their marks, by the targets' names")
+        << drag + QStringLiteral(".marks_array") << QStringLiteral("<sid>%1</sid><mk>50</mk><tg>2</tg>").arg(shape)
+        << QStringLiteral("targets and marks: theirs \"Box: 0.50\", yours \"Box: 2.00\"");
     QTest::newRow("a screen's score limit, as its box shows it")
         << QStringLiteral("min_score_limit") << QStringLiteral("2")
         << QStringLiteral("Minimum: theirs \"2.00\", yours \"0.50\"");
@@ -619,6 +627,12 @@ void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words()
         changed->edit_menu_item->create_marks_area();
         QVERIFY(changed->edit_menu_item->mark_if_not_selected_box);
         changed->edit_menu_item->mark_if_not_selected_box->setValue(-2.25);
+    } else if (field == QLatin1String("marks_array") && changed->object_type == bwob_drag) {
+        QVERIFY(changed->edit_drag_item);
+        changed->item_mouse_press(true);
+        QTRY_VERIFY(!changed->edit_drag_item->mark_boxes.isEmpty() && changed->edit_drag_item->mark_boxes.first()
+                    && changed->edit_drag_item->mark_boxes.first()->isEnabled());
+        changed->edit_drag_item->mark_boxes.first()->setValue(2.0);
     } else if (field == QLatin1String("marks_array")) {
         QVERIFY(changed->edit_menu_item);
         changed->edit_menu_item->create_marks_area();
@@ -649,8 +663,11 @@ void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words()
         changed->style_menu_changed(1);
     }
     QTRY_VERIFY(queued(*editor, QStringLiteral("s1"), tag) != QLatin1String("(none)"));
+    const QString yours = queued(*editor, QStringLiteral("s1"), tag);
     editor->update_data(notice(QStringLiteral("s1"), tag, theirs));
     QCOMPARE(editor->conflicts.size(), 1);
+    // The author's edit waits as it was made.
+    QCOMPARE(queued(*editor, QStringLiteral("s1"), tag), yours);
 
     bw_test::question_answerer asked{QMessageBox::Cancel};
     QVERIFY(!editor->check_for_save(false));
