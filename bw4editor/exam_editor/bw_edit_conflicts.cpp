@@ -24,6 +24,7 @@ const QString screen_name_tag = QStringLiteral("screen_id");
 const QString answers_field = QStringLiteral("marks_array");
 const QString name_field = QStringLiteral("name");
 const QString place_field = QStringLiteral("position");
+const QString results_order_tag = QStringLiteral("results_text_list");
 // Beyond this length a value is told without being quoted.
 constexpr qsizetype most_quoted = 80;
 
@@ -153,6 +154,9 @@ QString field_words(const bw_string &settings, const s_screen_conflict &conflict
     if (field == answers_field && !(object && object->object_type == bwob_drag))
         return settings.get_string(QStringLiteral("screen_conflicts.marks_array"))
             .replace(QStringLiteral("__row__"), QString::number(conflict.row + 1));
+    // The order the objects' results text menus set, in words of ours.
+    if (conflict.tag == results_order_tag)
+        return settings.get_string(QStringLiteral("screen_conflicts.results_text_list"));
     // A label as the panel shows it ends in a colon, which the line gives.
     if (panel_labels().contains(conflict.tag)) {
         QString label = settings.get_string(panel_labels().value(conflict.tag)).trimmed();
@@ -326,6 +330,16 @@ QString bw_edit::value_words(bw_screen *screen, const QString &tag, const QStrin
             const bw_object *target = field_object(screen, value);
             return target ? object_words(target) : settings.get_string(QStringLiteral("screen_conflicts.link_gone"));
         }
+    }
+    // The objects in the results text by their words, in its order.
+    if (tag == results_order_tag) {
+        QStringList objects;
+        for (const QString &id : value.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const bw_object *object = field_object(screen, id);
+            objects << (object ? object_words(object) : settings.get_string(QStringLiteral("screen_conflicts.link_gone")));
+        }
+        return objects.isEmpty() ? settings.get_string(QStringLiteral("screen_conflicts.no_results_text"))
+                                 : objects.join(QStringLiteral(", "));
     }
     // A menu's or box's value as the panel shows it.
     if (tag == QLatin1String("screen_type"))

@@ -592,6 +592,9 @@ void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words_data(
     QTest::newRow("a drag's targets and their marks, by the targets' names")
         << drag + QStringLiteral(".marks_array") << QStringLiteral("<sid>%1</sid><mk>50</mk><tg>2</tg>").arg(shape)
         << QStringLiteral("targets and marks: theirs \"Box: 0.50\", yours \"Box: 2.00\"");
+    QTest::newRow("the results text's order, by its objects")
+        << QStringLiteral("results_text_list") << QStringLiteral("%1;%2").arg(picture, shape)
+        << QStringLiteral("order in the results text: theirs \"object 3, Box\", yours \"object 1\"");
     QTest::newRow("a screen's score limit, as its box shows it")
         << QStringLiteral("min_score_limit") << QStringLiteral("2")
         << QStringLiteral("Minimum: theirs \"2.00\", yours \"0.50\"");
@@ -609,7 +612,11 @@ void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words()
     const QString field = tag.section(QLatin1Char('.'), 1);
     bw_object *changed = object(tag.section(QLatin1Char('.'), 0, 0));
     QVERIFY(changed || field.isEmpty());
-    if (field.isEmpty()) {
+    if (tag == QLatin1String("results_text_list")) {
+        // The menu put first by its results text menu.
+        QVERIFY(object(menu) && object(menu)->layout_item() && object(menu)->layout_item()->results_text_menu);
+        object(menu)->layout_item()->results_text_menu->setCurrentIndex(1);
+    } else if (field.isEmpty()) {
         // The screen's own field, in its settings.
         QVERIFY(editor->min_score_spin && editor->min_score_spin->isEnabled());
         editor->min_score_spin->setValue(0.5);
