@@ -132,6 +132,8 @@ QString spin_words(const QAbstractSpinBox *spin, const QString &value)
     if (const auto *decimals = qobject_cast<const QDoubleSpinBox *>(spin))
         return decimals->prefix() + decimals->textFromValue(read) + decimals->suffix();
     const auto *whole = qobject_cast<const QSpinBox *>(spin);
+    if (!whole)
+        return QString();
     QString shown = whole->locale().toString(qRound64(read));
     if (!whole->isGroupSeparatorShown())
         shown.remove(whole->locale().groupSeparator());
