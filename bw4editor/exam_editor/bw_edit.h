@@ -213,6 +213,14 @@ struct s_screen_conflict
     int row = -1;
 };
 
+// An object of a screen as the author knew it before a notice took it away:
+// its words, and its kind, whose panel named its fields.
+struct s_object_known
+{
+    QString words;
+    e_bwob kind = bwob_none;
+};
+
 // Tags, texts and numbers the editor shares with the station, the content
 // page and its tests.
 namespace bw_edit_keys {
@@ -646,12 +654,11 @@ public:
     // tags, the refused texts): another author's deletion takes them with
     // it; the author's own (by_author) sets the refused texts aside for an
     // undo. The author reads which object and which fields.
-    void tell_object_gone(bw_screen *screen, const QString &object, const QString &object_id,
+    void tell_object_gone(bw_screen *screen, const s_object_known &object, const QString &object_id,
                           const QStringList &tags, const QMap<int, QString> &refused, bool by_author);
     // The objects a notice's object list took from the screen (listed
-    // before it, by id with their words): their waiting edits and refused
-    // texts go, told.
-    void objects_deleted(bw_screen *screen, const QHash<QString, QString> &listed_before);
+    // before it, by id): their waiting edits and refused texts go, told.
+    void objects_deleted(bw_screen *screen, const QHash<QString, s_object_known> &listed_before);
     // An object as the author reads it: its name, a text area by its words, else
     // its number among its kind or its place on its screen.
     QString object_words(const bw_object *object);

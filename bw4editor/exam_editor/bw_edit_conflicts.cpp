@@ -140,9 +140,16 @@ QString spin_words(const QAbstractSpinBox *spin, const QString &value)
     return whole->prefix() + shown + whole->suffix();
 }
 
+// The kind of the object of a field; none for a screen's own field.
+e_bwob kind_of(bw_screen *screen, const QString &tag)
+{
+    const bw_object *object = bw_edit::field_object(screen, tag);
+    return object ? object->object_type : bwob_none;
+}
+
 // The field of a conflict as the author knows it: its label, or the tag. An
-// object's field is named by its panel's control, where that has a caption.
-QString field_words(const bw_string &settings, const s_screen_conflict &conflict, const bw_object *object)
+// object's field is named by its kind's panel control, where that has a caption.
+QString field_words(const bw_string &settings, const s_screen_conflict &conflict, e_bwob kind)
 {
     const QString field = object_field(conflict.tag);
     if (conflict.tag == screen_name_tag || field == name_field || field == place_field)
@@ -153,7 +160,7 @@ QString field_words(const bw_string &settings, const s_screen_conflict &conflict
         if (!side.isEmpty())
             return side;
     }
-    if (field == answers_field && !(object && object->object_type == bwob_drag))
+    if (field == answers_field && kind != bwob_drag)
         return settings.get_string(QStringLiteral("screen_conflicts.marks_array"))
             .replace(QStringLiteral("__row__"), QString::number(conflict.row + 1));
     // The order the objects' results text menus set, in words of ours.
@@ -173,7 +180,7 @@ QString field_words(const bw_string &settings, const s_screen_conflict &conflict
                                  {{QStringLiteral("__number__"), QString::number(field.mid(display_link.size()).toInt() + 1)}});
     // An object's field by its control's caption, else by its own words; one
     // without is read as words, never as a tag.
-    if (const QString caption = object ? object->panel_caption(field) : QString(); !caption.isEmpty())
+    if (const QString caption = bw_object::panel_caption(settings, kind, field); !caption.isEmpty())
         return caption;
     const QString named = field.isEmpty()
                               ? QString()
@@ -456,7 +463,7 @@ bool bw_edit::settle_conflicts()
         // words is shown as it is, never filled in its turn.
         lines << bw_string::filled(settings.get_string(QStringLiteral("screen_conflicts.line")),
                                    {{QStringLiteral("__screen__"), screen->live_record.get_string(screen_name_tag)},
-                                    {QStringLiteral("__field__"), field_words(settings, conflict, field_object(screen, conflict.tag))},
+                                    {QStringLiteral("__field__"), field_words(settings, conflict, kind_of(screen, conflict.tag))},
                                     {QStringLiteral("__theirs__"), conflict_value(screen, conflict, false)},
                                     {QStringLiteral("__yours__"), conflict_value(screen, conflict, true)}});
     }
@@ -578,7 +585,7 @@ QString bw_edit::object_words(const bw_object *object)
         .replace(QStringLiteral("__number__"), QString::number(number));
 }
 
-void bw_edit::objects_deleted(bw_screen *screen, const QHash<QString, QString> &listed_before)
+void bw_edit::objects_deleted(bw_screen *screen, const QHash<QString, s_object_known> &listed_before)
 {
     const QString bwid = screen->screen_bwid;
     const QStringList listed = bw_screen::listed_object_ids(screen->live_record.get_string(QStringLiteral("object_list")));
@@ -603,22 +610,24 @@ void bw_edit::objects_deleted(bw_screen *screen, const QHash<QString, QString> &
     }
 }
 
-void bw_edit::tell_object_gone(bw_screen *screen, const QString &object, const QString &object_id,
+void bw_edit::tell_object_gone(bw_screen *screen, const s_object_known &object, const QString &object_id,
                                const QStringList &tags, const QMap<int, QString> &refused, bool by_author)
 {
     QStringList fields;
-    for (const QString &tag : tags)
-        fields << (is_answer_list(screen, tag) ? settings.get_string(QStringLiteral("screen_conflicts.answers"))
-                                   : field_words(settings, {screen->screen_bwid, tag, -1}, nullptr));
+    for (const QString &tag : tags) {
+        const bool answers = object_field(tag) == answers_field && object.kind != bwob_drag;
+        fields << (answers ? settings.get_string(QStringLiteral("screen_conflicts.answers"))
+                           : field_words(settings, {screen->screen_bwid, tag, -1}, object.kind));
+    }
     for (auto typed = refused.cbegin(); typed != refused.cend(); ++typed) {
         const QString tag = object_id + QLatin1Char('.') + (typed.key() < 0 ? name_field : answers_field);
-        fields << field_words(settings, {screen->screen_bwid, tag, typed.key()}, nullptr);
+        fields << field_words(settings, {screen->screen_bwid, tag, typed.key()}, object.kind);
     }
     fields.removeDuplicates();
     emit msg_display(bw_string::filled(
         settings.get_string(by_author ? QStringLiteral("screen_conflicts.object_set_aside")
                                       : QStringLiteral("screen_conflicts.object_deleted")),
-        {{QStringLiteral("__object__"), object},
+        {{QStringLiteral("__object__"), object.words},
          {QStringLiteral("__screen__"), screen->live_record.get_string(screen_name_tag)},
          {QStringLiteral("__fields__"), fields.join(QStringLiteral(", "))}}));
 }
@@ -662,7 +671,7 @@ void bw_edit::tell_replaced()
                 settings.get_string(named ? QStringLiteral("screen_conflicts.replaced")
                                           : QStringLiteral("screen_conflicts.replaced_unnamed")),
                 {{QStringLiteral("__screen__"), name},
-                 {QStringLiteral("__field__"), field_words(settings, {field.bwid, field.tag, row}, field_object(screen, field.tag))},
+                 {QStringLiteral("__field__"), field_words(settings, {field.bwid, field.tag, row}, kind_of(screen, field.tag))},
                  {QStringLiteral("__theirs__"), theirs},
                  {QStringLiteral("__yours__"), yours}});
         }

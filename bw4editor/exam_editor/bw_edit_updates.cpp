@@ -189,11 +189,11 @@ void bw_edit::update_data(QString record_text)
             // The author's own value is no other author's; its answer tells.
             if (!awaiting_answer.sent_with(bwid, tag, value))
                 save_overtaken.heard(bwid, tag, value);
-            QHash<QString, QString> listed_before;
+            QHash<QString, s_object_known> listed_before;
             if (tag == QLatin1String("object_list"))
                 for (const QPointer<bw_object> &ob : screen->objects)
                     if (ob)
-                        listed_before.insert(ob->object_id, object_words(ob));
+                        listed_before.insert(ob->object_id, {object_words(ob), ob->object_type});
             if (!notice_under_pending(screen, tag, value))
                 screen->update_data(tag, value, true);
             if (tag == QLatin1String("screen_id"))

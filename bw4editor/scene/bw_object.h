@@ -220,9 +220,9 @@ public:
     // field type or feedback menu by its entry, a mark as its box shows it;
     // empty where the panel has no entry for it.
     QString panel_words(const QString &field, const QString &value) const;
-    // The caption of the panel's control of a field (a box's or a mark's
+    // The caption of a kind's panel control of a field (a box's or a mark's
     // label); empty where the control has none.
-    QString panel_caption(const QString &field) const;
+    static QString panel_caption(const bw_string &settings, e_bwob kind, const QString &field);
     // A mark kept in hundredths as its mark box shows it; empty for no number.
     static QString mark_words(const QString &hundredths);
 

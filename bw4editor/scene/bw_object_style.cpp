@@ -78,7 +78,7 @@ QString entry_of(const bw_string &settings, const QString &kind, const char *con
 
 }  // namespace
 
-QString bw_object::panel_caption(const QString &field) const
+QString bw_object::panel_caption(const bw_string &settings, e_bwob object_type, const QString &field)
 {
     const QString kind = panel_texts(object_type);
     if (kind.isEmpty())

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include "bw_test_main.h"
@@ -687,6 +688,29 @@ void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words()
                                QStringLiteral("text_link"), QStringLiteral("cf0"),
                                tag_word.contains(QLatin1Char('_')) ? tag_word : QStringLiteral("<")})
         QVERIFY2(!question.contains(raw), qPrintable(raw + QStringLiteral(": ") + question));
+    if (!changed)
+        return;
+
+    // Another author deletes the object: what is not saved of it is named as
+    // the question named it (an answer list as a whole).
+    QString caption = words.section(QStringLiteral(": theirs"), 0, 0);
+    if (editor->is_answer_list(screen(QStringLiteral("s1")), tag))
+        caption = editor->settings.get_string(QStringLiteral("screen_conflicts.answers"));
+    QSignalSpy told(editor, &bw_edit::msg_display);
+    QString list = screen(QStringLiteral("s1"))->live_record.get_string(QStringLiteral("object_list"));
+    list.remove(QRegularExpression(QStringLiteral("<(%1)>.*</\\1>").arg(changed->object_id),
+                                   QRegularExpression::DotMatchesEverythingOption
+                                       | QRegularExpression::InvertedGreedinessOption));
+    editor->update_data(notice(QStringLiteral("s1"), QStringLiteral("object_list"), list));
+    QCOMPARE(queued(*editor, QStringLiteral("s1"), tag), QStringLiteral("(none)"));
+    QStringList notes;
+    QStringList named;
+    for (const QList<QVariant> &message : std::as_const(told)) {
+        notes << message.first().toString();
+        const QString fields = notes.last().section(QStringLiteral("Not saved: its "), 1);
+        named << fields.left(fields.size() - 1).split(QStringLiteral(", "));
+    }
+    QVERIFY2(named.contains(caption), qPrintable(caption + QStringLiteral(": ") + notes.join(QLatin1Char('\n'))));
 }
 
 void test_bw_edit_pending::the_station_answers_a_save_by_its_notice_or_a_refusal_data()
