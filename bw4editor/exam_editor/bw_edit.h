@@ -213,6 +213,14 @@ struct s_screen_conflict
     int row = -1;
 };
 
+// An object of a screen as the author knew it before a notice took it away:
+// its words, and its kind, whose panel named its fields.
+struct s_object_known
+{
+    QString words;
+    e_bwob kind = bwob_none;
+};
+
 // Tags, texts and numbers the editor shares with the station, the content
 // page and its tests.
 namespace bw_edit_keys {
@@ -612,6 +620,9 @@ public:
     bw_screen *next_screen(const QString &bwid);
     // The object of an object's field ("bw_object-1.name"); null when none.
     static bw_object *field_object(bw_screen *screen, const QString &tag);
+    // An answer list, met, told and settled row by row; a drag's targets and
+    // their marks, kept in the same field, are one value.
+    static bool is_answer_list(bw_screen *screen, const QString &tag);
     // The author's refused typed texts of a field: the screen's name (row
     // -1), a shape's name (row -1) or the rows of an answer list.
     static QMap<int, QString> refused_texts_of(bw_screen *screen, const QString &tag);
@@ -643,12 +654,11 @@ public:
     // tags, the refused texts): another author's deletion takes them with
     // it; the author's own (by_author) sets the refused texts aside for an
     // undo. The author reads which object and which fields.
-    void tell_object_gone(bw_screen *screen, const QString &object, const QString &object_id,
+    void tell_object_gone(bw_screen *screen, const s_object_known &object, const QString &object_id,
                           const QStringList &tags, const QMap<int, QString> &refused, bool by_author);
     // The objects a notice's object list took from the screen (listed
-    // before it, by id with their words): their waiting edits and refused
-    // texts go, told.
-    void objects_deleted(bw_screen *screen, const QHash<QString, QString> &listed_before);
+    // before it, by id): their waiting edits and refused texts go, told.
+    void objects_deleted(bw_screen *screen, const QHash<QString, s_object_known> &listed_before);
     // An object as the author reads it: its name, a text area by its words, else
     // its number among its kind or its place on its screen.
     QString object_words(const bw_object *object);
@@ -676,8 +686,14 @@ public:
     // A field's value as the author reads it in a message: a menu's entry,
     // a tick, an answer row's text, a place; empty when it is no short text.
     // An object's field: a style, background or layer as its panel's menu
-    // names it, a link by the object it leads to, a picture by its size.
-    QString value_words(bw_screen *screen, const QString &tag, const QString &value, int row);
+    // names it, a link by the object it leads to, a picture by its size. An
+    // answer row tells its mark too where the other side's (other, the
+    // value it is told beside) differs.
+    QString value_words(bw_screen *screen, const QString &tag, const QString &value, int row,
+                        const QString &other);
+    // A drag's targets as the author reads them: each by its shape's name,
+    // with its mark, or as not ticked.
+    QString drag_words(bw_screen *screen, const QString &value);
     // An image value as the author reads it: a picture, or the button's own
     // pictures, by their size; never a key.
     QString picture_words(const QString &value);

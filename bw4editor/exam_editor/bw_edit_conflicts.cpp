@@ -3,8 +3,10 @@
 // typed text no save may send holds every save until it is corrected.
 #include "bw4editor/exam_editor/bw_edit.h"
 
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QRegularExpression>
+#include <QSpinBox>
 
 #include "bw4editor/widgets/bw_conflict_note.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
@@ -22,6 +24,7 @@ const QString screen_name_tag = QStringLiteral("screen_id");
 const QString answers_field = QStringLiteral("marks_array");
 const QString name_field = QStringLiteral("name");
 const QString place_field = QStringLiteral("position");
+const QString results_order_tag = QStringLiteral("results_text_list");
 // Beyond this length a value is told without being quoted.
 constexpr qsizetype most_quoted = 80;
 
@@ -31,10 +34,6 @@ QString object_field(const QString &tag)
     return tag.section(QLatin1Char('.'), 1);
 }
 
-bool is_answers(const QString &tag)
-{
-    return tag.startsWith(QLatin1String(bw_screen::object_prefix)) && object_field(tag) == answers_field;
-}
 
 bool is_place(const QString &tag)
 {
@@ -116,8 +115,41 @@ const QHash<QString, QString> &panel_labels()
     return labels;
 }
 
-// The field of a conflict as the author knows it: its label, or the tag.
-QString field_words(const bw_string &settings, const s_screen_conflict &conflict)
+// A tick of an object's panel.
+bool is_tick(const QString &field)
+{
+    return field == QLatin1String("locked") || field == QLatin1String("note") || field == QLatin1String("hidden");
+}
+
+// A number as a spin box of the screen's settings shows it; empty when the
+// value is none.
+QString spin_words(const QAbstractSpinBox *spin, const QString &value)
+{
+    bool number = false;
+    const double read = value.toDouble(&number);
+    if (!spin || !number)
+        return QString();
+    if (const auto *decimals = qobject_cast<const QDoubleSpinBox *>(spin))
+        return decimals->prefix() + decimals->textFromValue(read) + decimals->suffix();
+    const auto *whole = qobject_cast<const QSpinBox *>(spin);
+    if (!whole)
+        return QString();
+    QString shown = whole->locale().toString(qRound64(read));
+    if (!whole->isGroupSeparatorShown())
+        shown.remove(whole->locale().groupSeparator());
+    return whole->prefix() + shown + whole->suffix();
+}
+
+// The kind of the object of a field; none for a screen's own field.
+e_bwob kind_of(bw_screen *screen, const QString &tag)
+{
+    const bw_object *object = bw_edit::field_object(screen, tag);
+    return object ? object->object_type : bwob_none;
+}
+
+// The field of a conflict as the author knows it: its label, or the tag. An
+// object's field is named by its kind's panel control, where that has a caption.
+QString field_words(const bw_string &settings, const s_screen_conflict &conflict, e_bwob kind)
 {
     const QString field = object_field(conflict.tag);
     if (conflict.tag == screen_name_tag || field == name_field || field == place_field)
@@ -128,9 +160,12 @@ QString field_words(const bw_string &settings, const s_screen_conflict &conflict
         if (!side.isEmpty())
             return side;
     }
-    if (field == answers_field)
+    if (field == answers_field && kind != bwob_drag)
         return settings.get_string(QStringLiteral("screen_conflicts.marks_array"))
             .replace(QStringLiteral("__row__"), QString::number(conflict.row + 1));
+    // The order the objects' results text menus set, in words of ours.
+    if (conflict.tag == results_order_tag)
+        return settings.get_string(QStringLiteral("screen_conflicts.results_text_list"));
     // A label as the panel shows it ends in a colon, which the line gives.
     if (panel_labels().contains(conflict.tag)) {
         QString label = settings.get_string(panel_labels().value(conflict.tag)).trimmed();
@@ -143,8 +178,10 @@ QString field_words(const bw_string &settings, const s_screen_conflict &conflict
     if (field.startsWith(display_link))
         return bw_string::filled(settings.get_string(QStringLiteral("screen_conflicts.display_link")),
                                  {{QStringLiteral("__number__"), QString::number(field.mid(display_link.size()).toInt() + 1)}});
-    // An object's field by its own words; one without is read as words,
-    // never as a tag.
+    // An object's field by its control's caption, else by its own words; one
+    // without is read as words, never as a tag.
+    if (const QString caption = bw_object::panel_caption(settings, kind, field); !caption.isEmpty())
+        return caption;
     const QString named = field.isEmpty()
                               ? QString()
                               : settings.get_string(QStringLiteral("screen_conflicts.object_fields.")
@@ -163,6 +200,14 @@ bw_screen *bw_edit::next_screen(const QString &bwid)
         if (s && s->screen_bwid == bwid)
             return s;
     return nullptr;
+}
+
+bool bw_edit::is_answer_list(bw_screen *screen, const QString &tag)
+{
+    if (!tag.startsWith(QLatin1String(bw_screen::object_prefix)) || object_field(tag) != answers_field)
+        return false;
+    const bw_object *object = field_object(screen, tag);
+    return !object || object->object_type != bwob_drag;
 }
 
 bw_object *bw_edit::field_object(bw_screen *screen, const QString &tag)
@@ -205,8 +250,9 @@ QString bw_edit::conflict_value(bw_screen *screen, const s_screen_conflict &conf
     if (refused.contains(conflict.row))
         return refused.value(conflict.row);
     const QString value = authors ? authors_value(screen, conflict.tag) : screen->saved_record.get_string(conflict.tag);
-    const QString words = value_words(screen, conflict.tag, value, conflict.row);
-    if (!words.isEmpty() || is_answers(conflict.tag))
+    const QString other = authors ? screen->saved_record.get_string(conflict.tag) : authors_value(screen, conflict.tag);
+    const QString words = value_words(screen, conflict.tag, value, conflict.row, other);
+    if (!words.isEmpty() || is_answer_list(screen, conflict.tag))
         return words;
     // Markup is never shown: a value the author cannot read is said to be one.
     return value.contains(QLatin1Char('<')) ? settings.get_string(QStringLiteral("screen_conflicts.unshown"))
@@ -239,10 +285,35 @@ QString bw_edit::picture_words(const QString &value)
                               {QStringLiteral("__count__"), QString::number(count)}});
 }
 
-QString bw_edit::value_words(bw_screen *screen, const QString &tag, const QString &value, int row)
+QString bw_edit::drag_words(bw_screen *screen, const QString &value)
 {
-    if (is_answers(tag))
-        return row_of(value, row).answer;
+    // Each target by its shape's name, with its mark where it is ticked.
+    QStringList targets;
+    for (const QString &entry : value.split(bw_answer_array::entry_separator, Qt::SkipEmptyParts)) {
+        const bw_string target(entry);
+        const bw_object *shape = field_object(screen, target.get_string(QStringLiteral("sid")));
+        const bool ticked = target.get_int(QStringLiteral("tg"), 0) == Qt::Checked;
+        const QString mark = bw_object::mark_words(target.get_string(QStringLiteral("mk")));
+        targets << bw_string::filled(settings.get_string(QStringLiteral("screen_conflicts.drag_target")),
+                                     {{QStringLiteral("__target__"),
+                                       shape ? object_words(shape) : settings.get_string(QStringLiteral("screen_conflicts.link_gone"))},
+                                      {QStringLiteral("__mark__"), ticked && !mark.isEmpty() ? mark : tick_words(settings, false)}});
+    }
+    return targets.isEmpty() ? settings.get_string(QStringLiteral("screen_conflicts.no_targets")) : targets.join(QStringLiteral("; "));
+}
+
+QString bw_edit::value_words(bw_screen *screen, const QString &tag, const QString &value, int row,
+                             const QString &other)
+{
+    if (is_answer_list(screen, tag)) {
+        // A mark changed alone would read the same on both sides.
+        const s_answer_row told = row_of(value, row);
+        const QString mark = bw_object::mark_words(told.mark);
+        if (told.mark == row_of(other, row).mark || mark.isEmpty())
+            return told.answer;
+        return bw_string::filled(settings.get_string(QStringLiteral("screen_conflicts.answer_and_mark")),
+                                 {{QStringLiteral("__answer__"), told.answer}, {QStringLiteral("__mark__"), mark}});
+    }
     if (is_place(tag))
         return place_words(settings, value);
     if (tag.startsWith(QLatin1String(bw_screen::object_prefix))) {
@@ -253,7 +324,11 @@ QString bw_edit::value_words(bw_screen *screen, const QString &tag, const QStrin
         if (field == QLatin1String("image"))
             return picture_words(value);
         const QString first = field.section(QLatin1Char('.'), 0, 0);
+        if (is_tick(first))
+            return tick_words(settings, value.toInt() == Qt::Checked);
         const bw_object *object = field_object(screen, tag);
+        if (first == answers_field && object && object->object_type == bwob_drag)
+            return drag_words(screen, value);
         if (const QString words = object ? object->panel_words(first, value) : QString(); !words.isEmpty())
             return words;
         // A link by the object it leads to, as the screen names it.
@@ -265,6 +340,16 @@ QString bw_edit::value_words(bw_screen *screen, const QString &tag, const QStrin
             return target ? object_words(target) : settings.get_string(QStringLiteral("screen_conflicts.link_gone"));
         }
     }
+    // The objects in the results text by their words, in its order.
+    if (tag == results_order_tag) {
+        QStringList objects;
+        for (const QString &id : value.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const bw_object *object = field_object(screen, id);
+            objects << (object ? object_words(object) : settings.get_string(QStringLiteral("screen_conflicts.link_gone")));
+        }
+        return objects.isEmpty() ? settings.get_string(QStringLiteral("screen_conflicts.no_results_text"))
+                                 : objects.join(QStringLiteral(", "));
+    }
     // A menu's or box's value as the panel shows it.
     if (tag == QLatin1String("screen_type"))
         return menu_words(screen_type_menu, value);
@@ -272,6 +357,11 @@ QString bw_edit::value_words(bw_screen *screen, const QString &tag, const QStrin
         return menu_words(score_max_type_menu, value);
     if (tag == QLatin1String("flagged"))
         return tick_words(settings, value.toInt() == Qt::Checked);
+    const QHash<QString, const QAbstractSpinBox *> spins{{QStringLiteral("min_score_limit"), min_score_spin},
+                                                         {QStringLiteral("max_score_limit"), max_score_spin},
+                                                         {QStringLiteral("max_selections"), max_selections_spin}};
+    if (const QString shown = spin_words(spins.value(tag), value); !shown.isEmpty())
+        return shown;
     return quoted_words(value);
 }
 
@@ -292,7 +382,7 @@ bool bw_edit::conflict_stands(const s_screen_conflict &conflict)
         return true;
     const QString mine = authors_value(screen, conflict.tag);
     const QString theirs = screen->saved_record.get_string(conflict.tag);
-    if (is_answers(conflict.tag))
+    if (is_answer_list(screen, conflict.tag))
         return !same_row(row_of(mine, conflict.row), row_of(theirs, conflict.row));
     return mine != theirs;
 }
@@ -326,7 +416,7 @@ QWidget *bw_edit::conflict_field(bw_screen *screen, const s_screen_conflict &con
         return nullptr;
     if (object_field(conflict.tag) == name_field)
         return object->edit_shape_item ? object->edit_shape_item->name_box.data() : nullptr;
-    if (object_field(conflict.tag) != answers_field)
+    if (!is_answer_list(screen, conflict.tag))
         return nullptr;
     // The rows are made with the marks area, which shows once the object is
     // chosen: its note waits there, hidden with the area.
@@ -373,7 +463,7 @@ bool bw_edit::settle_conflicts()
         // words is shown as it is, never filled in its turn.
         lines << bw_string::filled(settings.get_string(QStringLiteral("screen_conflicts.line")),
                                    {{QStringLiteral("__screen__"), screen->live_record.get_string(screen_name_tag)},
-                                    {QStringLiteral("__field__"), field_words(settings, conflict)},
+                                    {QStringLiteral("__field__"), field_words(settings, conflict, kind_of(screen, conflict.tag))},
                                     {QStringLiteral("__theirs__"), conflict_value(screen, conflict, false)},
                                     {QStringLiteral("__yours__"), conflict_value(screen, conflict, true)}});
     }
@@ -402,7 +492,7 @@ bool bw_edit::settle_conflicts()
         if (!screen)
             continue;
         QString value = screen->saved_record.get_string(conflict.tag);
-        if (is_answers(conflict.tag)) {
+        if (is_answer_list(screen, conflict.tag)) {
             QList<s_answer_row> rows = bw_answer_array::all_rows(screen->live_record.get_string(conflict.tag));
             rows[conflict.row] = row_of(value, conflict.row);
             value = bw_answer_array::written(rows);
@@ -495,7 +585,7 @@ QString bw_edit::object_words(const bw_object *object)
         .replace(QStringLiteral("__number__"), QString::number(number));
 }
 
-void bw_edit::objects_deleted(bw_screen *screen, const QHash<QString, QString> &listed_before)
+void bw_edit::objects_deleted(bw_screen *screen, const QHash<QString, s_object_known> &listed_before)
 {
     const QString bwid = screen->screen_bwid;
     const QStringList listed = bw_screen::listed_object_ids(screen->live_record.get_string(QStringLiteral("object_list")));
@@ -520,22 +610,24 @@ void bw_edit::objects_deleted(bw_screen *screen, const QHash<QString, QString> &
     }
 }
 
-void bw_edit::tell_object_gone(bw_screen *screen, const QString &object, const QString &object_id,
+void bw_edit::tell_object_gone(bw_screen *screen, const s_object_known &object, const QString &object_id,
                                const QStringList &tags, const QMap<int, QString> &refused, bool by_author)
 {
     QStringList fields;
-    for (const QString &tag : tags)
-        fields << (is_answers(tag) ? settings.get_string(QStringLiteral("screen_conflicts.answers"))
-                                   : field_words(settings, {screen->screen_bwid, tag, -1}));
+    for (const QString &tag : tags) {
+        const bool answers = object_field(tag) == answers_field && object.kind != bwob_drag;
+        fields << (answers ? settings.get_string(QStringLiteral("screen_conflicts.answers"))
+                           : field_words(settings, {screen->screen_bwid, tag, -1}, object.kind));
+    }
     for (auto typed = refused.cbegin(); typed != refused.cend(); ++typed) {
         const QString tag = object_id + QLatin1Char('.') + (typed.key() < 0 ? name_field : answers_field);
-        fields << field_words(settings, {screen->screen_bwid, tag, typed.key()});
+        fields << field_words(settings, {screen->screen_bwid, tag, typed.key()}, object.kind);
     }
     fields.removeDuplicates();
     emit msg_display(bw_string::filled(
         settings.get_string(by_author ? QStringLiteral("screen_conflicts.object_set_aside")
                                       : QStringLiteral("screen_conflicts.object_deleted")),
-        {{QStringLiteral("__object__"), object},
+        {{QStringLiteral("__object__"), object.words},
          {QStringLiteral("__screen__"), screen->live_record.get_string(screen_name_tag)},
          {QStringLiteral("__fields__"), fields.join(QStringLiteral(", "))}}));
 }
@@ -563,7 +655,7 @@ void bw_edit::tell_replaced()
         const QString name = screen ? screen->live_record.get_string(screen_name_tag) : field.bwid;
         // An answer list tells each row the two changed differently.
         QList<int> rows{-1};
-        if (is_answers(field.tag)) {
+        if (is_answer_list(screen, field.tag)) {
             rows.clear();
             const qsizetype count = qMax(bw_answer_array::all_rows(field.station).size(),
                                          bw_answer_array::all_rows(field.sent).size());
@@ -572,14 +664,14 @@ void bw_edit::tell_replaced()
                     rows << r;
         }
         for (const int row : std::as_const(rows)) {
-            const QString theirs = value_words(screen, field.tag, field.station, row);
-            const QString yours = value_words(screen, field.tag, field.sent, row);
+            const QString theirs = value_words(screen, field.tag, field.station, row, field.sent);
+            const QString yours = value_words(screen, field.tag, field.sent, row, field.station);
             const bool named = !theirs.isEmpty() && !yours.isEmpty();
             replaced_told << bw_string::filled(
                 settings.get_string(named ? QStringLiteral("screen_conflicts.replaced")
                                           : QStringLiteral("screen_conflicts.replaced_unnamed")),
                 {{QStringLiteral("__screen__"), name},
-                 {QStringLiteral("__field__"), field_words(settings, {field.bwid, field.tag, row})},
+                 {QStringLiteral("__field__"), field_words(settings, {field.bwid, field.tag, row}, kind_of(screen, field.tag))},
                  {QStringLiteral("__theirs__"), theirs},
                  {QStringLiteral("__yours__"), yours}});
         }

@@ -63,8 +63,8 @@ bw_screen *bw_edit::make_next_version_screen(const QString &record_text)
             return;
         for (const QPointer<bw_object> &ob : screen->objects)
             if (ob && ob->object_id == object_id)
-                tell_object_gone(screen, object_words(ob), object_id, {}, screen->refused_set_aside.value(object_id),
-                                 true);
+                tell_object_gone(screen, {object_words(ob), ob->object_type}, object_id, {},
+                                 screen->refused_set_aside.value(object_id), true);
     });
     return screen;
 }

@@ -198,11 +198,11 @@ void bw_edit::update_data(QString record_text)
             // The author's own value is no other author's; its answer tells.
             if (!awaiting_answer.sent_with(bwid, tag, value))
                 save_overtaken.heard(bwid, tag, value);
-            QHash<QString, QString> listed_before;
+            QHash<QString, s_object_known> listed_before;
             if (tag == QLatin1String("object_list"))
                 for (const QPointer<bw_object> &ob : screen->objects)
                     if (ob)
-                        listed_before.insert(ob->object_id, object_words(ob));
+                        listed_before.insert(ob->object_id, {object_words(ob), ob->object_type});
             if (!notice_under_pending(screen, tag, value))
                 screen->update_data(tag, value, true);
             if (tag == QLatin1String("screen_id"))
@@ -287,7 +287,7 @@ bool bw_edit::notice_under_pending(bw_screen *screen, const QString &tag, const 
                 return;
         conflicts.append(found);
     };
-    if (tag.endsWith(QLatin1String(".marks_array"))) {
+    if (is_answer_list(screen, tag)) {
         // Rows are edited one at a time: the rows the author changed lie over
         // the notice's, and the others take the notice's.
         const QList<s_answer_row> stored = bw_answer_array::all_rows(stored_before);

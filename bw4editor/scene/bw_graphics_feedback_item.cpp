@@ -57,21 +57,16 @@ bw_graphics_feedback_item::bw_graphics_feedback_item(bw_object *owner, QString o
     control_link_marker = new bw_text_link(this, owner, 0, 0, 100, lt_control,
                                            record.get_string(QStringLiteral("control_link")),
                                            QString(), read_only);
-    auto menu_of = [this](const QStringList &keys, int current) {
+    auto menu_of = [this](const auto &keys, int current) {
         auto *menu = new QComboBox();
-        for (const QString &key : keys)
-            menu->addItem(settings.get_string(QStringLiteral("ob_graphic_feedback.") + key));
+        for (const char *key : keys)
+            menu->addItem(settings.get_string(QStringLiteral("ob_graphic_feedback.") + QLatin1String(key)));
         menu->setCurrentIndex(current);
         return menu;
     };
-    target_menu = menu_of({QStringLiteral("show_overall"), QStringLiteral("show_selected"),
-                           QStringLiteral("show_always"), QStringLiteral("last_resort")},
-                          int(record.get_int(QStringLiteral("fb_target"), 0)));
+    target_menu = menu_of(target_keys, int(record.get_int(QStringLiteral("fb_target"), 0)));
     target_menu_holder = bw_item_frame::hold(this, target_menu, 0, 0, 104);
-    condition_menu = menu_of({QStringLiteral("equals_max"), QStringLiteral("less_than_max"),
-                              QStringLiteral("equals_min"), QStringLiteral("equals"),
-                              QStringLiteral("between")},
-                             int(record.get_int(QStringLiteral("fb_condition"), 1)));
+    condition_menu = menu_of(condition_keys, int(record.get_int(QStringLiteral("fb_condition"), 1)));
     condition_menu_holder = bw_item_frame::hold(this, condition_menu, 0, 0, 103);
     marks_frame = new QFrame();
     bw_item_frame::see_through(marks_frame);

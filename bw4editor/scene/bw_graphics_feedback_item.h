@@ -34,6 +34,11 @@ public:
 
     static constexpr int rest_z = 30;
     static constexpr int display_links = 5;
+    // Settings keys of the target menu's and the condition menu's entries, by
+    // the value each stores.
+    static constexpr const char *target_keys[] = {"show_overall", "show_selected", "show_always", "last_resort"};
+    static constexpr const char *condition_keys[] = {"equals_max", "less_than_max", "equals_min", "equals",
+                                                     "between"};
 
     bw_graphics_feedback_item(bw_object *owner, QString object_id, QString record_text,
                               QString settings_text, bool read_only);

@@ -216,9 +216,15 @@ public:
     void hide_object_controls(bool hide_controls);
     void feedback_hide(bool hide_object, bool keep_in_layout);
     QString short_object_id() const;
-    // A style, background or layer value as the object's panel names it in
-    // its menu; empty where the panel has no entry for it.
+    // A value as the object's panel shows it: a style, background, layer,
+    // field type or feedback menu by its entry, a mark as its box shows it;
+    // empty where the panel has no entry for it.
     QString panel_words(const QString &field, const QString &value) const;
+    // The caption of a kind's panel control of a field (a box's or a mark's
+    // label); empty where the control has none.
+    static QString panel_caption(const bw_string &settings, e_bwob kind, const QString &field);
+    // A mark kept in hundredths as its mark box shows it; empty for no number.
+    static QString mark_words(const QString &hundredths);
 
     // Style, animation and common values
     void update_style(QString folder, QString style_record);

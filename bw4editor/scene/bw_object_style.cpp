@@ -1,10 +1,14 @@
 #include "bw4editor/scene/bw_object.h"
 
+#include <climits>
+
 #include <QEasingCurve>
+#include <QLocale>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 
 #include "bw4editor/scene/bw_face_item.h"
+#include "bw4editor/scene/bw_graphics_field_item.h"
 #include "bw4editor/scene/bw_graphics_feedback_item.h"
 #include "bw4editor/scene/bw_graphics_text_item.h"
 #include "bw4editor/scene/bw_item_frame.h"
@@ -39,12 +43,11 @@ void bw_object::update_style(QString folder, QString style_record)
     blocked = was_blocked;
 }
 
-QString bw_object::panel_words(const QString &field, const QString &value) const
+namespace {
+
+// The texts of each kind's panel.
+QString panel_texts(e_bwob kind)
 {
-    bool number = false;
-    const int n = value.toInt(&number);
-    if (!number || n < 0)
-        return QString();
     static const QHash<int, QString> kinds{{bwob_text, QStringLiteral("ob_graphic_text")},
                                            {bwob_shape, QStringLiteral("ob_graphic_shape")},
                                            {bwob_picture, QStringLiteral("ob_graphic_picture")},
@@ -52,10 +55,83 @@ QString bw_object::panel_words(const QString &field, const QString &value) const
                                            {bwob_hotspot, QStringLiteral("ob_graphic_hotspot")},
                                            {bwob_true_false, QStringLiteral("ob_graphic_true_false")},
                                            {bwob_menu, QStringLiteral("ob_graphic_menu")},
-                                           {bwob_field, QStringLiteral("ob_graphic_field")}};
-    const QString kind = kinds.value(object_type);
-    if (field == QLatin1String("layer"))
-        return kind.isEmpty() || n < 1 || n > 10 ? QString() : bw_item_frame::layer_entry(settings, kind, n);
+                                           {bwob_field, QStringLiteral("ob_graphic_field")},
+                                           {bwob_drag, QStringLiteral("ob_graphic_drag")},
+                                           {bwob_feedback, QStringLiteral("ob_graphic_feedback")}};
+    return kinds.value(kind);
+}
+
+// A mark of the panel's mark boxes, which keep it in hundredths.
+bool is_mark(const QString &field)
+{
+    return field.startsWith(QLatin1String("mark_if_")) || field == QLatin1String("fb_mark_1")
+           || field == QLatin1String("fb_mark_2");
+}
+
+// An entry of a menu filled from a list of keys, by the value it stores.
+template <std::size_t n>
+QString entry_of(const bw_string &settings, const QString &kind, const char *const (&keys)[n], int value)
+{
+    return value >= 0 && std::size_t(value) < n ? settings.get_string(kind + QLatin1Char('.') + QLatin1String(keys[value]))
+                                                : QString();
+}
+
+}  // namespace
+
+QString bw_object::panel_caption(const bw_string &settings, e_bwob object_type, const QString &field)
+{
+    const QString kind = panel_texts(object_type);
+    if (kind.isEmpty())
+        return QString();
+    static const QHash<QString, QString> boxes{{QStringLiteral("locked"), QStringLiteral(".lock")},
+                                               {QStringLiteral("note"), QStringLiteral(".note")},
+                                               {QStringLiteral("hidden"), QStringLiteral(".hide")},
+                                               {QStringLiteral("fb_mark_1"), QStringLiteral(".mark")}};
+    QString caption;
+    if (boxes.contains(field))
+        caption = settings.get_string(kind + boxes.value(field));
+    else if (field.startsWith(QLatin1String("mark_if_")))
+        caption = settings.get_string(kind + QLatin1Char('.') + field);
+    // A label ends in a colon, which the line that names it gives.
+    caption = caption.trimmed();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption;
+}
+
+QString bw_object::mark_words(const QString &hundredths)
+{
+    bool number = false;
+    const double read = hundredths.toDouble(&number);
+    if (!number)
+        return QString();
+    // As a mark box shows it: two decimals, no group separator.
+    const QLocale locale;
+    QString shown = locale.toString(read / 100.0, 'f', 2);
+    return shown.remove(locale.groupSeparator());
+}
+
+QString bw_object::panel_words(const QString &field, const QString &value) const
+{
+    bool number = false;
+    const long long n = value.toLongLong(&number);
+    const QString kind = panel_texts(object_type);
+    if (!number || kind.isEmpty())
+        return QString();
+    if (is_mark(field))
+        return mark_words(value);
+    if (n < 0 || n > INT_MAX)
+        return QString();
+    if (field == QLatin1String("layer")) {
+        const bool layered = !settings.get_string(kind + QStringLiteral(".layer")).isEmpty();
+        return !layered || n < 1 || n > 10 ? QString() : bw_item_frame::layer_entry(settings, kind, int(n));
+    }
+    if (field == QLatin1String("field_type") && object_type == bwob_field)
+        return entry_of(settings, kind, bw_graphics_field_item::field_type_keys, int(n));
+    if (field == QLatin1String("fb_target") && object_type == bwob_feedback)
+        return entry_of(settings, kind, bw_graphics_feedback_item::target_keys, int(n));
+    if (field == QLatin1String("fb_condition") && object_type == bwob_feedback)
+        return entry_of(settings, kind, bw_graphics_feedback_item::condition_keys, int(n));
     const auto named = [this](const QString &key) {
         return bw_string(style.record.get_string(key)).get_string(QStringLiteral("name"));
     };

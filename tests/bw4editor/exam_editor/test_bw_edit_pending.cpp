@@ -5,11 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include "bw_test_main.h"
 
 #include "bw4editor/widgets/bw_conflict_note.h"
+#include "bw4editor/widgets/bw_double_spin.h"
+#include "bw4editor/scene/bw_graphics_drag_item.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
 #include "bw4editor/widgets/bw_line_edit.h"
@@ -70,6 +73,9 @@ namespace {
 const QString menu = QStringLiteral("bw_object-menu");
 const QString shape = QStringLiteral("bw_object-shape");
 const QString picture = QStringLiteral("bw_object-picture");
+const QString field_answer = QStringLiteral("bw_object-field");
+const QString feedback = QStringLiteral("bw_object-feedback");
+const QString drag = QStringLiteral("bw_object-drag");
 
 QString built_specification()
 {
@@ -88,7 +94,13 @@ const QString first_screen =
                          object_element(menu, bwob_menu, 20,
                                         QStringLiteral("<marks_array>Red<q3m>100<b6w>Blue<q3m>0</marks_array>"))
                              + object_element(shape, bwob_shape, 400, QStringLiteral("<name>Box</name>"))
-                             + object_element(picture, bwob_picture, 700, QStringLiteral("<style>0</style>")));
+                             + object_element(picture, bwob_picture, 700, QStringLiteral("<style>0</style>"))
+                             + object_element(field_answer, bwob_field, 200, QStringLiteral("<field_type>0</field_type>"))
+                             + object_element(feedback, bwob_feedback, 900,
+                                              QStringLiteral("<display_link_0>%1</display_link_0>").arg(picture))
+                             + object_element(drag, bwob_drag, 1100,
+                                              QStringLiteral("<marks_array><sid>%1</sid><mk>100</mk><tg>2</tg></marks_array>")
+                                                  .arg(shape)));
 
 QString notice(const QString &bwid, const QString &tag, const QString &value)
 {
@@ -555,6 +567,38 @@ void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words_data(
     QTest::newRow("a picture's size, as its menu shows it")
         << picture + QStringLiteral(".style") << QStringLiteral("2")
         << QStringLiteral("style: theirs \"Stretch to the box\", yours \"Fit in the box\"");
+    QTest::newRow("a shape's style, by its name")
+        << shape + QStringLiteral(".style") << QStringLiteral("1")
+        << QStringLiteral("style: theirs \"Bold\", yours \"Dotted\"");
+    QTest::newRow("no link") << feedback + QStringLiteral(".display_link_0") << shape
+                             << QStringLiteral("feedback link 1: theirs \"Box\", yours \"no link\"");
+    QTest::newRow("a link whose object is gone")
+        << menu + QStringLiteral(".text_link") << QStringLiteral("bw_object-gone")
+        << QStringLiteral("link: theirs \"an object no longer on the screen\", yours \"Box\"");
+    QTest::newRow("a tick, by its caption and as ticked or not")
+        << shape + QStringLiteral(".locked") << QStringLiteral("0")
+        << QStringLiteral("Lock: theirs \"not ticked\", yours \"ticked\"");
+    QTest::newRow("a field's answer type, with a caption of its own, by its menu's entry")
+        << field_answer + QStringLiteral(".field_type") << QStringLiteral("4")
+        << QStringLiteral("answer type: theirs \"Whole number\", yours \"Number\"");
+    QTest::newRow("a feedback's score and test, by their menus' entries")
+        << feedback + QStringLiteral(".fb_condition") << QStringLiteral("4")
+        << QStringLiteral("feedback when: theirs \"Is between\", yours \"Is the maximum\"");
+    QTest::newRow("a mark, by its box's label and as the box shows it")
+        << menu + QStringLiteral(".mark_if_not_selected") << QStringLiteral("150")
+        << QStringLiteral("If none chosen: theirs \"1.50\", yours \"-2.25\"");
+    QTest::newRow("an answer's mark, beside its answer, as its box shows it")
+        << menu + QStringLiteral(".marks_array") << QStringLiteral("Red<q3m>50<b6w>Blue<q3m>0")
+        << QStringLiteral("answer 1: theirs \"Red, mark 0.50\", yours \"Red, mark 2.00\"");
+    QTest::newRow("a drag's targets and their marks, by the targets' names")
+        << drag + QStringLiteral(".marks_array") << QStringLiteral("<sid>%1</sid><mk>50</mk><tg>2</tg>").arg(shape)
+        << QStringLiteral("targets and marks: theirs \"Box: 0.50\", yours \"Box: 2.00\"");
+    QTest::newRow("the results text's order, by its objects")
+        << QStringLiteral("results_text_list") << QStringLiteral("%1;%2").arg(picture, shape)
+        << QStringLiteral("order in the results text: theirs \"object 3, Box\", yours \"object 1\"");
+    QTest::newRow("a screen's score limit, as its box shows it")
+        << QStringLiteral("min_score_limit") << QStringLiteral("2")
+        << QStringLiteral("Minimum: theirs \"2.00\", yours \"0.50\"");
 }
 
 // Another author saves a field of an object the author has changed in its
@@ -568,13 +612,57 @@ void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words()
     editor->tab_widget->setCurrentWidget(editor->layout_tab);
     const QString field = tag.section(QLatin1Char('.'), 1);
     bw_object *changed = object(tag.section(QLatin1Char('.'), 0, 0));
-    QVERIFY(changed);
-    if (field == QLatin1String("layer")) {
+    QVERIFY(changed || field.isEmpty());
+    if (tag == QLatin1String("results_text_list")) {
+        // The menu put first by its results text menu.
+        QVERIFY(object(menu) && object(menu)->layout_item() && object(menu)->layout_item()->results_text_menu);
+        object(menu)->layout_item()->results_text_menu->setCurrentIndex(1);
+    } else if (field.isEmpty()) {
+        // The screen's own field, in its settings.
+        QVERIFY(editor->min_score_spin && editor->min_score_spin->isEnabled());
+        editor->min_score_spin->setValue(0.5);
+    } else if (field == QLatin1String("locked")) {
+        QVERIFY(changed->layout_item() && changed->layout_item()->lock_box);
+        changed->layout_item()->lock_box->setChecked(true);
+    } else if (field == QLatin1String("field_type")) {
+        QVERIFY(changed->edit_field_item && changed->edit_field_item->field_type_menu);
+        changed->edit_field_item->field_type_menu->setCurrentIndex(5);
+    } else if (field == QLatin1String("fb_condition")) {
+        QVERIFY(changed->feedback_item && changed->feedback_item->condition_menu);
+        changed->feedback_item->condition_menu->setCurrentIndex(0);
+    } else if (field == QLatin1String("mark_if_not_selected")) {
+        QVERIFY(changed->edit_menu_item);
+        changed->edit_menu_item->create_marks_area();
+        QVERIFY(changed->edit_menu_item->mark_if_not_selected_box);
+        changed->edit_menu_item->mark_if_not_selected_box->setValue(-2.25);
+    } else if (field == QLatin1String("marks_array") && changed->object_type == bwob_drag) {
+        QVERIFY(changed->edit_drag_item);
+        changed->item_mouse_press(true);
+        QTRY_VERIFY(!changed->edit_drag_item->mark_boxes.isEmpty() && changed->edit_drag_item->mark_boxes.first()
+                    && changed->edit_drag_item->mark_boxes.first()->isEnabled());
+        changed->edit_drag_item->mark_boxes.first()->setValue(2.0);
+    } else if (field == QLatin1String("marks_array")) {
+        QVERIFY(changed->edit_menu_item);
+        changed->edit_menu_item->create_marks_area();
+        QVERIFY(!changed->edit_menu_item->mark_boxes.isEmpty() && changed->edit_menu_item->mark_boxes.first());
+        changed->edit_menu_item->mark_boxes.first()->setValue(2.0);
+    } else if (field == QLatin1String("style") && changed->object_type == bwob_shape) {
+        // A visual style with shape styles, as loading one gives the screen.
+        screen(QStringLiteral("s1"))->update_style(
+            QString(), QStringLiteral("<shape_styles><ss0><name>Plain</name></ss0><ss1><name>Bold</name></ss1>"
+                                      "<ss2><name>Dotted</name></ss2></shape_styles>"));
+        QVERIFY(changed->layout_item() && changed->layout_item()->style_menu);
+        changed->layout_item()->style_menu->setCurrentIndex(2);
+    } else if (field == QLatin1String("layer")) {
         QVERIFY(changed->layout_item() && changed->layout_item()->layer_menu);
         changed->layout_item()->layer_menu->setCurrentIndex(2);
     } else if (field == QLatin1String("text_link")) {
         // As the link's marker sets it, dropped on the shape.
         changed->update_link(shape, lt_text, QString());
+    } else if (field == QLatin1String("display_link_0")) {
+        // Its marker clicked without a drag.
+        QVERIFY(!changed->record.get_string(field).isEmpty());
+        changed->update_link(QString(), lt_display, QStringLiteral("0"));
     } else if (field == QLatin1String("image")) {
         changed->check_new_image(QString::fromLatin1(QByteArray(3000, 'p').toBase64()));
     } else {
@@ -583,17 +671,46 @@ void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words()
         changed->style_menu_changed(1);
     }
     QTRY_VERIFY(queued(*editor, QStringLiteral("s1"), tag) != QLatin1String("(none)"));
+    const QString yours = queued(*editor, QStringLiteral("s1"), tag);
     editor->update_data(notice(QStringLiteral("s1"), tag, theirs));
     QCOMPARE(editor->conflicts.size(), 1);
+    // The author's edit waits as it was made.
+    QCOMPARE(queued(*editor, QStringLiteral("s1"), tag), yours);
 
     bw_test::question_answerer asked{QMessageBox::Cancel};
     QVERIFY(!editor->check_for_save(false));
     QCOMPARE(asked.asked.size(), 1);
     const QString question = asked.asked.first().text;
     QVERIFY2(question.contains(QStringLiteral("Screen \"One\", ") + words), qPrintable(question));
+    // Nor a tag of more than one word, which no caption is.
+    const QString tag_word = field.isEmpty() ? tag : field;
     for (const QString &raw : {QStringLiteral("<"), QStringLiteral("bwpicture"), QStringLiteral("bw_object"),
-                               QStringLiteral("text_link"), QStringLiteral("cf0")})
+                               QStringLiteral("text_link"), QStringLiteral("cf0"),
+                               tag_word.contains(QLatin1Char('_')) ? tag_word : QStringLiteral("<")})
         QVERIFY2(!question.contains(raw), qPrintable(raw + QStringLiteral(": ") + question));
+    if (!changed)
+        return;
+
+    // Another author deletes the object: what is not saved of it is named as
+    // the question named it (an answer list as a whole).
+    QString caption = words.section(QStringLiteral(": theirs"), 0, 0);
+    if (editor->is_answer_list(screen(QStringLiteral("s1")), tag))
+        caption = editor->settings.get_string(QStringLiteral("screen_conflicts.answers"));
+    QSignalSpy told(editor, &bw_edit::msg_display);
+    QString list = screen(QStringLiteral("s1"))->live_record.get_string(QStringLiteral("object_list"));
+    list.remove(QRegularExpression(QStringLiteral("<(%1)>.*</\\1>").arg(changed->object_id),
+                                   QRegularExpression::DotMatchesEverythingOption
+                                       | QRegularExpression::InvertedGreedinessOption));
+    editor->update_data(notice(QStringLiteral("s1"), QStringLiteral("object_list"), list));
+    QCOMPARE(queued(*editor, QStringLiteral("s1"), tag), QStringLiteral("(none)"));
+    QStringList notes;
+    QStringList named;
+    for (const QList<QVariant> &message : std::as_const(told)) {
+        notes << message.first().toString();
+        const QString fields = notes.last().section(QStringLiteral("Not saved: its "), 1);
+        named << fields.left(fields.size() - 1).split(QStringLiteral(", "));
+    }
+    QVERIFY2(named.contains(caption), qPrintable(caption + QStringLiteral(": ") + notes.join(QLatin1Char('\n'))));
 }
 
 void test_bw_edit_pending::the_station_answers_a_save_by_its_notice_or_a_refusal_data()
