@@ -34,6 +34,8 @@ private slots:
     void a_deleted_object_takes_its_edits_with_it();
     void an_edit_still_being_made_is_an_edit_data();
     void an_edit_still_being_made_is_an_edit();
+    void a_refused_text_meets_the_station_data();
+    void a_refused_text_meets_the_station();
     void a_waiting_name_another_author_takes_stays_unique();
 };
 
@@ -645,6 +647,118 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
             QCOMPARE(shape_item->pos().x(), object(shape)->record.get_string(QStringLiteral("position.left")).toDouble());
         }
     }
+}
+
+void test_bw_page_content_screen_saves::a_refused_text_meets_the_station_data()
+{
+    QTest::addColumn<QString>("meets");
+    for (const char *meets : {"another author's notice of the field", "another author's notice of another field",
+                              "the screen deleted", "a refusal of the field's save before it",
+                              "the answer of the field's save before it, then its notice"})
+        QTest::newRow(meets) << QString::fromLatin1(meets);
+}
+
+// A text the editor refuses as typed (an object's name holding "<") stays as
+// typed, with its note, whatever the station tells meanwhile: no answer or
+// notice puts another value in its box, and nothing is saved until it is
+// corrected; corrected, it is saved, asked about where another author's
+// value came under it. A screen deleted takes it with it, told.
+void test_bw_page_content_screen_saves::a_refused_text_meets_the_station()
+{
+    QFETCH(QString, meets);
+    const bw_test::fresh_home home;
+    screen_fixture exam(QStringLiteral("<object_list>%1%2</object_list>")
+                            .arg(shape_element(shape, 400, QStringLiteral("Box")),
+                                 shape_element(kept, 20, QStringLiteral("Kept"))));
+    QVERIFY(exam.open());
+    page_fixture &fixture = exam.fixture;
+    bw_page_content &page = *fixture.page;
+    bw_edit *editor = exam.editor;
+    bw_screen *screen = editor->shown_screen();
+    const auto object = [&](const QString &id) { return exam.object(id); };
+    const QString tag = shape + QStringLiteral(".name");
+    const auto box = [&]() -> QLineEdit * {
+        bw_object *ob = object(shape);
+        return ob && ob->edit_shape_item ? ob->edit_shape_item->name_box.data() : nullptr;
+    };
+    const auto type = [&](const QString &text) {
+        QVERIFY(box());
+        box()->setFocus();
+        box()->selectAll();
+        QTest::keyClicks(box(), text);
+    };
+    screen->select_items({shape});
+    const bool same = meets == QLatin1String("another author's notice of the field");
+    const bool refused_before = meets.startsWith(QLatin1String("a refusal"));
+    const bool answered_before = meets.startsWith(QLatin1String("the answer"));
+    QString before;  // the field's save before the text refused, on its way
+    if (refused_before || answered_before) {
+        type(QStringLiteral("Crater"));
+        fixture.sent.clear();
+        QVERIFY(editor->check_for_save(false));
+        QCOMPARE(fixture.sent.size(), 1);
+        before = fixture.sent.first();
+    }
+    type(QStringLiteral("Crate<"));
+    QVERIFY(bw_refusal::note(box()));
+    fixture.shown.clear();
+
+    if (same) {
+        exam.notice(tag, QStringLiteral("Lid"));
+    } else if (meets == QLatin1String("another author's notice of another field")) {
+        exam.notice(QStringLiteral("screen_id"), QStringLiteral("Renamed"));
+    } else if (meets == QLatin1String("the screen deleted")) {
+        fixture.station_change({QStringLiteral("content_edit")},
+                               {QStringLiteral("<bwid>s-1</bwid><tags_changed><tag>delete_record</tag></tags_changed>"
+                                               "<data_changed></data_changed>")});
+        QCOMPARE(exam.top->childCount(), 0);
+        // Nothing of it holds the page's saves, and the author is told.
+        QVERIFY(!bw_refusal::refused_field(&page));
+        QVERIFY2(!fixture.shown.filter(QStringLiteral("not saved")).isEmpty(),
+                 qPrintable(fixture.shown.join(QLatin1Char('\n'))));
+        fixture.sent.clear();
+        page.check_for_save(false);
+        QVERIFY(fixture.sent.isEmpty());
+        return;
+    } else if (refused_before) {
+        page.data_available_slot(QLatin1String(bw_request_answer::refused),
+                                 bw_request_answer::refused_data(before, QStringLiteral("editor_c_edit_change refused")));
+        QVERIFY2(!fixture.shown.filter(editor->settings.get_string(QStringLiteral("screen_conflicts.save_refused")))
+                      .isEmpty(),
+                 qPrintable(fixture.shown.join(QLatin1Char('\n'))));
+    } else {
+        page.data_available_slot(QLatin1String(bw_request_answer::answered), before);
+        page.data_available_slot(QLatin1String(bw_request_answer::settled), before);
+        exam.notice(tag, QStringLiteral("Crater"));
+    }
+    // The text stays as typed, with its note, and holds every save.
+    QCOMPARE(box()->text(), QStringLiteral("Crate<"));
+    QVERIFY(bw_refusal::note(box()));
+    QCOMPARE(editor->conflicts.size(), same ? 1 : 0);
+    fixture.sent.clear();
+    page.check_for_save(false);
+    QVERIFY(fixture.sent.isEmpty());
+
+    // Corrected, it is saved as shown, asked about over another author's.
+    type(QStringLiteral("Crates"));
+    QVERIFY(!bw_refusal::note(box()));
+    const bw_test::question_answerer answers(QMessageBox::Yes);
+    QVERIFY(editor->check_for_save(false));
+    QCOMPARE(answers.asked.size(), same ? 1 : 0);
+    QCOMPARE(fixture.sent.size(), 1);
+    const QString message = fixture.sent.first();
+    QCOMPARE(bw_string(bw_string(message).get_string(QStringLiteral("c_edit0")))
+                 .get_string(QStringLiteral("change_data.") + tag),
+             QStringLiteral("Crates"));
+    // The station takes it.
+    page.data_available_slot(QLatin1String(bw_request_answer::answered), message);
+    exam.notice(tag, QStringLiteral("Crates"));
+    page.data_available_slot(QLatin1String(bw_request_answer::settled), message);
+    QCOMPARE(box()->text(), QStringLiteral("Crates"));
+    QCOMPARE(object(shape)->record.get_string(QStringLiteral("name")), QStringLiteral("Crates"));
+    QVERIFY(editor->change_queue.isEmpty());
+    QVERIFY(editor->conflicts.isEmpty());
+    QVERIFY(!editor->awaiting_answer.holds_any());
 }
 
 // Another author gives a screen the name the author's rename of another
