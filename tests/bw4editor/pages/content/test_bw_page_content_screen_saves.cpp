@@ -409,6 +409,7 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit_data
         for (const char *meets : {"another author's notice of the field", "another author's notice of another field",
                                   "a save", "the object deleted", "the screen deleted",
                                   "a refusal of the field's save before it",
+                                  "another author's notice of the field, then a refusal of its save before it",
                                   "the answer of the field's save before it, then its notice"})
             QTest::addRow("%s, %s", edit, meets) << QString::fromLatin1(edit) << QString::fromLatin1(meets);
 }
@@ -441,7 +442,7 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
     const auto object = [&](const QString &id) { return exam.object(id); };
     const bool typing = edit == QLatin1String("text editor open");
     // A save of the field sent before the edit began, its answer to come.
-    const bool refused_before = meets.startsWith(QLatin1String("a refusal"));
+    const bool refused_before = meets.contains(QLatin1String("a refusal"));
     const bool answered_before = meets.startsWith(QLatin1String("the answer"));
     const bool saved_before = refused_before || answered_before;
     QString before;  // that save as it went
@@ -487,6 +488,7 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
             QVERIFY(item->editor);
             QTest::keyClicks(item->editor, QStringLiteral("!"));
             yours = QStringLiteral("Hello world!");
+            in_words.last() = QStringLiteral("\"Hello world!\"");
         }
     } else if (edit == QLatin1String("held drag") || edit == QLatin1String("width dialog")) {
         bw_object *held = object(shape);
@@ -517,14 +519,16 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
                     QStringLiteral("left %1, top 40").arg(left + 1)};
         yours = QStringLiteral("<left>%1</left>").arg(left + 1);
     }
-    const bool same = meets == QLatin1String("another author's notice of the field");
+    const bool same = meets.startsWith(QLatin1String("another author's notice of the field"));
     const bool object_gone = meets == QLatin1String("the object deleted");
     const bool screen_gone = meets == QLatin1String("the screen deleted");
     const QString edited = tag.section(QLatin1Char('.'), 0, 0);
     const auto station_notice = [&] {
         if (same)
             exam.notice(tag, theirs);
-        else if (object_gone)
+        if (same && !refused_before)
+            return;
+        if (object_gone)
             exam.notice(QStringLiteral("object_list"), edited == text ? shape_text : text_element);
         else if (screen_gone)
             fixture.station_change({QStringLiteral("content_edit")},
