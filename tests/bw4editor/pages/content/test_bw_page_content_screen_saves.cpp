@@ -294,6 +294,8 @@ void test_bw_page_content_screen_saves::a_deleted_object_takes_its_edits_with_it
         << "Crater" << "notice" << "answered";
     QTest::newRow("a sent name, another author deletes the object, the save refused")
         << "Crater" << "notice" << "refused";
+    QTest::newRow("two sent names, another author deletes the object, the first refused, the second answered")
+        << "Crater" << "notice" << "first refused";
 }
 
 // An object deleted takes the author's waiting edits of it and the texts it
@@ -335,6 +337,15 @@ void test_bw_page_content_screen_saves::a_deleted_object_takes_its_edits_with_it
         message = fixture.sent.first();
         QVERIFY2(message.contains(shape + QStringLiteral(".name")), qPrintable(message));
     }
+    QString second;  // a second save of the name, on its way behind the first
+    if (save == QLatin1String("first refused")) {
+        QTest::keyClicks(box, QStringLiteral("s"));
+        typed += QLatin1Char('s');
+        fixture.sent.clear();
+        QVERIFY(editor->check_for_save(false));
+        QCOMPARE(fixture.sent.size(), 1);
+        second = fixture.sent.first();
+    }
     fixture.shown.clear();
 
     if (deleted_by == QLatin1String("notice")) {
@@ -351,9 +362,13 @@ void test_bw_page_content_screen_saves::a_deleted_object_takes_its_edits_with_it
     if (save == QLatin1String("answered")) {
         page.data_available_slot(QLatin1String(bw_request_answer::answered), message);
         page.data_available_slot(QLatin1String(bw_request_answer::settled), message);
-    } else if (save == QLatin1String("refused")) {
+    } else if (!save.isEmpty()) {
         page.data_available_slot(QLatin1String(bw_request_answer::refused),
                                  bw_request_answer::refused_data(message, QStringLiteral("editor_c_edit_change refused")));
+    }
+    if (!second.isEmpty()) {
+        page.data_available_slot(QLatin1String(bw_request_answer::answered), second);
+        page.data_available_slot(QLatin1String(bw_request_answer::settled), second);
     }
     QVERIFY(!object(shape));
     QVERIFY(!editor->awaiting_answer.holds_any());
