@@ -680,6 +680,8 @@ public:
     // A save's answered fields show the stored record, where nothing newer
     // of the author's stands over them.
     void show_settled(const bw_saves_sent::s_save &save);
+    // Edits still being made on the screen shown become waiting edits.
+    void end_edits_before_answer();
     // The fields whose other author's value a save replaced, answered since
     // last told, told with those the same save told before.
     void tell_replaced();

@@ -297,6 +297,11 @@ bool bw_edit::request_answer(const QString &kind, const QString &data)
 
 void bw_edit::put_back(const bw_saves_sent::s_save &save)
 {
+    end_edits_before_answer();
+    // Edits of an object deleted while they were on their way go with it.
+    for (const bw_saves_sent::s_save::s_gone &gone : save.gone)
+        if (bw_screen *screen = next_screen(gone.bwid))
+            tell_object_gone(screen, gone.words, gone.object_id, gone.tags, {}, false);
     for (const s_change &change : save.changes) {
         QPointer<bw_screen> screen = next_screen(change.bwid);
         for (const QString &tag : bw_change_queue::listed_tags(change.change_list, bw_widget::max_tags_per_change)) {
@@ -325,8 +330,18 @@ void bw_edit::put_back(const bw_saves_sent::s_save &save)
     }
 }
 
+void bw_edit::end_edits_before_answer()
+{
+    // An edit still being made (a key move before its pause, a drag held, a
+    // text editor open) is the author's latest word on its field: it waits
+    // before an answer puts a value sent or refused under the hand.
+    if (bw_screen *screen = shown_screen(); screen && !filling)
+        screen->end_edits_in_progress();
+}
+
 void bw_edit::show_settled(const bw_saves_sent::s_save &save)
 {
+    end_edits_before_answer();
     const bool was_filling = filling;
     filling = true;
     for (const s_change &change : save.changes) {

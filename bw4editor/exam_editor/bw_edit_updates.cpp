@@ -207,8 +207,17 @@ void bw_edit::update_data(QString record_text)
                 screen->update_data(tag, value, true);
             if (tag == QLatin1String("screen_id"))
                 keep_waiting_names_unique(*this, bwid, screen->live_record.get_string(tag));
-            if (!listed_before.isEmpty() && screen)
+            if (!listed_before.isEmpty() && screen) {
                 objects_deleted(screen, listed_before);
+                // What its saves on their way sent of an object gone is
+                // neither written back by their answer nor put back by a
+                // refusal: a refusal tells of it.
+                const QStringList listed =
+                    bw_screen::listed_object_ids(screen->live_record.get_string(QStringLiteral("object_list")));
+                for (auto before = listed_before.cbegin(); before != listed_before.cend(); ++before)
+                    if (!listed.contains(before.key()))
+                        awaiting_answer.forget_object(bwid, before.key(), before.value());
+            }
             refresh_after_update(screen, tag, value);
             if (screen.isNull())
                 break;

@@ -93,6 +93,27 @@ void bw_saves_sent::forget(const QString &bwid)
     }
 }
 
+void bw_saves_sent::forget_object(const QString &bwid, const QString &object_id, const QString &words)
+{
+    const QString prefix = object_id + QLatin1Char('.');
+    for (s_save &save : saves) {
+        s_save::s_gone gone{bwid, object_id, words, {}};
+        for (const s_change &change : std::as_const(save.changes))
+            if (change.bwid == bwid)
+                for (const QString &tag : sent_tags(change))
+                    if (tag.startsWith(prefix))
+                        gone.tags << tag;
+        if (gone.tags.isEmpty())
+            continue;
+        for (const QString &tag : std::as_const(gone.tags)) {
+            bw_change_queue::withdraw(save.changes, bwid, tag);
+            bw_change_queue::withdraw(save.bases, bwid, tag);
+            save.overtaken.remove(field_key(bwid, tag));
+        }
+        save.gone << gone;
+    }
+}
+
 bw_saves_sent::operator QList<s_change>() const
 {
     QList<s_change> fields;

@@ -26,6 +26,16 @@ public:
         QList<s_change> bases;    // the value each was sent over
         // The fields another author's value reached the station under.
         QSet<QString> overtaken;
+        // Fields of objects deleted while it was on its way, by object: a
+        // refusal has nothing of them to put back, only to tell.
+        struct s_gone
+        {
+            QString bwid;
+            QString object_id;
+            QString words;  // the object as the author knew it
+            QStringList tags;
+        };
+        QList<s_gone> gone;
         bool answered = false;
     };
 
@@ -54,6 +64,9 @@ public:
     bool holds_any() const { return !saves.isEmpty(); }
     // A record deleted: its fields wait for nothing.
     void forget(const QString &bwid);
+    // An object of the record deleted: its fields sent are answered or
+    // refused for nothing, as the object is no longer there to hold them.
+    void forget_object(const QString &bwid, const QString &object_id, const QString &words);
     void clear() { saves.clear(); }
     // Every field sent, in the order sent.
     operator QList<s_change>() const;

@@ -34,6 +34,8 @@ private slots:
     void a_deleted_object_takes_its_edits_with_it();
     void an_edit_still_being_made_is_an_edit_data();
     void an_edit_still_being_made_is_an_edit();
+    void a_refused_text_meets_the_station_data();
+    void a_refused_text_meets_the_station();
     void a_waiting_name_another_author_takes_stays_unique();
 };
 
@@ -283,10 +285,17 @@ void test_bw_page_content_screen_saves::a_deleted_object_takes_its_edits_with_it
 {
     QTest::addColumn<QString>("typed");  // into the shape's name box; refused where it holds "<"
     QTest::addColumn<QString>("deleted_by");
-    QTest::newRow("a refused name, another author deletes the object") << "Crate<" << "notice";
-    QTest::newRow("a waiting name, another author deletes the object") << "Crater" << "notice";
-    QTest::newRow("a refused name, the author deletes the object") << "Crate<" << "author";
-    QTest::newRow("a refused name, the author deletes the object and undoes it") << "Crate<" << "undo";
+    QTest::addColumn<QString>("save");  // what becomes of the name's save sent before the deletion
+    QTest::newRow("a refused name, another author deletes the object") << "Crate<" << "notice" << "";
+    QTest::newRow("a waiting name, another author deletes the object") << "Crater" << "notice" << "";
+    QTest::newRow("a refused name, the author deletes the object") << "Crate<" << "author" << "";
+    QTest::newRow("a refused name, the author deletes the object and undoes it") << "Crate<" << "undo" << "";
+    QTest::newRow("a sent name, another author deletes the object, the save answered")
+        << "Crater" << "notice" << "answered";
+    QTest::newRow("a sent name, another author deletes the object, the save refused")
+        << "Crater" << "notice" << "refused";
+    QTest::newRow("two sent names, another author deletes the object, the first refused, the second answered")
+        << "Crater" << "notice" << "first refused";
 }
 
 // An object deleted takes the author's waiting edits of it and the texts it
@@ -298,6 +307,7 @@ void test_bw_page_content_screen_saves::a_deleted_object_takes_its_edits_with_it
 {
     QFETCH(QString, typed);
     QFETCH(QString, deleted_by);
+    QFETCH(QString, save);
     const bw_test::fresh_home home;
     // Nothing here is a question.
     const bw_test::question_answerer unasked(QMessageBox::Cancel);
@@ -319,6 +329,23 @@ void test_bw_page_content_screen_saves::a_deleted_object_takes_its_edits_with_it
     QTest::keyClicks(box, typed);
     const bool refused = typed.contains(QLatin1Char('<'));
     QCOMPARE(bw_refusal::note(box) != nullptr, refused);
+    QString message;  // the name's save on its way
+    if (!save.isEmpty()) {
+        fixture.sent.clear();
+        QVERIFY(editor->check_for_save(false));
+        QCOMPARE(fixture.sent.size(), 1);
+        message = fixture.sent.first();
+        QVERIFY2(message.contains(shape + QStringLiteral(".name")), qPrintable(message));
+    }
+    QString second;  // a second save of the name, on its way behind the first
+    if (save == QLatin1String("first refused")) {
+        QTest::keyClicks(box, QStringLiteral("s"));
+        typed += QLatin1Char('s');
+        fixture.sent.clear();
+        QVERIFY(editor->check_for_save(false));
+        QCOMPARE(fixture.sent.size(), 1);
+        second = fixture.sent.first();
+    }
     fixture.shown.clear();
 
     if (deleted_by == QLatin1String("notice")) {
@@ -329,11 +356,33 @@ void test_bw_page_content_screen_saves::a_deleted_object_takes_its_edits_with_it
     }
     QTRY_VERIFY(!object(shape));
     QVERIFY(object(kept));
-    // The author reads which object went with which field.
+    // The save's answer comes after the deletion: answered, the station
+    // holds it of an object since gone; refused, it is put back as waiting,
+    // which the object gone takes with it.
+    if (save == QLatin1String("answered")) {
+        page.data_available_slot(QLatin1String(bw_request_answer::answered), message);
+        page.data_available_slot(QLatin1String(bw_request_answer::settled), message);
+    } else if (!save.isEmpty()) {
+        page.data_available_slot(QLatin1String(bw_request_answer::refused),
+                                 bw_request_answer::refused_data(message, QStringLiteral("editor_c_edit_change refused")));
+    }
+    if (!second.isEmpty()) {
+        page.data_available_slot(QLatin1String(bw_request_answer::answered), second);
+        page.data_available_slot(QLatin1String(bw_request_answer::settled), second);
+    }
+    QVERIFY(!object(shape));
+    QVERIFY(!editor->awaiting_answer.holds_any());
+    // No field of it is written back into the screen's records by its answer.
+    if (deleted_by == QLatin1String("notice")) {
+        QVERIFY2(!screen->live_record.text.contains(shape), qPrintable(screen->live_record.text));
+        QVERIFY2(!screen->saved_record.text.contains(shape), qPrintable(screen->saved_record.text));
+    }
+    // The author reads which object went with which field, where an edit of
+    // it waited; a name the station took went with its object there.
     const QString told = fixture.shown.join(QLatin1Char('\n'));
     // The object by the name the author last gave it.
     const QString named = QLatin1Char('"') + QString(typed).remove(QLatin1Char('<')) + QLatin1Char('"');
-    QVERIFY2(told.contains(named) && told.contains(QStringLiteral("shape name")), qPrintable(told));
+    QCOMPARE(told.contains(named) && told.contains(QStringLiteral("shape name")), save != QLatin1String("answered"));
     QVERIFY(!told.contains(shape));
 
     if (deleted_by == QLatin1String("undo")) {
@@ -364,7 +413,7 @@ void test_bw_page_content_screen_saves::a_deleted_object_takes_its_edits_with_it
     page.check_for_save(false);
     const QString sent = fixture.sent.join(QLatin1Char('\n'));
     QVERIFY2(sent.contains(QStringLiteral("<cuid>new1</cuid>"), Qt::CaseInsensitive), qPrintable(sent));
-    QVERIFY2(!sent.contains(shape + QStringLiteral(".name")) && !sent.contains(QStringLiteral("Crate")), qPrintable(sent));
+    QVERIFY2(!sent.contains(shape) && !sent.contains(QStringLiteral("Crate")), qPrintable(sent));
 }
 
 void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit_data()
@@ -373,14 +422,19 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit_data
     QTest::addColumn<QString>("meets");
     for (const char *edit : {"text editor open", "key move", "held drag", "width dialog"})
         for (const char *meets : {"another author's notice of the field", "another author's notice of another field",
-                                  "a save", "the object deleted", "the screen deleted"})
+                                  "a save", "the object deleted", "the screen deleted",
+                                  "a refusal of the field's save before it",
+                                  "another author's notice of the field, then a refusal of its save before it",
+                                  "the answer of the field's save before it, then its notice"})
             QTest::addRow("%s, %s", edit, meets) << QString::fromLatin1(edit) << QString::fromLatin1(meets);
 }
 
 // An edit still being made is the author's edit as it is shown: another
 // author's notice of its field is a conflict the author is asked about in
 // words (never their value put under the author's hand: a shape held by the
-// mouse stays under it), and a save sends it as shown.
+// mouse stays under it), and a save sends it as shown. An answer of the
+// field's save before it, refused or late, is no edit of the author's: it
+// neither puts the value refused under the hand nor asks.
 void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
 {
     QFETCH(QString, edit);
@@ -402,6 +456,31 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
     bw_screen *screen = editor->shown_screen();
     const auto object = [&](const QString &id) { return exam.object(id); };
     const bool typing = edit == QLatin1String("text editor open");
+    // A save of the field sent before the edit began, its answer to come.
+    const bool refused_before = meets.contains(QLatin1String("a refusal"));
+    const bool answered_before = meets.startsWith(QLatin1String("the answer"));
+    const bool saved_before = refused_before || answered_before;
+    QString before;  // that save as it went
+    const auto save_before = [&] {
+        fixture.sent.clear();
+        QVERIFY(editor->check_for_save(false));
+        QCOMPARE(fixture.sent.size(), 1);
+        before = fixture.sent.first();
+    };
+    const auto key_right = [&](bw_object *moved) {
+        editor->layout_view->setFocus();
+        editor->layout_scene->setFocusItem(moved->layout_item()->graphics_item());
+        QTest::keyClick(editor->layout_view->viewport(), Qt::Key_Right);
+    };
+    // The shape's left before the edit being made: a key move saved before it.
+    const int left = saved_before && !typing ? 401 : 400;
+    if (saved_before && !typing) {
+        QVERIFY(object(shape) && object(shape)->layout_item());
+        screen->select_items({shape});
+        key_right(object(shape));
+        save_before();
+        QVERIFY2(before.contains(QStringLiteral("<left>401</left>")), qPrintable(before));
+    }
     QString tag;
     QString theirs;        // another author's value
     QStringList in_words;  // how the author reads the field and both values
@@ -418,6 +497,14 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
         theirs = QStringLiteral("0<bws>0<bws>Howdy");
         in_words = {QStringLiteral("text"), QStringLiteral("\"Howdy\""), QStringLiteral("\"Hello world\"")};
         yours = QStringLiteral("Hello world");
+        if (saved_before) {
+            // The text typed so far saved, the editor still open, typed on.
+            save_before();
+            QVERIFY(item->editor);
+            QTest::keyClicks(item->editor, QStringLiteral("!"));
+            yours = QStringLiteral("Hello world!");
+            in_words.last() = QStringLiteral("\"Hello world!\"");
+        }
     } else if (edit == QLatin1String("held drag") || edit == QLatin1String("width dialog")) {
         bw_object *held = object(shape);
         QVERIFY(held && held->edit_shape_item);
@@ -425,8 +512,9 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
         if (edit == QLatin1String("held drag")) {
             tag = shape + QStringLiteral(".position");
             theirs = QStringLiteral("<left>300</left><top>40</top><width>160</width><height>30</height>");
-            in_words = {QStringLiteral("place"), QStringLiteral("left 300, top 40"), QStringLiteral("left 450, top 40")};
-            yours = QStringLiteral("<left>450</left>");
+            in_words = {QStringLiteral("place"), QStringLiteral("left 300, top 40"),
+                        QStringLiteral("left %1, top 40").arg(left + 50)};
+            yours = QStringLiteral("<left>%1</left>").arg(left + 50);
         } else {
             tag = shape + QStringLiteral(".position.width");
             theirs = QStringLiteral("250");
@@ -437,30 +525,42 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
         bw_object *moved = object(shape);
         QVERIFY(moved && moved->layout_item());
         screen->select_items({shape});
-        editor->layout_view->setFocus();
-        editor->layout_scene->setFocusItem(moved->layout_item()->graphics_item());
-        QTest::keyClick(editor->layout_view->viewport(), Qt::Key_Right);
+        key_right(moved);
         // Its pause has not come.
         QVERIFY(moved->key_timer && moved->key_timer->isActive());
         tag = shape + QStringLiteral(".position");
         theirs = QStringLiteral("<left>300</left><top>40</top><width>160</width><height>30</height>");
-        in_words = {QStringLiteral("place"), QStringLiteral("left 300, top 40"), QStringLiteral("left 401, top 40")};
-        yours = QStringLiteral("<left>401</left>");
+        in_words = {QStringLiteral("place"), QStringLiteral("left 300, top 40"),
+                    QStringLiteral("left %1, top 40").arg(left + 1)};
+        yours = QStringLiteral("<left>%1</left>").arg(left + 1);
     }
-    const bool same = meets == QLatin1String("another author's notice of the field");
+    const bool same = meets.startsWith(QLatin1String("another author's notice of the field"));
     const bool object_gone = meets == QLatin1String("the object deleted");
     const bool screen_gone = meets == QLatin1String("the screen deleted");
     const QString edited = tag.section(QLatin1Char('.'), 0, 0);
     const auto station_notice = [&] {
         if (same)
             exam.notice(tag, theirs);
-        else if (object_gone)
+        if (same && !refused_before)
+            return;
+        if (object_gone)
             exam.notice(QStringLiteral("object_list"), edited == text ? shape_text : text_element);
         else if (screen_gone)
             fixture.station_change({QStringLiteral("content_edit")},
                                    {QStringLiteral("<bwid>s-1</bwid><tags_changed><tag>delete_record</tag>"
                                                    "</tags_changed><data_changed></data_changed>")});
-        else if (meets != QLatin1String("a save"))
+        else if (refused_before)
+            exam.fixture.page->data_available_slot(
+                QLatin1String(bw_request_answer::refused),
+                bw_request_answer::refused_data(before, QStringLiteral("editor_c_edit_change refused")));
+        else if (answered_before) {
+            // The station took it; its notice comes after its answer.
+            exam.fixture.page->data_available_slot(QLatin1String(bw_request_answer::answered), before);
+            exam.fixture.page->data_available_slot(QLatin1String(bw_request_answer::settled), before);
+            const QString sent_tag = typing ? tag : shape + QStringLiteral(".position");
+            exam.notice(sent_tag, bw_string(bw_string(before).get_string(QStringLiteral("c_edit0")))
+                                      .get_string(QStringLiteral("change_data.") + sent_tag));
+        } else if (meets != QLatin1String("a save"))
             exam.notice(QStringLiteral("screen_id"), QStringLiteral("Renamed"));
     };
     fixture.shown.clear();
@@ -482,11 +582,11 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
         mouse(QEvent::GraphicsSceneMousePress, down);
         QCOMPARE(shape_item->drag_state, 1);
         mouse(QEvent::GraphicsSceneMouseMove, down + QPointF(50, 0));
-        QCOMPARE(shape_item->pos(), QPointF(450, 40));
+        QCOMPARE(shape_item->pos(), QPointF(left + 50, 40));
         station_notice();
         // It never glides from under the hand.
         if (!object_gone && !screen_gone)
-            QCOMPARE(shape_item->pos(), QPointF(450, 40));
+            QCOMPARE(shape_item->pos(), QPointF(left + 50, 40));
     } else if (edit == QLatin1String("width dialog")) {
         // The width typed into its dialog; the notice comes while it is open.
         QVERIFY(shape_item->width_display);
@@ -509,7 +609,20 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
         // Still being made, the edit waits nowhere yet.
         QVERIFY(editor->change_queue.isEmpty());
         station_notice();
+        // What is being made stays as the author makes it.
+        if (typing && saved_before) {
+            bw_graphics_text_item *item = object(text)->layout_text();
+            QVERIFY(item && item->editor);
+            QCOMPARE(item->editor->toPlainText(), yours);
+        } else if (saved_before) {
+            QCOMPARE(shape_item->pos(), QPointF(left + 1, 40));
+        }
     }
+    // A refusal is told.
+    if (refused_before)
+        QVERIFY2(!fixture.shown.filter(editor->settings.get_string(QStringLiteral("screen_conflicts.save_refused")))
+                      .isEmpty(),
+                 qPrintable(fixture.shown.join(QLatin1Char('\n'))));
     QCOMPARE(editor->conflicts.size(), same ? 1 : 0);
     if (object_gone || screen_gone) {
         // The edit goes with what it edited: nothing of it is sent, nothing asked.
@@ -539,6 +652,132 @@ void test_bw_page_content_screen_saves::an_edit_still_being_made_is_an_edit()
     }
     const QString sent = fixture.sent.join(QLatin1Char('\n'));
     QVERIFY2(sent.contains(yours), qPrintable(sent));
+    // The editor shows what went: nothing of the field waits, the refused
+    // value is not what went, and the object holds the edit.
+    QVERIFY(editor->change_queue.isEmpty());
+    if (saved_before) {
+        QCOMPARE(fixture.sent.size(), 1);
+        if (typing) {
+            QVERIFY2(object(text)->record.get_string(QStringLiteral("bwml")).endsWith(yours),
+                     qPrintable(object(text)->record.get_string(QStringLiteral("bwml"))));
+        } else {
+            QVERIFY2(object(shape)->record.get_string(QStringLiteral("position")).contains(yours),
+                     qPrintable(object(shape)->record.get_string(QStringLiteral("position"))));
+            QCOMPARE(shape_item->pos().x(), object(shape)->record.get_string(QStringLiteral("position.left")).toDouble());
+        }
+    }
+}
+
+void test_bw_page_content_screen_saves::a_refused_text_meets_the_station_data()
+{
+    QTest::addColumn<QString>("meets");
+    for (const char *meets : {"another author's notice of the field", "another author's notice of another field",
+                              "the screen deleted", "a refusal of the field's save before it",
+                              "the answer of the field's save before it, then its notice"})
+        QTest::newRow(meets) << QString::fromLatin1(meets);
+}
+
+// A text the editor refuses as typed (an object's name holding "<") stays as
+// typed, with its note, whatever the station tells meanwhile: no answer or
+// notice puts another value in its box, and nothing is saved until it is
+// corrected; corrected, it is saved, asked about where another author's
+// value came under it. A screen deleted takes it with it, told.
+void test_bw_page_content_screen_saves::a_refused_text_meets_the_station()
+{
+    QFETCH(QString, meets);
+    const bw_test::fresh_home home;
+    screen_fixture exam(QStringLiteral("<object_list>%1%2</object_list>")
+                            .arg(shape_element(shape, 400, QStringLiteral("Box")),
+                                 shape_element(kept, 20, QStringLiteral("Kept"))));
+    QVERIFY(exam.open());
+    page_fixture &fixture = exam.fixture;
+    bw_page_content &page = *fixture.page;
+    bw_edit *editor = exam.editor;
+    bw_screen *screen = editor->shown_screen();
+    const auto object = [&](const QString &id) { return exam.object(id); };
+    const QString tag = shape + QStringLiteral(".name");
+    const auto box = [&]() -> QLineEdit * {
+        bw_object *ob = object(shape);
+        return ob && ob->edit_shape_item ? ob->edit_shape_item->name_box.data() : nullptr;
+    };
+    const auto type = [&](const QString &text) {
+        QVERIFY(box());
+        box()->setFocus();
+        box()->selectAll();
+        QTest::keyClicks(box(), text);
+    };
+    screen->select_items({shape});
+    const bool same = meets == QLatin1String("another author's notice of the field");
+    const bool refused_before = meets.startsWith(QLatin1String("a refusal"));
+    const bool answered_before = meets.startsWith(QLatin1String("the answer"));
+    QString before;  // the field's save before the text refused, on its way
+    if (refused_before || answered_before) {
+        type(QStringLiteral("Crater"));
+        fixture.sent.clear();
+        QVERIFY(editor->check_for_save(false));
+        QCOMPARE(fixture.sent.size(), 1);
+        before = fixture.sent.first();
+    }
+    type(QStringLiteral("Crate<"));
+    QVERIFY(bw_refusal::note(box()));
+    fixture.shown.clear();
+
+    if (same) {
+        exam.notice(tag, QStringLiteral("Lid"));
+    } else if (meets == QLatin1String("another author's notice of another field")) {
+        exam.notice(QStringLiteral("screen_id"), QStringLiteral("Renamed"));
+    } else if (meets == QLatin1String("the screen deleted")) {
+        fixture.station_change({QStringLiteral("content_edit")},
+                               {QStringLiteral("<bwid>s-1</bwid><tags_changed><tag>delete_record</tag></tags_changed>"
+                                               "<data_changed></data_changed>")});
+        QCOMPARE(exam.top->childCount(), 0);
+        // Nothing of it holds the page's saves, and the author is told.
+        QVERIFY(!bw_refusal::refused_field(&page));
+        QVERIFY2(!fixture.shown.filter(QStringLiteral("not saved")).isEmpty(),
+                 qPrintable(fixture.shown.join(QLatin1Char('\n'))));
+        fixture.sent.clear();
+        page.check_for_save(false);
+        QVERIFY(fixture.sent.isEmpty());
+        return;
+    } else if (refused_before) {
+        page.data_available_slot(QLatin1String(bw_request_answer::refused),
+                                 bw_request_answer::refused_data(before, QStringLiteral("editor_c_edit_change refused")));
+        QVERIFY2(!fixture.shown.filter(editor->settings.get_string(QStringLiteral("screen_conflicts.save_refused")))
+                      .isEmpty(),
+                 qPrintable(fixture.shown.join(QLatin1Char('\n'))));
+    } else {
+        page.data_available_slot(QLatin1String(bw_request_answer::answered), before);
+        page.data_available_slot(QLatin1String(bw_request_answer::settled), before);
+        exam.notice(tag, QStringLiteral("Crater"));
+    }
+    // The text stays as typed, with its note, and holds every save.
+    QCOMPARE(box()->text(), QStringLiteral("Crate<"));
+    QVERIFY(bw_refusal::note(box()));
+    QCOMPARE(editor->conflicts.size(), same ? 1 : 0);
+    fixture.sent.clear();
+    page.check_for_save(false);
+    QVERIFY(fixture.sent.isEmpty());
+
+    // Corrected, it is saved as shown, asked about over another author's.
+    type(QStringLiteral("Crates"));
+    QVERIFY(!bw_refusal::note(box()));
+    const bw_test::question_answerer answers(QMessageBox::Yes);
+    QVERIFY(editor->check_for_save(false));
+    QCOMPARE(answers.asked.size(), same ? 1 : 0);
+    QCOMPARE(fixture.sent.size(), 1);
+    const QString message = fixture.sent.first();
+    QCOMPARE(bw_string(bw_string(message).get_string(QStringLiteral("c_edit0")))
+                 .get_string(QStringLiteral("change_data.") + tag),
+             QStringLiteral("Crates"));
+    // The station takes it.
+    page.data_available_slot(QLatin1String(bw_request_answer::answered), message);
+    exam.notice(tag, QStringLiteral("Crates"));
+    page.data_available_slot(QLatin1String(bw_request_answer::settled), message);
+    QCOMPARE(box()->text(), QStringLiteral("Crates"));
+    QCOMPARE(object(shape)->record.get_string(QStringLiteral("name")), QStringLiteral("Crates"));
+    QVERIFY(editor->change_queue.isEmpty());
+    QVERIFY(editor->conflicts.isEmpty());
+    QVERIFY(!editor->awaiting_answer.holds_any());
 }
 
 // Another author gives a screen the name the author's rename of another
