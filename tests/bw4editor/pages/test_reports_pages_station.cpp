@@ -476,6 +476,7 @@ void test_reports_pages_station::a_report_names_its_content_as_it_is()
     QVERIFY(drawn);
     // Drawn whole once the page is laid out.
     QTRY_COMPARE(drawn->shown_text(), name);
+    keep_picture(manager.window.get(), questions ? QStringLiteral("report_name_questions") : QStringLiteral("report_name_results"));
     manager.window->close();
 }
 
