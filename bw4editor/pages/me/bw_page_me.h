@@ -195,6 +195,9 @@ private:
     static constexpr int page_icon_height = 80;
     static constexpr int version_font_smaller = 2;
     static constexpr const char *logged_off_colour = "#900000";
+    // The grid columns an attempt's two lines take: the name, then the bar
+    // over all the others (display_result_bar).
+    static constexpr int result_columns = 7;
     // Frame
     QString version_text(const QString &version) const;
     QString program_file(const QString &name) const;

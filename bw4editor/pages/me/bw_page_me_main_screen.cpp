@@ -287,7 +287,11 @@ void bw_page_me::display_main_screen()
         make_panel_frame(live_panel, live_heading(), "ffe8e8");
         for (int i = 0; i < live_results.size(); ++i)
             display_result_bar(live_results[i], live_panel, 2 * i);
-        for (int column = 0; column < live_panel.grid->columnCount(); ++column)
+        // Every column an attempt takes shares the width, whether or not an
+        // attempt is listed yet: a grid built empty would give the names'
+        // column alone the room, and the bar's words would run under the
+        // texts over it once attempts came.
+        for (int column = 0; column < result_columns; ++column)
             live_panel.grid->setColumnStretch(column, 3);
     }
     if (paused_panel.shown) {

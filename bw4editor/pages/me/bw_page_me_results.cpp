@@ -133,7 +133,7 @@ void bw_page_me::display_result_bar(bw_result_display &display, bw_splitter_pane
             grid->addWidget(widget, at_row, column, 1, columns, alignment);
     };
     add(display.user_button, r, 0, 1, {});
-    add(display.progress_bar, r, 1, 6, {});
+    add(display.progress_bar, r, 1, result_columns - 1, {});
     add(display.exam_label, r, 2, 2, {});
     add(display.last_contact_label, r, 4, 2, {});
     add(display.logged_in_label, r + 1, 1, 1, {});

@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QTextBlock>
 #include "bw_test_main.h"
 
 #include "bw_test.h"
@@ -44,6 +46,8 @@ class test_bw_edit_report : public QObject
 
 private slots:
     void report_against_golden_text();
+    void the_report_names_its_content_as_it_is_data();
+    void the_report_names_its_content_as_it_is();
 };
 
 void test_bw_edit_report::report_against_golden_text()
@@ -106,6 +110,41 @@ void test_bw_edit_report::report_against_golden_text()
     QCOMPARE(editor.content_report_window.data(), window.data());
     QVERIFY(window->toPlainText().startsWith("Renamed"));
     delete window;
+}
+
+void test_bw_edit_report::the_report_names_its_content_as_it_is_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ampersand") << "Maths & Physics";
+    QTest::newRow("written entity") << "Maths &amp; Physics";
+    QTest::newRow("angle brackets") << "Quiz <b>1</b> > 0";
+    QTest::newRow("quotes") << "The \"best\" 'quiz'";
+}
+
+// The content's name in the report window's title, its heading, and what
+// Copy all takes and a print prints (the window's text): as it is, each
+// character once.
+void test_bw_edit_report::the_report_names_its_content_as_it_is()
+{
+    QFETCH(QString, name);
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    edit_fixture::table table({screen("s1", "One", object("bw_object-t", 1), "")});
+    bw_edit editor(nullptr, report_spec, QString());
+    editor.data_path = table.dir.path() + "/";
+    editor.update_settings(ut_super_user, "<bwid>u1</bwid>",
+                           "<date_format_long_day>'today'</date_format_long_day>", table.store,
+                           {bw_edit_keys::special_template, "c1"});
+    editor.display_versions_and_questions(content("c1", "s1", QString()));
+    editor.content_record.set("name", name);
+    editor.display_content_report();
+    QTextEdit *report = editor.content_report_window;
+    QVERIFY(report);
+    QCOMPARE(report->windowTitle(), QStringLiteral("Report for ") + name);
+    QCOMPARE(report->document()->firstBlock().text(), name);
+    editor.apply_report_menu_choice(QStringLiteral("copy_all"));
+    QCOMPARE(QGuiApplication::clipboard()->text().section(QLatin1Char('\n'), 0, 0), name);
+    delete report;
 }
 
 BW_TEST_MAIN(test_bw_edit_report)

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bw4editor/pages/bw_page_rules.h"
+#include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/window/bw4editor.h"
 #include "bw4editor/window/bw_dock.h"
 #include "bw4editor/window/bw_message.h"
@@ -29,6 +30,8 @@ private slots:
     void a_content_leaving_the_menu_closes_its_report();
     void the_menus_and_tabs_follow_the_user_and_the_settings_data();
     void the_menus_and_tabs_follow_the_user_and_the_settings();
+    void a_report_names_its_content_as_it_is_data();
+    void a_report_names_its_content_as_it_is();
 };
 
 namespace {
@@ -431,6 +434,49 @@ void test_reports_pages_station::the_menus_and_tabs_follow_the_user_and_the_sett
         QVERIFY(bw_test::wait_until(
             [&] { return station.received().count(QStringLiteral("report_request")) == asked + 1; }));
     }
+    manager.window->close();
+}
+
+void test_reports_pages_station::a_report_names_its_content_as_it_is_data()
+{
+    QTest::addColumn<bool>("questions");
+    QTest::newRow("results summary") << false;
+    QTest::newRow("question analysis") << true;
+}
+
+// A content whose name holds an ampersand and quotes: its report's menu
+// entry, its title and the title as drawn show the name as it is, never as
+// markup would write it.
+void test_reports_pages_station::a_report_names_its_content_as_it_is()
+{
+    QFETCH(bool, questions);
+    const QString name = QStringLiteral("Maths & \"Physics\" 'B' &amp;");
+    bw_test::station station;
+    QVERIFY(station.started());
+    QVERIFY(station.create(QStringLiteral("content_records"), QString(science_exam).replace(QStringLiteral("Science exam"), name)));
+    QVERIFY(station.create(QStringLiteral("users"), learning_manager));
+    QVERIFY(station.command(
+        QStringLiteral("<cmd>setting</cmd><name>editor_pages.learning_manager_access.analysis_page</name><value>1</value>")));
+    QVERIFY(station.command(QStringLiteral("<cmd>setting</cmd><name>reports.show_question_analysis</name><value>1</value>")));
+    s_manager_window manager;
+    bw_page_analysis *reports = manager.open(station);
+    QVERIFY(reports);
+    QComboBox *menu = questions ? reports->qa_browser.report_menu : reports->results_browser.report_menu;
+    QLabel *title = questions ? reports->qa_browser.title : reports->results_browser.title;
+    QVERIFY(menu && title);
+    if (questions)
+        reports->setCurrentWidget(reports->qa_browser.scroll_area);
+    const int entry = menu->findData(QStringLiteral("c-9"));
+    QVERIFY(entry > 0);
+    QCOMPARE(menu->itemText(entry), name);
+    menu->setCurrentIndex(entry);
+    QTRY_COMPARE(title->text(), name);
+    QCOMPARE(title->textFormat(), Qt::PlainText);
+    auto *drawn = qobject_cast<bw_name_label *>(title);
+    QVERIFY(drawn);
+    // Drawn whole once the page is laid out.
+    QTRY_COMPARE(drawn->shown_text(), name);
+    keep_picture(manager.window.get(), questions ? QStringLiteral("report_name_questions") : QStringLiteral("report_name_results"));
     manager.window->close();
 }
 

@@ -26,6 +26,7 @@
 #include "bw_test.h"
 #include "bw_test_questions.h"
 #include "bw_test_station.h"
+#include "tests/bw4editor/window/long_names_fixture.h"
 
 // Long names from the station never widen a page: the real main window,
 // logged on to the stand-in station whose content, candidate, user and exam
@@ -48,39 +49,8 @@ namespace {
 
 const int wait_ms = 60000;
 
-// Turns the event loop until the window's widgets keep their places and
-// sizes three turns in a row: layouts run from the event loop, a moment after
-// what changes them.
-void laid_out(QWidget *window)
-{
-    const auto places = [window] {
-        QList<QRect> found;
-        for (QWidget *widget : window->findChildren<QWidget *>())
-            if (widget->isVisible())
-                found << QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
-        return found;
-    };
-    QList<QRect> last = places();
-    QDeadlineTimer limit(wait_ms);
-    for (int same = 0; same < 3 && !limit.hasExpired();) {
-        QTest::qWait(20);
-        const QList<QRect> now = places();
-        same = now == last ? same + 1 : 0;
-        last = now;
-    }
-}
-
-// 300 characters of words, and at their end one word too long for any line.
-QString long_name(const QString &start)
-{
-    QString name = start;
-    while (name.size() < 260)
-        name += QStringLiteral(" Fitzwilliam-Montgomery");
-    name = name.left(260) + QLatin1Char(' ');
-    while (name.size() < 300)
-        name += QLatin1Char('W');
-    return name;
-}
+using bw_test::laid_out;
+using bw_test::long_name;
 
 const QString content_name = long_name(QStringLiteral("Content"));
 const QString candidate_name = long_name(QStringLiteral("Candidate"));
@@ -429,17 +399,7 @@ void test_long_names::the_live_exam_row_keeps_its_texts_apart()
     laid_out(window);
     QProgressBar *bar = live.progress_bar;
     QTRY_VERIFY(bar->value() > 0);
-    QStyleOptionProgressBar option;
-    option.initFrom(bar);
-    option.rect = bar->rect();
-    option.text = bar->text();
-    option.textAlignment = bar->alignment();
-    option.textVisible = bar->isTextVisible();
-    const QRect label_room = bar->style()->subElementRect(QStyle::SE_ProgressBarLabel, &option, bar);
-    const QRect text_rect = QStyle::alignedRect(bar->layoutDirection(), bar->alignment(),
-                                                QSize(bar->fontMetrics().horizontalAdvance(bar->text()), label_room.height()),
-                                                label_room)
-                                .translated(bar->pos());
+    const QRect text_rect = bw_test::bar_words(bar).translated(bar->pos());
     for (QLabel *label : {live.exam_name_label.data(), live.exam_status_label.data(), live.last_contact_label.data()}) {
         QVERIFY(label && label->isVisible());
         QVERIFY2(!label->geometry().intersects(text_rect),

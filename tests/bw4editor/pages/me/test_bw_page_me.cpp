@@ -10,11 +10,13 @@
 
 #include "bw4editor/pages/me/bw_page_me.h"
 #include "bw4editor/widgets/bw_browser.h"
+#include "bw4editor/widgets/bw_name_label.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw4editor/window/bw_dock.h"
 #include "../pages_fixture.h"
 #include "bw_test.h"
 #include "bw_test_questions.h"
+#include "tests/bw4editor/window/long_names_fixture.h"
 
 // The home page on the shipped specification: its views, main screen, result
 // displays, users and servers, and the station's messages.
@@ -40,6 +42,8 @@ private slots:
     void relative_dates();
     void detail_row_and_force_buttons();
     void percentage_made_later_stays_in_its_row();
+    void attempts_keep_their_texts_apart_data();
+    void attempts_keep_their_texts_apart();
     void force_requests_data();
     void force_requests();
     void station_messages_keep_the_lists();
@@ -601,6 +605,60 @@ void test_bw_page_me::percentage_made_later_stays_in_its_row()
     QCOMPARE(column, 4);
     grid->getItemPosition(grid->indexOf(a.started_label.data()), &started_row, &column, &rows, &columns);
     QCOMPARE(row, started_row);
+}
+
+void test_bw_page_me::attempts_keep_their_texts_apart_data()
+{
+    QTest::addColumn<bool>("begun_after");
+    QTest::newRow("listed when the page is built") << false;
+    QTest::newRow("begun after the page is built") << true;
+}
+
+// Attempts of candidates and exams named in 300 characters, listed when the
+// main screen is built or begun while it is on view: each row's bar keeps
+// its words apart from the exam's name and the last contact drawn over it,
+// and the name's button keeps to its share of the row.
+void test_bw_page_me::attempts_keep_their_texts_apart()
+{
+    QFETCH(bool, begun_after);
+    QStringList attempts;
+    for (const QString &id : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
+        attempts << result(id)
+                        .replace(QStringLiteral("<udn>Name ") + id + QStringLiteral("</udn>"),
+                                 QStringLiteral("<udn>") + bw_test::long_name(QStringLiteral("Candidate")) + QStringLiteral("</udn>"))
+                        .replace(QStringLiteral("<exam_name>Quiz</exam_name>"),
+                                 QStringLiteral("<exam_name>") + bw_test::long_name(QStringLiteral("Exam")) + QStringLiteral("</exam_name>"));
+    auto page = logged_on(5);
+    if (!begun_after) {
+        page->data_available_slot(QStringLiteral("live_result_info"), live_info(attempts));
+        page->display_main_screen();
+    }
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    if (begun_after)
+        page->data_available_slot(QStringLiteral("live_result_info"), live_info(attempts));
+    QCOMPARE(page->live_results.size(), 3);
+    bw_test::laid_out(page.get());
+    QWidget *panel = page->live_panel.widget;
+    for (const bw_result_display &display : std::as_const(page->live_results)) {
+        QProgressBar *bar = display.progress_bar;
+        const QRect words = bw_test::bar_words(bar).translated(bar->mapTo(panel, QPoint()));
+        for (QLabel *label : {display.exam_label.data(), display.last_contact_label.data()}) {
+            auto *name = qobject_cast<bw_name_label *>(label);
+            QVERIFY(name && name->isVisible());
+            const QRect text(name->mapTo(panel, name->contentsRect().topLeft()),
+                             QSize(name->fontMetrics().horizontalAdvance(name->shown_text()), name->height()));
+            QVERIFY2(!text.intersects(words), qPrintable(QStringLiteral("\"%1\" at x %2 to %3 over the bar's \"%4\" at %5 to %6")
+                                                              .arg(name->shown_text())
+                                                              .arg(text.left())
+                                                              .arg(text.right())
+                                                              .arg(bar->text())
+                                                              .arg(words.left())
+                                                              .arg(words.right())));
+        }
+        QVERIFY2(display.user_button->width() <= panel->width() / 3,
+                 qPrintable(QStringLiteral("the name takes %1 of %2").arg(display.user_button->width()).arg(panel->width())));
+    }
 }
 
 void test_bw_page_me::force_requests_data()
