@@ -37,13 +37,18 @@ void bw_page_me::status_users(const bw_string &data)
             ++users_panel.guests_count;
             continue;
         }
-        ++users_panel.users_count;
         int found = -1;
         for (int i = 0; i < user_displays.size(); ++i)
             if (user_displays.at(i).bwid == bwid) {
                 found = i;
                 break;
             }
+        // A session the station still lists (an editor killed) whose user it
+        // no longer holds, and that nothing here ever named, is gone: not
+        // listed, not counted. One already listed keeps its line.
+        if (found < 0 && session_name(user).isEmpty())
+            continue;
+        ++users_panel.users_count;
         if (found >= 0) {
             if (found < seen.size())
                 seen[found] = true;
