@@ -21,6 +21,7 @@ void bw_page_me::status_information(const bw_string &data)
 void bw_page_me::status_users(const bw_string &data)
 {
     QList<bool> seen(user_displays.size(), false);
+    unnamed_session = false;
     users_panel.users_count = 0;
     users_panel.guests_count = 0;
     qint64 at = 0;
@@ -45,9 +46,12 @@ void bw_page_me::status_users(const bw_string &data)
             }
         // A session the station still lists (an editor killed) whose user it
         // no longer holds, and that nothing here ever named, is gone: not
-        // listed, not counted. One already listed keeps its line.
-        if (found < 0 && session_name(user).isEmpty())
+        // listed, not counted, until its user's record comes. One already
+        // listed keeps its line.
+        if (found < 0 && session_name(user).isEmpty()) {
+            unnamed_session = true;
             continue;
+        }
         ++users_panel.users_count;
         if (found >= 0) {
             if (found < seen.size())

@@ -138,8 +138,10 @@ void bw_page_me::update_data(QStringList data_types, QStringList)
         return;
     // The own record the own rights hold, another's the users table, both
     // stored before the notice came: each line is drawn from them again. A
-    // user the station no longer holds keeps the name it was shown by until
-    // the station's next word on its sessions.
+    // user the station no longer holds keeps the name it was shown by. A
+    // session left unlisted for want of its user's name is asked for again.
+    if (unnamed_session)
+        ask_logged_on_users();
     const QString own = own_rights ? own_rights->own().get_string(QStringLiteral("bwid")) : QString();
     for (const bw_user_display &display : std::as_const(user_displays))
         if (!display.bwid.isEmpty()

@@ -513,7 +513,8 @@ void test_bw_page_me_station::home_page_says_when_contact_is_lost()
 void test_bw_page_me_station::a_killed_editors_session_is_named_or_not_listed_data()
 {
     QTest::addColumn<bool>("names");    // the user has a first and last name
-    QTest::addColumn<int>("deleted");   // 0 never, 1 before the page opens, 2 while the page lists it
+    QTest::addColumn<int>("deleted");   // 0 never, 1 before the page opens, 2 while the page lists it,
+                                        // 3 before the page opens and made again after
     QTest::addColumn<QString>("shown"); // the session's line; empty for none
     QTest::newRow("its user named") << true << 0 << "manager Fixture";
     QTest::newRow("its user without names") << false << 0 << "manager";
@@ -521,14 +522,16 @@ void test_bw_page_me_station::a_killed_editors_session_is_named_or_not_listed_da
     QTest::newRow("its user without names deleted before the page opens") << false << 1 << "";
     QTest::newRow("its user deleted while the page lists it") << true << 2 << "manager Fixture";
     QTest::newRow("its user without names deleted while the page lists it") << false << 2 << "manager";
+    QTest::newRow("its user without names deleted, then made again") << false << 3 << "manager";
 }
 
 // An editor logged on as another user is killed: the station keeps listing
 // its session. The home page names that session's line as every other, from
 // the user's record or the station's names; a session whose user the station
 // no longer holds keeps the name and title the page showed it by, at the
-// station's next word on its sessions too, and one the page never had a name for is
-// not listed, nor counted, where it was a line with an empty name.
+// station's next word on its sessions too, and one the page never had a name
+// for is not listed, nor counted, where it was a line with an empty name,
+// until the station holds its user again.
 void test_bw_page_me_station::a_killed_editors_session_is_named_or_not_listed()
 {
     const QStringList child = bw_test::child_mode().split(QLatin1Char('|'));
@@ -561,7 +564,8 @@ void test_bw_page_me_station::a_killed_editors_session_is_named_or_not_listed()
         killed.process.kill();
         QVERIFY(killed.process.waitForFinished(30000));
     }
-    if (deleted == 1)
+    const QString record = station.record(QStringLiteral("users"), QStringLiteral("u-manager"));
+    if (deleted == 1 || deleted == 3)
         QVERIFY(station.remove(QStringLiteral("users"), QStringLiteral("u-manager")));
 
     school_window opened;
@@ -574,6 +578,13 @@ void test_bw_page_me_station::a_killed_editors_session_is_named_or_not_listed()
     }));
     const auto line = [page] { return session_line(page, QStringLiteral("u-manager")); };
     const auto listed = [&] { return line() ? line()->text() : QString(); };
+    if (deleted == 3) {
+        // Unlisted until the station holds the user again: listed then.
+        QVERIFY(!line());
+        QVERIFY(station.create(QStringLiteral("users"), record));
+        QVERIFY2(bw_test::synced_until([school] { school->activity_timer_slot(); }, [&] { return line(); }, 200),
+                 qPrintable(station.lines().join(QLatin1Char('\n'))));
+    }
     const QString title = session_title(page, QStringLiteral("u-manager"));
     if (deleted == 2) {
         QCOMPARE(listed(), shown);
