@@ -68,6 +68,9 @@ public:
     bool contact_lost = false;
     // The station's status information has been asked for and not yet heard.
     bool status_asked = false;
+    // The station's last word on its sessions listed one whose user nothing
+    // here named, left unlisted until the user's record comes.
+    bool unnamed_session = false;
     QPointer<QWidget> view;
     QPointer<QVBoxLayout> view_layout;
     QPointer<bw_splitter> splitter;

@@ -21,6 +21,7 @@ void bw_page_me::status_information(const bw_string &data)
 void bw_page_me::status_users(const bw_string &data)
 {
     QList<bool> seen(user_displays.size(), false);
+    unnamed_session = false;
     users_panel.users_count = 0;
     users_panel.guests_count = 0;
     qint64 at = 0;
@@ -37,13 +38,21 @@ void bw_page_me::status_users(const bw_string &data)
             ++users_panel.guests_count;
             continue;
         }
-        ++users_panel.users_count;
         int found = -1;
         for (int i = 0; i < user_displays.size(); ++i)
             if (user_displays.at(i).bwid == bwid) {
                 found = i;
                 break;
             }
+        // A session the station still lists (an editor killed) whose user it
+        // no longer holds, and that nothing here ever named, is gone: not
+        // listed, not counted, until its user's record comes. One already
+        // listed keeps its line.
+        if (found < 0 && session_name(user).isEmpty()) {
+            unnamed_session = true;
+            continue;
+        }
+        ++users_panel.users_count;
         if (found >= 0) {
             if (found < seen.size())
                 seen[found] = true;

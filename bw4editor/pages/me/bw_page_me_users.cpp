@@ -100,14 +100,21 @@ QString bw_page_me::session_name(const bw_string &session) const
 
 void bw_page_me::update_user_display(bw_user_display display, bw_string data)
 {
-    if (display.name_label)
-        display.name_label->setText(session_name(data));
+    // A user the station no longer holds, and names no more, keeps the name
+    // and title the line was shown by, never a blank line.
+    const QString name = session_name(data);
+    if (display.name_label && !name.isEmpty())
+        display.name_label->setText(name);
     if (display.inactivity_label) {
         const qint64 minutes = data.get_int(QStringLiteral("user_inactivity"));
         display.inactivity_label->setText(
             minutes > 0 ? QString::number(minutes) + QLatin1Char(' ') + page_spec.get_string(QStringLiteral("minutes"))
                         : QString());
     }
+    if (display.exam_label)
+        display.exam_label->setText(data.get_string(QStringLiteral("exam_name")));
+    if (name.isEmpty())
+        return;
     // The type as the user's record now holds it, where it is held here.
     const bw_string user = session_user(data);
     const bw_string &typed = user.get_string(QStringLiteral("user_type")).isEmpty() ? data : user;
@@ -123,8 +130,6 @@ void bw_page_me::update_user_display(bw_user_display display, bw_string data)
             known ? QPixmap(program_file(QStringLiteral("resources/user") + type_text + QStringLiteral(".png")))
                   : QPixmap());
     }
-    if (display.exam_label)
-        display.exam_label->setText(data.get_string(QStringLiteral("exam_name")));
 }
 
 void bw_page_me::update_data(QStringList data_types, QStringList)
@@ -133,8 +138,10 @@ void bw_page_me::update_data(QStringList data_types, QStringList)
         return;
     // The own record the own rights hold, another's the users table, both
     // stored before the notice came: each line is drawn from them again. A
-    // user the station no longer holds keeps the name it was shown by until
-    // the station's next word on its sessions.
+    // user the station no longer holds keeps the name it was shown by. A
+    // session left unlisted for want of its user's name is asked for again.
+    if (unnamed_session)
+        ask_logged_on_users();
     const QString own = own_rights ? own_rights->own().get_string(QStringLiteral("bwid")) : QString();
     for (const bw_user_display &display : std::as_const(user_displays))
         if (!display.bwid.isEmpty()

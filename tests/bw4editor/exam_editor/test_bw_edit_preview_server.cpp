@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTcpSocket>
@@ -8,6 +10,7 @@
 #include "../calc/calc_fixture.h"
 #include "bw_test.h"
 #include "core/link/bw_server.h"
+#include "core/log/bw_private_folder.h"
 #include "edit_fixture.h"
 
 // The browser's side of the build server, over real sockets on 127.0.0.1.
@@ -467,6 +470,52 @@ private slots:
             QVERIFY2(head.contains("\r\nContent-type: " + type + "\r\n"), head.constData());
             QCOMPARE(body_of(answer), content);
         }
+    }
+
+    void a_build_page_is_served_as_the_users_own_data()
+    {
+        QTest::addColumn<QString>("kept");  // what the page of the build's folder is
+        QTest::newRow("a page the group may write") << "group-writable";
+        QTest::newRow("its folder others may read") << "0755";
+        QTest::newRow("a link to a file elsewhere") << "link";
+    }
+    // A build's pages below the data folder as an older program or a
+    // restore may leave them: a page the group may write, or its folder
+    // others may read, is served and shut to its owner; a page that is a link
+    // to a file elsewhere is not served nor followed, and is told.
+    void a_build_page_is_served_as_the_users_own()
+    {
+        QFETCH(QString, kept);
+        bw_test::fresh_home home;
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(QStringLiteral("victim.html"));
+        QVERIFY(bw_test::write_file(victim, "<p>Theirs</p>"));
+        editor->build_state.pages_folder = home.data_folder() + QStringLiteral("build/b1/");
+        const QString page = editor->page_path(QStringLiteral("/page.html"));
+        const bool linked = kept == QLatin1String("link");
+        const QString opened = kept == QLatin1String("0755") ? QFileInfo(page).path() : page;
+        if (linked)
+            QVERIFY(QDir().mkpath(QFileInfo(page).path()) && QFile::link(victim, page));
+        else
+            put_page(QStringLiteral("/page.html"), "<p>Own</p>");
+        if (!linked)
+            QVERIFY(bw_test::set_mode(opened, kept == QLatin1String("0755") ? 0755 : 0664));
+        const QByteArray answer = exchange(get("/page.html"));
+        if (linked) {
+            // Nothing of the file it leads to is served.
+            QVERIFY2(whole(answer) && body_of(answer).isEmpty(), answer.constData());
+            const QStringList told = bw_private_folder::told().filter(QDir::cleanPath(page));
+            QVERIFY2(told.size() == 1 && told.first().contains(QStringLiteral("link")),
+                     qPrintable(bw_private_folder::told().join(QLatin1Char('\n'))));
+            QVERIFY(QFileInfo(page).isSymLink());
+            QFile theirs(victim);
+            QVERIFY(theirs.open(QIODevice::ReadOnly));
+            QCOMPARE(theirs.readAll(), QByteArray("<p>Theirs</p>"));
+            return;
+        }
+        QVERIFY2(answer.startsWith("HTTP/1.1 200 OK\r\n"), answer.constData());
+        QCOMPARE(body_of(answer), QByteArray("<p>Own</p>"));
+        QCOMPARE(bw_test::mode_of(opened), kept == QLatin1String("0755") ? 0700u : 0600u);
     }
 
     void post_in_three_writes_answered_once()

@@ -207,14 +207,17 @@ enum e_case {
     dc_link_at_top,         // the data folder moved and linked back
     dc_link_below,          // the store's file a link to a copy elsewhere
     dc_swapped,             // a folder of the store swapped for a link while the editor runs
-    dc_empty_lock           // the store's lock file left empty by a killed editor
+    dc_empty_lock,          // the store's lock file left empty by a killed editor
+    dc_fresh_link_at_top,   // the data folder a link to a fresh folder
+    dc_dead_link_at_top     // the data folder a link that leads nowhere
 };
 
 void add_cases(const QList<e_case> &cases)
 {
     QTest::addColumn<int>("kind");
     const char *const names[] = {"a group-writable file", "a 0755 folder", "a link at the top", "a link below",
-                                 "a folder swapped for a link during writes", "an empty lock"};
+                                 "a folder swapped for a link during writes", "an empty lock",
+                                 "a link at the top to a fresh folder", "a link at the top that leads nowhere"};
     for (const e_case kind : cases)
         QTest::newRow(names[kind]) << int(kind);
 }
@@ -516,12 +519,16 @@ void test_data_folder::the_stations_and_their_kept_changes()
 
 void test_data_folder::the_personal_database_data()
 {
-    add_cases({dc_group_writable, dc_open_folder, dc_link_at_top, dc_link_below, dc_swapped});
+    add_cases({dc_group_writable, dc_open_folder, dc_link_at_top, dc_fresh_link_at_top, dc_dead_link_at_top, dc_link_below,
+               dc_swapped});
 }
 
 // The personal database holds the user's own records: read whatever their
 // modes, refused behind a link with the editor started and the refusal told,
-// and written only in the folder taken.
+// and written only in the folder taken. A data folder moved and linked back
+// is read and written there; a fresh folder linked gets a database of its
+// own; a link that leads nowhere is refused: the editor starts and says so,
+// and makes nothing where it leads.
 void test_data_folder::the_personal_database()
 {
     QFETCH(int, kind);
@@ -541,18 +548,35 @@ void test_data_folder::the_personal_database()
     const s_elsewhere elsewhere;
     const QString &moved = elsewhere.moved;
     const QString &theirs = elsewhere.theirs;
-    if (kind == dc_link_at_top)
+    const QString nowhere = elsewhere.dir.filePath(QStringLiteral("nowhere"));
+    if (kind == dc_fresh_link_at_top)
         // A fresh folder, linked: the editor makes its personal database there.
         QVERIFY(move_and_link(data, moved, theirs));
+    else if (kind == dc_dead_link_at_top)
+        QVERIFY(move_and_link(data, moved, nowhere));
     else
         QVERIFY(prepare(kind, data, users + QStringLiteral("/users0.bwdb"), users, users, elsewhere)
                 && set_mode(data + QStringLiteral("personal_db"), kind == dc_open_folder ? 0755 : 0700));
     const QStringList theirs_before = contents(theirs);
+    const QStringList moved_before = contents(moved);
     window_on road;
     QVERIFY(road.open(data));
     bw_connect *personal = road.window->connections.value(0);
     QVERIFY(personal && personal->database_cache.personal_database && personal->users);
-    if (kind == dc_link_at_top) {
+    if (kind == dc_dead_link_at_top) {
+        // Started, on no database, and told where and why; nothing is made
+        // where the link leads, nor in the folder moved away.
+        QVERIFY(!personal->users->is_open());
+        // The data folder's own words, naming it first among what was refused.
+        const QString head = bw_string::filled(
+            road.window->specification.get_string(QStringLiteral("data_folder_refused")).section(QStringLiteral("__refusals__"), 0, 0),
+            {{QStringLiteral("__folder__"), road.window->data_folder}});
+        QVERIFY2(road.told().contains(head + data.chopped(1) + QStringLiteral(" (a link)")), qPrintable(road.told()));
+        QVERIFY(!QFileInfo::exists(nowhere));
+        QCOMPARE(contents(moved), moved_before);
+        return;
+    }
+    if (kind == dc_fresh_link_at_top) {
         // Started, on a personal database of its own in the folder linked.
         QVERIFY(personal->users->is_open());
         QVERIFY(QFile::exists(theirs + QStringLiteral("/personal_db/db.bweset")));
@@ -569,6 +593,21 @@ void test_data_folder::the_personal_database()
         return;
     }
     QCOMPARE(bw_string(personal->users->get_record(bwid)).get_string(QStringLiteral("last_name")), QStringLiteral("Own"));
+    if (kind == dc_link_at_top) {
+        // The folder moved there, read and written there through the link
+        // taken at the start: a new record is kept beside the old, and
+        // nothing is made in place of the link.
+        const QString there = moved + QStringLiteral("/personal_db/users");
+        const QStringList before = contents(there);
+        QVERIFY(!personal->users->amend_record(QStringLiteral("<first_name>Later</first_name>")).isEmpty());
+        QVERIFY(personal->users->flush());
+        QVERIFY(contents(there) != before);
+        QVERIFY(QFileInfo(data.chopped(1)).isSymLink());
+        QCOMPARE(mode_of(moved), mode_t(0700));
+        QCOMPARE(contents(theirs), theirs_before);
+        QVERIFY2(bw_private_folder::told().isEmpty(), qPrintable(road.told()));
+        return;
+    }
     if (kind == dc_swapped) {
         // Swapped while the table is open: its changes go on into its own folder.
         QVERIFY(move_and_link(users, moved, theirs));

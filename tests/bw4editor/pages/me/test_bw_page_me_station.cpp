@@ -1,6 +1,8 @@
 #include <QDir>
+#include <QProcess>
 #include "bw_test_main.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "bw4editor/window/bw4editor.h"
@@ -26,6 +28,8 @@ private slots:
     void a_session_follows_its_users_record();
     void the_home_page_follows_the_own_rights_and_titles_data();
     void the_home_page_follows_the_own_rights_and_titles();
+    void a_killed_editors_session_is_named_or_not_listed_data();
+    void a_killed_editors_session_is_named_or_not_listed();
 };
 
 namespace {
@@ -131,6 +135,26 @@ bw_connect *log_on_to_school(bw4editor *window, bw_dock *dock)
     dock->connection_button->click();
     return school;
 }
+
+// The real main window on a fresh HOME, logged on by its dock to the
+// stand-in station as admin, and its home page.
+struct school_window
+{
+    bw_test::fresh_home home;
+    bw_test::program_folder program;
+    std::unique_ptr<bw4editor> window;
+    bw_connect *school = nullptr;
+    bw_page_me *page = nullptr;
+
+    bool log_on(const bw_test::station &station)
+    {
+        window = open_editor(station, home, program);
+        bw_dock *dock = window->docks.value(0);
+        school = log_on_to_school(window.get(), dock);
+        page = dock ? dock->home_page : nullptr;
+        return school && page;
+    }
+};
 }  // namespace
 
 void test_bw_page_me_station::home_page_logged_off_personal_and_live()
@@ -259,13 +283,10 @@ void test_bw_page_me_station::a_session_without_names_is_named_from_its_user()
     QVERIFY(station.started());
     for (const char *tag : {"first_name", "last_name"})
         QVERIFY(station.amend(QStringLiteral("users"), QStringLiteral("u-admin"), QLatin1String(tag), QString()));
-    bw_test::fresh_home home;
-    bw_test::program_folder program;
-    std::unique_ptr<bw4editor> window = open_editor(station, home, program);
-    bw_dock *dock = window->docks.value(0);
-    bw_connect *school = log_on_to_school(window.get(), dock);
-    QVERIFY(school);
-    bw_page_me *page = dock->home_page;
+    school_window opened;
+    QVERIFY(opened.log_on(station));
+    bw_connect *school = opened.school;
+    bw_page_me *page = opened.page;
     const auto own_line = [page] { return session_line(page, QStringLiteral("u-admin")); };
     QTRY_VERIFY_WITH_TIMEOUT(school->state == cs_connected && !school->sync_running && own_line(), 20000);
     QCOMPARE(own_line()->text(), QStringLiteral("admin"));
@@ -487,6 +508,104 @@ void test_bw_page_me_station::home_page_says_when_contact_is_lost()
     QTRY_VERIFY(page->status_panel.handle && page->status_panel.handle->name.contains(said("normal_status")));
     for (const QString &heading : headings())
         QVERIFY2(!heading.contains(said("contact_lost_heading")), qPrintable(heading));
+}
+
+void test_bw_page_me_station::a_killed_editors_session_is_named_or_not_listed_data()
+{
+    QTest::addColumn<bool>("names");    // the user has a first and last name
+    QTest::addColumn<int>("deleted");   // 0 never, 1 before the page opens, 2 while the page lists it,
+                                        // 3 before the page opens and made again after
+    QTest::addColumn<QString>("shown"); // the session's line; empty for none
+    QTest::newRow("its user named") << true << 0 << "manager Fixture";
+    QTest::newRow("its user without names") << false << 0 << "manager";
+    QTest::newRow("its user deleted before the page opens") << true << 1 << "";
+    QTest::newRow("its user without names deleted before the page opens") << false << 1 << "";
+    QTest::newRow("its user deleted while the page lists it") << true << 2 << "manager Fixture";
+    QTest::newRow("its user without names deleted while the page lists it") << false << 2 << "manager";
+    QTest::newRow("its user without names deleted, then made again") << false << 3 << "manager";
+}
+
+// An editor logged on as another user is killed: the station keeps listing
+// its session. The home page names that session's line as every other, from
+// the user's record or the station's names; a session whose user the station
+// no longer holds keeps the name and title the page showed it by, at the
+// station's next word on its sessions too, and one the page never had a name
+// for is not listed, nor counted, where it was a line with an empty name,
+// until the station holds its user again.
+void test_bw_page_me_station::a_killed_editors_session_is_named_or_not_listed()
+{
+    const QStringList child = bw_test::child_mode().split(QLatin1Char('|'));
+    if (child.size() == 2 && child.first() == QLatin1String("killed_session")) {
+        content_window::second_editor other;
+        QVERIFY(other.log_on(quint16(child.at(1).toUInt())));
+        std::printf("logged on\n");
+        std::fflush(stdout);
+        bw_test::wait_until([] { return false; }, 600000);
+        QFAIL("not killed");
+    }
+    QFETCH(bool, names);
+    QFETCH(int, deleted);
+    QFETCH(QString, shown);
+    bw_test::station station;
+    QVERIFY(station.started());
+    if (!names)
+        for (const char *tag : {"first_name", "last_name"})
+            QVERIFY(station.amend(QStringLiteral("users"), QStringLiteral("u-manager"), QLatin1String(tag), QString()));
+    {
+        bw_test::running_child killed(QStringLiteral("killed_session|%1").arg(station.port()),
+                                      {QStringLiteral("a_killed_editors_session_is_named_or_not_listed:")
+                                       + QString::fromLatin1(QTest::currentDataTag())});
+        QByteArray said;
+        QVERIFY2(bw_test::wait_until([&] {
+                     said += killed.process.readAll();
+                     return said.contains("logged on\n") || killed.process.state() == QProcess::NotRunning;
+                 }) && said.contains("logged on\n"),
+                 said.constData());
+        killed.process.kill();
+        QVERIFY(killed.process.waitForFinished(30000));
+    }
+    const QString record = station.record(QStringLiteral("users"), QStringLiteral("u-manager"));
+    if (deleted == 1 || deleted == 3)
+        QVERIFY(station.remove(QStringLiteral("users"), QStringLiteral("u-manager")));
+
+    school_window opened;
+    QVERIFY(opened.log_on(station));
+    bw_connect *school = opened.school;
+    bw_page_me *page = opened.page;
+    // The own session and the killed one come in one word of the station.
+    QVERIFY(bw_test::wait_until([&] {
+        return school->state == cs_connected && !school->sync_running && session_line(page, QStringLiteral("u-admin"));
+    }));
+    const auto line = [page] { return session_line(page, QStringLiteral("u-manager")); };
+    const auto listed = [&] { return line() ? line()->text() : QString(); };
+    if (deleted == 3) {
+        // Unlisted until the station holds the user again: listed then.
+        QVERIFY(!line());
+        QVERIFY(station.create(QStringLiteral("users"), record));
+        QVERIFY2(bw_test::synced_until([school] { school->activity_timer_slot(); }, [&] { return line(); }, 200),
+                 qPrintable(station.lines().join(QLatin1Char('\n'))));
+    }
+    const QString title = session_title(page, QStringLiteral("u-manager"));
+    if (deleted == 2) {
+        QCOMPARE(listed(), shown);
+        QVERIFY(!title.isEmpty());
+        QVERIFY(station.remove(QStringLiteral("users"), QStringLiteral("u-manager")));
+        QVERIFY(bw_test::synced_until([school] { school->activity_timer_slot(); },
+                                      [&] { return school->users->get_record(QStringLiteral("u-manager")).isEmpty(); },
+                                      200));
+        // The station's next word on its sessions, asked as the page asks
+        // it after a log-on notice, lists the session of a user it no longer
+        // holds (no names, no type); the page has read it once it asks no more.
+        page->status_asked = true;
+        emit page->call_to_connection_signal(QStringLiteral("<cmd>send_status_info</cmd>"), 30000);
+        QVERIFY(bw_test::wait_until([&] { return !page->status_asked; }));
+        QVERIFY(school->server_status.status_information.contains(
+            QStringLiteral("<bwid>u-manager</bwid><first_name></first_name><last_name></last_name><user_type></user_type>")));
+    }
+    QCOMPARE(listed(), shown);
+    QCOMPARE(session_title(page, QStringLiteral("u-manager")), title);
+    QCOMPARE(bool(line()), !shown.isEmpty());
+    QCOMPARE(page->users_panel.users_count, shown.isEmpty() ? 1 : 2);
 }
 
 BW_TEST_MAIN(test_bw_page_me_station)
