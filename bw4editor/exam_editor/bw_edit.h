@@ -213,14 +213,6 @@ struct s_screen_conflict
     int row = -1;
 };
 
-// An object of a screen as the author knew it before a notice took it away:
-// its words, and its kind, whose panel named its fields.
-struct s_object_known
-{
-    QString words;
-    e_bwob kind = bwob_none;
-};
-
 // Tags, texts and numbers the editor shares with the station, the content
 // page and its tests.
 namespace bw_edit_keys {

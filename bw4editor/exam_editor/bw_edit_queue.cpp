@@ -301,7 +301,7 @@ void bw_edit::put_back(const bw_saves_sent::s_save &save)
     // Edits of an object deleted while they were on their way go with it.
     for (const bw_saves_sent::s_save::s_gone &gone : save.gone)
         if (bw_screen *screen = next_screen(gone.bwid))
-            tell_object_gone(screen, gone.words, gone.object_id, gone.tags, {}, false);
+            tell_object_gone(screen, gone.object, gone.object_id, gone.tags, {}, false);
     for (const s_change &change : save.changes) {
         QPointer<bw_screen> screen = next_screen(change.bwid);
         for (const QString &tag : bw_change_queue::listed_tags(change.change_list, bw_widget::max_tags_per_change)) {

@@ -93,11 +93,11 @@ void bw_saves_sent::forget(const QString &bwid)
     }
 }
 
-void bw_saves_sent::forget_object(const QString &bwid, const QString &object_id, const QString &words)
+void bw_saves_sent::forget_object(const QString &bwid, const QString &object_id, const s_object_known &object)
 {
     const QString prefix = object_id + QLatin1Char('.');
     for (s_save &save : saves) {
-        s_save::s_gone gone{bwid, object_id, words, {}};
+        s_save::s_gone gone{bwid, object_id, object, {}};
         for (const s_change &change : std::as_const(save.changes))
             if (change.bwid == bwid)
                 for (const QString &tag : sent_tags(change))

@@ -6,7 +6,16 @@
 #include <QSet>
 #include <QString>
 
+#include "bw4editor/scene/bw_scene_types.h"
 #include "core/text/bw_records.h"
+
+// An object of a screen as the author knew it before a notice took it away:
+// its words, and its kind, whose panel named its fields.
+struct s_object_known
+{
+    QString words;
+    e_bwob kind = bwob_none;
+};
 
 // The exam editor's saves on their way to the station, a list: a save made
 // while another waits for its answer is one of its own. Each is named by its
@@ -32,7 +41,7 @@ public:
         {
             QString bwid;
             QString object_id;
-            QString words;  // the object as the author knew it
+            s_object_known object;  // as the author knew it
             QStringList tags;
         };
         QList<s_gone> gone;
@@ -66,7 +75,7 @@ public:
     void forget(const QString &bwid);
     // An object of the record deleted: its fields sent are answered or
     // refused for nothing, as the object is no longer there to hold them.
-    void forget_object(const QString &bwid, const QString &object_id, const QString &words);
+    void forget_object(const QString &bwid, const QString &object_id, const s_object_known &object);
     void clear() { saves.clear(); }
     // Every field sent, in the order sent.
     operator QList<s_change>() const;
