@@ -296,6 +296,11 @@ void test_bw_page_content_screen_saves::a_deleted_object_takes_its_edits_with_it
         << "Crater" << "notice" << "refused";
     QTest::newRow("two sent names, another author deletes the object, the first refused, the second answered")
         << "Crater" << "notice" << "first refused";
+    QTest::newRow("a waiting name, the author deletes the object") << "Crater" << "author" << "";
+    QTest::newRow("a sent name, the author deletes the object, the save answered") << "Crater" << "author" << "answered";
+    QTest::newRow("a sent name, the author deletes the object, the save refused") << "Crater" << "author" << "refused";
+    QTest::newRow("a sent name, the author deletes the object and undoes it, the save refused")
+        << "Crater" << "undo" << "refused";
 }
 
 // An object deleted takes the author's waiting edits of it and the texts it
@@ -382,7 +387,10 @@ void test_bw_page_content_screen_saves::a_deleted_object_takes_its_edits_with_it
     const QString told = fixture.shown.join(QLatin1Char('\n'));
     // The object by the name the author last gave it.
     const QString named = QLatin1Char('"') + QString(typed).remove(QLatin1Char('<')) + QLatin1Char('"');
-    QCOMPARE(told.contains(named) && told.contains(QStringLiteral("shape name")), save != QLatin1String("answered"));
+    // The author's own deletion sets the object aside as it was shown, for
+    // an undo: only a text it held refused is told.
+    const bool told_gone = deleted_by == QLatin1String("notice") ? save != QLatin1String("answered") : refused;
+    QCOMPARE(told.contains(named) && told.contains(QStringLiteral("shape name")), told_gone);
     QVERIFY(!told.contains(shape));
 
     if (deleted_by == QLatin1String("undo")) {
@@ -392,11 +400,17 @@ void test_bw_page_content_screen_saves::a_deleted_object_takes_its_edits_with_it
         QTRY_VERIFY(object(shape)->edit_shape_item && object(shape)->edit_shape_item->name_box);
         QLineEdit *back = object(shape)->edit_shape_item->name_box;
         QTRY_COMPARE(back->text(), typed);
-        QVERIFY(bw_refusal::note(back));
-        // Brought back, the text holds every save until corrected.
+        QCOMPARE(bw_refusal::note(back) != nullptr, refused);
+        // Brought back, a refused text holds every save until corrected;
+        // a name whose save was refused goes again as shown.
         fixture.sent.clear();
         page.check_for_save(false);
-        QVERIFY(fixture.sent.isEmpty());
+        if (refused) {
+            QVERIFY(fixture.sent.isEmpty());
+        } else {
+            const QString again = fixture.sent.join(QLatin1Char('\n'));
+            QVERIFY2(again.contains(QStringLiteral("<name>") + typed + QStringLiteral("</name>")), qPrintable(again));
+        }
         QCOMPARE(unasked.asked.size(), 0);
         return;
     }
