@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFrame>
+#include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGroupBox>
@@ -325,8 +326,10 @@ public:
     QList<s_change> change_queue;
     // The fields the station changed under an edit of the author's.
     QList<s_screen_conflict> conflicts;
-    // The fields whose note now tells of a conflict.
+    // The fields whose note now tells of a conflict, and the notes standing
+    // at objects on the layout scene.
     QList<QPointer<QWidget> > conflict_fields;
+    QList<QPointer<QGraphicsProxyWidget> > conflict_item_notes;
     // The saves on their way, each until its own answer settles it: a notice
     // that brings back a value a save sent is no conflict, and a refused save
     // puts its own fields back into change_queue.
@@ -632,6 +635,10 @@ public:
     // The control that shows the conflict's field, and its cell in a tree;
     // null when none shows it now.
     QWidget *conflict_field(bw_screen *screen, const s_screen_conflict &conflict, QModelIndex &cell);
+    // The object whose field the conflict is: the field's own, or for the
+    // results text's order the first object the two orders place apart;
+    // null for a screen's own field.
+    bw_object *conflict_object(bw_screen *screen, const s_screen_conflict &conflict);
     // Before a save: the author chooses whether the conflicts' fields send
     // the author's values or keep the station's. False when nothing may be
     // sent now (cancelled, or not asked).

@@ -12,6 +12,7 @@
 #include "bw4editor/scene/bw_graphics_field_item.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
+#include "bw4editor/scene/bw_scene_item.h"
 #include "bw4editor/widgets/bw_line_edit.h"
 #include "bw4editor/widgets/bw_question.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -411,13 +412,14 @@ QWidget *bw_edit::conflict_field(bw_screen *screen, const s_screen_conflict &con
                                           {QStringLiteral("flagged"), flagged_box}};
     if (panel.contains(conflict.tag))
         return panel.value(conflict.tag);
-    bw_object *object = field_object(screen, conflict.tag);
+    bw_object *object = conflict_object(screen, conflict);
     if (!object)
         return nullptr;
-    if (object_field(conflict.tag) == name_field)
-        return object->edit_shape_item ? object->edit_shape_item->name_box.data() : nullptr;
+    // The order is shown by each object's place in it.
+    if (conflict.tag == results_order_tag)
+        return object->layout_item() ? object->layout_item()->results_text_menu.data() : nullptr;
     if (!is_answer_list(screen, conflict.tag))
-        return nullptr;
+        return object->field_control(object_field(conflict.tag));
     // The rows are made with the marks area, which shows once the object is
     // chosen: its note waits there, hidden with the area.
     if (object->edit_menu_item)
@@ -427,25 +429,84 @@ QWidget *bw_edit::conflict_field(bw_screen *screen, const s_screen_conflict &con
     return object->answer_line(conflict.row);
 }
 
+bw_object *bw_edit::conflict_object(bw_screen *screen, const s_screen_conflict &conflict)
+{
+    if (!screen || conflict.tag != results_order_tag)
+        return field_object(screen, conflict.tag);
+    const QStringList mine = authors_value(screen, conflict.tag).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList theirs = screen->saved_record.get_string(conflict.tag).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < qMax(mine.size(), theirs.size()); ++i) {
+        if (mine.value(i) == theirs.value(i))
+            continue;
+        for (const QString &id : {mine.value(i), theirs.value(i)})
+            if (bw_object *object = field_object(screen, id))
+                return object;
+    }
+    return nullptr;
+}
+
 void bw_edit::draw_conflicts()
 {
     conflicts.removeIf([this](const s_screen_conflict &c) { return !conflict_stands(c); });
-    QList<QPointer<QWidget> > told;
+    // One note a place (a control, a cell of the tree, an object on the
+    // scene), its conflicts one line each.
+    struct s_note
+    {
+        QWidget *field = nullptr;
+        QModelIndex cell;
+        QGraphicsItem *item = nullptr;
+        QStringList lines;
+    };
+    QList<s_note> notes;
     for (const s_screen_conflict &conflict : std::as_const(conflicts)) {
         bw_screen *screen = next_screen(conflict.bwid);
-        QModelIndex cell;
-        QWidget *field = conflict_field(screen, conflict, cell);
-        if (!field)
+        s_note at;
+        at.field = conflict_field(screen, conflict, at.cell);
+        // A field with no control shown is told on its object: at its name
+        // box where it has one, else at the object on the scene.
+        if (bw_object *object = !at.field && screen && screen->is_selected && shown_version == -1
+                                    ? conflict_object(screen, conflict)
+                                    : nullptr) {
+            at.field = object->field_control(name_field);
+            bw_scene_item *item = at.field ? nullptr : object->layout_item();
+            at.item = item ? item->graphics_item() : nullptr;
+        }
+        if (!at.field && !at.item)
             continue;
-        QString words = settings.get_string(QStringLiteral("screen_conflicts.note"));
-        words.replace(QStringLiteral("__theirs__"), conflict_value(screen, conflict, false));
-        bw_conflict_note::show(field, words, cell);
-        told.append(field);
+        const QString line = bw_string::filled(
+            settings.get_string(QStringLiteral("screen_conflicts.note")),
+            {{QStringLiteral("__field__"), field_words(settings, conflict, kind_of(screen, conflict.tag))},
+             {QStringLiteral("__theirs__"), conflict_value(screen, conflict, false)}});
+        const auto same = std::find_if(notes.begin(), notes.end(), [&at](const s_note &n) {
+            return n.field == at.field && n.item == at.item && n.cell == at.cell;
+        });
+        if (same != notes.end()) {
+            same->lines << line;
+            continue;
+        }
+        at.lines << line;
+        notes << at;
+    }
+    QList<QPointer<QWidget> > told;
+    QList<QPointer<QGraphicsProxyWidget> > told_items;
+    const QString end = settings.get_string(QStringLiteral("screen_conflicts.note_end"));
+    for (const s_note &note : std::as_const(notes)) {
+        const QString words = (note.lines + QStringList{end}).join(QLatin1Char('\n'));
+        if (note.field) {
+            bw_conflict_note::show(note.field, words, note.cell);
+            told.append(note.field);
+        } else {
+            told_items.append(bw_conflict_note::show_on_item(note.item, words));
+        }
     }
     for (const QPointer<QWidget> &field : std::as_const(conflict_fields))
         if (field && !told.contains(field))
             bw_conflict_note::clear(field);
+    for (const QPointer<QGraphicsProxyWidget> &note : std::as_const(conflict_item_notes))
+        if (note && !told_items.contains(note))
+            bw_conflict_note::clear_on_item(note);
     conflict_fields = told;
+    conflict_item_notes = told_items;
 }
 
 bool bw_edit::settle_conflicts()

@@ -25,6 +25,7 @@ class QParallelAnimationGroup;
 class QPushButton;
 class QTextEdit;
 class QTimer;
+class QWidget;
 
 class bw_check_box;
 class bw_double_spin;
@@ -220,6 +221,10 @@ public:
     // field type or feedback menu by its entry, a mark as its box shows it;
     // empty where the panel has no entry for it.
     QString panel_words(const QString &field, const QString &value) const;
+    // The control of its layout panel that shows a field of its record (a
+    // tick box, a menu, a mark box, the name box); null where the panel
+    // has none for it, or has not built it.
+    QWidget *field_control(const QString &field) const;
     // The caption of a kind's panel control of a field (a box's or a mark's
     // label); empty where the control has none.
     static QString panel_caption(const bw_string &settings, e_bwob kind, const QString &field);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -13,8 +14,12 @@
 #include <climits>
 
 #include "bw4editor/scene/bw_graphics_drag_item.h"
+#include "bw4editor/scene/bw_graphics_feedback_item.h"
 #include "bw4editor/scene/bw_graphics_field_item.h"
+#include "bw4editor/scene/bw_graphics_picture_item.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
+#include "bw4editor/scene/bw_graphics_text_item.h"
+#include "bw4editor/widgets/bw_line_edit.h"
 
 namespace {
 // The widest number a real-number field takes, and its decimals.
@@ -121,6 +126,36 @@ void bw_object::link_up_answer_change(QLineEdit const *entry_line)
 {
     connect(entry_line, &QLineEdit::cursorPositionChanged, this, &bw_object::field_cursor_move);
     connect(entry_line, &QLineEdit::textChanged, this, &bw_object::field_answer_change);
+}
+
+QWidget *bw_object::field_control(const QString &field) const
+{
+    bw_scene_item *item = layout_item();
+    if (!item)
+        return nullptr;
+    if (field == QLatin1String("name"))
+        return edit_shape_item ? edit_shape_item->name_box.data() : nullptr;
+    if (field == QLatin1String("locked"))
+        return item->lock_box;
+    if (field == QLatin1String("hidden"))
+        return item->hide_box;
+    if (field == QLatin1String("layer"))
+        return item->layer_menu;
+    // A picture's style is its size, chosen in a menu of its own.
+    if (field == QLatin1String("style"))
+        return edit_picture_item ? edit_picture_item->size_menu.data() : item->style_menu.data();
+    bw_graphics_text_item *text = layout_text();
+    if (field == QLatin1String("note"))
+        return text ? text->note_box.data() : nullptr;
+    if (field == QLatin1String("background_style"))
+        return text ? text->background_menu.data() : nullptr;
+    if (field == QLatin1String("field_type"))
+        return edit_field_item ? edit_field_item->field_type_menu.data() : nullptr;
+    if (field == QLatin1String("fb_target"))
+        return feedback_item ? feedback_item->target_menu.data() : nullptr;
+    if (field == QLatin1String("fb_condition"))
+        return feedback_item ? feedback_item->condition_menu.data() : nullptr;
+    return item->mark_box(field);
 }
 
 void bw_object::show_context_menu(QPoint screen_position)

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QtMath>
 
 #include "bw4editor/widgets/bw_note_label.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -15,6 +16,18 @@ namespace {
 const int conflict_least_width = 260;
 // Over every item of a screen, and over a refusal note's item.
 const qreal conflict_note_z = 10001;
+
+// The name of a note at an item, told from a note of one of its controls.
+const QString item_note_name = QStringLiteral("bw_conflict_note_on_item");
+
+QGraphicsProxyWidget *item_note(const QGraphicsItem *item)
+{
+    for (QGraphicsItem *child : item ? item->childItems() : QList<QGraphicsItem *>())
+        if (auto *proxy = dynamic_cast<QGraphicsProxyWidget *>(child);
+            proxy && proxy->widget() && proxy->widget()->objectName() == item_note_name)
+            return proxy;
+    return nullptr;
+}
 
 // A refusal note under the same field pushes this one down.
 int refusal_height(const QWidget *field)
@@ -48,6 +61,35 @@ QLabel *bw_conflict_note::note(const QWidget *field)
 {
     const bw_conflict_note *conflict = field ? of(field) : nullptr;
     return conflict ? conflict->label.data() : nullptr;
+}
+
+QGraphicsProxyWidget *bw_conflict_note::show_on_item(QGraphicsItem *item, const QString &message)
+{
+    if (!item)
+        return nullptr;
+    QGraphicsProxyWidget *note_item = item_note(item);
+    if (!note_item)
+        note_item = bw_note_label::scene_item_of(bw_note_label::label_of(item_note_name), item, conflict_note_z);
+    auto *label = static_cast<QLabel *>(note_item->widget());
+    label->setText(message);
+    // Under the item's own bounds, as wide as it or wide enough to read.
+    const QRectF bounds = item->boundingRect();
+    const int width = qMax(qCeil(bounds.width()), conflict_least_width);
+    label->resize(width, label->heightForWidth(width));
+    note_item->setPos(bounds.left(), bounds.bottom() + 1);
+    return note_item;
+}
+
+void bw_conflict_note::clear_on_item(QGraphicsProxyWidget *note_item)
+{
+    if (note_item && note_item->widget() && note_item->widget()->objectName() == item_note_name)
+        delete note_item;
+}
+
+QLabel *bw_conflict_note::note_on_item(const QGraphicsItem *item)
+{
+    const QGraphicsProxyWidget *note_item = item_note(item);
+    return note_item ? static_cast<QLabel *>(note_item->widget()) : nullptr;
 }
 
 bw_conflict_note::bw_conflict_note(QWidget *field_) : QObject(field_), field(field_)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+class QGraphicsItem;
 class QGraphicsProxyWidget;
 class QLabel;
 class QWidget;
@@ -27,6 +28,14 @@ public:
     static void clear(QWidget *field);
     // The note standing beside the field; nullptr when it has none.
     static QLabel *note(const QWidget *field);
+    // A field with no control of its own shown says so at its object's item
+    // on the scene: under the item, over the scene's other items, following
+    // the item as it moves and hides. The note's item is given, to be taken
+    // away by clear_on_item.
+    static QGraphicsProxyWidget *show_on_item(QGraphicsItem *item, const QString &message);
+    static void clear_on_item(QGraphicsProxyWidget *note_item);
+    // The note standing at the item; nullptr when it has none.
+    static QLabel *note_on_item(const QGraphicsItem *item);
 
     ~bw_conflict_note() override;
 

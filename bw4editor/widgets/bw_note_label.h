@@ -21,11 +21,10 @@ inline QGraphicsProxyWidget *scene_holder(const QWidget *field)
     return window ? window->graphicsProxyWidget() : nullptr;
 }
 
-// The label of a field's note; on a scene, scene_note takes the item that shows it.
-inline QLabel *make(QWidget *field, const QString &name, qreal scene_z, QPointer<QGraphicsProxyWidget> &scene_note)
+// A note's label, a child of parent; with none, a scene's note item takes it.
+inline QLabel *label_of(const QString &name, QWidget *parent = nullptr)
 {
-    QGraphicsProxyWidget *holder = scene_holder(field);
-    auto *label = new QLabel(holder ? nullptr : field->window());
+    auto *label = new QLabel(parent);
     label->setObjectName(name);
     // The message may quote what was typed, or a station's value.
     label->setTextFormat(Qt::PlainText);
@@ -37,12 +36,28 @@ inline QLabel *make(QWidget *field, const QString &name, qreal scene_z, QPointer
     label->setForegroundRole(QPalette::ToolTipText);
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setMargin(3);
-    if (holder) {
-        scene_note = new QGraphicsProxyWidget(holder->topLevelItem());
-        scene_note->setWidget(label);
-        scene_note->setZValue(scene_z);
-        scene_note->setAcceptedMouseButtons(Qt::NoButton);
-    }
+    return label;
+}
+
+// The scene item of a note over the item parent: it takes no clicks and no
+// hovering, so that the items under it keep theirs.
+inline QGraphicsProxyWidget *scene_item_of(QLabel *label, QGraphicsItem *parent, qreal scene_z)
+{
+    auto *scene_note = new QGraphicsProxyWidget(parent);
+    scene_note->setWidget(label);
+    scene_note->setZValue(scene_z);
+    scene_note->setAcceptedMouseButtons(Qt::NoButton);
+    scene_note->setAcceptHoverEvents(false);
+    return scene_note;
+}
+
+// The label of a field's note; on a scene, scene_note takes the item that shows it.
+inline QLabel *make(QWidget *field, const QString &name, qreal scene_z, QPointer<QGraphicsProxyWidget> &scene_note)
+{
+    QGraphicsProxyWidget *holder = scene_holder(field);
+    QLabel *label = label_of(name, holder ? nullptr : field->window());
+    if (holder)
+        scene_note = scene_item_of(label, holder->topLevelItem(), scene_z);
     return label;
 }
 

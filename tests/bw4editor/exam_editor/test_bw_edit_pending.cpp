@@ -13,7 +13,10 @@
 #include "bw4editor/widgets/bw_conflict_note.h"
 #include "bw4editor/widgets/bw_double_spin.h"
 #include "bw4editor/scene/bw_graphics_drag_item.h"
+#include "bw4editor/scene/bw_graphics_feedback_item.h"
+#include "bw4editor/scene/bw_graphics_field_item.h"
 #include "bw4editor/scene/bw_graphics_menu_item.h"
+#include "bw4editor/scene/bw_graphics_picture_item.h"
 #include "bw4editor/scene/bw_graphics_shape_item.h"
 #include "bw4editor/widgets/bw_line_edit.h"
 #include "bw4editor/widgets/bw_refusal.h"
@@ -47,6 +50,10 @@ private slots:
     void a_place_in_conflict_is_asked_in_words();
     void each_object_field_in_conflict_is_asked_in_words_data();
     void each_object_field_in_conflict_is_asked_in_words();
+    void each_field_in_conflict_is_told_where_it_stands_data();
+    void each_field_in_conflict_is_told_where_it_stands();
+    void an_objects_conflicts_are_told_in_one_note_data();
+    void an_objects_conflicts_are_told_in_one_note();
     void the_station_answers_a_save_by_its_notice_or_a_refusal_data();
     void the_station_answers_a_save_by_its_notice_or_a_refusal();
     void a_screen_deleted_under_an_edit_is_told_data();
@@ -66,6 +73,9 @@ private:
     bool choose(const QString &id);
     QLineEdit *answer_line(int row) const;
     QLineEdit *name_box() const;
+    void edit_field(const QString &tag);
+    void move_by_key(bw_object *moved, Qt::Key key);
+    const QLabel *note_at(const QString &place, const QString &tag) const;
 };
 
 namespace {
@@ -114,6 +124,21 @@ QString queued(const bw_edit &editor, const QString &bwid, const QString &tag)
 {
     QString value;
     return bw_change_queue::queued_value(editor.change_queue, bwid, tag, value) ? value : QStringLiteral("(none)");
+}
+
+// What of a field's record a text shows, which it never should: markup, a
+// picture's key, an object's id, a tag (one of more than one word, which no
+// caption is); empty when none.
+QString raw_word(const QString &text, const QString &tag)
+{
+    const QString field = tag.section(QLatin1Char('.'), 1);
+    const QString tag_word = field.isEmpty() ? tag : field;
+    for (const QString &raw : {QStringLiteral("<"), QStringLiteral("bwpicture"), QStringLiteral("bw_object"),
+                               QStringLiteral("text_link"), QStringLiteral("cf0"),
+                               tag_word.contains(QLatin1Char('_')) ? tag_word : QStringLiteral("<")})
+        if (text.contains(raw))
+            return raw;
+    return QString();
 }
 
 }  // namespace
@@ -601,14 +626,21 @@ void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words_data(
         << QStringLiteral("Minimum: theirs \"2.00\", yours \"0.50\"");
 }
 
-// Another author saves a field of an object the author has changed in its
-// panel: the save's question names the field and both values as the panel
-// shows them, never a tag, a picture's key or markup.
-void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words()
+// The object moved by a key, as the author moves it.
+void test_bw_edit_pending::move_by_key(bw_object *moved, Qt::Key key)
 {
-    QFETCH(QString, tag);
-    QFETCH(QString, theirs);
-    QFETCH(QString, words);
+    QVERIFY(moved);
+    screen(QStringLiteral("s1"))->select_items({moved->object_id});
+    QVERIFY(moved->layout_item());
+    editor->layout_view->setFocus();
+    editor->layout_scene->setFocusItem(moved->layout_item()->graphics_item());
+    QTest::keyClick(editor->layout_view->viewport(), key);
+}
+
+// The author's edit of an object's field (or of a screen's), made in its
+// panel as the author makes it; it waits in the queue.
+void test_bw_edit_pending::edit_field(const QString &tag)
+{
     editor->tab_widget->setCurrentWidget(editor->layout_tab);
     const QString field = tag.section(QLatin1Char('.'), 1);
     bw_object *changed = object(tag.section(QLatin1Char('.'), 0, 0));
@@ -665,12 +697,28 @@ void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words()
         changed->update_link(QString(), lt_display, QStringLiteral("0"));
     } else if (field == QLatin1String("image")) {
         changed->check_new_image(QString::fromLatin1(QByteArray(3000, 'p').toBase64()));
+    } else if (field == QLatin1String("position")) {
+        move_by_key(changed, Qt::Key_Right);
     } else {
         // Chosen in the picture's size menu.
         QVERIFY(changed->layout_item());
         changed->style_menu_changed(1);
     }
     QTRY_VERIFY(queued(*editor, QStringLiteral("s1"), tag) != QLatin1String("(none)"));
+}
+
+// Another author saves a field of an object the author has changed in its
+// panel: the save's question names the field and both values as the panel
+// shows them, never a tag, a picture's key or markup.
+void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, theirs);
+    QFETCH(QString, words);
+    bw_object *changed = object(tag.section(QLatin1Char('.'), 0, 0));
+    edit_field(tag);
+    if (QTest::currentTestFailed())
+        return;
     const QString yours = queued(*editor, QStringLiteral("s1"), tag);
     editor->update_data(notice(QStringLiteral("s1"), tag, theirs));
     QCOMPARE(editor->conflicts.size(), 1);
@@ -682,12 +730,7 @@ void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words()
     QCOMPARE(asked.asked.size(), 1);
     const QString question = asked.asked.first().text;
     QVERIFY2(question.contains(QStringLiteral("Screen \"One\", ") + words), qPrintable(question));
-    // Nor a tag of more than one word, which no caption is.
-    const QString tag_word = field.isEmpty() ? tag : field;
-    for (const QString &raw : {QStringLiteral("<"), QStringLiteral("bwpicture"), QStringLiteral("bw_object"),
-                               QStringLiteral("text_link"), QStringLiteral("cf0"),
-                               tag_word.contains(QLatin1Char('_')) ? tag_word : QStringLiteral("<")})
-        QVERIFY2(!question.contains(raw), qPrintable(raw + QStringLiteral(": ") + question));
+    QVERIFY2(raw_word(question, tag).isEmpty(), qPrintable(raw_word(question, tag) + QStringLiteral(": ") + question));
     if (!changed)
         return;
 
@@ -711,6 +754,176 @@ void test_bw_edit_pending::each_object_field_in_conflict_is_asked_in_words()
         named << fields.left(fields.size() - 1).split(QStringLiteral(", "));
     }
     QVERIFY2(named.contains(caption), qPrintable(caption + QStringLiteral(": ") + notes.join(QLatin1Char('\n'))));
+}
+
+// The conflict note standing at a place the author sees: a control of the
+// panels by its name, the object of the tag itself ("object").
+const QLabel *test_bw_edit_pending::note_at(const QString &place, const QString &tag) const
+{
+    bw_object *ob = object(tag.section(QLatin1Char('.'), 0, 0));
+    bw_scene_item *item = ob ? ob->layout_item() : nullptr;
+    if (place == QLatin1String("object"))
+        return item ? bw_conflict_note::note_on_item(item->graphics_item()) : nullptr;
+    const QHash<QString, std::function<QWidget *()>> controls{
+        {QStringLiteral("name box"), [this] { return name_box(); }},
+        {QStringLiteral("answer row"), [this] { return answer_line(0); }},
+        {QStringLiteral("settings"), [this] { return editor->min_score_spin.data(); }},
+        {QStringLiteral("layer menu"), [item] { return item ? item->layer_menu.data() : nullptr; }},
+        {QStringLiteral("lock box"), [item] { return item ? item->lock_box.data() : nullptr; }},
+        {QStringLiteral("style menu"), [item] { return item ? item->style_menu.data() : nullptr; }},
+        {QStringLiteral("size menu"), [ob] { return ob && ob->edit_picture_item ? ob->edit_picture_item->size_menu.data() : nullptr; }},
+        {QStringLiteral("answer type menu"),
+         [ob] { return ob && ob->edit_field_item ? ob->edit_field_item->field_type_menu.data() : nullptr; }},
+        {QStringLiteral("condition menu"),
+         [ob] { return ob && ob->feedback_item ? ob->feedback_item->condition_menu.data() : nullptr; }},
+        {QStringLiteral("mark box"), [item] { return item ? item->mark_if_not_selected_box.data() : nullptr; }},
+        {QStringLiteral("results menu"), [this] {
+             bw_object *first = object(menu);
+             return first && first->layout_item() ? first->layout_item()->results_text_menu.data() : nullptr;
+         }}};
+    const QWidget *control = controls.contains(place) ? controls.value(place)() : nullptr;
+    return control ? bw_conflict_note::note(control) : nullptr;
+}
+
+void test_bw_edit_pending::each_field_in_conflict_is_told_where_it_stands_data()
+{
+    QTest::addColumn<QString>("tag");     // the field of an object both authors changed
+    QTest::addColumn<QString>("theirs");  // another author's value, as the station sends it
+    QTest::addColumn<QString>("place");   // where the note stands
+    QTest::addColumn<QString>("line");    // the note's line as the author reads it
+    QTest::addColumn<int>("answer");      // the save's answer, once the save has been put off
+    const QString face = QString::fromLatin1(QByteArray(1500, 'f').toBase64());
+    const QString saved = QStringLiteral(": another author has saved ");
+    const auto row = [&](const char *name, const QString &tag, const QString &theirs, const char *place,
+                         const QString &line, QMessageBox::StandardButton answer) {
+        QTest::newRow(name) << tag << theirs << QString::fromLatin1(place) << line << int(answer);
+    };
+    row("a layer, under its menu", shape + ".layer", "10", "layer menu", "layer" + saved + "\"Layer 10 \u2191\"",
+        QMessageBox::Yes);
+    row("a tick, under its box", shape + ".locked", "0", "lock box", "Lock" + saved + "\"not ticked\"", QMessageBox::No);
+    row("a shape's style, under its menu", shape + ".style", "1", "style menu", "style" + saved + "\"Bold\"",
+        QMessageBox::Yes);
+    row("a picture's size, under its menu", picture + ".style", "2", "size menu",
+        "style" + saved + "\"Stretch to the box\"", QMessageBox::No);
+    row("a field's answer type, under its menu", field_answer + ".field_type", "4", "answer type menu",
+        "answer type" + saved + "\"Whole number\"", QMessageBox::Yes);
+    row("a feedback's test, under its menu", feedback + ".fb_condition", "4", "condition menu",
+        "feedback when" + saved + "\"Is between\"", QMessageBox::No);
+    row("a mark, under its box", menu + ".mark_if_not_selected", "150", "mark box",
+        "If none chosen" + saved + "\"1.50\"", QMessageBox::Yes);
+    row("an answer, under its row", menu + ".marks_array", "Red<q3m>50<b6w>Blue<q3m>0", "answer row",
+        "answer 1" + saved + "\"Red, mark 0.50\"", QMessageBox::No);
+    row("the results text's order, under the menu of the object it moves", "results_text_list",
+        picture + ";" + shape, "results menu", "order in the results text" + saved + "\"object 3, Box\"",
+        QMessageBox::Yes);
+    row("a screen's score limit, under its box", "min_score_limit", "2", "settings", "Minimum" + saved + "\"2.00\"",
+        QMessageBox::No);
+    row("a picture of an object with a name, at its name box", shape + ".image",
+        QStringLiteral("<cf0>%1</cf0><cf1>%1</cf1><cf2>%1</cf2>").arg(face), "name box",
+        "picture" + saved + "\"3 pictures of 5 KB together\"", QMessageBox::Yes);
+    row("a place of an object with a name, at its name box", shape + ".position",
+        "<left>300</left><top>40</top><width>160</width><height>30</height>", "name box",
+        "place" + saved + "\"left 300, top 40, 160 x 30\"", QMessageBox::No);
+    row("a place, at the object", field_answer + ".position",
+        "<left>300</left><top>40</top><width>160</width><height>30</height>", "object",
+        "place" + saved + "\"left 300, top 40, 160 x 30\"", QMessageBox::Yes);
+    row("a link, at the object", menu + ".text_link", picture, "object", "link" + saved + "\"object 3\"",
+        QMessageBox::No);
+    row("a feedback's link, at the object", feedback + ".display_link_0", shape, "object",
+        "feedback link 1" + saved + "\"Box\"", QMessageBox::Yes);
+    row("a drag's targets, at the object", drag + ".marks_array",
+        QStringLiteral("<sid>%1</sid><mk>50</mk><tg>2</tg>").arg(shape), "object",
+        "targets and marks" + saved + "\"Box: 0.50\"", QMessageBox::No);
+}
+
+// Another author saves a field the author has changed: while the screen is
+// shown, a note tells it under the field's control, or at the object where
+// no control shows it, naming the field and their value in the author's
+// words. It stands while the save is put off and goes once the save's
+// question is answered, either way.
+void test_bw_edit_pending::each_field_in_conflict_is_told_where_it_stands()
+{
+    QFETCH(QString, tag);
+    QFETCH(QString, theirs);
+    QFETCH(QString, place);
+    QFETCH(QString, line);
+    QFETCH(int, answer);
+    edit_field(tag);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!note_at(place, tag));
+    editor->update_data(notice(QStringLiteral("s1"), tag, theirs));
+    QCOMPARE(editor->conflicts.size(), 1);
+    const QLabel *note = note_at(place, tag);
+    QVERIFY2(note, qPrintable(place));
+    QVERIFY2(note->text().contains(line), qPrintable(note->text()));
+    QVERIFY2(raw_word(note->text(), tag).isEmpty(), qPrintable(raw_word(note->text(), tag) + ": " + note->text()));
+    // At the object, it shows whether the object is chosen or not.
+    if (place == QLatin1String("object"))
+        QVERIFY(note->isVisible());
+
+    {
+        const bw_test::question_answerer put_off{QMessageBox::Cancel};
+        QVERIFY(!editor->check_for_save(false));
+        QCOMPARE(put_off.asked.size(), 1);
+    }
+    QCOMPARE(note_at(place, tag), note);
+    const bw_test::question_answerer asked{QMessageBox::StandardButton(answer)};
+    QVERIFY(editor->check_for_save(false) || answer == QMessageBox::No);
+    QCOMPARE(asked.asked.size(), 1);
+    QVERIFY2(!note_at(place, tag), qPrintable(place));
+}
+
+void test_bw_edit_pending::an_objects_conflicts_are_told_in_one_note_data()
+{
+    QTest::addColumn<QString>("first");   // a field of an object that no control shows, and their value
+    QTest::addColumn<QString>("theirs");
+    QTest::addColumn<int>("left");        // their place for the object, a key move beyond the author's
+    QTest::addColumn<QString>("place");   // where the one note stands
+    QTest::addColumn<QString>("line");
+    const QString face = QString::fromLatin1(QByteArray(1500, 'f').toBase64());
+    QTest::newRow("on the scene") << menu + ".text_link" << picture << 22 << "object"
+                                  << "link: another author has saved \"object 3\"";
+    QTest::newRow("at the name box") << shape + ".image" << QStringLiteral("<cf0>%1</cf0><cf1>%1</cf1>").arg(face)
+                                     << 402 << "name box" << "picture: another author has saved \"2 pictures of";
+}
+
+// Another author saves two fields of an object that no control shows: one
+// note at the object tells both, a line each; a field the author sets to
+// their value takes its line away.
+void test_bw_edit_pending::an_objects_conflicts_are_told_in_one_note()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, theirs);
+    QFETCH(int, left);
+    QFETCH(QString, place);
+    QFETCH(QString, line);
+    const QString moved = first.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".position");
+    edit_field(first);
+    edit_field(moved);
+    if (QTest::currentTestFailed())
+        return;
+    editor->update_data(notice(QStringLiteral("s1"), first, theirs));
+    editor->update_data(
+        notice(QStringLiteral("s1"), moved,
+               QStringLiteral("<left>%1</left><top>40</top><width>160</width><height>30</height>").arg(left)));
+    QCOMPARE(editor->conflicts.size(), 2);
+    const QLabel *note = note_at(place, first);
+    QVERIFY(note);
+    const QString place_line = QStringLiteral("place: another author has saved \"left %1, top 40, 160 x 30\"").arg(left);
+    const auto lines = [&](const QString &start) {
+        const QLabel *now = note_at(place, first);
+        return now ? now->text().split(QLatin1Char('\n')).filter(start).size() : -1;
+    };
+    QCOMPARE(note->text().split(QLatin1Char('\n')).size(), 3);
+    QCOMPARE(lines(line), 1);
+    QCOMPARE(lines(place_line), 1);
+
+    // Moved on to their place, the object's place is no conflict: its line goes.
+    move_by_key(object(moved.section(QLatin1Char('.'), 0, 0)), Qt::Key_Right);
+    QTRY_COMPARE(lines(place_line), 0);
+    QCOMPARE(lines(line), 1);
+    QCOMPARE(editor->conflicts.size(), 1);
 }
 
 void test_bw_edit_pending::the_station_answers_a_save_by_its_notice_or_a_refusal_data()
