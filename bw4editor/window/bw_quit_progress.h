@@ -17,7 +17,7 @@ class bw_quit_progress : public QDialog
 public:
     static const int tick_interval = 100;
     static const int tick_limit = 250;
-    static const int least_width = 250;
+    static constexpr int least_width = 250;
 
     QProgressBar *progress_bar;
     qint16 tick_count;
