@@ -45,9 +45,8 @@ public:
     struct s_place
     {
         e_kind kind = hc_text;
-        // An attribute's or a style element's text before the place, as
-        // written (character references not yet decoded); in element
-        // content, its last characters.
+        // An attribute's or a style's text before the place, as written
+        // (character references not yet decoded).
         QString before;
         // An attribute's text after the place, to the value's end.
         QString after;
