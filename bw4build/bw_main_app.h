@@ -239,10 +239,12 @@ public:
     // the build (by the preview, the calculator or the exported exam's
     // script), as those stages take it: each placeholder of theirs that
     // stands where a text may not (an attribute, an address, a style) is
-    // taken out, a figure's only where nothing may stand (a script); a
-    // choice list outside element content moves to the piece's end, where
-    // it shows as text. The placeholders named in `own` are the build's,
-    // filled after this by their places, and stay.
+    // taken out, a figure's where nothing may stand (a script) or where the
+    // page's text around it makes an address or a style no figure may
+    // complete (a script's address, another host's); one in element content
+    // right after "<" is set apart; a choice list outside element content
+    // moves to the piece's end, where it shows as text. The placeholders
+    // named in `own` are the build's, filled after this by their places, and stay.
     static QString later_fills_in_place(const QString &piece, const QStringList &own = {});
     static QHash<QString, QString> read_named_templates(const bw_string &store);
     static void read_screen_size(const bw_string &content, const bw_string &database,

@@ -3,6 +3,7 @@
 #include "bw4build/bw_main_app.h"
 #include "bw4build/bw_build_client.h"
 #include "core/log/bw_style_files.h"
+#include "core/text/bw_records.h"
 
 #include <utility>
 
@@ -57,6 +58,19 @@ void bw_main_app::build()
         fail_build();
         return;
     }
+    // Every screen goes on its page by its id in the exam's lists: one that
+    // no list can name would be on none, left out without a word. (An empty
+    // entry is no screen.)
+    for (int i = 0; i < screen_ids.size(); ++i)
+        if (!screen_ids.at(i).isEmpty() && !bw_ids::listable(screen_ids.at(i))) {
+            log.log_event(ls_warning, QStringLiteral("A build was refused: the id of screen ") + QString::number(i + 1)
+                                          + QStringLiteral(" cannot be listed"),
+                          le_editor);
+            refusal = bw_string::filled(publish_text(publish_group(), QStringLiteral("build_screen_id_unsafe")),
+                                        {{QStringLiteral("__screen__"), QString::number(i + 1)}});
+            fail_build();
+            return;
+        }
     add_fixed_pages();
     if (!copy_style_files()) {
         fail_build();

@@ -86,29 +86,44 @@ QString bw_main_app::later_fills_in_place(const QString &piece, const QStringLis
     static const QRegularExpression figure(QStringLiteral(
         "^((score|max)_[0-9]+|screen_(score|max|min)|(score|max|min)_key_figure|overall_(score|max|min)|percent_str"
         "|version_number|cat_(score|max|min|percent))$"));
-    hc::s_reader reader(piece);
+    // Each place is read as the browser will read the piece: after what is kept before it.
+    hc::s_reader reader;
     QString kept;
     QString moved;
     qsizetype copied = 0;
+    const auto keep = [&](QStringView text) {
+        reader.read(text);
+        kept += text;
+    };
     for (auto m = later.globalMatch(piece); m.hasNext();) {
         const QRegularExpressionMatch found = m.next();
         if (found.capturedStart() < copied)
             continue;
-        const hc::e_kind kind = reader.kind_at(found.capturedStart());
-        const bool text_place = kind == hc::hc_text || kind == hc::hc_rcdata;
+        keep(QStringView(piece).mid(copied, found.capturedStart() - copied));
+        copied = found.capturedStart();
+        const hc::s_place place = reader.place(QStringView(piece).mid(found.capturedEnd()));
+        const bool text_place = place.kind == hc::hc_text || place.kind == hc::hc_rcdata;
         if (!found.captured(2).isEmpty()) {
             const QString closing = QStringLiteral("</") + found.captured(2) + QLatin1Char('>');
             const qsizetype close = piece.indexOf(closing, found.capturedEnd());
             if (close < 0 || text_place)
                 continue;
-            kept += QStringView(piece).mid(copied, found.capturedStart() - copied);
             moved += QStringView(piece).mid(found.capturedStart(), close + closing.size() - found.capturedStart());
             copied = close + closing.size();
             continue;
         }
-        if (text_place || own.contains(found.captured()) || (kind != hc::hc_none && figure.match(found.captured(1)).hasMatch()))
+        if (own.contains(found.captured()))
             continue;
-        kept += QStringView(piece).mid(copied, found.capturedStart() - copied);
+        if (text_place) {
+            // After a "<" what fills it would begin a tag: it is set apart.
+            if (place.open) {
+                keep(QChar(0x2068) + found.captured() + QChar(0x2069));
+                copied = found.capturedEnd();
+            }
+            continue;
+        }
+        if (place.kind != hc::hc_none && figure.match(found.captured(1)).hasMatch() && hc::figure_may_stand(place))
+            continue;
         copied = found.capturedEnd();
     }
     return kept + piece.mid(copied) + moved;

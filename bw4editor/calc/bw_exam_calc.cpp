@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QVariant>
 
 namespace {
 // The screens of the bracketed lists; every bracket left over goes too.
@@ -44,6 +45,89 @@ QString rewrite_drag_entry(QString entry)
     for (int i = 1; i < parts.size(); ++i)
         taken.append(parts.at(i).split(QLatin1Char(',')).at(0));
     return taken.join(QLatin1Char(','));
+}
+
+// A value of the exam's script data as the build wrote it: a number or a
+// quoted string, as its text, or a list of them in brackets.
+QVariant script_value(QStringView text, qsizetype &at)
+{
+    const auto skip = [&] {
+        while (at < text.size() && text.at(at).isSpace())
+            ++at;
+    };
+    skip();
+    if (at >= text.size())
+        return QString();
+    const QChar first = text.at(at);
+    if (first == QLatin1Char('[')) {
+        ++at;
+        QVariantList items;
+        skip();
+        if (at < text.size() && text.at(at) == QLatin1Char(']')) {
+            ++at;
+            return items;
+        }
+        while (at < text.size()) {
+            items << script_value(text, at);
+            skip();
+            if (at < text.size() && text.at(at) == QLatin1Char(',')) {
+                ++at;
+                continue;
+            }
+            if (at < text.size() && text.at(at) == QLatin1Char(']'))
+                ++at;
+            break;
+        }
+        return items;
+    }
+    if (first == QLatin1Char('\'') || first == QLatin1Char('"')) {
+        QString value;
+        for (++at; at < text.size() && text.at(at) != first; ++at) {
+            if (text.at(at) != QLatin1Char('\\') || at + 1 >= text.size()) {
+                value += text.at(at);
+                continue;
+            }
+            const QChar escaped = text.at(++at);
+            const int digits = escaped == QLatin1Char('x') ? 2 : escaped == QLatin1Char('u') ? 4 : 0;
+            bool ok = false;
+            const uint code = digits ? text.mid(at + 1, digits).toUInt(&ok, 16) : 0;
+            if (ok && at + digits < text.size()) {
+                value += QChar(char16_t(code));
+                at += digits;
+            } else {
+                value += escaped == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : escaped == QLatin1Char('r') ? QChar(QLatin1Char('\r'))
+                         : escaped == QLatin1Char('t') ? QChar(QLatin1Char('\t')) : escaped;
+            }
+        }
+        ++at;
+        return value;
+    }
+    const qsizetype from = at;
+    while (at < text.size() && text.at(at) != QLatin1Char(',') && text.at(at) != QLatin1Char(']'))
+        ++at;
+    return text.mid(from, at - from).trimmed().toString();
+}
+
+// Each screen's accepted answers, element by element, as the exam's script
+// reads them: an element's own list of texts, or its one answer.
+QList<QList<QStringList>> read_correct_answers(const QString &list)
+{
+    qsizetype at = 0;
+    QList<QList<QStringList>> screens;
+    for (const QVariant &screen : script_value(list, at).toList()) {
+        QList<QStringList> elements;
+        for (const QVariant &element : screen.toList()) {
+            QStringList texts;
+            if (element.typeId() == QMetaType::QVariantList)
+                for (const QVariant &one : element.toList())
+                    texts << one.toString();
+            else
+                texts << element.toString();
+            elements << texts;
+        }
+        screens << elements;
+    }
+    return screens;
 }
 
 QList<QList<QList<int>>> read_marks(const QString &list)
@@ -135,6 +219,7 @@ bool bw_exam_calc::read_inputs(s_individual_result &attempt, s_inputs &in)
 
     in.element_types = read_kinds(info.get_string(QStringLiteral("g_element_types_list")));
     in.element_marks = read_marks(info.get_string(QStringLiteral("g_screen_marks_list")));
+    in.correct_answers = read_correct_answers(info.get_string(QStringLiteral("g_screen_correct_answers")));
 
     const QStringList figures = split_bracketed(info.get_string(QStringLiteral("g_screen_max_min_list")));
     static const char *const figure_names[] = {"max_score", "min_score", "score_max_type",
@@ -199,19 +284,17 @@ void bw_exam_calc::fill_preparation_texts(s_individual_result &attempt)
         bw_string text(texts.at(i));
         for (int j = 0; j < kinds.at(i).size(); ++j) {
             const int kind = kinds.at(i).at(j);
-            const QString tag = bw_calc_tags::choice_list_tag + QString::number(j);
             if (bw_marking::family_of_element(kind) != mf_none) {
-                const long long at = text.remove(tag);
                 const QString candidate = bw_marking::candidate_text(screen_answers.at(j));
-                text.text.insert(at, candidate.isEmpty() ? QStringLiteral("__no_answer__")
-                                                         : bw_calc_tags::typed_answer(screen_answers.at(j)));
+                bw_calc_tags::put_chosen(text.text, j, [&](const QStringList &) {
+                    return candidate.isEmpty() ? QStringLiteral("__no_answer__") : bw_calc_tags::typed_answer(screen_answers.at(j));
+                });
             } else if (kind == static_cast<int>(e_screen_object::menu)) {
                 const int choice = screen_answers.at(j).toInt();
-                const QStringList options = text.get_string(tag).split(bw_calc_tags::option_marker);
-                const long long at = text.remove(tag);
-                text.text.insert(at, (choice >= 1 && choice < options.size())
-                                         ? bw_bwml::isolated(options.at(choice))
-                                         : QStringLiteral("__not_selected__"));
+                bw_calc_tags::put_chosen(text.text, j, [&](const QStringList &options) {
+                    return choice >= 1 && choice < options.size() ? bw_bwml::isolated(options.at(choice))
+                                                                  : QStringLiteral("__not_selected__");
+                });
             }
         }
         attempt.results_text_preparation += text.text;

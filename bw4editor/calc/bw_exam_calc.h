@@ -141,6 +141,7 @@ private:
         QList<s_result_summary> summaries;
         QList<QList<int>> element_types;
         QList<QList<QList<int>>> element_marks;
+        QList<QList<QStringList>> correct_answers;  // a field's accepted answers, as the exam's script has them
         QList<s_max_min> screen_figures;
         QStringList results_text;
         QStringList feedback_criteria;

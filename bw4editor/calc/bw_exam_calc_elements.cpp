@@ -6,15 +6,6 @@
 #include "core/text/bw_bwml.h"
 
 namespace {
-// Where an element's choice list stood, once taken out of the screen text.
-QStringList take_choice_list(bw_string &text, int i, long long &at)
-{
-    const QString tag = bw_calc_tags::choice_list_tag + QString::number(i);
-    const QStringList choices = text.get_string(tag).split(bw_calc_tags::option_marker);
-    at = text.remove(tag);
-    return choices;
-}
-
 QString bold(const QString &text)
 {
     return QStringLiteral("<b>") + text + QStringLiteral("</b>");
@@ -57,7 +48,6 @@ bool bw_exam_calc::score_elements(int n, const s_inputs &in, bw_string &screen_t
         const QString index = QString::number(i);
         const QString size = QString::number(list.size());
         s_element_mark mark;
-        long long at = 0;
         switch (static_cast<e_screen_object>(kind)) {
         case e_screen_object::button:
         case e_screen_object::hotspot: {
@@ -95,17 +85,14 @@ bool bw_exam_calc::score_elements(int n, const s_inputs &in, bw_string &screen_t
                 fail(QStringLiteral("element_marks too small for field: ") + size);
                 continue;
             }
-            // The accepted answers stand in the results text as page text.
-            QStringList accepted =
-                screen_text.get_string(bw_calc_tags::choice_list_tag + index).split(bw_calc_tags::option_marker);
-            for (QString &one : accepted)
-                one = bw_bwml::from_html_text(one);
+            // The accepted answers are the exam's own data, whatever the
+            // results template's line shows of them.
+            const QStringList accepted = in.correct_answers.value(n).value(i);
             if (accepted.size() != list.size()) {
                 fail(QStringLiteral("element_marks and field_answers are different sizes. element_marks: ")
                      + size + QStringLiteral(" field_answers: ") + QString::number(accepted.size()));
                 return false;
             }
-            take_choice_list(screen_text, i, at);
             const QString candidate = bw_marking::candidate_text(answer);
             const s_field_match match =
                 bw_marking::score_field(bw_marking::family_of_element(kind), candidate, list.at(0),
@@ -113,8 +100,9 @@ bool bw_exam_calc::score_elements(int n, const s_inputs &in, bw_string &screen_t
             mark = bw_marking::score_choice(list, -1);
             mark.score = match.score;
             // What the candidate typed goes into a page: it is shown, never run.
-            screen_text.text.insert(at, candidate.isEmpty() ? QStringLiteral("__no_answer__")
-                                                            : bold(bw_calc_tags::typed_answer(answer)));
+            bw_calc_tags::put_chosen(screen_text.text, i, [&](const QStringList &) {
+                return candidate.isEmpty() ? QStringLiteral("__no_answer__") : bold(bw_calc_tags::typed_answer(answer));
+            });
             break;
         }
         case e_screen_object::drag: {
@@ -127,10 +115,10 @@ bool bw_exam_calc::score_elements(int n, const s_inputs &in, bw_string &screen_t
             if (!ok)
                 target = -1;
             mark = bw_marking::score_choice(list, target >= 0 ? target + 1 : 0);
-            const QStringList targets = take_choice_list(screen_text, i, at);
-            screen_text.text.insert(at, (target < 0 || target >= targets.size())
-                                            ? QStringLiteral("__not_placed__")
-                                            : bold(bw_bwml::isolated(targets.at(target))));
+            bw_calc_tags::put_chosen(screen_text.text, i, [&](const QStringList &targets) {
+                return target < 0 || target >= targets.size() ? QStringLiteral("__not_placed__")
+                                                              : bold(bw_bwml::isolated(targets.at(target)));
+            });
             break;
         }
         case e_screen_object::menu: {
@@ -145,10 +133,10 @@ bool bw_exam_calc::score_elements(int n, const s_inputs &in, bw_string &screen_t
                 choice = 0;
             }
             mark = bw_marking::score_choice(list, choice);
-            const QStringList options = take_choice_list(screen_text, i, at);
-            screen_text.text.insert(at, (choice == 0 || choice >= options.size())
-                                            ? QStringLiteral("__not_selected__")
-                                            : bold(bw_bwml::isolated(options.at(choice))));
+            bw_calc_tags::put_chosen(screen_text.text, i, [&](const QStringList &options) {
+                return choice == 0 || choice >= options.size() ? QStringLiteral("__not_selected__")
+                                                                : bold(bw_bwml::isolated(options.at(choice)));
+            });
             break;
         }
         default: {

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 
 // The markers of the published marking lists and the posted run data.
 namespace bw_calc_tags {
@@ -71,6 +72,24 @@ inline QString sent_value(const QString &value)
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
     });
     return whole ? value : bw_bwml::isolated(bw_bwml::published_text(value));
+}
+
+// Each choice list of the element at the position in a results text, in
+// its place what was chosen of its options: the line of the author's own
+// template may hold the list once, more than once or not at all, and its
+// options never reach the page as they stand.
+inline void put_chosen(QString &text, int position, const std::function<QString(const QStringList &)> &chosen)
+{
+    const QString open = QLatin1Char('<') + choice_list_tag + QString::number(position) + QLatin1Char('>');
+    const QString close = QStringLiteral("</") + open.mid(1);
+    for (qsizetype at = text.indexOf(open); at >= 0; at = text.indexOf(open, at)) {
+        const qsizetype end = text.indexOf(close, at + open.size());
+        if (end < 0)
+            return;
+        const QString put = chosen(text.mid(at + open.size(), end - at - open.size()).split(option_marker));
+        text.replace(at, end + close.size() - at, put);
+        at += put.size();
+    }
 }
 
 // One screen's posted answers, split and with the page's escapes undone.

@@ -680,17 +680,21 @@ void bw_edit::message_from_local_client(connection_handler *handler)
         build_frames(*this, handler);
         return;
     }
-    // A browser's request keeps to its own connection and buffer.
-    const QByteArray &start = handler->buffer;
-    const QByteArray methods[] = {QByteArrayLiteral("GET "), QByteArrayLiteral("HEAD "), QByteArrayLiteral("POST ")};
-    if (handler->browser
-        || std::any_of(std::cbegin(methods), std::cend(methods), [&](const QByteArray &m) { return start.startsWith(m); })) {
+    // A browser's request keeps to its own connection and buffer. Blank
+    // lines before its first line are passed over, as HTTP lets a server do;
+    // a first line that is none is answered as one later on the connection is.
+    if (handler->browser) {
         http_request(handler);
         return;
     }
+    QByteArrayView start(handler->buffer);
+    while (start.startsWith("\r\n") || start.startsWith("\n"))
+        start = start.sliced(start.startsWith("\n") ? 1 : 2);
     // The first bytes of a request may still be on their way.
-    if (std::any_of(std::cbegin(methods), std::cend(methods), [&](const QByteArray &m) { return m.startsWith(start); }))
+    const QByteArray methods[] = {QByteArrayLiteral("GET "), QByteArrayLiteral("HEAD "), QByteArrayLiteral("POST ")};
+    if (start.isEmpty() || start == "\r"
+        || std::any_of(std::cbegin(methods), std::cend(methods),
+                       [&](const QByteArray &m) { return start.size() < m.size() && m.startsWith(start); }))
         return;
-    log_request_line(QStringLiteral("A local connection sent neither a build frame nor a request."));
-    handler->drop();
+    http_request(handler);
 }

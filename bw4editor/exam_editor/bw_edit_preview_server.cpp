@@ -394,10 +394,11 @@ bool bw_edit::answer_request(connection_handler *handler)
     // each within its time.
     handler->mark_browser();
     QByteArray &buffer = handler->buffer;
-    // Blank lines between requests are passed over, as HTTP allows.
-    while (buffer.startsWith("\r\n"))
-        buffer.remove(0, 2);
-    if (buffer.isEmpty())
+    // Blank lines between requests are passed over, as HTTP allows; a line
+    // end on its way is waited for.
+    while (buffer.startsWith("\r\n") || buffer.startsWith("\n"))
+        buffer.remove(0, buffer.startsWith("\n") ? 1 : 2);
+    if (buffer.isEmpty() || buffer == "\r")
         return false;
     const auto refuse = [&](const QByteArray &status, const QString &why, bool close) {
         if (!why.isEmpty())

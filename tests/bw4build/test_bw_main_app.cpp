@@ -32,6 +32,8 @@ private slots:
     void a_publication_sends_pages_and_record();
     void a_file_too_large_is_refused_by_name_data();
     void a_file_too_large_is_refused_by_name();
+    void a_screen_no_list_can_name_is_refused_data();
+    void a_screen_no_list_can_name_is_refused();
     void content_record_is_stripped();
     void bad_port_exits_data();
     void bad_port_exits();
@@ -165,6 +167,36 @@ void test_bw_main_app::a_file_too_large_is_refused_by_name()
     QCOMPARE(bw_string(fixture->editor.first(QStringLiteral("build_failed"))).get_string(QStringLiteral("info")), told);
     QVERIFY(fixture->editor.first(QStringLiteral("build_finished")).isEmpty());
     QVERIFY(fixture->home.read_editor_log().contains(QStringLiteral("Too large to build: ") + told.section(QLatin1Char(' '), 0, large == QLatin1String("screen") ? 1 : 0)));
+}
+
+void test_bw_main_app::a_screen_no_list_can_name_is_refused_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::newRow("a comma") << "b,2";
+    QTest::newRow("a semicolon") << "b;2";
+    QTest::newRow("a line's end") << "b\n2";
+}
+
+// The exam's lists name each screen by its id: a screen whose id no list can
+// name would be on no page. The build stops before any page and says which
+// screen, by its place, where the author sees it; the log keeps it too.
+void test_bw_main_app::a_screen_no_list_can_name_is_refused()
+{
+    QFETCH(QString, id);
+    QVERIFY(fixture->program.write_enciphered(QStringLiteral("build.bwc"), QLatin1String(marker_store)));
+    start_app();
+    const QStringList screens{bw_test_editor::screen(QStringLiteral("a1"), 0), bw_test_editor::screen(id, 0)};
+    fixture->editor.send(bw_test_editor::start(screens, QStringLiteral("<screen_list>a1,") + id + QStringLiteral("</screen_list>"),
+                                               QString(), QString(), QString(),
+                                               QStringLiteral("<publish><build_screen_id_unsafe>Unsafe id of screen __screen__"
+                                                              "</build_screen_id_unsafe></publish>"),
+                                               QString()));
+    QTRY_VERIFY(!fixture->editor.first(QStringLiteral("build_failed")).isEmpty());
+    QCOMPARE(bw_string(fixture->editor.first(QStringLiteral("build_failed"))).get_string(QStringLiteral("info")),
+             QStringLiteral("Unsafe id of screen 2"));
+    QVERIFY(fixture->editor.first(QStringLiteral("build_finished")).isEmpty());
+    QVERIFY(fixture->editor.streamed.isEmpty());
+    QVERIFY(fixture->home.read_editor_log().contains(QStringLiteral("A build was refused: the id of screen 2 cannot be listed")));
 }
 
 void test_bw_main_app::content_record_is_stripped()

@@ -113,6 +113,11 @@ void test_bw_main_app_templates::interface_words_take_their_place_data()
     QTest::newRow("an unquoted attribute") << "a onmouseover=alert(1)" << "<p title=__out_of__>x</p>"
                                            << "<p title=a&#32;onmouseover&#61;alert(1)>x</p>";
     QTest::newRow("an event handler") << "alert(1)" << "<p onclick=\"__out_of__\">x</p>" << "<p onclick=\"\">x</p>";
+    QTest::newRow("inside a script's address") << "x');alert(1);//" << "<a href=\"javascript:void('__out_of__')\">x</a>"
+                                               << "<a href=\"javascript:void('')\">x</a>";
+    QTest::newRow("in a query") << "a&b=c" << "<a href=\"p.html?w=__out_of__\">x</a>" << "<a href=\"p.html?w=a%26b%3Dc\">x</a>";
+    QTest::newRow("after <") << "img src=x onerror=alert(1)" << "<p><__out_of__ x</p>"
+                             << QStringLiteral("<p><\u2068img src=x onerror=alert(1)\u2069 x</p>");
 }
 
 // An interface word put into a custom template goes in as the place the
@@ -143,6 +148,12 @@ void test_bw_main_app_templates::later_fills_stand_where_text_may_data()
     QTest::newRow("a choice list in an attribute")
         << "<p title=\"<bwmu7ops2>a bwmu4chice b</bwmu7ops2>\">x</p>" << "<p title=\"\">x</p><bwmu7ops2>a bwmu4chice b</bwmu7ops2>";
     QTest::newRow("a choice list as text") << "<p><bwmu7ops2>a</bwmu7ops2></p>" << "<p><bwmu7ops2>a</bwmu7ops2></p>";
+    QTest::newRow("a figure in a script's address") << "<a href=\"javascript:f(__score_0__)\">x</a>" << "<a href=\"javascript:f()\">x</a>";
+    QTest::newRow("a figure in a query") << "<a href=\"p.html?s=__score_0__\">x</a>" << "<a href=\"p.html?s=__score_0__\">x</a>";
+    QTest::newRow("a figure in a style's address") << "<p style=\"background:url(__score_0__)\">x</p>"
+                                                   << "<p style=\"background:url()\">x</p>";
+    QTest::newRow("a figure after <") << "<p><__score_0__ x</p>" << QStringLiteral("<p><\u2068__score_0__\u2069 x</p>");
+    QTest::newRow("a word after </") << "<p></__selected_0__ x</p>" << QStringLiteral("<p></\u2068__selected_0__\u2069 x</p>");
 }
 
 // A placeholder filled after the build (by the preview, the calculator or the

@@ -153,6 +153,7 @@ class page_server : public QObject
 {
 public:
     QHash<QString, QByteArray> pages;
+    QStringList asked;  // the path of every request, in the order they came
     explicit page_server(const QHash<QString, QByteArray> &served) : pages(served)
     {
         server.listen(QHostAddress::LocalHost, 0);
@@ -164,6 +165,7 @@ public:
                         return;
                     socket->readAll();
                     QString path = QString::fromUtf8(head.split(' ').value(1)).section(QLatin1Char('?'), 0, 0);
+                    asked << path;
                     if (path == QLatin1String("/"))
                         path = QStringLiteral("/index.html");
                     const bool found = pages.contains(path.mid(1));
@@ -850,6 +852,9 @@ private:
     std::unique_ptr<QTemporaryDir> style_without_images() const;
     void check_built_without_images(const QHash<QString, QByteArray> &files);
     void picture(bw_test_browser::driven_browser &browser, const QString &name);
+    std::unique_ptr<exam_preview> asked_to_finish(bw_test_browser::driven_browser &browser, const QString &question);
+    bool finished_to_results(bw_test_browser::driven_browser &browser, bool exported, const QHash<QString, QByteArray> &files,
+                             const QString &name, std::unique_ptr<exam_preview> &preview, const QTemporaryDir &folder);
 
 private slots:
     void initTestCase();
@@ -900,8 +905,13 @@ private slots:
     void accessible_in_every_style_data();
     void accessible_in_every_style();
     void a_long_question_is_read_by_the_keys();
+    void a_question_that_comes_to_scroll_is_read_by_the_keys();
     void hostile_texts_in_a_template_s_places_run_nothing_data();
     void hostile_texts_in_a_template_s_places_run_nothing();
+    void every_place_of_a_template_runs_and_fetches_nothing_data();
+    void every_place_of_a_template_runs_and_fetches_nothing();
+    void a_field_scores_whatever_its_line_shows_data();
+    void a_field_scores_whatever_its_line_shows();
     void the_preview_and_the_export_show_the_same_results();
     void style_without_images_shows_words();
     void answers_in_words_without_images();
@@ -2617,36 +2627,49 @@ void test_exam_in_browser::author_text_stays_text()
     QVERIFY2(reader.dialogs.isEmpty(), qPrintable(reader.dialogs.join(QLatin1Char(','))));
 }
 
+// The exam served with its question before the finish worded so, opened in
+// a laptop's window, and Finish clicked: the question is open, any asked
+// before it (the ratings not all given) answered yes.
+std::unique_ptr<exam_preview> test_exam_in_browser::asked_to_finish(bw_test_browser::driven_browser &browser, const QString &question)
+{
+    bw_string texts(specification);
+    texts.set(QStringLiteral("publish.finished_question"), question);
+    const QString shipped = std::exchange(specification, texts.text);
+    auto preview = std::make_unique<exam_preview>(specification, build(QStringLiteral("2"), first_style()),
+                                                  QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
+                                                  QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    specification = shipped;
+    if (!preview->listening() || !browser.open(820, 700))
+        return nullptr;
+    browser.go(preview->address());
+    if (!wait_js(browser, QStringLiteral("loaded('q0.html')")))
+        return nullptr;
+    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
+    const QString text = QStringLiteral("control.document.getElementById('bw_dialog_text')");
+    const QString asked = QStringLiteral("control.getComputedStyle(control.document.getElementById('bw_dialog')).display != 'none'");
+    if (!wait_js(browser, asked))
+        return nullptr;
+    if (js(browser, text + QStringLiteral(".textContent")).toString() != question) {
+        click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_dialog_ok'))"));
+        if (!wait_js(browser, asked + QStringLiteral(" && ") + text + QStringLiteral(".textContent == ") + script_text(question)))
+            return nullptr;
+    }
+    return preview;
+}
+
 // A question longer than the bar shows scrolls in its box, which the keys
 // reach: Tab goes round its text and its buttons, and the arrow keys scroll
 // the text; no box of the bar scrolls out of the keys' reach.
 void test_exam_in_browser::a_long_question_is_read_by_the_keys()
 {
-    const QString shipped = specification;
-    const auto restore = qScopeGuard([&] { specification = shipped; });
-    bw_string texts(shipped);
     QString question;
     while (question.size() < 389)
         question += QStringLiteral("Finish the exam now? Answers not given score what an unanswered question scores. ");
     question.truncate(389);
-    texts.set(QStringLiteral("publish.finished_question"), question);
-    specification = texts.text;
-    const QHash<QString, QByteArray> files = build(QStringLiteral("2"), first_style());
-    exam_preview preview(specification, files, QStringLiteral("<name>Every kind</name><bwid>K1</bwid>"),
-                         QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
     bw_test_browser::driven_browser browser;
-    QVERIFY(preview.listening() && browser.open(820, 700));
-    browser.go(preview.address());
-    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
-    click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_finish'))"));
+    const std::unique_ptr<exam_preview> preview = asked_to_finish(browser, question);
+    QVERIFY2(preview, where(browser));
     const QString text = QStringLiteral("control.document.getElementById('bw_dialog_text')");
-    // A question asked before it (the ratings not all given) is answered first.
-    const QString asked = QStringLiteral("control.getComputedStyle(control.document.getElementById('bw_dialog')).display != 'none'");
-    QVERIFY(wait_js(browser, asked));
-    if (js(browser, text + QStringLiteral(".textContent")).toString() != question) {
-        click(browser, QStringLiteral("rect('control', control.document.getElementById('bw_dialog_ok'))"));
-        QVERIFY(wait_js(browser, asked + QStringLiteral(" && ") + text + QStringLiteral(".textContent == ") + script_text(question)));
-    }
     // The question does not fit: it scrolls.
     QVERIFY2(js(browser, text + QStringLiteral(".scrollHeight > ") + text + QStringLiteral(".clientHeight")).toBool(),
              qPrintable(js(browser, text + QStringLiteral(".scrollHeight + ' ' + ") + text + QStringLiteral(".clientHeight")).toString()));
@@ -2667,7 +2690,70 @@ void test_exam_in_browser::a_long_question_is_read_by_the_keys()
                                  + text + QStringLiteral(".scrollHeight")));
     browser.key(QStringLiteral("Escape"));
     QVERIFY(wait_js(browser, QStringLiteral("control.getComputedStyle(control.document.getElementById('bw_dialog')).display == 'none'")));
-    QVERIFY(preview.exam_status() < 2);
+    QVERIFY(preview->exam_status() < 2);
+}
+
+// A question that fits its box when asked and scrolls once the window
+// narrows (to the reflow width of 320 pixels) takes a stop of the keys then,
+// and gives it up once the window is wide again and the keys are elsewhere.
+void test_exam_in_browser::a_question_that_comes_to_scroll_is_read_by_the_keys()
+{
+    const QString question = QStringLiteral("Finish the exam now? Answers not given score what an unanswered question scores, "
+                                            "and the attempt cannot be taken up again.");
+    bw_test_browser::driven_browser browser;
+    const std::unique_ptr<exam_preview> preview = asked_to_finish(browser, question);
+    QVERIFY2(preview, where(browser));
+    const QString text = QStringLiteral("control.document.getElementById('bw_dialog_text')");
+    const QString scrolls = text + QStringLiteral(".scrollHeight > ") + text + QStringLiteral(".clientHeight");
+    const QString stop = text + QStringLiteral(".getAttribute('tabindex')");
+    QVERIFY(!js(browser, scrolls).toBool());
+    QCOMPARE(js(browser, stop), QJsonValue(QJsonValue::Null));
+    browser.size(320, 700);
+    QVERIFY2(wait_js(browser, scrolls + QStringLiteral(" && ") + stop + QStringLiteral(" == '0'")),
+             qPrintable(js(browser, text + ".scrollHeight + ' ' + " + text + ".clientHeight + ' ' + " + stop).toString()));
+    QCOMPARE(js(browser, QStringLiteral("a11y(control.document).join('; ')")).toString(), QString());
+    QVERIFY(tab_to(browser, QStringLiteral("control/bw_dialog_text")));
+    for (int i = 0; i < 20; ++i)
+        browser.key(QStringLiteral("ArrowDown"));
+    QVERIFY(wait_js(browser, text + QStringLiteral(".scrollTop > 0")));
+    // Wide again, with the keys on OK: the question fits, and takes no stop.
+    browser.key(QStringLiteral("Tab"));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('control/bw_dialog_ok') == 0")));
+    browser.size(820, 700);
+    QVERIFY(wait_js(browser, QStringLiteral("!(") + scrolls + QStringLiteral(") && ") + stop + QStringLiteral(" == null")));
+}
+
+// The built exam of one screen, its first answer chosen and the attempt
+// finished, in a laptop's window: in the preview by the candidate's clicks,
+// its results page the window's; exported, from disk, by the exam's own
+// script, its results page in the screen frame.
+bool test_exam_in_browser::finished_to_results(bw_test_browser::driven_browser &browser, bool exported,
+                                               const QHash<QString, QByteArray> &files, const QString &name,
+                                               std::unique_ptr<exam_preview> &preview, const QTemporaryDir &folder)
+{
+    if (!browser.open(820, 700))
+        return false;
+    if (exported) {
+        if (!write_pages(files, folder))
+            return false;
+        browser.go(QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString());
+        return wait_in_frame(browser, "control", QStringLiteral("document.readyState == 'complete' && bw_ready_page == 'q0.html'"))
+               && wait_in_frame(browser, "control",
+                                QStringLiteral("g_screen_user_answers[0][0] = 1, bw_confirm = function () { return true; }, bw_finish(), true"))
+               && wait_in_frame(browser, "screen", QStringLiteral("!!document.getElementById('bw_lines')"));
+    }
+    preview = std::make_unique<exam_preview>(specification, files, QStringLiteral("<name>") + name + QStringLiteral("</name><bwid>K1</bwid>"),
+                                             QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    if (!preview->listening())
+        return false;
+    browser.go(preview->address());
+    if (!wait_js(browser, QStringLiteral("loaded('q0.html')")))
+        return false;
+    click(browser, QStringLiteral("answer_rect(0)"));
+    if (!wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")))
+        return false;
+    finish_by_clicks(browser, *preview);
+    return wait_js(browser, QStringLiteral("document.getElementById('bw_lines') != null"));
 }
 
 void test_exam_in_browser::hostile_texts_in_a_template_s_places_run_nothing_data()
@@ -2723,31 +2809,13 @@ void test_exam_in_browser::hostile_texts_in_a_template_s_places_run_nothing()
     QVERIFY(files.contains(QStringLiteral("control.html")));
 
     bw_test_browser::driven_browser browser;
-    QVERIFY(browser.open(820, 700));
     std::unique_ptr<exam_preview> preview;
     QTemporaryDir folder;
+    QVERIFY2(finished_to_results(browser, exported, files, name, preview, folder), where(browser));
     // Where the results page stands: the preview's window, or the export's screen frame.
     const auto results = [&](const QString &expression) {
         return exported ? browser.eval_in_frame(QStringLiteral("screen"), expression) : browser.eval(expression);
     };
-    if (exported) {
-        QVERIFY(write_pages(files, folder));
-        browser.go(QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString());
-        QVERIFY(wait_in_frame(browser, "screen", QStringLiteral("!!document.getElementById('screen')")));
-        QVERIFY(wait_in_frame(browser, "control", QStringLiteral("document.readyState == 'complete' && bw_ready_page == 'q0.html'")));
-        QVERIFY(wait_in_frame(browser, "control", QStringLiteral("g_screen_user_answers[0][0] = 1, bw_confirm = function () { return true; }, bw_finish(), true")));
-        QVERIFY(wait_in_frame(browser, "screen", QStringLiteral("!!document.getElementById('bw_lines')")));
-    } else {
-        preview = std::make_unique<exam_preview>(specification, files, QStringLiteral("<name>") + name + QStringLiteral("</name><bwid>K1</bwid>"),
-                                                 QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
-        QVERIFY(preview->listening());
-        browser.go(preview->address());
-        QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
-        click(browser, QStringLiteral("answer_rect(0)"));
-        QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 1")));
-        finish_by_clicks(browser, *preview);
-        QVERIFY2(wait_js(browser, QStringLiteral("document.getElementById('bw_lines') != null")), where(browser));
-    }
     const QString bare = QStringLiteral(".replace(/[\\u2066-\\u2069]/g, '')");
     // Text where text stands.
     QCOMPARE(results(QStringLiteral("document.getElementById('bw_name').textContent") + bare).toString(), name);
@@ -2783,6 +2851,204 @@ void test_exam_in_browser::hostile_texts_in_a_template_s_places_run_nothing()
         QVERIFY(!results(QStringLiteral("!!window.bw_owned")).toBool());
     }
     QVERIFY2(browser.dialogs.isEmpty(), qPrintable(browser.dialogs.join(QLatin1Char(','))));
+}
+
+void test_exam_in_browser::every_place_of_a_template_runs_and_fetches_nothing_data()
+{
+    QTest::addColumn<bool>("exported");
+    QTest::newRow("the preview's results page") << false;
+    QTest::newRow("the export's results page") << true;
+}
+
+// Every place of an author's own results template where the template's own
+// text around a value decides what it becomes, in one page: an address the
+// template begins as a script's (plainly, by a character reference, with a
+// tab), one the value begins with a scheme the text after it ends, a query,
+// a page's address, a picture's after a leading "/", a drawing's animated
+// links and picture, a drawing's script's address, a "<" right before a
+// word, and scripts whose ends are not where a careless reader sees them.
+// The exam's name, an answer's words and the interface's words fill them,
+// by the build program, the preview and the exported exam: nothing runs, at
+// load or on a click of every link, and nothing is fetched from another host.
+void test_exam_in_browser::every_place_of_a_template_runs_and_fetches_nothing()
+{
+    QFETCH(bool, exported);
+    page_server other({{QStringLiteral("started.png"), QByteArray("x")}, {QStringLiteral("ended.js"), QByteArray("alert('ended')")},
+                       {QStringLiteral("probe.png"), QByteArray("x")}});
+    const QString far = other.address();
+    const QString host = far.mid(7).chopped(1);  // 127.0.0.1 and the port
+    const QString shipped = specification;
+    const auto restore = qScopeGuard([&] { specification = shipped; });
+    bw_string texts(shipped);
+    const QList<QPair<QString, QString>> words{
+        {"out_of", "');alert('out_of');//"}, {"finished", "javascript"}, {"percent_text", "a&b=c"},
+        {"with", "<img src=" + QString(far).replace(QLatin1Char(':'), QLatin1String("&colon;")) + "with.png>"}, {"as_min", "/" + host + "/as_min.png"},
+        {"screen_time_text", "javascript:alert('set')"}, {"created_text", "javascript:alert('values')"},
+        {"started_text", far + "started.png"}, {"ended_text", far + "ended.js"},
+        {"version_text", "img src=x onerror=alert('lt')"}, {"category_text", "alert(41)"}, {"maximum", "alert(42)"}};
+    for (const auto &word : words)
+        texts.set(QStringLiteral("ob_results_text.") + word.first, word.second);
+    specification = texts.text;
+    const QString name = QStringLiteral("');alert('name');//");
+    const QStringList screens{bw_test_objects::screen(
+        QStringLiteral("a0"), 0,
+        object(1, 1, box(40, 10, 300, 20) + QStringLiteral("<bwml>0<bws>0<bws>") + bw_bwml::stored_run(QStringLiteral("');alert('words');//"))
+                         + QStringLiteral("</bwml>"))
+            + object(2, 4, box(40, 60, 80, 40) + QStringLiteral("<text_link>%1</text_link><mark_if_selected>100</mark_if_selected>").arg(object_id(1))),
+        QStringLiteral("<maximum_score>100</maximum_score>"))};
+    const QString page = QStringLiteral(R"bw(<html lang="en"><head><title>__title__</title></head><body><main><h1>Results</h1>
+<iframe name="bw_sink" title="sink"></iframe>
+<p><a class="bw_try" target="bw_sink" href="javascript:void('__title__')">name</a>
+ <a class="bw_try" target="bw_sink" href="javascript:void('__out_of__')">word</a>
+ <a class="bw_try" target="bw_sink" href="&#106;avascript:void('__out_of__')">by a reference</a>
+ <a class="bw_try" target="bw_sink" href=" java&Tab;script:void('__out_of__')">by a tab</a>
+ <a class="bw_try" target="bw_sink" href="__finished__:alert('after')">with the text after</a>
+ <a class="bw_try" target="bw_sink" id="bw_query" href="page.html?w=__percent_text__&amp;n=1">in a query</a></p>
+<iframe title="a page" src="data:text/html,__with__"></iframe><img alt="" src="/__as_min__">
+<svg width="400" height="40"><a class="bw_try" target="bw_sink" href="#top"><set to="__screen_time_text__" attributeName="href"/><text x="5" y="20">set</text></a>
+<a class="bw_try" target="bw_sink" href="#top"><animate attributeName="href" values="__created_text__;#top" dur="1000s"/><text x="80" y="20">values</text></a>
+<image x="200" width="10" height="10"><set attributeName="href" to="__started_text__"/></image><script href="__ended_text__"></script></svg>
+<p id="bw_lt"><__version_text__ x</p>
+<script>/*</)bw") + QChar(0x17f) + QStringLiteral(R"bw(cript>*/ __category_text__ </script>
+<script><!--<script>
+//</script>
+__maximum__
+-->
+</script>
+<div id="bw_lines">__results_text__</div></main></body></html>)bw");
+    const QString content =
+        QStringLiteral("<name>") + name + QStringLiteral("</name><bwid>K1</bwid><screen_list>a0</screen_list><options_and_buttons>"
+        "<finish_button>1</finish_button><show_overall_score>0</show_overall_score><custom_results_template><bw_main_page>") + page
+        + QStringLiteral("</bw_main_page><select_button><p><a class=\"bw_try\" target=\"bw_sink\" href=\"javascript:void('__text__')\">"
+                         "__num__</a> __selected___num____</p></select_button></custom_results_template></options_and_buttons>");
+    const QHash<QString, QByteArray> files = build_content(exported ? QStringLiteral("7") : QStringLiteral("2"), first_style(), screens, content);
+    QVERIFY(files.contains(QStringLiteral("control.html")));
+
+    bw_test_browser::driven_browser browser;
+    std::unique_ptr<exam_preview> preview;
+    QTemporaryDir folder;
+    QVERIFY2(finished_to_results(browser, exported, files, name, preview, folder), where(browser));
+    // Where the results page stands: the preview's window, or the export's screen frame.
+    const auto results = [&](const QString &expression) {
+        return exported ? browser.eval_in_frame(QStringLiteral("screen"), expression) : browser.eval(expression);
+    };
+    const auto wait_results = [&](const QString &expression) {
+        return exported ? wait_in_frame(browser, "screen", expression) : browser.wait_for(expression);
+    };
+    // The page drawn, its pictures come or failed, its drawing's time begun;
+    // then a picture of the other host asked for last has come there.
+    QVERIFY(wait_results(QStringLiteral("!!document.getElementById('bw_lines') && document.readyState == 'complete'"
+                                        " && Array.prototype.every.call(document.images, function (i) { return i.complete; })"
+                                        " && document.querySelector('svg').getCurrentTime() > 0")));
+    results(QStringLiteral("(new Image()).src = %1, true").arg(script_text(far + QStringLiteral("probe.png"))));
+    QTRY_VERIFY_WITH_TIMEOUT(other.asked.contains(QStringLiteral("/probe.png")), bw_test_browser::run_limit_ms);
+
+    // No link, animated or not, holds a value's script (the template's own
+    // "javascript:void('')" is the author's), and no attribute names the other host.
+    QCOMPARE(results(QStringLiteral("Array.prototype.filter.call(document.querySelectorAll('a'), function (a) {"
+                                    "  var h = typeof a.href == 'string' ? a.href : a.href.animVal;"
+                                    "  try { return new URL(h, document.baseURI).protocol == 'javascript:' && decodeURIComponent(h).indexOf('alert') >= 0; }"
+                                    "  catch (e) { return false; } })"
+                                    ".map(function (a) { return a.outerHTML.slice(0, 200); }).join(' | ')")).toString(),
+             QString());
+    QCOMPARE(results(QStringLiteral("Array.prototype.filter.call(document.querySelectorAll('*'), function (e) {"
+                                    "  return Array.prototype.some.call(e.attributes, function (a) { return a.value.indexOf(%1) >= 0; }); })"
+                                    ".map(function (e) { return e.outerHTML.slice(0, 200); }).join(' | ')")
+                         .arg(script_text(host))).toString(),
+             QString());
+    // A value in a query is one parameter's; one after "<" is text.
+    QCOMPARE(results(QStringLiteral("(function (u) { return u.searchParams.get('w') + '|' + Array.from(u.searchParams.keys()).join(','); })"
+                                    "(new URL(document.getElementById('bw_query').href))")).toString(),
+             QStringLiteral("a&b=c|w,n"));
+    QVERIFY2(results(QStringLiteral("document.getElementById('bw_lt').textContent")).toString().contains(QStringLiteral("img src=x onerror=alert('lt')")),
+             qPrintable(results(QStringLiteral("document.getElementById('bw_lt').outerHTML")).toString()));
+
+    // A click on every link, each into a new frame of the page's own origin.
+    const QJsonObject frame = exported ? browser.eval(QStringLiteral("(function (f) { var r = f.getBoundingClientRect();"
+                                                                     " return {x: r.left, y: r.top, s: r.width / f.offsetWidth}; })"
+                                                                     "(document.getElementById('screen'))")).toObject()
+                                       : QJsonObject{{"x", 0}, {"y", 0}, {"s", 1}};
+    results(QStringLiteral("window.bw_clicks = 0, document.addEventListener('click', function () { window.bw_clicks++; }, true), true"));
+    const int links = results(QStringLiteral("document.querySelectorAll('.bw_try').length")).toInt();
+    QCOMPARE(links, 9);
+    for (int k = 0; k < links; ++k) {
+        // A frame the page makes, of its own origin, where a link's script would run.
+        results(QStringLiteral("(function (f) { f.name = 'bw_sink'; f.title = 'sink';"
+                               " document.querySelector('iframe[name=bw_sink]').replaceWith(f); return true; })(document.createElement('iframe'))"));
+        QVERIFY(wait_results(QStringLiteral("(function () { try { return frames['bw_sink'].document.readyState == 'complete'; }"
+                                            " catch (e) { return false; } })()")));
+        const QJsonObject r = results(QStringLiteral("(function (e) { e.scrollIntoView({block: 'center'}); var r = e.getBoundingClientRect();"
+                                                     " return {x: r.left, y: r.top, w: r.width, h: r.height}; })"
+                                                     "(document.querySelectorAll('.bw_try')[%1])").arg(k)).toObject();
+        QVERIFY(r.value("w").toDouble() > 0);
+        const double s = frame.value("s").toDouble();
+        browser.click(frame.value("x").toDouble() + (r.value("x").toDouble() + r.value("w").toDouble() / 2) * s,
+                      frame.value("y").toDouble() + (r.value("y").toDouble() + r.value("h").toDouble() / 2) * s);
+        QVERIFY(wait_results(QStringLiteral("window.bw_clicks == %1").arg(k + 1)));
+    }
+    // What the clicks set going has had its turn.
+    results(QStringLiteral("setTimeout(function () { window.bw_turned = true; }), true"));
+    QVERIFY(wait_results(QStringLiteral("window.bw_turned === true")));
+    QVERIFY2(browser.dialogs.isEmpty(), qPrintable(browser.dialogs.join(QLatin1Char(','))));
+    QCOMPARE(other.asked, QStringList{QStringLiteral("/probe.png")});
+}
+
+void test_exam_in_browser::a_field_scores_whatever_its_line_shows_data()
+{
+    QTest::addColumn<QString>("line");  // the author's results line of a field
+    QTest::newRow("without its answers") << "<p class=\"bw_line\">__num__. __score___num____</p>";
+    QTest::newRow("its answers in a text area, and again")
+        << "<p class=\"bw_line\">__num__. <textarea><bwmu7ops__num__>__options__</bwmu7ops__num__></textarea>"
+           " <bwmu7ops__num__>__options__</bwmu7ops__num__> __score___num____</p>";
+}
+
+// However an author's own results template shows a field's line, the
+// preview and the export score the typed answer the same, from the exam's
+// own data: the total and the line's mark, a result kept, and the answers'
+// internal separator shown nowhere.
+void test_exam_in_browser::a_field_scores_whatever_its_line_shows()
+{
+    QFETCH(QString, line);
+    const QStringList screens{bw_test_objects::screen(
+        QStringLiteral("f0"), 0, object(1, 8, box(40, 40, 200, 24) + "<field_type>0</field_type>" + answers({"Lyon", "50", "Paris", "150"})),
+        QStringLiteral("<maximum_score>150</maximum_score>"))};
+    const QString content = QStringLiteral(
+        "<name>Fields</name><bwid>K1</bwid><screen_list>f0</screen_list><options_and_buttons><finish_button>1</finish_button>"
+        "<show_overall_score>0</show_overall_score><custom_results_template><bw_main_page><html lang=\"en\"><body><main><h1>Fields</h1>"
+        "<p id=\"bw_total\">__overall_score__ / __overall_max__</p><div id=\"bw_lines\">__results_text__</div></main></body></html>"
+        "</bw_main_page><field>") + line + QStringLiteral("</field></custom_results_template></options_and_buttons>");
+    const QString read = QStringLiteral("(document.getElementById('bw_total').textContent + '|' + document.getElementById('bw_lines').textContent)"
+                                        ".replace(/\\s+/g, ' ').trim()");
+
+    exam_preview preview(specification, build_content(QStringLiteral("2"), first_style(), screens, content),
+                         QStringLiteral("<name>Fields</name><bwid>K1</bwid>"), QStringLiteral("<first_name>Ann</first_name><last_name>Lee</last_name>"));
+    bw_test_browser::driven_browser browser;
+    QVERIFY(preview.listening() && browser.open(820, 700));
+    browser.go(preview.address());
+    QVERIFY2(wait_js(browser, QStringLiteral("loaded('q0.html')")), where(browser));
+    click(browser, QStringLiteral("answer_rect(0)"));
+    QVERIFY(wait_js(browser, QStringLiteral("focused().indexOf('screen/' + answer(0)) == 0")));
+    browser.type(QStringLiteral("Paris"));
+    QVERIFY(wait_js(browser, QStringLiteral("control.g_screen_user_answers[0][0] == 'Paris'")));
+    finish_by_clicks(browser, preview);
+    QVERIFY2(wait_js(browser, QStringLiteral("document.getElementById('bw_lines') != null")), where(browser));
+    const QString previewed = js(browser, read).toString();
+    QCOMPARE(preview.final_result(QStringLiteral("total")), QStringLiteral("1.50"));
+
+    QTemporaryDir folder;
+    QVERIFY(write_pages(build_content(QStringLiteral("7"), first_style(), screens, content), folder));
+    browser.go(QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString());
+    QVERIFY(wait_in_frame(browser, "control", QStringLiteral("document.readyState == 'complete' && bw_ready_page == 'q0.html'")));
+    QVERIFY(wait_in_frame(browser, "control", QStringLiteral("g_screen_user_answers[0][0] = 'Paris', bw_confirm = function () { return true; }, bw_finish(), true")));
+    QVERIFY(wait_in_frame(browser, "screen", QStringLiteral("!!document.getElementById('bw_lines')")));
+    const QString exported = browser.eval_in_frame(QStringLiteral("screen"), read).toString();
+
+    QVERIFY2(previewed.startsWith(QStringLiteral("1.50 / 1.50|")), qPrintable(previewed));
+    QVERIFY2(previewed.contains(QStringLiteral("1. ")) && previewed.endsWith(QStringLiteral(" 1.50")), qPrintable(previewed));
+    QCOMPARE(exported.section(QLatin1Char('|'), 0, 0), previewed.section(QLatin1Char('|'), 0, 0));
+    QVERIFY2(exported.endsWith(QStringLiteral(" 1.50")), qPrintable(exported));
+    for (const QString &page : {previewed, exported})
+        QVERIFY2(!page.contains(QStringLiteral("bwmu4chice")) && !page.contains(QStringLiteral("bwmu7ops")), qPrintable(page));
 }
 
 // The preview's results page and the exported exam's, made of the same

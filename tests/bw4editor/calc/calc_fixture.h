@@ -25,7 +25,27 @@ struct screen
     QString names;           // "b0,t0"
     QString answers;         // "1,1", escaped as the page posts them
     QString reported;        // "300,0,300"
+    QString correct;         // the screen's correct answers as the exam's script has them: "[1,['a','b']]"
 };
+
+// A text as a string of the exam's script, escaped as the build escapes it.
+inline QString script_string(QString text)
+{
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    text.replace(QLatin1Char('"'), QStringLiteral("\\\"")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    text.replace(QLatin1Char('<'), QStringLiteral("\\x3c")).replace(QLatin1Char('>'), QStringLiteral("\\x3e"));
+    text.replace(QLatin1Char('/'), QStringLiteral("\\/")).replace(QLatin1Char('_'), QStringLiteral("\\x5f"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// A field's accepted answers as the exam's script has them: "['a','b']".
+inline QString script_strings(const QStringList &texts)
+{
+    QStringList quoted;
+    for (const QString &text : texts)
+        quoted << script_string(text);
+    return QLatin1Char('[') + quoted.join(QLatin1Char(',')) + QLatin1Char(']');
+}
 
 // The page's escapes of a typed answer.
 inline QString escape_answer(QString typed)
@@ -65,7 +85,7 @@ inline QString bracketed(const QStringList &entries)
 inline s_individual_result attempt(const QList<screen> &screens, const QString &extra = QString(),
                                    const QString &shown = QString())
 {
-    QStringList kinds, marks, figures, texts, feedback, names, answers, reported, numbers;
+    QStringList kinds, marks, figures, texts, feedback, names, answers, reported, numbers, correct;
     for (int i = 0; i < screens.size(); ++i) {
         const screen &s = screens.at(i);
         kinds << s.kinds;
@@ -76,6 +96,7 @@ inline s_individual_result attempt(const QList<screen> &screens, const QString &
         names << s.names;
         answers << s.answers;
         reported << s.reported;
+        correct << (s.correct.isEmpty() ? QStringLiteral("[]") : s.correct);
         numbers << QString::number(i);
     }
     s_individual_result a;
@@ -83,6 +104,7 @@ inline s_individual_result attempt(const QList<screen> &screens, const QString &
         el(QStringLiteral("g_element_types_list"), kinds.join(QStringLiteral("bwsrn86marker")))
         + el(QStringLiteral("g_screen_marks_list"), marks.join(QStringLiteral("bwsrn86marker")))
         + el(QStringLiteral("g_screen_max_min_list"), bracketed(figures))
+        + el(QStringLiteral("g_screen_correct_answers"), QLatin1Char('[') + correct.join(QLatin1Char(',')) + QLatin1Char(']'))
         + el(QStringLiteral("results_text"), texts.join(QStringLiteral("bw812screen")))
         + el(QStringLiteral("screen_info_feedback_criteria"), feedback.join(QStringLiteral("bwsrn86marker")))
         + el(QStringLiteral("object_names_list"), names.join(QStringLiteral("bwsrn86marker")))

@@ -51,6 +51,7 @@ inline calc_fixture::screen typed_field_screen(const QString &typed)
     s.names = QStringLiteral("f0");
     s.answers = calc_fixture::escape_answer(typed);
     s.reported = QStringLiteral("100,0,100");
+    s.correct = QLatin1Char('[') + calc_fixture::script_strings({"a", "b", "Paris"}) + QLatin1Char(']');
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "bw4editor/calc/bw_exam_calc.h"
 #include "bw_test.h"
 #include "calc_fixture.h"
+#include "core/text/bw_bwml.h"
 #include "marking_cases.h"
 
 #include "bw_test_main.h"
@@ -22,6 +23,13 @@ screen one_element(int kind, const QString &marks, const QString &choices, const
     s.names = QStringLiteral("e0");
     s.answers = answer;
     s.reported = QStringLiteral("100,0,0");
+    // A field's accepted answers, as the build writes them beside the page's text of them.
+    if (kind >= 4 && kind <= 9) {
+        QStringList accepted = choices.split(QStringLiteral("bwmu4chice"));
+        for (QString &one : accepted)
+            one = bw_bwml::from_html_text(one);
+        s.correct = QLatin1Char('[') + script_strings(accepted) + QLatin1Char(']');
+    }
     return s;
 }
 
@@ -56,6 +64,7 @@ QList<screen> three_screens()
     s1.names = QStringLiteral("f1");
     s1.answers = QStringLiteral("paris");
     s1.reported = QStringLiteral("1000,0,1000");
+    s1.correct = QLatin1Char('[') + script_strings({"x", "y", "Paris"}) + QLatin1Char(']');
 
     screen s2;
     s2.kinds = QStringLiteral("11");
@@ -207,6 +216,50 @@ private slots:
         QVERIFY2(all_texts(a).contains(shown), qPrintable(all_texts(a)));
         // The screen score is the sum of the counted elements.
         QVERIFY(all_texts(a).endsWith(QStringLiteral("T=") + shown.mid(2, shown.indexOf(QLatin1Char(';')) - 2)));
+    }
+
+    void the_template_s_look_never_stops_the_scoring_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("line");   // the element's results line, its choice list as "L"
+        QTest::addColumn<QString>("shown");  // the line with the answer in each place of its list
+        const QString list = el(QStringLiteral("bwmu7ops0"), QStringLiteral("a&#39;bwmu4chice bwmu4chiceParis"));
+        const QString menu = el(QStringLiteral("bwmu7ops0"), QStringLiteral("-bwmu4chiceredbwmu4chicegreen"));
+        const QString paris = QStringLiteral("<b>") + typed(QStringLiteral("Paris")) + QStringLiteral("</b>");
+        QTest::newRow("a field's line without its list") << 4 << "Paris" << "S=__score_0__;A=;" << "S=1.50;A=;";
+        QTest::newRow("a field's list emptied, as a text area leaves it")
+            << 4 << "Paris" << "S=__score_0__;A=<textarea><bwmu7ops0></bwmu7ops0></textarea>;"
+            << "S=1.50;A=<textarea>" + paris + "</textarea>;";
+        QTest::newRow("a field's list twice") << 4 << "Paris" << "S=__score_0__;A=" + list + ";B=" + list + ";"
+                                              << "S=1.50;A=" + paris + ";B=" + paris + ";";
+        QTest::newRow("a field's list twice, no answer") << 4 << "__bw_space__" << "S=__score_0__;A=" + list + ";B=" + list + ";"
+                                                         << "S=0.00;A=__no_answer__;B=__no_answer__;";
+        QTest::newRow("a menu's list twice") << 11 << "2" << "S=__score_0__;A=" + menu + ";B=" + menu + ";"
+                                             << "S=1.50;A=<b>" + iso("green") + "</b>;B=<b>" + iso("green") + "</b>;";
+    }
+    // The results template is the author's to shape: a field's line may
+    // leave its list of accepted answers out, hold it where no text is
+    // read, or hold it twice. The marks come from the exam's own data
+    // whatever the line, each place of the list shows the answer, and the
+    // list's own separator never reaches the page.
+    void the_template_s_look_never_stops_the_scoring()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, answer);
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        screen s = one_element(kind, kind == 11 ? QStringLiteral("0,100,150") : QStringLiteral("0,0,150"),
+                               kind == 11 ? QStringLiteral("-bwmu4chiceredbwmu4chicegreen")
+                                          : QStringLiteral("a&#39;bwmu4chice bwmu4chiceParis"),
+                               answer);
+        s.text = line;
+        s_individual_result a = attempt({s});
+        bw_exam_calc calc(nullptr);
+        calc.calc_result(false, a, user());
+        QCOMPARE(all_texts(a), shown);
+        QVERIFY(!a.final_result.get_string(QStringLiteral("total")).isEmpty());
+        QVERIFY2(!log().contains(QStringLiteral("different sizes")), qPrintable(log()));
     }
 
     void stops_with_a_message_data()

@@ -681,6 +681,54 @@ private slots:
     // Every request of a connection is answered, in the order sent, however
     // they arrive together; the first line is read by its grammar, so a name
     // may hold any word, "HTTP" too, and a line that is no request line is refused.
+    void the_first_line_is_read_as_a_later_one_data()
+    {
+        QTest::addColumn<QByteArray>("before");  // what comes before a request for a page
+        QTest::addColumn<QByteArray>("status");  // how it is answered
+        QTest::newRow("a blank line") << QByteArray("\r\n") << QByteArray("200");
+        QTest::newRow("blank lines of line feeds") << QByteArray("\n\r\n\n") << QByteArray("200");
+        QTest::newRow("a line of no request") << QByteArray("HELLO\r\n\r\n") << QByteArray("400");
+        QTest::newRow("a method the preview takes none of") << QByteArray("PUT /page.html HTTP/1.1\r\n\r\n") << QByteArray("400");
+        QTest::newRow("a blank line, then no request") << QByteArray("\r\nHELLO\r\n\r\n") << QByteArray("400");
+    }
+    // On the editor's own server, as a browser meets it: what comes first on
+    // a connection is read as what comes later on it. Blank lines before a
+    // request are passed over; a first line that is none is answered 400.
+    void the_first_line_is_read_as_a_later_one()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, status);
+        QVERIFY(editor->start_preview_server(0));
+        const quint16 port = editor->build_state.preview_port;
+        const QByteArray page = "GET /" + editor->build_state.preview_key.toLatin1() + "/page.html HTTP/1.1\r\nHost: localhost:"
+                                + QByteArray::number(port) + "\r\n\r\n";
+        for (const bool first : {true, false}) {
+            QTcpSocket client;
+            client.connectToHost(QHostAddress::LocalHost, port);
+            QVERIFY(client.waitForConnected(bw_test::wait_ms));
+            client.write((first ? QByteArray() : page) + before + page);
+            const QList<QByteArray> expected = first ? QList<QByteArray>{status} : QList<QByteArray>{"200", status};
+            QByteArray stream;
+            QList<QByteArray> got;
+            const auto cut = [&] {
+                stream += client.readAll();
+                while (whole(stream)) {
+                    const qsizetype end = stream.indexOf("\r\n\r\n");
+                    const qsizetype at = stream.indexOf("Content-Length: ");
+                    got << stream.mid(9, 3);
+                    stream.remove(0, end + 4 + stream.mid(at + 16, stream.indexOf('\r', at) - at - 16).toLongLong());
+                }
+                return got.size() >= expected.size();
+            };
+            QTRY_VERIFY2(cut(), qPrintable(QStringLiteral("%1 answers, first %2").arg(got.size()).arg(first)));
+            QCOMPARE(got, expected);
+            // A refusal ends the connection; a page keeps it for the next request.
+            if (status == "400")
+                QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
+            else
+                QCOMPARE(client.state(), QAbstractSocket::ConnectedState);
+        }
+    }
     void requests_read_by_their_grammar_data()
     {
         QTest::addColumn<QByteArray>("requests");

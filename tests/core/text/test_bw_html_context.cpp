@@ -16,6 +16,8 @@ private slots:
     void a_text_is_written_as_its_place_takes_it_data();
     void a_text_is_written_as_its_place_takes_it();
     void each_placeholder_is_filled_once_by_its_place();
+    void a_value_is_read_with_the_page_around_it_data();
+    void a_value_is_read_with_the_page_around_it();
 };
 
 void test_bw_html_context::a_place_is_read_by_the_grammar_data()
@@ -55,6 +57,29 @@ void test_bw_html_context::a_place_is_read_by_the_grammar_data()
     QTest::newRow("the page's base") << "<base href=\"__x__\">" << int(hc::hc_none);
     QTest::newRow("a script's address") << "<script src=\"__x__\"></script>" << int(hc::hc_none);
     QTest::newRow("a list of pictures") << "<img srcset=\"__x__ 2x\">" << int(hc::hc_none);
+    QTest::newRow("an animated address") << "<svg><a><set attributeName=\"href\" to=\"__x__\"/></a></svg>" << int(hc::hc_resource);
+    QTest::newRow("an animated address, named after") << "<svg><a><animate to=\"__x__\" attributeName=\"xlink:href\"></a></svg>"
+                                                      << int(hc::hc_resource);
+    QTest::newRow("an animated colour") << "<svg><rect><animate attributeName=\"fill\" values=\"__x__\"/></rect></svg>" << int(hc::hc_style);
+    QTest::newRow("an animation of nothing named") << "<svg><a><set to=\"__x__\"/></a></svg>" << int(hc::hc_none);
+    QTest::newRow("a drawing's colour") << "<svg><rect fill=\"__x__\"/></svg>" << int(hc::hc_style);
+    QTest::newRow("a drawing's script's address") << "<svg><script href=\"__x__\"></script></svg>" << int(hc::hc_none);
+    QTest::newRow("a drawing's script") << "<svg><script>__x__</script></svg>" << int(hc::hc_none);
+    QTest::newRow("a drawing's link") << "<svg><a xlink:href=\"__x__\">a</a></svg>" << int(hc::hc_link);
+    QTest::newRow("a long s ends no script") << "<script>a</\u017fcript><p>__x__</p></script>" << int(hc::hc_none);
+    QTest::newRow("a script's end, escaped twice") << "<script><!--<script></script><p>__x__</p>--></script>" << int(hc::hc_none);
+    QTest::newRow("a script's end, escaped once") << "<script><!--</script><p>__x__</p>" << int(hc::hc_text);
+    QTest::newRow("a drawing's script's end in a comment") << "<svg><script><!--</script>--> __x__</script></svg>" << int(hc::hc_none);
+    QTest::newRow("a drawing's script's end in its data") << "<svg><script><![CDATA[</script>]]>__x__</script></svg>" << int(hc::hc_none);
+    QTest::newRow("a page's script in a drawing") << "<svg><foreignObject><script><!--<script></script>__x__</script></foreignObject></svg>"
+                                                  << int(hc::hc_none);
+    QTest::newRow("after a drawing") << "<svg><script></script><p>__x__</p>" << int(hc::hc_text);
+    QTest::newRow("a text never ends") << "<plaintext></plaintext><p>__x__" << int(hc::hc_none);
+    QTest::newRow("a comment closed at once") << "<!--->__x__" << int(hc::hc_text);
+    QTest::newRow("a comment closed with a bang") << "<!-- a --!>__x__" << int(hc::hc_text);
+    QTest::newRow("a comment of an end tag of no name") << "</ <a title=\"><script>__x__</script>" << int(hc::hc_none);
+    QTest::newRow("after a drawing closed by its maybe") << "<div><svg></div><script><!--<script>--!></script>__x__</script>"
+                                                         << int(hc::hc_none);
 }
 
 void test_bw_html_context::a_place_is_read_by_the_grammar()
@@ -124,6 +149,85 @@ void test_bw_html_context::each_placeholder_is_filled_once_by_its_place()
     QCOMPARE(filled, QStringLiteral("<a href=\"\" title=\"a&#32;b\">a b</a><p style=\"width:50%\">")
                          + QChar(0x2068) + QStringLiteral("javascript:&#95;&#95;b&#95;&#95;") + QChar(0x2069)
                          + QStringLiteral("</p>"));
+}
+
+void test_bw_html_context::a_value_is_read_with_the_page_around_it_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("filled");
+    const QString attack = QStringLiteral("javascript:alert(1)");
+    const int words = hc::hv_words;
+    const int figure = hc::hv_figure;
+    const QString start(QChar(0x2068));
+    const QString end(QChar(0x2069));
+    // Addresses, with the template's own text before and after the value.
+    QTest::newRow("inside a script's address") << "<a href=\"javascript:void('__x__')\">" << "x');alert(1);//" << words
+                                               << "<a href=\"javascript:void('')\">";
+    QTest::newRow("inside a script's address written by references")
+        << "<a href=\"&#106avascript&colon;void('__x__')\">" << "alert(1)" << figure << "<a href=\"&#106avascript&colon;void('')\">";
+    QTest::newRow("inside a script's address, a tab by its name") << "<a href=\"java&Tab;script:__x__\">" << "alert(1)" << words
+                                                                   << "<a href=\"java&Tab;script:\">";
+    QTest::newRow("inside a page's address") << "<iframe src=\"data:text/html,__x__\"></iframe>" << "<script>alert(1)</script>"
+                                             << words << "<iframe src=\"data:text/html,\"></iframe>";
+    QTest::newRow("inside another script's address") << "<a href=' vbscript:__x__'>" << "x" << words << "<a href=' vbscript:'>";
+    QTest::newRow("after a leading slash") << "<img alt=\"\" src=\"/__x__\">" << "/evil.example/x.png" << words
+                                           << "<img alt=\"\" src=\"/%2Fevil.example%2Fx.png\">";
+    QTest::newRow("in a query") << "<a href=\"page.html?name=__x__&amp;b=1\">" << "x&role=admin_bw" << words
+                                << "<a href=\"page.html?name=x%26role%3Dadmin%5Fb%77&amp;b=1\">";
+    QTest::newRow("a scheme made with the text after") << "<a href=\"__x__:alert(1)\">" << "javascript" << words << "<a href=\":alert(1)\">";
+    QTest::newRow("a scheme made with the text before") << "<a href=\"java__x__\">" << "script:alert(1)" << words
+                                                        << "<a href=\"javascript%3Aalert%281%29\">";
+    QTest::newRow("another host made with the text after") << "<img alt=\"\" src=\"__x__/x.png\">" << "//evil.example" << words
+                                                           << "<img alt=\"\" src=\"/x.png\">";
+    QTest::newRow("another host begun by the template") << "<img alt=\"\" src=\"//__x__\">" << "evil.example" << words
+                                                        << "<img alt=\"\" src=\"//\">";
+    QTest::newRow("a web link's path") << "<a href=\"https://example.org/__x__\">" << "a b" << words
+                                       << "<a href=\"https://example.org/a%20b\">";
+    QTest::newRow("a whole web link") << "<a href=\"__x__#top\">" << "https://example.org/" << words
+                                      << "<a href=\"https:&#47;&#47;example.org&#47;#top\">";
+    // Animations of an address.
+    QTest::newRow("an animated address") << "<svg><a><set attributeName=\"href\" to=\"__x__\"/></a></svg>" << attack << words
+                                         << "<svg><a><set attributeName=\"href\" to=\"\"/></a></svg>";
+    QTest::newRow("an animated address named after, by a reference")
+        << "<svg><a><animate to='__x__' attributeName='hr&#101;f'/></a></svg>" << attack << figure
+        << "<svg><a><animate to='' attributeName='hr&#101;f'/></a></svg>";
+    QTest::newRow("a list of animated addresses") << "<svg><a><animate attributeName=\"href\" values=\"a.html;__x__\"/></a></svg>"
+                                                  << attack << words << "<svg><a><animate attributeName=\"href\" values=\"a.html;\"/></a></svg>";
+    QTest::newRow("a list brought by the value") << "<svg><a><animate attributeName=\"href\" values=\"__x__\"/></a></svg>"
+                                                 << "a.html;" + attack << words
+                                                 << "<svg><a><animate attributeName=\"href\" values=\"\"/></a></svg>";
+    QTest::newRow("an animated picture of another host") << "<svg><set attributeName=\"fill\" to=\"url(__x__)\"/></svg>"
+                                                         << "evil.example" << words << "<svg><set attributeName=\"fill\" to=\"url()\"/></svg>";
+    QTest::newRow("an animated colour") << "<svg><set attributeName=\"fill\" to=\"__x__\"/></svg>" << "red" << words
+                                        << "<svg><set attributeName=\"fill\" to=\"red\"/></svg>";
+    QTest::newRow("a drawing's script's address") << "<svg><script xlink:href=\"__x__\"></script></svg>"
+                                                  << "https://evil.example/x.js" << words << "<svg><script xlink:href=\"\"></script></svg>";
+    QTest::newRow("a style's picture of another host") << "<p style=\"background: url(//__x__)\">" << "evil.example" << words
+                                                       << "<p style=\"background: url(//)\">";
+    // Text right after "<".
+    QTest::newRow("a figure after <") << "<p><__x__ b</p>" << "img src=x onerror=alert(1)" << figure
+                                      << "<p><" + start + "img src=x onerror=alert(1)" + end + " b</p>";
+    QTest::newRow("a figure after </ in a title") << "<title></__x__ a</title>" << "title" << figure
+                                                  << "<title></" + start + "title" + end + " a</title>";
+    QTest::newRow("a figure elsewhere") << "<p>__x__ b</p>" << "1.00" << figure << "<p>1.00 b</p>";
+    // Where the page's raw texts end.
+    QTest::newRow("a script not ended by a long s") << "<script>a</\u017fcript><p>__x__</p></script>" << "alert(1)" << figure
+                                                    << "<script>a</\u017fcript><p></p></script>";
+    QTest::newRow("a script after a value that ends it") << "<scr__x__ipt>__x__</script>" << "alert(1)" << figure << "<script></script>";
+}
+
+// Each value is read where the browser reads it: after what the template
+// and the values before it wrote, an address whole with the template's text
+// around the value.
+void test_bw_html_context::a_value_is_read_with_the_page_around_it()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, value);
+    QFETCH(int, kind);
+    QFETCH(QString, filled);
+    QCOMPARE(hc::filled(page, {{QStringLiteral("__x__"), {value, hc::e_value(kind)}}}), filled);
 }
 
 BW_TEST_GUILESS_MAIN(test_bw_html_context)
