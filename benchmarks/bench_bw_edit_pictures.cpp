@@ -62,6 +62,7 @@
 
 #include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/exam_editor/bw_screen_file_writer.h"
 #include "bw4editor/widgets/bw_browser.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_bench.h"
@@ -411,9 +412,13 @@ struct s_screen_files
         for (QChar c : bundle)
             scrambled += QChar((c.unicode() + 256 - 7) % 256);
         scrambled += QLatin1Char('x');
-        QFile a(current), b(older);
-        return !bundle.isEmpty() && a.open(QIODevice::WriteOnly) && a.write(exam.editor->cipher.encrypt_array(bundle.toUtf8())) > 0
-               && b.open(QIODevice::WriteOnly) && b.write(scrambled.toUtf8().toBase64()) > 0;
+        // As the editor writes one, with the line that says it is whole.
+        bw_screen_file_writer writer(exam.editor->cipher);
+        bool written = !bundle.isEmpty() && writer.open(current, false);
+        for (const QString &record : exam.stored_records())
+            written = written && writer.add(record.toUtf8());
+        QFile b(older);
+        return written && writer.commit() && b.open(QIODevice::WriteOnly) && b.write(scrambled.toUtf8().toBase64()) > 0;
     }
 };
 
@@ -968,7 +973,7 @@ BENCHMARK(import_older)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMill
 int main(int argc, char **argv)
 {
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    // The paste file is this run's own, never that of a program beside it.
+    // The runtime folder is this run's own, never that of a program beside it.
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication app(argc, argv);

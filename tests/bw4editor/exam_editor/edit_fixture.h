@@ -2,11 +2,13 @@
 #define EDIT_FIXTURE_H
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/exam_editor/bw_screen_file_writer.h"
 #include "core/store/bw_table.h"
 
 // Small fixtures for the exam editor's tests: its interface texts, screen and
@@ -45,6 +47,21 @@ inline QByteArray older_format(const QString &bundle)
         scrambled += QChar((c.unicode() + 256 - 7) % 256);
     scrambled += QLatin1Char('x');
     return scrambled.toUtf8().toBase64();
+}
+
+// A file of screens as the editor writes it, by its own writer: the
+// records of the bundle, cut at the separator, and the line that says the
+// file is whole.
+inline bool write_screens(bw_encrypt &cipher, const QString &path, const QString &bundle)
+{
+    bw_string::make_folder(QFileInfo(path).path());
+    bw_screen_file_writer writer(cipher);
+    if (!writer.open(path, true))
+        return false;
+    for (const QString &record : bundle.split(QLatin1String(bw_screen_file_writer::separator)))
+        if (!writer.add(record.toUtf8()))
+            return false;
+    return writer.commit();
 }
 
 inline QString version(const QString &name, const QString &file, const QString &more = QString())
