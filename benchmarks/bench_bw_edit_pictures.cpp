@@ -44,6 +44,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -893,14 +894,17 @@ void into_exam_road(benchmark::State &state, bool paste_road)
     const s_exam_data *data = road_data(state);
     if (!data)
         return;
+    // The paste file lies in the data folder of the home the copy was made
+    // in: each round's home gets it before the round.
+    QString copied;
     if (paste_road) {
         s_open_exam *exam = kept_open(state, *data);
         if (!exam)
             return;
-        QFile::remove(bw_edit::paste_file_path());
+        copied = bw_edit::paste_file_path();
+        QFile::remove(copied);
         exam->editor->copy_screens(QStringList());
-        if (!wait_for([exam] { return !exam->editor->screen_write.writer; })
-            || !QFile::exists(bw_edit::paste_file_path())) {
+        if (!wait_for([exam] { return !exam->editor->screen_write.writer; }) || !QFile::exists(copied)) {
             state.SkipWithError("the screens were not copied");
             return;
         }
@@ -912,7 +916,11 @@ void into_exam_road(benchmark::State &state, bool paste_road)
             set_peak(state, *data, peak.above_start());
             return done ? std::string() : copies_missing;
         },
-        [&](s_open_exam &) { peak.start(); });
+        [&](s_open_exam &) {
+            if (!copied.isEmpty() && bw_string::make_folder(QFileInfo(bw_edit::paste_file_path()).path()))
+                QFile::copy(copied, bw_edit::paste_file_path());
+            peak.start();
+        });
 }
 
 void exam_paste(benchmark::State &state) { into_exam_road(state, true); }

@@ -70,18 +70,18 @@ bool bw_screen_file_reader::refuse()
     return false;
 }
 
-// A piece more of the file digested; at its end, the file found whole, and
+// A piece more of the file summed; at its end, the file found whole, and
 // read from its start for its screens.
 bool bw_screen_file_reader::check_more()
 {
     const QByteArray piece = file.read(std::min(read_piece, body_size - checked));
     if (piece.isEmpty() && checked < body_size)
         return refuse();
-    digest.add(piece);
+    sum.add(piece);
     checked += piece.size();
     if (checked < body_size)
         return true;
-    if (bw_screen_file_writer::trailer(listed, digest.hex()) != last_line || !file.seek(0))
+    if (bw_screen_file_writer::trailer(listed, sum.hex()) != last_line || !file.seek(0))
         return refuse();
     checking = false;
     given_last = listed == 0;

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QString>
 
-#include "core/crypto/bw_digest.h"
+#include "core/crypto/bw_crc32.h"
 #include "core/crypto/bw_encrypt.h"
 
 // A file of screens (an export, the paste file, or a file of the older
@@ -52,7 +52,7 @@ private:
     QByteArray last_line;  // as the file holds it
     qint64 listed = 0;     // the screens it says the file holds
     qint64 given = 0;
-    bw_digest digest;
+    bw_crc32 sum;
     bool refuse();
     bool check_more();
     bool file_done = false;  // the file is read to its end (or to a zero)

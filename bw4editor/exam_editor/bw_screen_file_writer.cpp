@@ -8,14 +8,14 @@ bool bw_screen_file_writer::open(const QString &path, bool owner_only)
 {
     state = bw_encrypt::s_encrypt_state();
     count = 0;
-    digest.hex();
+    sum.hex();
     return file.open(path, owner_only);
 }
 
-QByteArray bw_screen_file_writer::trailer(qint64 screens, const QByteArray &digest)
+QByteArray bw_screen_file_writer::trailer(qint64 screens, const QByteArray &sum)
 {
     return '\n' + QByteArray(whole_mark) + ' ' + QByteArray::number(screens).rightJustified(10, '0', true) + ' '
-           + digest.leftJustified(64, '-', true) + '\n';
+           + sum.leftJustified(8, '-', true) + '\n';
 }
 
 namespace {
@@ -33,7 +33,7 @@ bool bw_screen_file_writer::put(QByteArrayView plain, bool last)
             file.failed();
             return false;
         }
-        digest.add(enciphered);
+        sum.add(enciphered);
     }
     return true;
 }
@@ -52,7 +52,7 @@ bool bw_screen_file_writer::commit()
 {
     if (!file.is_open() || !put(QByteArrayView(), true))
         return false;
-    const QByteArray whole = trailer(count, digest.hex());
+    const QByteArray whole = trailer(count, sum.hex());
     if (file.device().write(whole) != whole.size())
         return file.failed();
     return file.commit();

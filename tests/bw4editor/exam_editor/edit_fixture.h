@@ -49,6 +49,20 @@ inline QByteArray older_format(const QString &bundle)
     return scrambled.toUtf8().toBase64();
 }
 
+// The line a whole file of screens ends with, made here from its parts: the
+// CRC-32 summed bit by bit, as its standard gives it.
+inline QByteArray last_line_of(qint64 screens, const QByteArray &body)
+{
+    quint32 sum = 0xffffffffu;
+    for (const char c : body) {
+        sum ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            sum = (sum >> 1) ^ (0xedb88320u & (0u - (sum & 1u)));
+    }
+    return "\nbwscreens-whole " + QByteArray::number(screens).rightJustified(10, '0') + ' '
+           + QByteArray::number(~sum, 16).rightJustified(8, '0') + '\n';
+}
+
 // A file of screens as the editor writes it, by its own writer: the
 // records of the bundle, cut at the separator, and the line that says the
 // file is whole.

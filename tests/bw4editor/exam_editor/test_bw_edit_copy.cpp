@@ -1,4 +1,3 @@
-#include <QCryptographicHash>
 #include <QDir>
 #include <QMenu>
 #include <QScopeGuard>
@@ -829,14 +828,11 @@ void test_bw_edit_copy::every_road_keeps_its_pictures()
     }
     if (road == fr_export) {
         // The screens enciphered whole, then the line that says how many and
-        // the digest of every byte before it.
+        // the sum of every byte before it.
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray written = file.readAll();
         const QByteArray body = editor->cipher.encrypt_array(rows.join(separator).toUtf8());
-        QCOMPARE(written.first(body.size()), body);
-        QCOMPARE(written.mid(body.size()), "\nbwscreens-whole 0000000003 "
-                                               + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n');
+        QCOMPARE(file.readAll(), body + edit_fixture::last_line_of(3, body));
     }
     if (road == fr_written)
         QVERIFY(edit_fixture::write_screens(editor->cipher, path, rows.join(separator)));

@@ -1,4 +1,3 @@
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,14 +82,7 @@ QList<QByteArray> test_bw_screen_file::read_all(const QString &path, bool older)
     return records;
 }
 
-namespace {
-// The line a whole file ends with, made here from its parts.
-QByteArray last_line(qint64 screens, const QByteArray &body)
-{
-    return "\nbwscreens-whole " + QByteArray::number(screens).rightJustified(10, '0') + ' '
-           + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';
-}
-}  // namespace
+using edit_fixture::last_line_of;
 
 void test_bw_screen_file::written_a_screen_at_a_time_as_whole_data()
 {
@@ -119,7 +111,7 @@ void test_bw_screen_file::written_a_screen_at_a_time_as_whole()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray body = cipher.encrypt_array(records.join(separator));
-    QCOMPARE(file.readAll(), body + last_line(records.size(), body));
+    QCOMPARE(file.readAll(), body + last_line_of(records.size(), body));
     QCOMPARE(read_all(path, false), records);
     QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
@@ -152,7 +144,7 @@ void test_bw_screen_file::read_a_screen_at_a_time_as_whole()
     // Enciphered whole, and the line that says how many screens it holds.
     const QByteArray body = cipher.encrypt_array(plain);
     const qsizetype screens = plain.count(separator) + 1;
-    QVERIFY(bw_test::write_file(path, body + last_line(screens, body)));
+    QVERIFY(bw_test::write_file(path, body + last_line_of(screens, body)));
     // What deciphering it whole gives; the text ends at a zero, and a file
     // that ends before all its screens is not whole.
     QList<QByteArray> expected;
@@ -168,7 +160,7 @@ void test_bw_screen_file::read_a_screen_at_a_time_as_whole()
     QByteArray with_lines;
     for (qsizetype at = 0; at < body.size(); at += 76)
         with_lines += body.mid(at, 76) + "\r\n";
-    QVERIFY(bw_test::write_file(path, with_lines + last_line(screens, body)));
+    QVERIFY(bw_test::write_file(path, with_lines + last_line_of(screens, body)));
     QCOMPARE(read_all(path, false), QList<QByteArray>{QByteArrayLiteral("not whole")});
 }
 
