@@ -44,6 +44,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -62,6 +63,7 @@
 
 #include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/exam_editor/bw_screen_file_writer.h"
 #include "bw4editor/widgets/bw_browser.h"
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_bench.h"
@@ -411,9 +413,13 @@ struct s_screen_files
         for (QChar c : bundle)
             scrambled += QChar((c.unicode() + 256 - 7) % 256);
         scrambled += QLatin1Char('x');
-        QFile a(current), b(older);
-        return !bundle.isEmpty() && a.open(QIODevice::WriteOnly) && a.write(exam.editor->cipher.encrypt_array(bundle.toUtf8())) > 0
-               && b.open(QIODevice::WriteOnly) && b.write(scrambled.toUtf8().toBase64()) > 0;
+        // As the editor writes one, with the line that says it is whole.
+        bw_screen_file_writer writer(exam.editor->cipher);
+        bool written = !bundle.isEmpty() && writer.open(current, false);
+        for (const QString &record : exam.stored_records())
+            written = written && writer.add(record.toUtf8());
+        QFile b(older);
+        return written && writer.commit() && b.open(QIODevice::WriteOnly) && b.write(scrambled.toUtf8().toBase64()) > 0;
     }
 };
 
@@ -888,14 +894,17 @@ void into_exam_road(benchmark::State &state, bool paste_road)
     const s_exam_data *data = road_data(state);
     if (!data)
         return;
+    // The paste file lies in the data folder of the home the copy was made
+    // in: each round's home gets it before the round.
+    QString copied;
     if (paste_road) {
         s_open_exam *exam = kept_open(state, *data);
         if (!exam)
             return;
-        QFile::remove(bw_edit::paste_file_path());
+        copied = bw_edit::paste_file_path();
+        QFile::remove(copied);
         exam->editor->copy_screens(QStringList());
-        if (!wait_for([exam] { return !exam->editor->screen_write.writer; })
-            || !QFile::exists(bw_edit::paste_file_path())) {
+        if (!wait_for([exam] { return !exam->editor->screen_write.writer; }) || !QFile::exists(copied)) {
             state.SkipWithError("the screens were not copied");
             return;
         }
@@ -907,7 +916,11 @@ void into_exam_road(benchmark::State &state, bool paste_road)
             set_peak(state, *data, peak.above_start());
             return done ? std::string() : copies_missing;
         },
-        [&](s_open_exam &) { peak.start(); });
+        [&](s_open_exam &) {
+            if (!copied.isEmpty() && bw_string::make_folder(QFileInfo(bw_edit::paste_file_path()).path()))
+                QFile::copy(copied, bw_edit::paste_file_path());
+            peak.start();
+        });
 }
 
 void exam_paste(benchmark::State &state) { into_exam_road(state, true); }
@@ -968,7 +981,7 @@ BENCHMARK(import_older)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMill
 int main(int argc, char **argv)
 {
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    // The paste file is this run's own, never that of a program beside it.
+    // The runtime folder is this run's own, never that of a program beside it.
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication app(argc, argv);

@@ -7,6 +7,7 @@
 #include "bw4editor/editor_log.h"
 #include "bw4editor/exam_editor/bw_edit.h"
 #include "bw4editor/window/bw4editor.h"
+#include "core/log/bw_private_folder.h"
 #include "core/text/bw_string.h"
 
 int main(int argc, char **argv)
@@ -35,6 +36,8 @@ int main(int argc, char **argv)
     if (databases_root.isEmpty())
         databases_root = settings.find_folder(ft_home_hidden) + QStringLiteral("Brenwick/");
 
+    // Held as the data folder is, before its log is written there.
+    bw_private_folder::take_databases_root(databases_root);
     set_up_editor_log(databases_root);
     qInstallMessageHandler(log_output);
 

@@ -227,5 +227,6 @@ void bw_connect::open_personal_database()
         return;
     create_table(QStringLiteral("all"));
     delete_withdrawn_records();
+    remove_unlisted_screens();
     emit connection_update();
 }

@@ -557,6 +557,12 @@ private:
     void note_withdrawn(const QString &table_name, const QString &bwid, const bw_string &record);
     bool save_withdrawn();
     QSet<QString> withdrawn;  // "<table name> <id>" of the records withdrawn since the start
+    // A screen made in an exam of the personal database is marked before it
+    // is made; its exam lists it once every screen of a copy is made. At the
+    // next start, a screen marked that its exam does not list (the editor
+    // ended between the two) goes, told in the log.
+    void mark_unlisted(const QString &content_id, const QString &screen_id);
+    void remove_unlisted_screens();
 
     // This download's sync changes by table and bwid, and the highest block
     // number its table chunks wrote by table.

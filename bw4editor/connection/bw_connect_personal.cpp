@@ -62,6 +62,7 @@ bool bw_connect::apply_to_personal_database(const QString &msg)
         const QString screen = QString::fromRawData(held.data(), held.size());
         if (screen.isEmpty())
             return false;
+        mark_unlisted(bw_string(screen).get_string(QStringLiteral("content_id")), message.get_string(QStringLiteral("bwid")));
         const QString id = content_edit->amend_record(screen);
         if (id.isEmpty())
             return false;

@@ -812,9 +812,12 @@ public:
     // chosen entry's data asks for.
     void build_tree_menu(QMenu *menu, const QPoint &pos);
     void apply_tree_menu_choice(const QVariant &data);
-    // The screen copy file, owner-only in the per-user runtime folder; empty
-    // when that folder cannot be had.
+    // The screen copy file, in a folder of the data folder, held as it is:
+    // the user's own, shut to others, on the disk.
     static QString paste_file_path();
+    // Why the paste file's folder cannot be used; empty when it can (or
+    // when nothing was copied yet).
+    static QString paste_folder_refusal();
     // The export and the two imports, each starting with its file dialog.
     void export_screens();
     void import_screens();

@@ -46,6 +46,8 @@ struct s_write_failure
 };
 const s_write_failure folder_not_made{QStringLiteral("its folder could not be made"),
                                       QStringLiteral("publish.export_folder_not_made")};
+const s_write_failure folder_not_own{QStringLiteral("a folder on its way belongs to another user"),
+                                     QStringLiteral("publish.export_folder_not_own")};
 s_write_failure failure_of(const bw_string::s_written &written)
 {
     switch (written.refusal) {
@@ -57,6 +59,8 @@ s_write_failure failure_of(const bw_string::s_written &written)
         return folder_not_made;
     case bw_string::wr_name_outside:
         return {QStringLiteral("its name leads out of the export folder"), QStringLiteral("publish.export_name_outside")};
+    case bw_string::wr_not_own:
+        return folder_not_own;
     case bw_string::wr_system:
         break;
     }
@@ -390,13 +394,16 @@ void write_export(bw_edit &editor)
             first = failure;
         }
     };
-    // The folder is made as the user named it, then held open: every file
-    // goes below the folder held, through no link, whatever is renamed or
-    // swapped meanwhile, and nothing is looked up by its path twice.
+    // The folder is made as the user named it, then held open from the
+    // folder above it: never through a link, never another user's. Every
+    // file goes below the folder held, through no link, whatever is renamed
+    // or swapped meanwhile, and nothing is looked up by its path twice.
     bw_private_folder exported;
-    const bool made = exported.open(root, true);
+    const bool made = exported.open_chosen(root, true);
     if (!made)
-        note(QString(), folder_not_made);
+        note(QString(), exported.met_link()      ? failure_of({bw_string::wr_link_in_way, QString()})
+                        : exported.met_not_own() ? folder_not_own
+                                                 : folder_not_made);
     bw_private_folder work;
     const bool built_there = made && work.open(b.work_folder + output_folder);
     for (int i = 0; made && i < b.arriving_names.size(); ++i) {

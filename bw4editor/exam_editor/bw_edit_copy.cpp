@@ -2,17 +2,19 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <limits>
 #include <utility>
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
+#include "core/log/bw_private_folder.h"
 #include "core/text/bw_records.h"
 
 namespace {
 
 const QString object_prefix = QStringLiteral("bw_object");
+// The folder of the paste file, in the data folder.
+const QLatin1String paste_folder("paste");
 constexpr int create_timeout_ms = 80000;
 constexpr int most_copied_objects = 20000;
 constexpr int most_pasted_objects = 500;
@@ -122,6 +124,8 @@ QString written_words(const bw_string &settings, const bw_string::s_written &wri
         return settings.get_string(QStringLiteral("publish.export_link_in_way"));
     case bw_string::wr_folder_not_made:
         return settings.get_string(QStringLiteral("publish.export_folder_not_made"));
+    case bw_string::wr_not_own:
+        return settings.get_string(QStringLiteral("publish.export_folder_not_own"));
     default:
         return written.words;
     }
@@ -174,20 +178,25 @@ QString bw_edit::renewed_ids(const QString &text, const QHash<QString, QString> 
     return out;
 }
 
+// Not the runtime folder: where it is missing, the one Qt falls back to may
+// be another user's, and where it is memory it holds a copy's pictures.
 QString bw_edit::paste_file_path()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        return QString();
-    return folder + QStringLiteral("/bw_editor_paste_file");
+    return bw_string::user_data_folder() + paste_folder + QStringLiteral("/screens");
+}
+
+QString bw_edit::paste_folder_refusal()
+{
+    bw_private_folder folder;
+    return folder.open(bw_string::user_data_folder() + paste_folder) || folder.was_missing() ? QString() : folder.why();
 }
 
 void bw_edit::copy_screens(QStringList ids)
 {
-    const QString path = paste_file_path();
-    if (!path.isEmpty())
-        write_screens_file(path, ids, true, QStringLiteral("copy_screens.progress_title"),
-                           QStringLiteral("copy_screens.not_written"));
+    // Made here, so that what keeps it from being made is what Copy tells.
+    bw_string::make_folder(bw_string::user_data_folder() + paste_folder);
+    write_screens_file(paste_file_path(), ids, true, QStringLiteral("copy_screens.progress_title"),
+                       QStringLiteral("copy_screens.not_written"));
 }
 
 void bw_edit::paste_screens(bool show)
@@ -197,7 +206,7 @@ void bw_edit::paste_screens(bool show)
     // A copy still being written is what the author pastes: it ends first.
     finish_screen_write();
     const QString path = paste_file_path();
-    if (path.isEmpty() || !QFile::exists(path))
+    if (!bw_private_folder::exists_path(path))
         return;
     read_screens_file(path, false, show ? QStringLiteral("import_screens.progress_title") : QString());
 }
@@ -346,9 +355,23 @@ void bw_edit::read_next_screen()
         copy.step.start();
         return;
     }
+    const bool not_whole = copy.reader->not_whole();
+    const QString path = copy.reader->path();
     copy.reader.reset();
     copy.running = false;
     QStringList screens = std::exchange(copy.screens, QStringList());
+    if (not_whole) {
+        // Cut short or changed since it was written: nothing of it is taken.
+        screens.clear();
+        copy.dropped_some = true;
+        // The paste file is the editor's own: the author knows it as what was copied.
+        const QString words = bw_string::filled(
+            settings.get_string(path == paste_file_path() ? QStringLiteral("paste_screens.not_whole")
+                                                          : QStringLiteral("import_screens.not_whole")),
+            {{QStringLiteral("__file__"), path}});
+        settings.log_event(ls_warning, words, le_editor);
+        emit msg_display(words);
+    }
     if (std::exchange(copy.dropped_some, false))
         drop_unnamed_pictures();
     if (!copy.progress_key.isEmpty() && screens.isEmpty())
@@ -626,15 +649,22 @@ void bw_edit::build_tree_menu(QMenu *menu, const QPoint &pos)
     auto *item = tree ? dynamic_cast<bw_tree_item *>(tree->itemAt(pos)) : nullptr;
     if (!item)
         return;
-    const bool can_paste = !paste_file_path().isEmpty() && QFile::exists(paste_file_path());
-    auto add = [&](const QString &key, bool enabled = true) {
-        QAction *action = menu->addAction(settings.get_string(key + QStringLiteral(".menu")));
+    // Greyed where nothing was copied, and where the folder of what was
+    // copied cannot be used, saying why.
+    const QString paste_refused = paste_folder_refusal();
+    const bool can_paste = paste_refused.isEmpty() && bw_private_folder::exists_path(paste_file_path());
+    auto add = [&](const QString &key, bool enabled = true, const QString &why = QString()) {
+        QString text = settings.get_string(key + QStringLiteral(".menu"));
+        if (!why.isEmpty())
+            text = bw_string::filled(settings.get_string(QStringLiteral("paste_screens.refused")),
+                                     {{QStringLiteral("__menu__"), text}, {QStringLiteral("__reason__"), why}});
+        QAction *action = menu->addAction(text);
         action->setData(key);
         action->setEnabled(enabled);
     };
     if (item->kind == ti_current_screen) {
         add(QStringLiteral("copy_individual_screen"));
-        add(QStringLiteral("paste_individual_screen"), can_paste);
+        add(QStringLiteral("paste_individual_screen"), can_paste, paste_refused);
     } else if (item->kind == ti_current_version) {
         menu->addAction(settings.get_string(QStringLiteral("display_content_report.menu")))
             ->setData(QStringLiteral("display_report"));
@@ -643,7 +673,7 @@ void bw_edit::build_tree_menu(QMenu *menu, const QPoint &pos)
             add(QStringLiteral("import_screens"));
         }
         add(QStringLiteral("copy_screens"));
-        add(QStringLiteral("paste_screens"), can_paste);
+        add(QStringLiteral("paste_screens"), can_paste, paste_refused);
         add(QStringLiteral("import_v3_screens"));
     }
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bw4editor/exam_editor/bw_screen_file_writer.h"
+#include "core/log/bw_private_folder.h"
 
 namespace {
 // The file is read in pieces of this many bytes.
@@ -33,10 +34,57 @@ bw_screen_file_reader::bw_screen_file_reader(bw_encrypt &cipher) : cipher(cipher
 bool bw_screen_file_reader::open(const QString &path, bool older)
 {
     older_format = older;
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    file_path = path;
+    // The paste file lies in the data folder: read there through no link.
+    if (bw_private_folder::in_data_folder(path)) {
+        if (!bw_private_folder::open_path(file, path, QIODevice::ReadOnly))
+            return false;
+    } else {
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+    }
     file_size = file.size();
+    body_size = file_size;
+    if (older)
+        return true;
+    const qsizetype trailer_size = bw_screen_file_writer::trailer_size;
+    checking = true;
+    if (file_size < trailer_size || !file.seek(file_size - trailer_size)) {
+        refuse();
+        return true;
+    }
+    last_line = file.read(trailer_size);
+    body_size = file_size - trailer_size;
+    listed = last_line.mid(qsizetype(sizeof(bw_screen_file_writer::whole_mark)) + 1, 10).toLongLong();
+    if (!file.seek(0))
+        refuse();
+    return true;
+}
+
+bool bw_screen_file_reader::refuse()
+{
+    broken = true;
+    checking = false;
+    file.close();
+    return false;
+}
+
+// A piece more of the file summed; at its end, the file found whole, and
+// read from its start for its screens.
+bool bw_screen_file_reader::check_more()
+{
+    const QByteArray piece = file.read(std::min(read_piece, body_size - checked));
+    if (piece.isEmpty() && checked < body_size)
+        return refuse();
+    sum.add(piece);
+    checked += piece.size();
+    if (checked < body_size)
+        return true;
+    if (bw_screen_file_writer::trailer(listed, sum.hex()) != last_line || !file.seek(0))
+        return refuse();
+    checking = false;
+    given_last = listed == 0;
     return true;
 }
 
@@ -44,7 +92,7 @@ bool bw_screen_file_reader::read_more()
 {
     if (file_done)
         return false;
-    const QByteArray piece = file.read(read_piece);
+    const QByteArray piece = file.read(older_format ? read_piece : std::min(read_piece, body_size - file.pos()));
     if (piece.isEmpty()) {
         file_done = true;
         if (older_format && !older_bytes.isEmpty())
@@ -118,6 +166,13 @@ bool bw_screen_file_reader::next(QByteArray &record)
         return false;
     if (older_format)
         return next_older(record);
+    if (checking) {
+        record.clear();
+        if (!check_more())
+            return false;
+        if (checking)
+            return true;
+    }
     if (given_last)
         return false;
     if (taken > 0) {
@@ -129,6 +184,9 @@ bool bw_screen_file_reader::next(QByteArray &record)
     for (;;) {
         const qsizetype at = plain.indexOf(separator, from);
         if (at >= 0) {
+            // More screens than the file says it holds: not the file written.
+            if (++given >= listed)
+                return refuse();
             record = plain.first(at);
             taken = at + separator.size();
             return true;
@@ -139,6 +197,8 @@ bool bw_screen_file_reader::next(QByteArray &record)
     }
     // What follows the last separator is a screen too, as a split gives it.
     given_last = true;
+    if (++given != listed)
+        return refuse();
     record = std::exchange(plain, QByteArray());
     return true;
 }

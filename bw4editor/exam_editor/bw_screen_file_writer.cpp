@@ -8,7 +8,14 @@ bool bw_screen_file_writer::open(const QString &path, bool owner_only)
 {
     state = bw_encrypt::s_encrypt_state();
     count = 0;
+    sum.hex();
     return file.open(path, owner_only);
+}
+
+QByteArray bw_screen_file_writer::trailer(qint64 screens, const QByteArray &sum)
+{
+    return '\n' + QByteArray(whole_mark) + ' ' + QByteArray::number(screens).rightJustified(10, '0', true) + ' '
+           + sum.leftJustified(8, '-', true) + '\n';
 }
 
 namespace {
@@ -26,6 +33,7 @@ bool bw_screen_file_writer::put(QByteArrayView plain, bool last)
             file.failed();
             return false;
         }
+        sum.add(enciphered);
     }
     return true;
 }
@@ -42,7 +50,12 @@ bool bw_screen_file_writer::add(QByteArrayView record)
 
 bool bw_screen_file_writer::commit()
 {
-    return file.is_open() && put(QByteArrayView(), true) && file.commit();
+    if (!file.is_open() || !put(QByteArrayView(), true))
+        return false;
+    const QByteArray whole = trailer(count, sum.hex());
+    if (file.device().write(whole) != whole.size())
+        return file.failed();
+    return file.commit();
 }
 
 void bw_screen_file_writer::drop()

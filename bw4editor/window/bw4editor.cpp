@@ -49,6 +49,12 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
         data_folder_refusal = refused;
         bw_string().log_event(ls_critical, QStringLiteral("The data folder cannot be used: ") + refused, le_editor);
     }
+    // A databases root the installation sets elsewhere holds the stations'
+    // users and results as well: held on the same terms.
+    if (!bw_private_folder::take_databases_root(databases_root, &refused)) {
+        databases_root_refusal = refused;
+        bw_string().log_event(ls_critical, QStringLiteral("The databases folder cannot be used: ") + refused, le_editor);
+    }
     setWindowIcon(QIcon(program_folder() + QStringLiteral("/resources/owl_icon.png")));
 
     // A configuration there that cannot be read is left as it is, and told:
@@ -145,9 +151,7 @@ bw4editor::bw4editor(QWidget *parent, Qt::WindowFlags flags, QString databases_r
                                       cipher, QStringLiteral("<cmd>editor_starting</cmd>"), &starting_nonce)));
         QTimer::singleShot(start_up_delay, this, &bw4editor::start_up_actions);
     }
-    const QString paste = bw_edit::paste_file_path();
-    if (!paste.isEmpty() && QFile::exists(paste))
-        QFile::remove(paste);
+    bw_private_folder::remove_path(bw_edit::paste_file_path());
     if (configuration.get_int(QStringLiteral("do_not_check_for_updates")) == 0)
         QTimer::singleShot(update_check_delay, this, &bw4editor::check_for_update);
     if (stored_connection_count == 0 && configuration.get_int(QStringLiteral("ignore_connection_size")) == 0)

@@ -97,6 +97,7 @@ public:
     bool save_configuration();
     QString configuration_refusal;
     QString data_folder_refusal;  // why the data folder itself could not be taken at start
+    QString databases_root_refusal;  // and a databases root set apart from it
     QString save_failure_told;  // the last reason told, told once
     // What the data folder refused (a link, another user's file or folder)
     // is shown in the message window as it is met, from the start on.

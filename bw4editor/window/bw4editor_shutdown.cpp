@@ -10,6 +10,7 @@
 #include "bw4editor/window/bw_password_store.h"
 #include "bw4editor/connection/bw_connections.h"
 #include "bw4editor/window/bw_quit_progress.h"
+#include "core/log/bw_private_folder.h"
 
 void bw4editor::closeEvent(QCloseEvent *event)
 {
@@ -154,9 +155,7 @@ QString bw4editor::connections_for_configuration(bool to_keyring)
 
 void bw4editor::try_quit()
 {
-    const QString paste = bw_edit::paste_file_path();
-    if (!paste.isEmpty() && QFile::exists(paste))
-        QFile::remove(paste);
+    bw_private_folder::remove_path(bw_edit::paste_file_path());
     for (bw_connect *connection : std::as_const(connections)) {
         if (connection->database_cache.personal_database)
             continue;

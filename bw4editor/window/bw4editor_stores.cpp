@@ -2,6 +2,7 @@
 // and the passwords of the stored connections.
 #include "bw4editor/window/bw4editor.h"
 
+#include <QDir>
 #include <QHash>
 #include <QLocale>
 #include <QUuid>
@@ -174,8 +175,14 @@ void bw4editor::tell_data_folder_refusals()
 
 QString bw4editor::data_folder_words(const QStringList &refusals) const
 {
+    // The folder named is the one the first refusal lies in: the data folder,
+    // or the databases folder an installation sets apart from it.
+    const QString root = QDir::cleanPath(databases_root);
+    const bool in_root = !refusals.isEmpty() && !databases_root.isEmpty()
+                         && (refusals.first() == root || refusals.first().startsWith(root + QLatin1Char('/'))
+                             || refusals.first().startsWith(root + QLatin1Char(':')));
     return bw_string::filled(specification.get_string(QStringLiteral("data_folder_refused")),
-                             {{QStringLiteral("__folder__"), data_folder},
+                             {{QStringLiteral("__folder__"), in_root ? databases_root : data_folder},
                               {QStringLiteral("__refusals__"), refusals.join(QLatin1Char('\n'))}});
 }
 
@@ -292,8 +299,9 @@ void bw4editor::tell_at_start()
     // What the data folder refused so far, and a configuration left unread:
     // nothing of it was used, nothing of it written over.
     QStringList refusals = bw_private_folder::told();
-    if (!data_folder_refusal.isEmpty() && !refusals.contains(data_folder_refusal))
-        refusals.prepend(data_folder_refusal);
+    for (const QString *refusal : {&databases_root_refusal, &data_folder_refusal})
+        if (!refusal->isEmpty() && !refusals.contains(*refusal))
+            refusals.prepend(*refusal);
     if (!refusals.isEmpty())
         told << data_folder_words(refusals);
     if (!configuration_refusal.isEmpty())

@@ -26,8 +26,7 @@ bool bw_atomic_file::refused(bw_string::e_write_refusal refusal, const QString &
 {
     drop();
     written.refusal = refusal;
-    if (refusal == bw_string::wr_system)
-        written.words = words.isEmpty() ? QStringLiteral("unknown error") : words;
+    written.words = refusal == bw_string::wr_system && words.isEmpty() ? QStringLiteral("unknown error") : words;
     return false;
 }
 
@@ -39,8 +38,16 @@ bool bw_atomic_file::open(const QString &path, bool owner_only)
     written = bw_string::s_written();
     const QFileInfo target(path);
     // A folder of the user's own on the way is shut to others first (make).
-    if (!folder.open(target.path(), bw_private_folder::in_data_folder(path) && QFileInfo::exists(target.path())))
-        return refused(folder.met_link() ? bw_string::wr_link_in_way : bw_string::wr_system, folder.why());
+    // Elsewhere the folder is the one the user chose: held from the folder
+    // above it, never through a link, and not another user's.
+    const bool opened = bw_private_folder::in_data_folder(path)
+                            ? folder.open(target.path(), QFileInfo::exists(target.path()))
+                            : folder.open_chosen(target.path(), false);
+    if (!opened)
+        return refused(folder.met_link()      ? bw_string::wr_link_in_way
+                       : folder.met_not_own() ? bw_string::wr_not_own
+                                              : bw_string::wr_system,
+                       folder.why());
     const int at = folder.descriptor();
     name = QFile::encodeName(target.fileName());
     mode = 0666 & ~mode_t(bw_string::file_creation_mask());

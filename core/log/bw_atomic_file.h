@@ -19,7 +19,9 @@
 // only; a file written over keeps its modes. The folder is held open from
 // open to commit: in the per-user data folder it is reached through no link
 // and is the user's own (bw_private_folder), so no other user can put a
-// folder in its place meanwhile.
+// folder in its place meanwhile; elsewhere it is the folder the user chose,
+// held from the one above it, never through a link, and never another
+// user's.
 class bw_atomic_file
 {
 public:

@@ -34,17 +34,30 @@ QString system_words()
     return system_words(errno);
 }
 
-// The data folder, taken once and held: its path as named, and its descriptor.
-struct s_held_data
+// A folder held as the data folder is, taken once: its path as named, and its descriptor.
+struct s_held_root
 {
     QString path;
     int fd = -1;
 };
 
-s_held_data &held_data()
+s_held_root &held_data()
 {
-    static s_held_data held;
+    static s_held_root held;
     return held;
+}
+
+// The databases root where the installation sets it apart from the data
+// folder; no path when it lies in the data folder.
+s_held_root &held_databases()
+{
+    static s_held_root held;
+    return held;
+}
+
+bool lies_in(const QString &cleaned, const QString &root)
+{
+    return !root.isEmpty() && (cleaned == root || cleaned.startsWith(root + QLatin1Char('/')));
 }
 
 struct s_telling
@@ -179,11 +192,20 @@ void bw_private_folder::set_teller(const std::function<void(const QString &)> &t
     telling().teller = teller;
 }
 
-bool bw_private_folder::in_data_folder(const QString &path)
+QString bw_private_folder::root_of(const QString &path)
 {
     const QString data = QDir::cleanPath(bw_string::user_data_folder());
     const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return cleaned == data || cleaned.startsWith(data + QLatin1Char('/'));
+    const QString &databases = held_databases().path;
+    // The nearer of the two, should one hold the other.
+    if (lies_in(cleaned, databases) && (!lies_in(cleaned, data) || databases.size() > data.size()))
+        return databases;
+    return lies_in(cleaned, data) ? data : QString();
+}
+
+bool bw_private_folder::in_data_folder(const QString &path)
+{
+    return !root_of(path).isEmpty();
 }
 
 // The one rule below the data folder, for a folder and a file alike: the
@@ -238,15 +260,30 @@ int bw_private_folder::step(int at, const QString &name, const QString &shown, b
         ::close(folder);
         return -1;
     }
+    if (chosen && !chosen_owner(folder, shown)) {
+        ::close(folder);
+        return -1;
+    }
     return folder;
 }
 
-int bw_private_folder::data_folder_descriptor(bool make)
+// A folder the user chose, and each below it, is the user's own or the
+// system's: another user's may be changed by them while it is written.
+bool bw_private_folder::chosen_owner(int fd, const QString &shown)
 {
-    s_held_data &held = held_data();
-    const QString data = QDir::cleanPath(bw_string::user_data_folder());
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return refuse(shown + QStringLiteral(": ") + system_words());
+    not_own = info.st_uid != ::geteuid() && info.st_uid != 0;
+    return !not_own || refuse(shown + QStringLiteral(": the folder belongs to another user"));
+}
+
+int bw_private_folder::root_descriptor(const QString &data, bool make)
+{
+    const bool data_folder = data == QDir::cleanPath(bw_string::user_data_folder());
+    s_held_root &held = data_folder ? held_data() : held_databases();
     // What was told was told of another user's home (a test's): it goes with it.
-    if (held.path != data) {
+    if (data_folder && held.path != data) {
         telling().told.clear();
         telling().known.clear();
         if (held.fd >= 0)
@@ -263,7 +300,10 @@ int bw_private_folder::data_folder_descriptor(bool make)
         held.fd = -1;
     }
     const QFileInfo data_info(data);
-    // The user's home is taken as the system names it.
+    // The user's home is taken as the system names it, and so is the folder
+    // an installation sets its databases in, made where it is missing.
+    if (make && !data_folder)
+        QDir().mkpath(data_info.path());
     const int home = ::open(QFile::encodeName(data_info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (home < 0) {
         refuse(data_info.path() + QStringLiteral(": ") + system_words());
@@ -306,10 +346,31 @@ int bw_private_folder::data_folder_descriptor(bool make)
     return fd;
 }
 
+bool bw_private_folder::take_databases_root(const QString &root, QString *why)
+{
+    s_held_root &held = held_databases();
+    if (held.fd >= 0)
+        ::close(held.fd);
+    held = {};
+    if (why)
+        why->clear();
+    const QString cleaned = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    if (root.isEmpty() || in_data_folder(cleaned))
+        return true;
+    // Taken now, as the data folder is at the start: a link at its name is
+    // followed this once.
+    held.path = cleaned;
+    bw_private_folder taken;
+    const bool opened = taken.open(cleaned, true);
+    if (why)
+        *why = taken.why();
+    return opened;
+}
+
 bool bw_private_folder::take_data_folder(QString *why)
 {
     // Taken afresh: a link at its name is followed now, whatever was held.
-    s_held_data &held = held_data();
+    s_held_root &held = held_data();
     if (held.fd >= 0)
         ::close(held.fd);
     held.fd = -1;
@@ -320,16 +381,25 @@ bool bw_private_folder::take_data_folder(QString *why)
     return taken;
 }
 
-bool bw_private_folder::open(const QString &folder, bool make)
+QString bw_private_folder::start_open(const QString &folder, bool chosen_folder)
 {
     close();
     refusal.clear();
     link_met = false;
     not_folder = false;
     missing = false;
-    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    shown_path = path;
-    strict = in_data_folder(path);
+    not_own = false;
+    strict = false;
+    chosen = chosen_folder;
+    shown_path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    return shown_path;
+}
+
+bool bw_private_folder::open(const QString &folder, bool make)
+{
+    const QString path = start_open(folder, false);
+    const QString data = root_of(path);
+    strict = !data.isEmpty();
     if (!strict) {
         if (make && !QDir().mkpath(path)) {
             not_folder = true;
@@ -339,10 +409,9 @@ bool bw_private_folder::open(const QString &folder, bool make)
         missing = handle < 0 && errno == ENOENT;
         return handle >= 0 || refuse(path + QStringLiteral(": ") + system_words());
     }
-    const int top = data_folder_descriptor(make);
+    const int top = root_descriptor(data, make);
     if (top < 0)
         return false;
-    const QString data = QDir::cleanPath(bw_string::user_data_folder());
     const QStringList steps = path == data ? QStringList()
                                            : path.mid(data.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     int at = top;
@@ -360,6 +429,55 @@ bool bw_private_folder::open(const QString &folder, bool make)
     return handle >= 0 || refuse(path + QStringLiteral(": ") + system_words());
 }
 
+bool bw_private_folder::open_chosen(const QString &folder, bool make)
+{
+    if (in_data_folder(folder))
+        return open(folder, make);
+    const QString path = start_open(folder, true);
+    const QFileInfo info(path);
+    const QByteArray name = QFile::encodeName(info.fileName());
+    // The place it is made in is the user's to name, links and all.
+    if (make && !name.isEmpty() && !QDir().mkpath(info.path())) {
+        not_folder = true;
+        return refuse(info.path() + QStringLiteral(": the folder could not be made"));
+    }
+    const int above = ::open(QFile::encodeName(name.isEmpty() ? path : info.path()).constData(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (above < 0) {
+        missing = errno == ENOENT;
+        return refuse(info.path() + QStringLiteral(": ") + system_words());
+    }
+    int fd = name.isEmpty() ? above : ::openat(above, name.constData(), folder_flags);
+    if (fd < 0 && errno == ENOENT && make && (::mkdirat(above, name.constData(), 0777) == 0 || errno == EEXIST))
+        fd = ::openat(above, name.constData(), folder_flags);
+    int error = errno;
+    struct stat at_name;
+    if (fd < 0 && ::fstatat(above, name.constData(), &at_name, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(at_name.st_mode)) {
+        // A link the user made is followed, to a folder that must be theirs;
+        // one another user put there, in a folder others may write in, is not.
+        link_met = at_name.st_uid != ::geteuid();
+        if (!link_met) {
+            fd = ::openat(above, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            error = errno;
+        }
+    }
+    if (fd != above)
+        ::close(above);
+    if (fd < 0) {
+        missing = !link_met && error == ENOENT;
+        not_folder = !link_met && error == ENOTDIR;
+        return refuse(path + QStringLiteral(": ")
+                      + (link_met ? QStringLiteral("a link of another user stands where the folder should")
+                                  : system_words(error)));
+    }
+    if (!chosen_owner(fd, path)) {
+        ::close(fd);
+        return false;
+    }
+    handle = fd;
+    return true;
+}
+
 bool bw_private_folder::plain_relative(const QStringList &parts)
 {
     return std::none_of(parts.cbegin(), parts.cend(), [](const QString &part) {
@@ -372,6 +490,7 @@ int bw_private_folder::walk(const QStringList &parts, bool make)
     link_met = false;
     not_folder = false;
     missing = false;
+    not_own = false;
     int at = handle;
     for (int i = 0; i + 1 < parts.size(); ++i) {
         const int next = step(at, parts.at(i), shown_path + QLatin1Char('/') + parts.mid(0, i + 1).join(QLatin1Char('/')), make);
@@ -495,6 +614,10 @@ bw_string::s_written bw_private_folder::write_file(const QString &relative, cons
     if (at < 0) {
         if (link_met)
             return link_in_way();
+        if (not_own) {
+            result.refusal = bw_string::wr_not_own;
+            return result;
+        }
         if (not_folder) {
             result.refusal = bw_string::wr_folder_not_made;
             return result;

@@ -24,8 +24,12 @@
 // it is the user's own, shut to everyone else; one of the user's own left
 // open (an older program, a restore under another mask) is shut now and
 // taken, another user's is refused, and so is a link, and such a refusal is
-// told. A folder outside the data folder (one the user chose) is opened as
-// named, and what lies below it through no link.
+// told. A databases root the installation sets apart from the data folder
+// is held on the same terms. A folder outside them is opened as named, and
+// what lies below it through no link; one the user chose to write in (an
+// export's) is held from the folder above it, through no link another user
+// put there, and is the user's own or the system's, as is every folder
+// below it.
 class bw_private_folder
 {
 public:
@@ -38,12 +42,20 @@ public:
     // in the data folder readable by the owner only. False, with why()
     // saying why, when it cannot be or may not be opened.
     bool open(const QString &folder, bool make = false);
+    // A folder the user chose to write in, opened by its name in the folder
+    // above it: the user's own or the system's (another user's may be
+    // changed by them meanwhile), reached through no link but one the user
+    // made. With make, it is made where missing, with the modes the user's
+    // folders get. Below the data folder, as open.
+    bool open_chosen(const QString &folder, bool make);
     void close();
     bool is_open() const { return handle >= 0; }
     int descriptor() const { return handle; }
     const QString &why() const { return refusal; }
     // Whether what was refused was refused for a link on the way.
     bool met_link() const { return link_met; }
+    // Whether what was refused was refused for a folder of another user's.
+    bool met_not_own() const { return not_own; }
     // Whether the last open failed only because nothing stands at the name.
     bool was_missing() const { return missing; }
     // Whether the file last opened was one others could write to, before it
@@ -118,8 +130,13 @@ public:
     // holds it in use; nothing is followed through a link.
     void sweep(const QDateTime &changed_before);
 
-    // Whether the path is the data folder or lies below it.
+    // Whether the path is the data folder or the databases root set apart,
+    // or lies below one: held on the data folder's terms.
     static bool in_data_folder(const QString &path);
+    // The databases root of an installation that sets it apart, taken now
+    // and held on the data folder's terms from then on; none is held apart
+    // where it lies in the data folder. False, with why set, when refused.
+    static bool take_databases_root(const QString &root, QString *why = nullptr);
     // Takes the data folder now, making it where it is missing: the start
     // does so first, so that a link at its name is followed before anything
     // else is read. False, with why set, when it is refused.
@@ -139,6 +156,8 @@ public:
 private:
     int handle = -1;
     bool strict = false;  // inside the data folder: every step checked
+    bool chosen = false;  // a folder the user chose: every step the user's own or the system's
+    bool not_own = false;  // a folder refused as another user's
     bool link_met = false;
     bool not_folder = false;  // a file stands, or none could be made, where a folder should
     bool missing = false;     // nothing stands at the name refused
@@ -153,7 +172,12 @@ private:
     // The folder holding the relative name's last part, walked to from this
     // one; this one's own descriptor, or a new one the caller closes.
     int walk(const QStringList &parts, bool make);
-    int data_folder_descriptor(bool make);
+    // Closed, its refusal and marks cleared, for a folder to be opened: its path, cleaned.
+    QString start_open(const QString &folder, bool chosen_folder);
+    int root_descriptor(const QString &root, bool make);
+    bool chosen_owner(int fd, const QString &shown);
+    // The data folder or the databases root the path lies in; empty when none.
+    static QString root_of(const QString &path);
     static bool plain_relative(const QStringList &parts);
 };
 

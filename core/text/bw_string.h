@@ -171,7 +171,8 @@ public:
         wr_link_in_way = 1,     // a symbolic link stands at the name or at a folder on the way
         wr_folder_not_made = 2,
         wr_name_outside = 3,    // the name leads out of the folder it was to go below
-        wr_system = 4           // words says why
+        wr_system = 4,          // words says why
+        wr_not_own = 5          // a folder on the way is another user's
     };
     struct s_written
     {

@@ -2,11 +2,13 @@
 #define EDIT_FIXTURE_H
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include "bw4editor/exam_editor/bw_edit.h"
+#include "bw4editor/exam_editor/bw_screen_file_writer.h"
 #include "core/store/bw_table.h"
 
 // Small fixtures for the exam editor's tests: its interface texts, screen and
@@ -45,6 +47,35 @@ inline QByteArray older_format(const QString &bundle)
         scrambled += QChar((c.unicode() + 256 - 7) % 256);
     scrambled += QLatin1Char('x');
     return scrambled.toUtf8().toBase64();
+}
+
+// The line a whole file of screens ends with, made here from its parts: the
+// CRC-32 summed bit by bit, as its standard gives it.
+inline QByteArray last_line_of(qint64 screens, const QByteArray &body)
+{
+    quint32 sum = 0xffffffffu;
+    for (const char c : body) {
+        sum ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            sum = (sum >> 1) ^ (0xedb88320u & (0u - (sum & 1u)));
+    }
+    return "\nbwscreens-whole " + QByteArray::number(screens).rightJustified(10, '0') + ' '
+           + QByteArray::number(~sum, 16).rightJustified(8, '0') + '\n';
+}
+
+// A file of screens as the editor writes it, by its own writer: the
+// records of the bundle, cut at the separator, and the line that says the
+// file is whole.
+inline bool write_screens(bw_encrypt &cipher, const QString &path, const QString &bundle)
+{
+    bw_string::make_folder(QFileInfo(path).path());
+    bw_screen_file_writer writer(cipher);
+    if (!writer.open(path, true))
+        return false;
+    for (const QString &record : bundle.split(QLatin1String(bw_screen_file_writer::separator)))
+        if (!writer.add(record.toUtf8()))
+            return false;
+    return writer.commit();
 }
 
 inline QString version(const QString &name, const QString &file, const QString &more = QString())

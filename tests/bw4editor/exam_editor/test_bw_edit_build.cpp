@@ -53,6 +53,7 @@ const QString publish_texts = QStringLiteral(
     "<cancel>Cancel</cancel><publish_export_save_as>Export to</publish_export_save_as>"
     "<export_done>Done in __folder__</export_done><export_failed>Failed in __folder__ at __file__: __reason__</export_failed>"
     "<export_link_in_way>a link</export_link_in_way><export_folder_not_made>no folder</export_folder_not_made>"
+    "<export_folder_not_own>not yours</export_folder_not_own>"
     "<export_name_outside>outside</export_name_outside><build_old_result>Old form</build_old_result>"
     "<build_no_pages>No pages</build_no_pages><build_broken_file>Broken __file__</build_broken_file>"
     "<build_too_large>__file__ too large: __size__ of __most__</build_too_large><build_settings_name>Settings</build_settings_name>"
@@ -225,6 +226,8 @@ private slots:
     void an_export_swapped_for_a_link_midway_writes_nothing_there();
     void an_export_takes_the_folder_as_the_user_keeps_it_data();
     void an_export_takes_the_folder_as_the_user_keeps_it();
+    void an_export_refuses_what_another_user_put_there_data();
+    void an_export_refuses_what_another_user_put_there();
     void a_build_that_quits_without_result();
     void build_folders_are_the_users_own_data();
     void build_folders_are_the_users_own();
@@ -1063,6 +1066,71 @@ void test_bw_edit_build::an_export_takes_the_folder_as_the_user_keeps_it()
     if (kept == QLatin1String("0755"))
         QCOMPARE(bw_test::mode_of(folder), 0755u);
     QVERIFY(QFile::exists(written + QStringLiteral("/buttons/b.png")));
+}
+
+void test_bw_edit_build::an_export_refuses_what_another_user_put_there_data()
+{
+    QTest::addColumn<QString>("planted");  // by another user, in a folder they made first that others may write in
+    QTest::addColumn<QString>("message");  // "@" for the export's folder
+    QTest::newRow("the folder, made by them") << "folder" << "Failed in @ at @: not yours";
+    QTest::newRow("a link of theirs to a folder of the user's") << "link" << "Failed in @ at @: a link";
+    QTest::newRow("a link of theirs, put in place of the folder once chosen") << "swap" << "Failed in @ at @: a link";
+    QTest::newRow("a folder below, made by them") << "below" << "Failed in @ at buttons/b0.png: not yours";
+}
+
+// Another user of the computer makes a shared folder first, and puts there
+// the folder the author exports to, a link of theirs in its place (before
+// or after the author chose it), or a folder below it: whatever they do,
+// not a page lands where they could change it or where their link leads,
+// and the author reads which folder was refused and why.
+void test_bw_edit_build::an_export_refuses_what_another_user_put_there()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, message);
+    if (::geteuid() != 0)
+        QSKIP("Only the system's administrator can give a folder to another user");
+    const uid_t other = 4242;
+    const auto give = [other](const QString &path) {
+        return ::lchown(QFile::encodeName(path).constData(), other, other) == 0;
+    };
+    show();
+    const QString base = table->dir.path();
+    const QString shared = base + QStringLiteral("/shared");
+    const QString folder = shared + QStringLiteral("/export");
+    const QString victim = base + QStringLiteral("/victim");
+    QVERIFY(QDir().mkpath(victim));
+    QVERIFY(QDir().mkpath(planted == QLatin1String("link") ? shared : folder));
+    QVERIFY(give(shared) && bw_test::set_mode(shared, 0777));
+    if (planted == QLatin1String("folder"))
+        QVERIFY(give(folder) && bw_test::set_mode(folder, 0777));
+    if (planted == QLatin1String("link"))
+        QVERIFY(QFile::link(victim, folder) && give(folder));
+    if (planted == QLatin1String("below"))
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/buttons")) && give(folder + QStringLiteral("/buttons"))
+                && bw_test::set_mode(folder + QStringLiteral("/buttons"), 0777));
+    // Chosen as the author's own, then swapped while the pages are built.
+    if (planted == QLatin1String("swap"))
+        bw_private_folder::before_write = [&](const QString &) {
+            if (QFileInfo(folder).isSymLink())
+                return;
+            QVERIFY(QDir().rename(folder, shared + QStringLiteral("/moved")));
+            QVERIFY(QFile::link(victim, folder) && give(folder));
+        };
+    const auto unset = qScopeGuard([] { bw_private_folder::before_write = nullptr; });
+    QSignalSpy messages(editor, &bw_edit::msg_display);
+    QList<std::pair<QString, QByteArray>> files{{QStringLiteral("index.html"), QByteArray("page")}};
+    for (int i = 0; i < 5; ++i)
+        files.append({QStringLiteral("buttons/b%1.png").arg(i), QByteArray("png")});
+    export_files(folder, files);
+    QVERIFY(!QTest::currentTestFailed());
+    QTRY_VERIFY(!messages.isEmpty());
+    QCOMPARE(messages.last().first().toString(), QString(message).replace(QLatin1Char('@'), folder));
+    QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    if (planted == QLatin1String("folder"))
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    if (planted == QLatin1String("below"))
+        QCOMPARE(QDir(folder + QStringLiteral("/buttons")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
 }
 
 // The folder dialog starts where the last export went; without one, on the

@@ -1,10 +1,15 @@
 #include <QDir>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include "bw_test_main.h"
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include "bw4editor/widgets/bw_dialog_hooks.h"
 #include "bw_test.h"
@@ -112,6 +117,12 @@ private slots:
     void a_file_not_written_is_told();
     void a_copy_while_another_runs_is_told_data();
     void a_copy_while_another_runs_is_told();
+    void the_paste_file_is_the_users_own_data();
+    void the_paste_file_is_the_users_own();
+    void a_file_of_screens_not_whole_gives_nothing_data();
+    void a_file_of_screens_not_whole_gives_nothing();
+    void an_export_of_screens_refuses_what_another_user_put_there_data();
+    void an_export_of_screens_refuses_what_another_user_put_there();
 
 private:
     bw_test::fresh_home *home = nullptr;
@@ -241,7 +252,7 @@ void test_bw_edit_copy::copy_file_is_private_and_copying_nothing_keeps_it()
     editor->copy_screens({"screen-b"});
     QVERIFY(written());
     const QString path = bw_edit::paste_file_path();
-    QCOMPARE(path, runtime->path() + "/bw_editor_paste_file");
+    QCOMPARE(path, home->data_folder() + "paste/screens");
     QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
                                          | QFile::WriteOther),
              QFileDevice::Permissions());
@@ -269,8 +280,7 @@ void test_bw_edit_copy::empty_and_idless_records_are_dropped()
     const QString bundle = QString() + separator + "<screen_id>x</screen_id>" + separator
                            + "<bwid>a<b</bwid>" + separator
                            + screen_with("screen-z", "Zed", shape("bw_object-z"));
-    QVERIFY(bw_string::write_private_file(bw_edit::paste_file_path(),
-                                          editor->cipher.encrypt_string(bundle)));
+    QVERIFY(edit_fixture::write_screens(editor->cipher, bw_edit::paste_file_path(), bundle));
     QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
     QSignalSpy queued(editor, &bw_edit::add_change_to_content_record_queue);
     QSignalSpy progress(editor, &bw_edit::show_progress);
@@ -291,8 +301,7 @@ void test_bw_edit_copy::an_id_inside_another_is_left_alone()
     show({screen_with("screen-a", "One", QString())}, content("c1", "screen-a"));
     const QString bundle = screen_with("screen-b", "B", QString(), "<next>screen-b2</next>")
                            + separator + screen_with("screen-b2", "B2", QString());
-    QVERIFY(bw_string::write_private_file(bw_edit::paste_file_path(),
-                                          editor->cipher.encrypt_string(bundle)));
+    QVERIFY(edit_fixture::write_screens(editor->cipher, bw_edit::paste_file_path(), bundle));
     QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
     editor->paste_screens(false);
     QVERIFY(copied());
@@ -409,7 +418,7 @@ void test_bw_edit_copy::imported_texts_are_taken_as_typed()
     QFETCH(QString, taken);
     show({screen_with("screen-a", "One", QString())}, content("c1", "screen-a"));
     const QString path = home->path() + "/screens.bwx";
-    QVERIFY(bw_test::write_file(path, editor->cipher.encrypt_string(screen)));
+    QVERIFY(edit_fixture::write_screens(editor->cipher, path, screen));
     bw_dialog_hooks::open_files = [&](QWidget *, const QString &, const QString &, const QString &, bool) {
         return QStringList{path};
     };
@@ -459,7 +468,7 @@ void test_bw_edit_copy::pasted_screens_keep_their_names_made_unique()
     QStringList bundle;
     for (int i = 0; i < pasted.size(); ++i)
         bundle << screen_with(QStringLiteral("old-%1").arg(i), pasted.at(i), QString());
-    QVERIFY(bw_test::write_file(bw_edit::paste_file_path(), editor->cipher.encrypt_string(bundle.join(separator))));
+    QVERIFY(edit_fixture::write_screens(editor->cipher, bw_edit::paste_file_path(), bundle.join(separator)));
     QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
     editor->paste_screens(false);
     if (!renamed.isEmpty())
@@ -766,7 +775,7 @@ QString picture(const QString &id, int kb, quint32 seed)
 }
 
 // The roads of a copy of screens through a file.
-enum e_file_road { fr_export, fr_copy, fr_whole_export, fr_older };
+enum e_file_road { fr_export, fr_copy, fr_written, fr_older };
 
 }  // namespace
 
@@ -784,7 +793,7 @@ void test_bw_edit_copy::every_road_keeps_its_pictures_data()
     QTest::addColumn<int>("road");
     QTest::newRow("export, then import") << int(fr_export);
     QTest::newRow("copy, then paste") << int(fr_copy);
-    QTest::newRow("an export made whole before, imported") << int(fr_whole_export);
+    QTest::newRow("a file written by the writer alone, imported") << int(fr_written);
     QTest::newRow("a file of the older editor, imported") << int(fr_older);
 }
 
@@ -818,12 +827,15 @@ void test_bw_edit_copy::every_road_keeps_its_pictures()
         QCOMPARE(steps, QList<int>({1, 2, -1}));
     }
     if (road == fr_export) {
+        // The screens enciphered whole, then the line that says how many and
+        // the sum of every byte before it.
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), editor->cipher.encrypt_array(rows.join(separator).toUtf8()));
+        const QByteArray body = editor->cipher.encrypt_array(rows.join(separator).toUtf8());
+        QCOMPARE(file.readAll(), body + edit_fixture::last_line_of(3, body));
     }
-    if (road == fr_whole_export)
-        QVERIFY(bw_test::write_file(path, editor->cipher.encrypt_array(rows.join(separator).toUtf8())));
+    if (road == fr_written)
+        QVERIFY(edit_fixture::write_screens(editor->cipher, path, rows.join(separator)));
     if (road == fr_older)
         QVERIFY(bw_test::write_file(path, older_format(rows.join(separator))));
 
@@ -849,7 +861,7 @@ void test_bw_edit_copy::stopped_it_leaves_nothing_half_made_data()
     QTest::newRow("an export over a file") << int(fr_export) << true;
     QTest::newRow("an export to a new name") << int(fr_export) << false;
     QTest::newRow("a copy over the paste file") << int(fr_copy) << true;
-    QTest::newRow("a paste while its file is read") << int(fr_whole_export) << true;
+    QTest::newRow("a paste while its file is read") << int(fr_written) << true;
 }
 
 // The author stops a file of screens on its way: an export or a copy leaves
@@ -865,14 +877,17 @@ void test_bw_edit_copy::stopped_it_leaves_nothing_half_made()
     const QString path = road == fr_export ? home->path() + "/out/screens.bwscreens" : bw_edit::paste_file_path();
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     // A paste reads screens of pictures the exam does not hold.
-    const QByteArray before = road == fr_whole_export
-                                  ? editor->cipher.encrypt_array(
-                                        (screen_with("old-1", "Old", picture("bw_object-o1", 900, 11)) + separator
-                                         + screen_with("old-2", "Older", picture("bw_object-o2", 900, 12)))
-                                            .toUtf8())
-                                  : QByteArray("before");
-    if (there_before)
+    QByteArray before("before");
+    if (road == fr_written) {
+        QVERIFY(edit_fixture::write_screens(editor->cipher, path,
+                                            screen_with("old-1", "Old", picture("bw_object-o1", 900, 11)) + separator
+                                                + screen_with("old-2", "Older", picture("bw_object-o2", 900, 12))));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        before = file.readAll();
+    } else if (there_before) {
         QVERIFY(bw_test::write_file(path, before));
+    }
     bw_dialog_hooks::save_file = [&](QWidget *, const QString &, const QString &, const QString &) { return path; };
     const qsizetype held = editor->pictures.count();
     QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
@@ -887,10 +902,12 @@ void test_bw_edit_copy::stopped_it_leaves_nothing_half_made()
         editor->paste_screens(true);
     QCOMPARE(progress.size(), 1);
     // One screen's turn, then the author stops it.
-    if (road == fr_whole_export) {
+    if (road == fr_written) {
+        // The file is found whole first, a piece a turn; then its first screen.
         QVERIFY(editor->screen_copy.running);
         editor->screen_copy.step.stop();
-        editor->copy_next_screen();
+        for (int turn = 0; turn < 100 && editor->pictures.count() == held; ++turn)
+            editor->copy_next_screen();
         QCOMPARE(editor->pictures.count(), held + 1);
     } else {
         QVERIFY(editor->screen_write.writer);
@@ -937,6 +954,8 @@ void test_bw_edit_copy::a_file_not_written_is_told()
     const QString path = road == fr_copy ? bw_edit::paste_file_path() : home->path() + (link ? "/screens.bwscreens" : "/none/screens.bwscreens");
     const QString target = home->path() + "/target";
     QVERIFY(bw_test::write_file(target, "kept"));
+    if (road == fr_copy)
+        QVERIFY(bw_string::make_folder(QFileInfo(path).path()));
     if (link)
         QVERIFY(QFile::link(target, path));
     bw_dialog_hooks::save_file = [&](QWidget *, const QString &, const QString &, const QString &) { return path; };
@@ -974,8 +993,8 @@ void test_bw_edit_copy::a_copy_while_another_runs_is_told()
     editor->settings.text += QStringLiteral("<screens_busy_warning>Busy</screens_busy_warning>");
     const QString path = home->path() + "/screens.bwscreens";
     bw_dialog_hooks::save_file = [&](QWidget *, const QString &, const QString &, const QString &) { return path; };
-    QVERIFY(bw_test::write_file(bw_edit::paste_file_path(),
-                                editor->cipher.encrypt_string(screen_with("old-1", "Old", shape("bw_object-o1")))));
+    QVERIFY(edit_fixture::write_screens(editor->cipher, bw_edit::paste_file_path(),
+                                        screen_with("old-1", "Old", shape("bw_object-o1"))));
     const auto start = [&](int which) {
         if (which == 0)
             QMetaObject::invokeMethod(editor, "duplicate_screen", Q_ARG(QString, QString()), Q_ARG(int, 0));
@@ -995,6 +1014,201 @@ void test_bw_edit_copy::a_copy_while_another_runs_is_told()
     // Only the first went: three screens made, or the file written.
     QCOMPARE(creates(sent).size(), first == 0 ? 3 : 0);
     QCOMPARE(QFile::exists(path), first == 1);
+}
+
+namespace {
+// Another user of the computer, whose folders and links the tests make as
+// the system's administrator.
+const uid_t other_user = 4242;
+
+bool give_to_other_user(const QString &path)
+{
+    return ::lchown(QFile::encodeName(path).constData(), other_user, other_user) == 0;
+}
+
+QStringList names_in(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+}  // namespace
+
+void test_bw_edit_copy::the_paste_file_is_the_users_own_data()
+{
+    QTest::addColumn<QString>("found");  // what the copy finds where the runtime folder or the paste folder is
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("no runtime folder set, the one it falls back to made by another user") << "runtime fallback" << false;
+    QTest::newRow("a runtime folder set") << "runtime set" << false;
+    QTest::newRow("the paste folder left open to others") << "open" << false;
+    QTest::newRow("a link in place of the paste folder") << "link" << true;
+    QTest::newRow("the paste folder made by another user") << "another user's" << true;
+}
+
+// Copy and Paste go through a folder of the data folder, held as it is: the
+// user's own, shut to others, on the disk, whatever the runtime folder is
+// (where none is set, the one Qt falls back to in the shared temporary
+// folder may be another user's). Where the folder cannot be used, Copy
+// says why, Paste is greyed saying why, and nothing is written where a link
+// leads or another user could read it.
+void test_bw_edit_copy::the_paste_file_is_the_users_own()
+{
+    QFETCH(QString, found);
+    QFETCH(bool, refused);
+    const bool foreign = found == QLatin1String("runtime fallback") || found == QLatin1String("another user's");
+    if (foreign && ::geteuid() != 0)
+        QSKIP("Only the system's administrator can make a folder of another user");
+    show_three_chosen();
+    editor->settings.text += QStringLiteral("<copy_screens><not_written>Not copied: __reason__</not_written></copy_screens>"
+                                            "<paste_screens><menu>Paste</menu><refused>__menu__ (no: __reason__)</refused>"
+                                            "</paste_screens>");
+    const QString paste_folder = home->data_folder() + QStringLiteral("paste");
+    QTemporaryDir elsewhere;
+    const QString fallback = QDir::tempPath() + QStringLiteral("/runtime-")
+                             + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    const auto remove_fallback = qScopeGuard([&] { QDir(fallback).removeRecursively(); });
+    if (found == QLatin1String("runtime fallback")) {
+        qunsetenv("XDG_RUNTIME_DIR");
+        QVERIFY(QDir().mkpath(fallback) && give_to_other_user(fallback) && bw_test::set_mode(fallback, 0777));
+    }
+    if (found == QLatin1String("open"))
+        QVERIFY(QDir().mkpath(paste_folder) && bw_test::set_mode(paste_folder, 0755));
+    if (found == QLatin1String("link"))
+        QVERIFY(bw_string::make_folder(home->data_folder()) && QFile::link(elsewhere.path(), paste_folder));
+    if (found == QLatin1String("another user's"))
+        QVERIFY(bw_string::make_folder(paste_folder) && give_to_other_user(paste_folder));
+    QSignalSpy told(editor, &bw_edit::msg_display);
+    editor->copy_screens(QStringList());
+    QVERIFY(written());
+    editor->resize(800, 600);
+    editor->show();
+    QMenu menu;
+    editor->build_tree_menu(&menu, editor->tree->visualItemRect(editor->tree->topLevelItem(0)).center());
+    QAction *paste = nullptr;
+    for (QAction *action : menu.actions())
+        if (action->data().toString() == QLatin1String("paste_screens"))
+            paste = action;
+    QVERIFY(paste);
+    QCOMPARE(names_in(elsewhere.path()), QStringList());
+    QCOMPARE(names_in(runtime->path()), QStringList());
+    if (QFileInfo::exists(fallback))
+        QCOMPARE(names_in(fallback), QStringList());
+    if (refused) {
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().first().toString().startsWith(QStringLiteral("Not copied: ")), qPrintable(told.first().first().toString()));
+        QVERIFY(!paste->isEnabled());
+        QVERIFY2(paste->text().startsWith(QStringLiteral("Paste (no: ") + paste_folder + QStringLiteral(": ")), qPrintable(paste->text()));
+        return;
+    }
+    QCOMPARE(told.size(), 0);
+    QCOMPARE(bw_edit::paste_file_path(), paste_folder + QStringLiteral("/screens"));
+    QCOMPARE(bw_test::mode_of(paste_folder), mode_t(0700));
+    QCOMPARE(bw_test::mode_of(bw_edit::paste_file_path()), mode_t(0600));
+    QVERIFY(paste->isEnabled());
+    QCOMPARE(paste->text(), QStringLiteral("Paste"));
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    editor->paste_screens(true);
+    QVERIFY(copied());
+    QCOMPARE(creates(sent).size(), 3);
+}
+
+void test_bw_edit_copy::a_file_of_screens_not_whole_gives_nothing_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::addColumn<int>("eighths");  // of its length the file keeps; -1: one byte changed instead
+    for (const auto &[road, name] : {std::pair{fr_export, "an export"}, std::pair{fr_copy, "a copy"}}) {
+        for (int eighths = 0; eighths < 8; ++eighths)
+            QTest::addRow("%s cut at %d/8", name, eighths) << int(road) << eighths;
+        QTest::addRow("%s with a byte changed", name) << int(road) << -1;
+    }
+}
+
+// A file of screens cut short (a full disk, a copy stopped half-way) or
+// changed since it was written gives no screen at all, however far it
+// reaches: no screen made with its pictures cut mid-data, no picture kept,
+// and the author reads that the file is not whole.
+void test_bw_edit_copy::a_file_of_screens_not_whole_gives_nothing()
+{
+    QFETCH(int, road);
+    QFETCH(int, eighths);
+    show_pictures();
+    editor->settings.text += QStringLiteral("<import_screens><not_whole>Not whole: __file__</not_whole></import_screens>"
+                                            "<paste_screens><not_whole>Copy not whole</not_whole></paste_screens>");
+    const QString path = road == fr_export ? home->path() + "/screens.bwscreens" : bw_edit::paste_file_path();
+    bw_dialog_hooks::save_file = [&](QWidget *, const QString &, const QString &, const QString &) { return path; };
+    bw_dialog_hooks::open_files = [&](QWidget *, const QString &, const QString &, const QString &, bool) {
+        return QStringList{path};
+    };
+    if (road == fr_export)
+        editor->export_screens();
+    else
+        editor->copy_screens(QStringList());
+    QVERIFY(written());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    QVERIFY(size > 3 * 1024 * 1024);  // more than the pieces it is read in
+    if (eighths >= 0) {
+        QVERIFY(file.resize(size * eighths / 8));
+    } else {
+        QVERIFY(file.seek(size / 2));
+        const char was = file.peek(1).at(0);
+        QVERIFY(file.putChar(was == 'A' ? 'B' : 'A'));
+    }
+    file.close();
+    const qsizetype held = editor->pictures.count();
+    QSignalSpy sent(editor, &bw_edit::call_to_connection_signal);
+    QSignalSpy told(editor, &bw_edit::msg_display);
+    QSignalSpy moved(editor, &bw_edit::move_progress);
+    if (road == fr_export)
+        editor->import_screens();
+    else
+        editor->paste_screens(true);
+    QVERIFY(copied());
+    QCOMPARE(creates(sent).size(), 0);
+    QCOMPARE(editor->pictures.count(), held);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().first().toString(), road == fr_export ? QStringLiteral("Not whole: ") + path : QStringLiteral("Copy not whole"));
+    QVERIFY(!moved.isEmpty());
+    QCOMPARE(moved.last().first().toInt(), -1);
+    QVERIFY(!editor->import_progress_active);
+}
+
+void test_bw_edit_copy::an_export_of_screens_refuses_what_another_user_put_there_data()
+{
+    QTest::addColumn<QString>("planted");  // by another user at the folder the file goes in
+    QTest::newRow("the folder, made by them") << "folder";
+    QTest::newRow("a link of theirs to a folder of the user's") << "link";
+}
+
+// The folder a file of screens is exported to is held as an export's is: a
+// folder another user made, or a link of theirs, in a folder others may
+// write in, is refused and told, and nothing is written there or where the
+// link leads.
+void test_bw_edit_copy::an_export_of_screens_refuses_what_another_user_put_there()
+{
+    QFETCH(QString, planted);
+    if (::geteuid() != 0)
+        QSKIP("Only the system's administrator can make a folder of another user");
+    show_three_chosen();
+    editor->settings.text += QStringLiteral("<export_screens><not_written>Not exported: __reason__</not_written></export_screens>");
+    const QString shared = home->path() + "/shared";
+    const QString folder = shared + "/theirs";
+    const QString victim = home->path() + "/victim";
+    QVERIFY(QDir().mkpath(victim) && QDir().mkpath(shared) && give_to_other_user(shared) && bw_test::set_mode(shared, 0777));
+    if (planted == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(folder) && give_to_other_user(folder) && bw_test::set_mode(folder, 0777));
+    else
+        QVERIFY(QFile::link(victim, folder) && give_to_other_user(folder));
+    bw_dialog_hooks::save_file = [&](QWidget *, const QString &, const QString &, const QString &) {
+        return folder + "/screens.bwscreens";
+    };
+    QSignalSpy told(editor, &bw_edit::msg_display);
+    editor->export_screens();
+    QVERIFY(written());
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().first().toString().startsWith(QStringLiteral("Not exported: ")), qPrintable(told.first().first().toString()));
+    QCOMPARE(names_in(victim), QStringList());
+    if (planted == QLatin1String("folder"))
+        QCOMPARE(names_in(folder), QStringList());
 }
 
 BW_TEST_MAIN(test_bw_edit_copy)

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 #include "bw4editor/connection/bw_connect.h"
 #include "bw4editor/scene/bw_graphics_picture_item.h"
 #include "bw_test.h"
@@ -23,6 +25,7 @@ private slots:
     void a_new_content_opens_in_the_editor();
     void objects_added_and_saved_are_there_when_opened_again();
     void an_exam_holds_each_picture_once_and_gives_it_whole();
+    void a_duplicate_killed_half_way_leaves_no_screen_unlisted();
 };
 
 void test_bw_edit_personal::a_new_content_opens_in_the_editor()
@@ -148,6 +151,22 @@ void test_bw_edit_personal::objects_added_and_saved_are_there_when_opened_again(
 }
 
 namespace {
+// A new exam in the personal database, with its first screen: its id.
+QString new_exam(bw_connect &connection)
+{
+    QString content_id;
+    const QMetaObject::Connection heard = QObject::connect(
+        &connection, &bw_connect::data_change_signal, [&](QStringList tables, QStringList records) {
+            if (content_id.isEmpty() && tables.value(0) == QLatin1String("content_records"))
+                content_id = bw_string(records.first()).get_string(QStringLiteral("bwid"));
+        });
+    connection.send(QStringLiteral("<cmd>editor_new_content</cmd><new_content><name>Quiz</name><cuid>Q1</cuid>"
+                                   "<first_bw_screen><screen_id>Start</screen_id></first_bw_screen></new_content>"),
+                    20000);
+    QObject::disconnect(heard);
+    return content_id;
+}
+
 QString picture_object(const QString &id, int left, const QByteArray &png)
 {
     return QStringLiteral("<%1><otype>3</otype><style>0</style><position><left>%2</left><top>10</top><width>50</width>"
@@ -167,14 +186,7 @@ void test_bw_edit_personal::an_exam_holds_each_picture_once_and_gives_it_whole()
     bw_test::fresh_home home;
     bw_connect connection(nullptr, QStringLiteral("<connection_id>local_id</connection_id>"), 0,
                           home.data_folder(), QString());
-    QString content_id;
-    connect(&connection, &bw_connect::data_change_signal, this, [&](QStringList tables, QStringList records) {
-        if (content_id.isEmpty() && tables.value(0) == QLatin1String("content_records"))
-            content_id = bw_string(records.first()).get_string(QStringLiteral("bwid"));
-    });
-    connection.send(QStringLiteral("<cmd>editor_new_content</cmd><new_content><name>Quiz</name><cuid>Q1</cuid>"
-                                   "<first_bw_screen><screen_id>Start</screen_id></first_bw_screen></new_content>"),
-                    20000);
+    const QString content_id = new_exam(connection);
     QVERIFY(!content_id.isEmpty());
     // One picture shown twice, another once.
     const QByteArray first = noise_png(80, 1), second = noise_png(60, 2);
@@ -245,6 +257,91 @@ void test_bw_edit_personal::an_exam_holds_each_picture_once_and_gives_it_whole()
     QVERIFY(again->shown_screen());
     QCOMPARE(again->pictures.count(), 2);
     QCOMPARE(again->shown_screen()->objects.at(1)->edit_picture_item->source_image.width(), 60);
+}
+
+
+
+
+namespace {
+const QString killed_duplicate = QStringLiteral("killed_duplicate|");
+
+// The screens of the exam in the table, read by the table store alone.
+QStringList screens_of(const QString &folder, const QString &content_id)
+{
+    bw_table table(nullptr, folder + QStringLiteral("content_edit"), 100, QStringLiteral("screen"), et_encrypted);
+    QStringList found;
+    for (qint64 row = 0; row < table.max_records; ++row) {
+        const bw_string record(table.get_record_at(row));
+        if (record.get_string(QStringLiteral("content_id")) == content_id)
+            found << record.get_string(QStringLiteral("bwid"));
+    }
+    found.sort();
+    return found;
+}
+}  // namespace
+
+// An author duplicates every screen of an exam of the personal database,
+// and the editor is killed once two of the three copies are made, before
+// the exam lists them. At the next start the copies no exam lists are gone,
+// told in the log; the exam and its screens are as they were.
+void test_bw_edit_personal::a_duplicate_killed_half_way_leaves_no_screen_unlisted()
+{
+    if (bw_test::child_mode().startsWith(killed_duplicate)) {
+        bw_connect connection(nullptr, QStringLiteral("<connection_id>local_id</connection_id>"), 0,
+                              bw_string::user_data_folder(), QString());
+        std::unique_ptr<bw_edit> editor = open_content(connection, bw_test::child_mode().mid(killed_duplicate.size()));
+        QTreeWidgetItem *top = editor->tree->topLevelItem(0);
+        for (int i = 0; i < top->childCount(); ++i)
+            top->child(i)->setSelected(true);
+        int made = 0;
+        connect(&connection, &bw_connect::data_change_signal, this, [&made](QStringList tables, QStringList records) {
+            if (tables.value(0) == QLatin1String("content_edit") && records.value(0).contains(QStringLiteral("<tag>create</tag>"))
+                && ++made == 2)
+                std::raise(SIGKILL);
+        });
+        QVERIFY(QMetaObject::invokeMethod(editor.get(), "duplicate_screen", Q_ARG(QString, QString()), Q_ARG(int, 0)));
+        QVERIFY(bw_test::wait_until([&made] { return made >= 2; }));
+        return;
+    }
+    bw_test::fresh_home home;
+    home.create_editor_log();
+    QString content_id;
+    QString folder;
+    {
+        bw_connect connection(nullptr, QStringLiteral("<connection_id>local_id</connection_id>"), 0, home.data_folder(),
+                              QString());
+        content_id = new_exam(connection);
+        QVERIFY(!content_id.isEmpty());
+        folder = connection.database_cache.database_folder;
+        // Two more screens, listed by the exam.
+        bw_string exam(connection.content_records->get_record(content_id));
+        QStringList listed{exam.get_string(QStringLiteral("screen_list"))};
+        for (const QString &name : {QStringLiteral("Middle"), QStringLiteral("End")}) {
+            listed << connection.content_edit->amend_record(edit_fixture::screen(QStringLiteral("screen-") + name, content_id, name));
+            QVERIFY(!listed.last().isEmpty());
+        }
+        exam.set(QStringLiteral("screen_list"), listed.join(QLatin1Char(',')));
+        QVERIFY(!connection.content_records->amend_record(exam.text).isEmpty());
+    }
+    const QStringList before = screens_of(folder, content_id);
+    QCOMPARE(before.size(), 3);
+    const bw_test::child_result child =
+        bw_test::run_child(killed_duplicate + content_id, 120000, {QStringLiteral("a_duplicate_killed_half_way_leaves_no_screen_unlisted")});
+    QVERIFY2(child.status == QProcess::CrashExit, child.output.constData());
+    // Killed with two copies in the table and none listed.
+    QCOMPARE(screens_of(folder, content_id).size(), 5);
+
+    bw_connect started(nullptr, QStringLiteral("<connection_id>local_id</connection_id>"), 0, home.data_folder(), QString());
+    QVERIFY(started.content_edit);
+    const QStringList listed = bw_string(started.content_records->get_record(content_id))
+                                   .get_string(QStringLiteral("screen_list"))
+                                   .split(QLatin1Char(','));
+    QStringList sorted = listed;
+    sorted.sort();
+    QCOMPARE(sorted, before);
+    started.remove_table(QStringLiteral("all"));
+    QCOMPARE(screens_of(folder, content_id), before);
+    QCOMPARE(home.read_editor_log().count(QStringLiteral("was removed")), 2);
 }
 
 BW_TEST_MAIN(test_bw_edit_personal)

@@ -74,9 +74,15 @@ QList<QByteArray> test_bw_screen_file::read_all(const QString &path, bool older)
     QList<QByteArray> records;
     QByteArray record;
     while (reader.next(record))
-        records << record;
+        if (!reader.is_checking())
+            records << record;
+    // Found not whole, none of it is taken, whatever it gave before.
+    if (reader.not_whole())
+        return {QByteArrayLiteral("not whole")};
     return records;
 }
+
+using edit_fixture::last_line_of;
 
 void test_bw_screen_file::written_a_screen_at_a_time_as_whole_data()
 {
@@ -104,8 +110,8 @@ void test_bw_screen_file::written_a_screen_at_a_time_as_whole()
     QVERIFY(writer.commit());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray whole = records.join(separator);
-    QCOMPARE(file.readAll(), cipher.encrypt_array(whole));
+    const QByteArray body = cipher.encrypt_array(records.join(separator));
+    QCOMPARE(file.readAll(), body + last_line_of(records.size(), body));
     QCOMPARE(read_all(path, false), records);
     QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
@@ -134,20 +140,28 @@ void test_bw_screen_file::read_a_screen_at_a_time_as_whole_data()
 void test_bw_screen_file::read_a_screen_at_a_time_as_whole()
 {
     QFETCH(QByteArray, plain);
-    const QString path = folder->filePath(QStringLiteral("made_before.bwscreens"));
-    // Written whole, as a file made before was.
-    QVERIFY(bw_test::write_file(path, cipher.encrypt_array(plain)));
+    const QString path = folder->filePath(QStringLiteral("made_whole.bwscreens"));
+    // Enciphered whole, and the line that says how many screens it holds.
+    const QByteArray body = cipher.encrypt_array(plain);
+    const qsizetype screens = plain.count(separator) + 1;
+    QVERIFY(bw_test::write_file(path, body + last_line_of(screens, body)));
+    // What deciphering it whole gives; the text ends at a zero, and a file
+    // that ends before all its screens is not whole.
     QList<QByteArray> expected;
-    for (const QString &screen : cipher.decrypt_to_string(cipher.encrypt_array(plain)).split(QString::fromLatin1(separator)))
+    for (const QString &screen : cipher.decrypt_to_string(body).split(QString::fromLatin1(separator)))
         expected << screen.toUtf8();
+    if (expected.size() != screens)
+        expected = {QByteArrayLiteral("not whole")};
     QCOMPARE(read_all(path, false), expected);
-    // Lines in the enciphered text, as a file carried by mail may have them, are passed over.
-    const QByteArray enciphered = cipher.encrypt_array(plain);
+    // Lines put in the enciphered text, as a file carried by mail may have
+    // them, change it: nothing of it is given.
+    if (body.isEmpty())
+        return;
     QByteArray with_lines;
-    for (qsizetype at = 0; at < enciphered.size(); at += 76)
-        with_lines += enciphered.mid(at, 76) + "\r\n";
-    QVERIFY(bw_test::write_file(path, with_lines));
-    QCOMPARE(read_all(path, false), expected);
+    for (qsizetype at = 0; at < body.size(); at += 76)
+        with_lines += body.mid(at, 76) + "\r\n";
+    QVERIFY(bw_test::write_file(path, with_lines + last_line_of(screens, body)));
+    QCOMPARE(read_all(path, false), QList<QByteArray>{QByteArrayLiteral("not whole")});
 }
 
 void test_bw_screen_file::an_older_file_read_a_screen_at_a_time_as_whole_data()

@@ -266,6 +266,8 @@ private slots:
     void the_delete_question_names_the_kept_changes_and_drops_only_those_data();
     void the_delete_question_names_the_kept_changes_and_drops_only_those();
     void an_older_kept_file_joins_the_store_under_its_lock();
+    void a_databases_folder_set_apart_is_held_as_the_data_folder_data();
+    void a_databases_folder_set_apart_is_held_as_the_data_folder();
 
 private:
     std::unique_ptr<bw_test::station> station;
@@ -858,6 +860,101 @@ void test_data_folder::an_older_kept_file_joins_the_store_under_its_lock()
     QCOMPARE(kept.size(), 2);
     QVERIFY(kept.join(QString()).contains(QStringLiteral("Older")));
     QCOMPARE(mode_of(lock), mode_t(0600));
+}
+
+void test_data_folder::a_databases_folder_set_apart_is_held_as_the_data_folder_data()
+{
+    QTest::addColumn<QString>("found");  // what the editor finds where the installation puts the databases
+    QTest::newRow("nothing: made fresh") << "fresh";
+    QTest::newRow("the stations' folders left open by an older program") << "open";
+    QTest::newRow("a link planted in place of a station's users") << "link below";
+    QTest::newRow("the folder swapped for a link once taken") << "swapped";
+    QTest::newRow("the folder made by another user") << "another user's";
+}
+
+// An installation may put the stations' databases in a folder apart from
+// the data folder (db_path in the program folder's settings). It holds the
+// stations' users and results as the data folder does, and is held as it
+// is: made for the owner only, what an older program left open shut, a link
+// below it never written through, the folder taken once and written there
+// whatever is swapped in at its name, another user's refused; each refusal
+// told, and nothing written where a link leads or in another user's folder.
+void test_data_folder::a_databases_folder_set_apart_is_held_as_the_data_folder()
+{
+    QFETCH(QString, found);
+    if (found == QLatin1String("another user's") && ::geteuid() != 0)
+        QSKIP("Only the system's administrator can make a folder of another user");
+    const auto let_go = qScopeGuard([] { bw_private_folder::take_databases_root(QString()); });
+    QVERIFY(bw_string::make_folder(data));
+    QTemporaryDir apart;
+    const QString root = apart.filePath(QStringLiteral("databases/"));
+    const s_elsewhere elsewhere;
+    const QString &moved = elsewhere.moved;
+    const QString &theirs = elsewhere.theirs;
+    if (found != QLatin1String("fresh") && found != QLatin1String("swapped")) {
+        // What a log-on made there before: the list of the stations' folders and the station's own.
+        QVERIFY(QDir().mkpath(root));
+        QVERIFY(QFile::copy(made_data + QStringLiteral("db_list.bwc"), root + QStringLiteral("db_list.bwc")));
+        QVERIFY(copy_folder(made_data + station_folder, root + station_folder));
+    }
+    if (found == QLatin1String("open"))
+        for (const QString &path : {root, root + station_folder, root + station_folder + QStringLiteral("users")})
+            QVERIFY(set_mode(path, 0755));
+    if (found == QLatin1String("open"))
+        for (const QString &path : {root + QStringLiteral("db_list.bwc"), root + station_folder + QStringLiteral("users/users0.bwdb")})
+            QVERIFY(set_mode(path, 0644));
+    if (found == QLatin1String("link below"))
+        QVERIFY(move_and_link(root + station_folder + QStringLiteral("users"), theirs + QStringLiteral("/users"),
+                              theirs + QStringLiteral("/users")));
+    if (found == QLatin1String("another user's"))
+        QVERIFY(::chown(QFile::encodeName(root).constData(), 4242, 4242) == 0 && set_mode(root, 0777));
+    const QStringList theirs_before = contents(theirs);
+    const QStringList root_before = contents(root);
+    window_on road;
+    station->write_profile(road.program.path(), data);
+    QVERIFY(road.open(root));
+    if (found == QLatin1String("swapped"))
+        QVERIFY(move_and_link(root, moved, theirs));
+    bw_connect *c = road.connection(QStringLiteral("Stand-in"));
+    QVERIFY(c);
+    QStringList warned;
+    connect(c, &bw_connect::warning_message, c, [&warned](const QString &text) { warned << text; });
+
+    if (found == QLatin1String("another user's")) {
+        // Refused from the start, and told with where and why; the log-on
+        // ends before anything is written there.
+        QVERIFY2(road.told().contains(QDir::cleanPath(root)) && road.told().contains(QStringLiteral("another user")),
+                 qPrintable(road.told()));
+        const QString words = c->label(QStringLiteral("database_folder_refused_warning")).section(QStringLiteral("__why__"), 0, 0);
+        QVERIFY2(bw_test::wait_until([&] { return warned.join(QLatin1Char('\n')).contains(words); }, 120000),
+                 qPrintable(warned.join(QLatin1Char('\n'))));
+        QVERIFY(bw_test::wait_until([&] { return c->state == cs_disconnected; }));
+        QCOMPARE(contents(root), root_before);
+        return;
+    }
+    if (found == QLatin1String("link below")) {
+        // The station's users behind the link are neither read nor written: told.
+        const QString users = root + station_folder + QStringLiteral("users");
+        QVERIFY2(bw_test::wait_until([&] { return road.told().contains(users) && road.told().contains(QStringLiteral("link")); },
+                                     120000),
+                 qPrintable(road.told()));
+        QVERIFY(QFileInfo(users).isSymLink());
+        QCOMPARE(contents(theirs), theirs_before);
+        return;
+    }
+    QVERIFY2(bw_test::wait_until([&] { return road.synced(c); }, 120000), qPrintable(warned.join(QLatin1Char('\n'))));
+    // Every folder the owner's only, every file of the station's data too,
+    // in the folder as it was taken.
+    const QString taken = found == QLatin1String("swapped") ? moved + QLatin1Char('/') : root;
+    const QString station_data = c->database_cache.database_folder.mid(root.size());
+    QVERIFY(!station_data.isEmpty());
+    for (const QString &folder : {QString(), station_data, station_data + QStringLiteral("users")})
+        QCOMPARE(mode_of(taken + folder), mode_t(0700));
+    for (const QString &file : {QStringLiteral("db_list.bwc"), station_data + QStringLiteral("db.bweset"),
+                                station_data + QStringLiteral("cache.bwc"), station_data + QStringLiteral("users/users0.bwdb")})
+        QCOMPARE(mode_of(taken + file), mode_t(0600));
+    QCOMPARE(contents(theirs), theirs_before);
+    QVERIFY2(bw_private_folder::told().isEmpty(), qPrintable(road.told()));
 }
 
 BW_TEST_MAIN(test_data_folder)

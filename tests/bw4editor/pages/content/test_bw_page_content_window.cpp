@@ -530,6 +530,14 @@ void test_bw_page_content_window::questions_name_what_is_unsaved_and_where_a_che
         QVERIFY(editor->change_queue.isEmpty());
         for (int i = 0; i < top->childCount(); ++i)
             screen_ids << top->child(i)->text(0);
+        // The exam lists its new screen before the window goes: one made and
+        // never listed is withdrawn at the next start.
+        const bw_connect *personal = personal_connection(*window);
+        QTRY_COMPARE(bw_string(personal->content_records->get_record(editor->content_id))
+                         .get_string(QStringLiteral("screen_list"))
+                         .split(QLatin1Char(','), Qt::SkipEmptyParts)
+                         .size(),
+                     2);
     }
     // Started again, the screens come from the store.
     bw_test::question_answerer answers(QMessageBox::No);
